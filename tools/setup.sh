@@ -1,0 +1,39 @@
+# Shared set-up of ./run and ./run-tests: installs missing Debian packages, configures and builds.
+# Sourced, not run; leaves BUILD_DIR set.
+set -euo pipefail
+ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ZS_BUILD_DIR:-$ROOT_DIR/build}"
+PACKAGES=(cmake g++ make qt6-base-dev qt6-multimedia-dev libqscintilla2-qt6-dev libgl-dev
+          libgtest-dev fonts-dejavu-core csound csound-utils csound-doc poppler-utils
+          xdg-utils)
+
+zs_install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+zs_build() {
+    if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+        cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
+    # With the Csound manual installed, the opcode table gains each opcode's purpose and syntax.
+    local manual=/usr/share/doc/csound-doc/html
+    if [ -d "$manual" ] && cmp -s "$ROOT_DIR/data/opcode.txt" "$BUILD_DIR/bin/opcode.txt"; then
+        "$BUILD_DIR/bin/make_opcode_table" --manual "$manual" --out "$BUILD_DIR/bin/opcode.txt" \
+            || cp "$ROOT_DIR/data/opcode.txt" "$BUILD_DIR/bin/opcode.txt"
+    fi
+}
+
+zs_install_packages
+zs_build
