@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "TestSupport.h"
+#include "platform/CommonDialog.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     zs::test::ResetEnvironment();
     QApplication app(argc, argv);
     zs::MsgBoxScript::Enable(true);
+    zs::DialogScript::Enable(true);
     // Tests load and unload windows freely; the last unload must not end the event loops.
     zs::Form::SetLastWindowHandler([] {});
     ::testing::InitGoogleTest(&argc, argv);

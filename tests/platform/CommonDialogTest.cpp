@@ -1,0 +1,278 @@
+// The common dialog: filter conversion, help targets, current folder, scripted and real dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "TestSupport.h"
+#include "platform/CommonDialog.h"
+#include "platform/Shell.h"
+
+using namespace zs;
+
+namespace {
+// Runs act on the first modal dialog of type D that appears (the test's exec is running).
+template <class D>
+void WhenModal(std::function<void(D*)> act) {
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+}
+
+// Scripted dialogs for one test, restored afterwards.
+struct Scripted {
+    Scripted() {
+        DialogScript::Enable(true);
+        DialogScript::Clear();
+    }
+    ~Scripted() {
+        DialogScript::Enable(true);
+        DialogScript::Clear();
+    }
+};
+}  // namespace
+
+TEST(CommonDialog, FilterConversion) {
+    struct Case {
+        QString filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Csound CSD (*.csd)|*.csd|All Files (*.*)|*.*",
+         {"Csound CSD (*.csd) (*.csd)", "All Files (*.*) (*)"}},
+        {"Programs (*.exe)|*.exe", {"Programs (*.exe) (*)"}},
+        {"Programs|*.EXE", {"Programs (*)"}},
+        {"Orc/Sco|*.orc;*.sco", {"Orc/Sco (*.orc *.sco)"}},
+        {"Any|*.txt;*.exe", {"Any (*)"}},
+        {"Sounds|*.wav; *.aif", {"Sounds (*.wav *.aif)"}},
+        {"No pattern", {"No pattern (*)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileDialogFilters(c.filter), c.expected) << c.filter.toStdString();
+}
+
+TEST(CommonDialog, HelpTargets) {
+    test::TempDir dir;
+    const QString manual = dir.file("html");
+    ASSERT_TRUE(test::WriteFile(manual + "/index.html", "<html/>"));
+    ASSERT_TRUE(test::WriteFile(manual + "/oscil.html", "<html/>"));
+    ASSERT_TRUE(test::WriteFile(manual + "/tb0_init.html", "<html/>"));
+    ASSERT_TRUE(test::WriteFile(manual + "/sub/page.html", "<html/>"));
+    ASSERT_TRUE(test::WriteFile(manual + "/with space.html", "<html/>"));
+    ASSERT_TRUE(test::WriteFile(dir.file("secret.html"), "<html/>"));
+    ASSERT_TRUE(test::WriteFile(dir.file("notes.pdf"), "%PDF"));
+    const QString index = manual + "/index.html";
+    struct Case {
+        QString helpFile;
+        int command;
+        QString key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {index, 3, "", index},
+        {manual, 3, "oscil", index},
+        {manual + "/", 3, "", index},
+        {index, 257, "oscil", manual + "/oscil.html"},
+        {manual, 257, "oscil", manual + "/oscil.html"},
+        {index, 257, "tb0_init", manual + "/tb0_init.html"},
+        {index, 257, "missing", index},
+        {index, 257, "", index},
+        {index, 257, "OSCIL", index},
+        {index, 257, "csound, command line flags", index},
+        {index, 257, "../secret", index},
+        {index, 257, "sub/page", index},
+        {index, 257, "/etc/passwd", index},
+        {index, 257, "with space", index},
+        {index, 257, "oscil ", index},
+        {index, 257, "oscil.html", index},
+        {dir.file("notes.pdf"), 257, "oscil", dir.file("notes.pdf")},
+        {dir.file("notes.pdf"), 3, "", dir.file("notes.pdf")},
+        {"", 3, "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HelpTarget(c.helpFile, c.command, c.key), c.expected)
+            << c.helpFile.toStdString() << " " << c.command << " " << c.key.toStdString();
+}
+
+TEST(CommonDialog, HelpOpensItsTargetThroughTheDesktop) {
+    Scripted scripted;
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("index.html"), "<html/>"));
+    ASSERT_TRUE(test::WriteFile(dir.file("oscil.html"), "<html/>"));
+    CommonDialog cd;
+    cd.HelpFile = dir.file("index.html");
+    cd.HelpKey = "oscil";
+    cd.HelpCommand = 257;
+    cd.ShowHelp();
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    EXPECT_EQ(DialogScript::Requests()[0].kind, "help");
+    EXPECT_EQ(DialogScript::Requests()[0].target, dir.file("oscil.html"));
+
+    DialogScript::Enable(false);
+    std::vector<ShellJob> started;
+    Shell::SetStartHook([&](const ShellJob& job) {
+        started.push_back(job);
+        return true;
+    });
+    cd.HelpCommand = 3;
+    cd.ShowHelp();
+    cd.HelpFile.clear();
+    cd.ShowHelp();
+    Shell::SetStartHook(nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, dir.file("index.html"));
+    EXPECT_TRUE(started[0].arguments.isEmpty());
+}
+
+TEST(CommonDialog, AcceptedFileDialogMovesTheCurrentFolderOnly) {
+    Scripted scripted;
+    test::TempDir dir;
+    QDir().mkpath(dir.file("a"));
+    QDir().mkpath(dir.file("b"));
+    const QString processFolder = QDir::currentPath();
+    CommonDialog::SetCurrentFolder(dir.file("a"));
+
+    CommonDialog cd;
+    cd.DialogTitle = "Open CSD";
+    cd.Filter = "Csound CSD (*.csd)|*.csd";
+    cd.Flags = 4100;
+    DialogScript::Answers({dir.file("b/one.csd"), "", "two.csd", dir.file("a/x.csd")});
+    EXPECT_TRUE(cd.ShowOpen());
+    EXPECT_EQ(cd.FileName, dir.file("b/one.csd"));
+    EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("b"));
+
+    // Cancel: empty name, folder unchanged.
+    EXPECT_FALSE(cd.ShowSave());
+    EXPECT_TRUE(cd.FileName.isEmpty());
+    EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("b"));
+
+    // A bare name is in the folder the dialog started in.
+    EXPECT_TRUE(cd.ShowSave());
+    EXPECT_EQ(cd.FileName, dir.file("b/two.csd"));
+
+    // InitDir wins over the current folder.
+    cd.InitDir = dir.file("a");
+    EXPECT_TRUE(cd.ShowOpen());
+    EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("a"));
+
+    // An exhausted script cancels.
+    EXPECT_FALSE(cd.ShowOpen());
+
+    const auto& r = DialogScript::Requests();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].kind, "open");
+    EXPECT_EQ(r[0].title, "Open CSD");
+    EXPECT_EQ(r[0].initDir, dir.file("a"));
+    EXPECT_EQ(r[0].filter, "Csound CSD (*.csd)|*.csd");
+    EXPECT_EQ(r[0].flags, 4100);
+    EXPECT_EQ(r[1].kind, "save");
+    EXPECT_EQ(r[1].initDir, dir.file("b"));
+    EXPECT_EQ(r[3].initDir, dir.file("a"));
+    EXPECT_EQ(QDir::currentPath(), processFolder);
+}
+
+TEST(CommonDialog, RealOpenDialogUsesFiltersIndexAndMustExist) {
+    Scripted scripted;
+    DialogScript::Enable(false);
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("sub/song.orc"), "instr 1\nendin\n"));
+    CommonDialog cd;
+    cd.InitDir = dir.path();
+    cd.Filter = "Orchestra|*.orc|All Files (*.*)|*.*";
+    cd.FilterIndex = 2;
+    cd.Flags = 4096;
+    QStringList filters;
+    QString selected;
+    bool modeExisting = false;
+    bool refusedMissing = false;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        filters = d->nameFilters();
+        selected = d->selectedNameFilter();
+        modeExisting = d->fileMode() == QFileDialog::ExistingFile;
+        d->selectFile(dir.file("missing.orc"));
+        WhenModal<QMessageBox>([](QMessageBox* m) { m->accept(); });  // "File not found"
+        static_cast<QDialog*>(d)->accept();
+        refusedMissing = d->isVisible();
+        d->selectNameFilter(d->nameFilters().first());
+        d->selectFile(dir.file("sub/song.orc"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_TRUE(cd.ShowOpen());
+    EXPECT_EQ(filters, FileDialogFilters(cd.Filter));
+    EXPECT_EQ(selected, "All Files (*.*)");  // shown without the pattern part
+    EXPECT_EQ(cd.FilterIndex, 1);
+    EXPECT_TRUE(modeExisting);
+    EXPECT_TRUE(refusedMissing);
+    EXPECT_EQ(cd.FileName, dir.file("sub/song.orc"));
+    EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("sub"));
+
+    WhenModal<QFileDialog>([&](QFileDialog* d) { d->reject(); });
+    cd.FileName = "old";
+    EXPECT_FALSE(cd.ShowSave());
+    EXPECT_TRUE(cd.FileName.isEmpty());
+    EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("sub"));
+}
+
+TEST(CommonDialog, ColourIsBgrAndCancelKeepsIt) {
+    Scripted scripted;
+    CommonDialog cd;
+    cd.Color = 0x112233;
+    cd.Flags = 1;
+    DialogScript::Answers({"0x00FF8040", "-1"});
+    EXPECT_TRUE(cd.ShowColor());
+    EXPECT_EQ(cd.Color, 0x00FF8040);
+    EXPECT_FALSE(cd.ShowColor());
+    EXPECT_EQ(cd.Color, 0x00FF8040);
+    EXPECT_EQ(DialogScript::Requests()[0].target, QString::number(0x112233));
+
+    DialogScript::Enable(false);
+    QColor shown;
+    WhenModal<QColorDialog>([&](QColorDialog* d) {
+        shown = d->currentColor();
+        d->setCurrentColor(QColor(0x10, 0x20, 0x30));
+        d->accept();
+    });
+    EXPECT_TRUE(cd.ShowColor());
+    EXPECT_EQ(shown, QColor(0x40, 0x80, 0xFF));  // red is the low byte
+    EXPECT_EQ(cd.Color, 0x00302010);
+}
+
+TEST(CommonDialog, PrinterSelectionChoice) {
+    Scripted scripted;
+    struct Case {
+        int flags;
+        QString answer;
+        bool accepted;
+        bool selection;
+    };
+    const Case cases[] = {
+        {1048848 + 1, "selection", true, true},
+        {1048848 + 4, "selection", true, false},
+        {1048848 + 1, "1", true, false},
+        {1048848 + 1, "", false, false},
+    };
+    for (const Case& c : cases) {
+        CommonDialog cd;
+        cd.Flags = c.flags;
+        DialogScript::Answers({c.answer});
+        bool selection = !c.selection;
+        EXPECT_EQ(cd.ShowPrinter(nullptr, nullptr, &selection), c.accepted) << c.flags;
+        if (c.accepted) {
+            EXPECT_EQ(selection, c.selection) << c.flags;
+            EXPECT_EQ((cd.Flags & 1) != 0, c.selection) << c.flags;
+        }
+    }
+}
