@@ -1,0 +1,104 @@
+// Windows-1252 table and strict UTF-8 check; Qt 6 carries no codec for Windows-1252.
+#include "platform/TextCodec.h"
+
+#include <array>
+
+namespace zs {
+
+namespace {
+// Characters of the bytes 0x80..0x9F; every other byte stands for the character of the same
+// number. The undefined bytes map to the control character of the same number.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
+};
+
+bool IsUndefinedHighByte(char16_t u) {
+    return u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D;
+}
+}  // namespace
+
+std::optional<quint8> AnsiCode(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<quint8>(u);
+    if (IsUndefinedHighByte(u)) return static_cast<quint8>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == u) return static_cast<quint8>(0x80 + i);
+    return std::nullopt;
+}
+
+QByteArray ToAnsi(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A character outside the basic plane is one character: one '?'.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        const auto code = AnsiCode(c);
+        out.append(code ? static_cast<char>(*code) : '?');
+    }
+    return out;
+}
+
+QString FromAnsi(const QByteArray& bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const quint8 b = static_cast<quint8>(bytes[i]);
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;  // overlong
+            if (b == 0xED) hi = 0x9F;  // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;  // overlong
+            if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (n - i < len) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (int k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+DecodedText DecodeDocument(const QByteArray& bytes) {
+    if (IsValidUtf8(bytes)) {
+        // QString::fromUtf8 drops a leading byte-order mark; keep it so the file saves back
+        // unchanged.
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            return {QChar(0xFEFF) + QString::fromUtf8(bytes.mid(3)), true};
+        return {QString::fromUtf8(bytes), true};
+    }
+    return {FromAnsi(bytes), false};
+}
+
+QByteArray EncodeDocument(const QString& text, bool utf8) {
+    return utf8 ? text.toUtf8() : ToAnsi(text);
+}
+
+}  // namespace zs

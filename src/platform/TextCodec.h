@@ -1,0 +1,33 @@
+// Document and data-file text: UTF-8 or Windows-1252 ("ANSI") decoding and encoding.
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace zs {
+
+struct DecodedText {
+    QString text;
+    bool utf8 = true;  // false: the bytes were read as Windows-1252
+};
+
+// Bytes that are valid UTF-8 decode as UTF-8 (a byte-order mark stays in the text so the
+// document saves back byte for byte), anything else as Windows-1252.
+DecodedText DecodeDocument(const QByteArray& bytes);
+// The document's bytes in the encoding it was loaded with (ToAnsi when not UTF-8).
+QByteArray EncodeDocument(const QString& text, bool utf8);
+
+// Windows-1252 bytes of a text; a character with no code becomes one '?'.
+QByteArray ToAnsi(const QString& text);
+// Windows-1252 text of bytes; the five undefined bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D map to
+// U+0081 and so on, so every byte reads and writes back unchanged.
+QString FromAnsi(const QByteArray& bytes);
+// The Windows-1252 byte of a character; nullopt when it has none.
+std::optional<quint8> AnsiCode(QChar c);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const QByteArray& bytes);
+
+}  // namespace zs

@@ -1,0 +1,49 @@
+// Number and text rules shared by every window: leading numbers, rounding, number texts, blanks,
+// colours.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QtGlobal>
+#include <algorithm>
+#include <optional>
+
+namespace zs {
+
+// The leading number of a text: leading blanks and tabs skipped, an optional sign, digits with
+// at most one '.', and an exponent (E or e, optional sign) only when digits follow it.
+// 0 when the text begins with no number. A number too large for a double gives +/-infinity,
+// which every ToIntN below refuses.
+double Val(const QString& text);
+
+// Nearest whole number; a half goes to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// Infinity and NaN come back unchanged.
+double RoundHalfEven(double v);
+
+// RoundHalfEven, then a range check: nullopt when the result does not fit (or is not a number),
+// so the caller can skip the step instead of storing a wrapped value.
+std::optional<quint8> ToUInt8(double v);
+std::optional<qint16> ToInt16(double v);
+std::optional<qint32> ToInt32(double v);
+
+// Number to text: the shortest decimal digits that read back as the same number, one leading
+// blank for a value of 0 or more, "-" for a negative one (" 255", "-3", " 2.5", " 0").
+// Whole numbers below 1e15 are written without exponent; others may use "e+NN".
+QString NumText(double v);
+
+// Blanks are ' ' only; tabs and other white space stay.
+QString TrimBlanks(const QString& s);
+QString LTrimBlanks(const QString& s);
+QString RTrimBlanks(const QString& s);
+
+// A colour as the program stores it: 0x00BBGGRR, red in the low byte. Each part is clamped to
+// 0..255.
+constexpr qint32 RGB(int r, int g, int b) {
+    return std::clamp(r, 0, 255) | (std::clamp(g, 0, 255) << 8) | (std::clamp(b, 0, 255) << 16);
+}
+
+// Only the low 24 bits count; the top byte is ignored.
+QColor ToQColor(qint32 bgr);
+qint32 FromQColor(const QColor& c);
+
+}  // namespace zs

@@ -1,0 +1,90 @@
+// UTF-8 or Windows-1252 documents, the ANSI table and the strict UTF-8 check.
+#include <gtest/gtest.h>
+
+#include "platform/TextCodec.h"
+
+using namespace zs;
+
+TEST(TextCodec, AnsiTableCoversEveryByteBothWays) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    const QString text = FromAnsi(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(ToAnsi(text), all);
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(AnsiCode(text[b]), std::optional<quint8>(b)) << b;
+
+    const struct {
+        quint8 byte;
+        char16_t ch;
+    } known[] = {{0x80, 0x20AC}, {0x81, 0x0081}, {0x82, 0x201A}, {0x8A, 0x0160}, {0x8D, 0x008D},
+                 {0x8F, 0x008F}, {0x90, 0x0090}, {0x93, 0x201C}, {0x96, 0x2013}, {0x99, 0x2122},
+                 {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE8, 0x00E8}, {0x41, u'A'}};
+    for (const auto& k : known) EXPECT_EQ(text[k.byte].unicode(), k.ch) << int(k.byte);
+}
+
+TEST(TextCodec, CharactersWithoutCodeBecomeOneQuestionMark) {
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral("a\u0100b"), "a?b"},      // outside the table
+        {QStringLiteral("\u0080"), "?"},          // a defined byte's control twin has none
+        {QStringLiteral("x\U0001F3B5y"), "x?y"},  // one character beyond the basic plane
+        {QStringLiteral("\u20AC 5"), "\x80 5"},  {QStringLiteral("\u00E8"), "\xE8"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToAnsi(c.text), c.bytes) << c.text.toStdString();
+    EXPECT_EQ(AnsiCode(QChar(0x0100)), std::nullopt);
+    EXPECT_EQ(AnsiCode(QChar(0x0080)), std::nullopt);
+    EXPECT_EQ(AnsiCode(QChar(0xD83C)), std::nullopt);
+}
+
+TEST(TextCodec, StrictUtf8Check) {
+    const struct {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ascii\r\n", true},
+        {"\xC3\xA8", true},          // è
+        {"\xE2\x82\xAC", true},      // €
+        {"\xF0\x9F\x8E\xB5", true},  // U+1F3B5
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"\xEF\xBB\xBF"
+         "abc",
+         true},                       // byte-order mark
+        {"\xE8", false},              // lone Windows-1252 è
+        {"\xC3", false},              // cut short
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xF0\x80\x80\xAF", false},  // overlong
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\x80", false},  // stray continuation
+        {"\xE2\x82"
+         "A",
+         false},
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().data();
+}
+
+TEST(TextCodec, DocumentsSaveBackByteForByteInTheirEncoding) {
+    const QByteArray docs[] = {
+        "<CsoundSynthesizer>\r\n; caf\xC3\xA9 \xE2\x82\xAC\r\n",  // UTF-8
+        "\xEF\xBB\xBF"
+        "instr 1\n",                               // UTF-8 with mark
+        "; caf\xE9 \x80 \x81\x9D\r\ninstr 1\r\n",  // Windows-1252
+        "",
+    };
+    const bool utf8[] = {true, true, false, true};
+    for (int i = 0; i < 4; ++i) {
+        const DecodedText d = DecodeDocument(docs[i]);
+        EXPECT_EQ(d.utf8, utf8[i]) << i;
+        EXPECT_EQ(EncodeDocument(d.text, d.utf8), docs[i]) << i;
+    }
+    EXPECT_EQ(DecodeDocument("caf\xE9").text, QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(DecodeDocument("caf\xC3\xA9").text, QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(EncodeDocument(QStringLiteral("\u0100"), false), "?");
+    EXPECT_EQ(EncodeDocument(QStringLiteral("\u0100"), true), "\xC4\x80");
+}
