@@ -1,0 +1,212 @@
+// Program starts with argument lists (never a shell), runs in their own process group that the
+// waiting window can kill at once, the desktop's handler for documents, and the tick count.
+#include "platform/Shell.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+
+namespace zs {
+namespace {
+
+std::function<uint32_t()> g_tickSource;
+std::function<bool(const ShellJob&)> g_startHook;
+
+enum class TargetKind { Missing, Program, Document };
+
+struct Target {
+    TargetKind kind = TargetKind::Missing;
+    QString path;
+};
+
+bool LooksLikeUrl(const QString& text) {
+    const QUrl url(text);
+    return url.isValid() && url.scheme().size() > 1 &&
+           (text.contains(QLatin1String("://")) || url.scheme() == QLatin1String("mailto"));
+}
+
+Target ClassifyPath(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    if (info.isFile() && info.isExecutable()) return {TargetKind::Program, info.absoluteFilePath()};
+    return {TargetKind::Document, info.absoluteFilePath()};
+}
+
+// What a job's program names: an executable program, something the desktop opens, or nothing.
+Target Resolve(const ShellJob& job) {
+    const QString& name = job.program;
+    if (name.isEmpty()) return {};
+    if (name.contains(QLatin1Char('/'))) {
+        if (LooksLikeUrl(name)) return {TargetKind::Document, name};
+        if (QFileInfo(name).isRelative() && !job.workingFolder.isEmpty()) {
+            const Target inFolder = ClassifyPath(job.workingFolder + QLatin1Char('/') + name);
+            if (inFolder.kind != TargetKind::Missing) return inFolder;
+        }
+        return ClassifyPath(name);
+    }
+    const QString found = QStandardPaths::findExecutable(name);
+    if (!found.isEmpty()) return {TargetKind::Program, found};
+    if (LooksLikeUrl(name)) return {TargetKind::Document, name};
+    return ClassifyPath(name);
+}
+
+// Children get their own process group so that a stop reaches everything they started.
+void JoinOwnProcessGroup() {
+    ::setpgid(0, 0);
+}
+
+void PrepareProcess(QProcess& process, const ShellJob& job, const QString& program) {
+    process.setProgram(program);
+    process.setArguments(job.arguments);
+    if (!job.workingFolder.isEmpty()) process.setWorkingDirectory(job.workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (job.hidden) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+}
+
+class ProcessRun final : public Shell::Run {
+  public:
+    explicit ProcessRun(std::unique_ptr<QProcess> process) : process_(std::move(process)) {
+        pid_ = process_->processId();
+    }
+
+    ~ProcessRun() override {
+        if (process_->state() != QProcess::NotRunning) {
+            Terminate();
+            process_->waitForFinished(2000);
+        }
+    }
+
+    bool WaitFor(int ms) override {
+        if (Finished()) return true;
+        // Sleep in the event loop until the child ends or the time is up; the window's
+        // handlers run meanwhile, and no processor time is spent polling.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(process_.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (ms > 0) {
+            timer.start(ms);
+            loop.exec();
+        } else {
+            QCoreApplication::processEvents();
+        }
+        return Finished();
+    }
+
+    bool Finished() const override { return process_->state() == QProcess::NotRunning; }
+
+    int ExitCode() const override {
+        if (!Finished() || process_->exitStatus() != QProcess::NormalExit) return -1;
+        return process_->exitCode();
+    }
+
+    void Terminate() override {
+        if (pid_ <= 0 || Finished()) return;
+        ::kill(static_cast<pid_t>(-pid_), SIGKILL);
+        ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    }
+
+  private:
+    std::unique_ptr<QProcess> process_;
+    qint64 pid_ = 0;
+};
+
+}  // namespace
+
+QStringList SplitFlagText(const QString& flags) {
+    QStringList parts;
+    QString current;
+    bool inQuotes = false;
+    bool hasPart = false;  // "" makes an (empty) argument of its own
+    for (const QChar c : flags) {
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            hasPart = true;
+        } else if (!inQuotes && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (hasPart) parts << current;
+            current.clear();
+            hasPart = false;
+        } else {
+            current += c;
+            hasPart = true;
+        }
+    }
+    if (hasPart) parts << current;
+    return parts;
+}
+
+bool Shell::Start(const ShellJob& job) {
+    if (g_startHook) return g_startHook(job);
+    const Target target = Resolve(job);
+    if (target.kind == TargetKind::Missing) return false;
+    QProcess process;
+    if (target.kind == TargetKind::Document) {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) return false;
+        ShellJob open = job;
+        open.arguments = QStringList{target.path};
+        open.hidden = true;
+        PrepareProcess(process, open, opener);
+    } else {
+        PrepareProcess(process, job, target.path);
+    }
+    return process.startDetached();
+}
+
+std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job) {
+    return StartRun(job, nullptr);
+}
+
+std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job, StartError* error) {
+    StartError failure = StartError::None;
+    std::unique_ptr<Run> run;
+    const Target target = Resolve(job);
+    if (target.kind == TargetKind::Missing) {
+        failure = StartError::NotFound;
+    } else if (target.kind == TargetKind::Document) {
+        failure = StartError::Failed;
+    } else {
+        auto process = std::make_unique<QProcess>();
+        PrepareProcess(*process, job, target.path);
+        process->setChildProcessModifier(JoinOwnProcessGroup);
+        process->start();
+        if (process->waitForStarted(-1)) {
+            run = std::make_unique<ProcessRun>(std::move(process));
+        } else {
+            failure = StartError::Failed;
+        }
+    }
+    if (error) *error = failure;
+    return run;
+}
+
+uint32_t Shell::TickCount() {
+    if (g_tickSource) return g_tickSource();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void Shell::SetTickSource(std::function<uint32_t()> source) {
+    g_tickSource = std::move(source);
+}
+
+void Shell::SetStartHook(std::function<bool(const ShellJob&)> hook) {
+    g_startHook = std::move(hook);
+}
+
+}  // namespace zs

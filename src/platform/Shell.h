@@ -1,0 +1,57 @@
+// Starting programs: always with an argument list, never through a shell; waiting on a run,
+// terminating it with its process group, and a monotonic tick count.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace zs {
+
+// A program start as a plain value, built by pure functions that tests call directly.
+struct ShellJob {
+    QString program;        // path or name of the program (or a document to open)
+    QStringList arguments;  // each path is one argument whatever it holds
+    QString workingFolder;  // empty: inherit the program's own working folder
+    bool hidden = true;     // hidden: null stdin/stdout/stderr; visible: inherits the output
+    QString commandLine;    // the command-line text as shown to the user (display only)
+};
+
+// Splits a flag text the user typed into arguments, by blanks and double quotes.
+QStringList SplitFlagText(const QString& flags);
+
+class Shell {
+  public:
+    // Starts without waiting. A target that is not an executable program opens with the
+    // desktop's handler (xdg-open). Returns false when nothing could be started.
+    static bool Start(const ShellJob& job);
+
+    // A started run that can be waited on and terminated.
+    class Run {
+      public:
+        virtual ~Run() = default;
+        // Waits up to ms milliseconds; true when the process has ended.
+        virtual bool WaitFor(int ms) = 0;
+        virtual bool Finished() const = 0;
+        virtual int ExitCode() const = 0;
+        // Kills the whole process group at once.
+        virtual void Terminate() = 0;
+    };
+    // Why a run did not start: no such program, or a file that cannot be executed (or a
+    // failure of the start itself).
+    enum class StartError { None, NotFound, Failed };
+    // Starts a run to wait on; null when the program could not be started.
+    static std::unique_ptr<Run> StartRun(const ShellJob& job);
+    static std::unique_ptr<Run> StartRun(const ShellJob& job, StartError* error);
+
+    // Milliseconds from a monotonic clock; replaceable by tests.
+    static uint32_t TickCount();
+    static void SetTickSource(std::function<uint32_t()> source);
+
+    // Test hook: when set, Start hands the job to the hook instead of starting it.
+    static void SetStartHook(std::function<bool(const ShellJob&)> hook);
+};
+
+}  // namespace zs
