@@ -1,0 +1,151 @@
+// Program, user and private folders, and path pieces.
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QStringList>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#ifndef ZS_INSTALL_DATADIR
+#define ZS_INSTALL_DATADIR "/usr/local/share/zolvanestudio"
+#endif
+
+namespace zs::paths {
+
+namespace {
+// An XDG folder variable: only an absolute path counts; otherwise the default under home.
+QString XdgFolder(const char* name, const QString& homeDefault) {
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + "/" + homeDefault);
+}
+
+QString WithSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// Makes a folder with mode 0700, or accepts the existing one when it is a real folder of ours.
+// With mustBePrivate, an existing folder must also be 0700; otherwise it must merely not be
+// writable by others.
+bool MakeOwnFolder(const QString& path, bool mustBePrivate) {
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) == 0) {
+        ::chmod(p.constData(), 0700);  // in case the umask took bits away from the owner
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    const mode_t others = mustBePrivate ? 077 : 022;
+    return (st.st_mode & others) == 0;
+}
+
+// Makes the missing folders of a path, each new one 0700; existing ones are left as they are.
+bool MakeParents(const QString& path) {
+    if (QDir(path).exists()) return true;
+    const QString parent = QDir::cleanPath(path + "/..");
+    if (parent != path && !MakeParents(parent)) return false;
+    const QByteArray p = QFile::encodeName(path);
+    return ::mkdir(p.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+struct RootState {
+    QMutex mutex;
+    QString base;               // the environment's place the current folder was made for
+    QString folder;             // current private folder, ending with "/"
+    std::vector<QString> made;  // every folder made, for removal at exit
+};
+
+RootState& Root() {
+    static RootState state;
+    return state;
+}
+
+QString MakeRootFolder(const QString& base) {
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString parent = base + QStringLiteral("/zolvanestudio");
+    const QString folder = parent + u'/' + pid;
+    if (MakeParents(base) && MakeOwnFolder(parent, false) && MakeOwnFolder(folder, true))
+        return WithSlash(folder);
+    // The usual place is not safe: a fresh folder with a random name cannot be taken over.
+    QByteArray pattern =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/zolvanestudio-") + pid) + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return WithSlash(QFile::decodeName(pattern));
+}
+}  // namespace
+
+QString ProgramDataFile(const QString& name) {
+    const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
+    if (QFile::exists(beside)) return beside;
+    const QString installed = QStringLiteral(ZS_INSTALL_DATADIR) + u'/' + name;
+    if (QFile::exists(installed)) return installed;
+    return beside;
+}
+
+QString UserDataFolder() {
+    const QString folder = XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+                           QStringLiteral("/ZolvaneStudio");
+    QDir().mkpath(folder);
+    return WithSlash(folder);
+}
+
+QString UserDataFile(const QString& name) {
+    return UserDataFolder() + name;
+}
+
+QString RootFolder() {
+    const QString base = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") ||
+                                 !QDir::isAbsolutePath(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+                             ? XdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache"))
+                             : QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    RootState& s = Root();
+    QMutexLocker lock(&s.mutex);
+    if (s.base == base && !s.folder.isEmpty() && QDir(s.folder).exists()) return s.folder;
+    s.base = base;
+    s.folder = MakeRootFolder(base);
+    if (!s.folder.isEmpty()) s.made.push_back(s.folder);
+    return s.folder;
+}
+
+void RemoveRootFolder() {
+    RootState& s = Root();
+    QMutexLocker lock(&s.mutex);
+    for (const QString& folder : s.made) {
+        QDir(folder).removeRecursively();
+        // The shared parent goes too once no other instance uses it (rmdir refuses otherwise).
+        const QString parent = QDir::cleanPath(folder + "/..");
+        if (parent.endsWith(QStringLiteral("/zolvanestudio")))
+            ::rmdir(QFile::encodeName(parent).constData());
+    }
+    s.made.clear();
+    s.folder.clear();
+    s.base.clear();
+}
+
+QString FolderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString FileNameOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString ChangeLastExtension(const QString& path, const QString& newExt) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot > slash) return path.left(dot) + newExt;
+    return path + newExt;
+}
+
+}  // namespace zs::paths

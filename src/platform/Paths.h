@@ -1,0 +1,35 @@
+// Program, user and private folders, and the path pieces: folder, file name, partner names.
+#pragma once
+
+#include <QString>
+
+namespace zs::paths {
+
+// Read-only program data: beside the executable, else in the installed data folder; the first
+// that exists, else the path beside the executable.
+QString ProgramDataFile(const QString& name);
+
+// $XDG_DATA_HOME/ZolvaneStudio/ (default ~/.local/share), created on demand; ends with "/".
+QString UserDataFolder();
+QString UserDataFile(const QString& name);
+
+// The running program's private folder, $XDG_RUNTIME_DIR/zolvanestudio/<pid>/ (under
+// $XDG_CACHE_HOME, default ~/.cache, when XDG_RUNTIME_DIR is unset), mode 0700, ends with
+// "/". Made again when the environment names another place. When that place is not safe
+// (the folder or its parent belongs to another user, the parent is writable by others, the
+// folder is not 0700, or either is a symbolic link), a fresh private folder with a random name
+// is made in the system's temporary folder instead. Empty only when no private folder can be
+// made at all; callers then write nothing.
+QString RootFolder();
+// Removes every folder RootFolder made (and the emptied "zolvanestudio" parent); for exit.
+void RemoveRootFolder();
+
+// Up to and including the last "/" (empty when there is none).
+QString FolderOf(const QString& path);
+// After the last "/" (the whole path when there is none).
+QString FileNameOf(const QString& path);
+// Replaces the file name's last ".xxx" by newExt (which includes its dot); appends newExt when
+// the file name has no dot. Dots in folder names never count.
+QString ChangeLastExtension(const QString& path, const QString& newExt);
+
+}  // namespace zs::paths

@@ -1,0 +1,179 @@
+// Program, user and private folders; folder, file name and partner names of a path.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TestSupport.h"
+#include "platform/Paths.h"
+
+using namespace zs;
+
+namespace {
+struct stat StatOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+int ModeOf(const QString& path) {
+    return StatOf(path).st_mode & 07777;
+}
+
+QString Pid() {
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+// A private folder of ours: a real folder, 0700, owned by us.
+void ExpectPrivate(const QString& folder) {
+    const struct stat st = StatOf(folder);
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder.toStdString();
+    EXPECT_EQ(st.st_mode & 0777, 0700) << folder.toStdString();
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+class RootFolderTest : public ::testing::Test {
+  protected:
+    void TearDown() override { paths::RemoveRootFolder(); }
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+};
+}  // namespace
+
+TEST(Paths, PathPieces) {
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* bkm;  // ChangeLastExtension(path, ".bkm")
+    } cases[] = {
+        {"/home/u/song.csd", "/home/u/", "song.csd", "/home/u/song.bkm"},
+        {"/home/u/my.song.orc", "/home/u/", "my.song.orc", "/home/u/my.song.bkm"},
+        {"/home/u.v/song", "/home/u.v/", "song", "/home/u.v/song.bkm"},
+        {"/home/u/song.", "/home/u/", "song.", "/home/u/song.bkm"},
+        {"/home/u/.csd", "/home/u/", ".csd", "/home/u/.bkm"},
+        {"song.sco", "", "song.sco", "song.bkm"},
+        {"song", "", "song", "song.bkm"},
+        {"/", "/", "", "/.bkm"},
+        {"/home/u/", "/home/u/", "", "/home/u/.bkm"},
+        {"", "", "", ".bkm"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paths::FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(paths::FileNameOf(c.path), c.name) << c.path;
+        EXPECT_EQ(paths::ChangeLastExtension(c.path, ".bkm"), c.bkm) << c.path;
+    }
+}
+
+TEST(Paths, ProgramDataIsLookedUpBesideTheProgramFirst) {
+    const QString beside = QCoreApplication::applicationDirPath() + "/zs-paths-test.txt";
+    EXPECT_EQ(paths::ProgramDataFile("zs-paths-test.txt"), beside);  // none exists: beside
+    ASSERT_TRUE(test::WriteFile(beside, "x"));
+    EXPECT_EQ(paths::ProgramDataFile("zs-paths-test.txt"), beside);
+    QFile::remove(beside);
+}
+
+TEST(Paths, UserDataFolderFollowsTheEnvironment) {
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    EXPECT_EQ(paths::UserDataFolder(), data + "/ZolvaneStudio/");
+    EXPECT_TRUE(QFileInfo(data + "/ZolvaneStudio").isDir());
+    EXPECT_EQ(paths::UserDataFile("CSFlags.dat"), data + "/ZolvaneStudio/CSFlags.dat");
+
+    // Unset or relative: the default under home.
+    test::TempDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    for (const char* value : {"", "relative/data"}) {
+        qputenv("XDG_DATA_HOME", value);
+        EXPECT_EQ(paths::UserDataFolder(), home.path() + "/.local/share/ZolvaneStudio/") << value;
+    }
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(paths::UserDataFolder(), home.path() + "/.local/share/ZolvaneStudio/");
+    EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/ZolvaneStudio").isDir());
+    qputenv("HOME", oldHome);
+}
+
+TEST_F(RootFolderTest, PrivateFolderPerProcessFollowsTheEnvironment) {
+    const QString root = paths::RootFolder();
+    EXPECT_EQ(root, runtime + "/zolvanestudio/" + Pid() + "/");
+    ExpectPrivate(root);
+    ExpectPrivate(runtime + "/zolvanestudio");
+    EXPECT_EQ(paths::RootFolder(), root);
+
+    // Without a runtime folder it goes under the cache folder, missing parents made 0700.
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + "/deeper/cache";
+    qputenv("XDG_CACHE_HOME", cache.toLocal8Bit());
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString second = paths::RootFolder();
+    EXPECT_EQ(second, cache + "/zolvanestudio/" + Pid() + "/");
+    ExpectPrivate(second);
+    ExpectPrivate(cache);
+
+    // A folder removed behind our back is made again.
+    QDir(second).removeRecursively();
+    EXPECT_EQ(paths::RootFolder(), second);
+    ExpectPrivate(second);
+
+    ASSERT_TRUE(test::WriteFile(second + "tmp.txt", "log"));
+    paths::RemoveRootFolder();
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_FALSE(QFileInfo::exists(cache + "/zolvanestudio"));
+    EXPECT_TRUE(QFileInfo::exists(cache));
+}
+
+TEST_F(RootFolderTest, UnsafePlacesAreNeverUsed) {
+    QString parent;
+    QString usual;
+    test::TempDir elsewhere;
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"parent writable by others",
+         [&] {
+             QDir().mkpath(parent);
+             ::chmod(QFile::encodeName(parent).constData(), 0777);
+         }},
+        {"folder readable by others",
+         [&] {
+             QDir().mkpath(usual);
+             ::chmod(QFile::encodeName(usual).constData(), 0755);
+         }},
+        {"folder is a link",
+         [&] {
+             QDir().mkpath(parent);
+             QFile::link(elsewhere.path(), parent + "/" + Pid());
+         }},
+        {"parent is a file", [&] { test::WriteFile(parent, "x"); }},
+        {"parent of another user",
+         [&] {
+             QDir().mkpath(parent);
+             if (::chown(QFile::encodeName(parent).constData(), 65534, 65534) != 0)
+                 QDir(parent).removeRecursively();  // cannot give it away unless root
+         }},
+    };
+    for (const auto& c : cases) {
+        test::ResetEnvironment();
+        runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        parent = runtime + "/zolvanestudio";
+        usual = parent + "/" + Pid() + "/";
+        c.prepare();
+        const QString root = paths::RootFolder();
+        if (!QFileInfo::exists(parent) || (StatOf(parent).st_uid == ::geteuid() &&
+                                           std::string(c.what) == "parent of another user")) {
+            EXPECT_EQ(root, usual) << c.what;  // nothing unsafe could be prepared
+            continue;
+        }
+        ASSERT_FALSE(root.isEmpty()) << c.what;
+        EXPECT_TRUE(root.endsWith("/")) << c.what;
+        EXPECT_FALSE(root.startsWith(runtime)) << c.what;
+        ExpectPrivate(root);
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        paths::RemoveRootFolder();
+        EXPECT_FALSE(QFileInfo::exists(root)) << c.what;
+    }
+}
