@@ -1,0 +1,299 @@
+// The editor pane of both editor windows: a thin widget over the Scintilla engine with the
+// members the windows use (lines from 1, positions from 0 in characters, a position buffer,
+// searches, numbered modified flags, bookmarks, word colouring through the owner's callback).
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+class QsciScintilla;
+
+namespace zs {
+
+class LeditEngine;
+class LeditStyler;
+
+// Kinds of item the colouring callback is asked about (the control's own codes).
+inline constexpr int kItemWord = 1;           // a word
+inline constexpr int kItemNumber = 2;         // a run that starts with a digit ("0dbfs", "440")
+inline constexpr int kItemString = 24577;     // a double-quoted string, quotes included
+inline constexpr int kItemDelimiter = -32768;  // one of = ( ) * + - , ^
+
+// What the colouring callback answers in `response`: which of its colours apply.
+inline constexpr int kApplyBack = 1;
+inline constexpr int kApplyText = 2;
+
+// Search directions.
+inline constexpr int kSearchUp = 0;
+inline constexpr int kSearchDown = 1;
+inline constexpr int kSearchWhole = 2;  // down from the selection, then on from the top
+
+// Colours are 0x00BBGGRR (red in the low byte).
+using OleColor = std::int32_t;
+
+class LeditControl : public QWidget {
+    Q_OBJECT
+public:
+    // Colouring callback: asked for each word, number, string and delimiter while the text is
+    // drawn. Comments and blanks are drawn in ForeColor on BackColor and raise no call.
+    using HighlightHandler = std::function<void(int wordCode, int wordValue,
+                                                const QString& wordText, OleColor& bkColor,
+                                                OleColor& textColor, int& response)>;
+
+    explicit LeditControl(QWidget* parent = nullptr);
+    ~LeditControl() override;
+
+    // ---- Text ----------------------------------------------------------------------------
+    // The whole text (a fresh copy; use IsEmpty/TextLength for cheap tests).
+    QString Text() const;
+    // Same text: nothing happens. Other text: one undoable minimal edit (common start and end
+    // kept), so bookmarks, caret and scroll position stay where they can.
+    void SetText(const QString& text);
+    bool IsEmpty() const;
+    int TextLength() const;  // in characters
+    // Empties the text and the undo history; a new document (UTF-8, LF line ends).
+    void Clear();
+
+    // Loads a file: bytes that are valid UTF-8 go to the engine as they are, anything else
+    // is read as Windows-1252; the choice and the line ends are kept for SaveToFile. Empties
+    // the undo history. Returns false (text unchanged) when the file cannot be read.
+    bool LoadFromFile(const QString& path);
+    // Writes the text in the encoding it was loaded with, through a temporary file renamed
+    // over the old one; false on failure (the old file is left as it was).
+    bool SaveToFile(const QString& path);
+    // True when the text came from a Windows-1252 file (and is saved that way).
+    bool IsAnsiEncoded() const { return ansi_; }
+
+    // ---- Lines (numbered from 1; positions within a line from 0, in characters) ----------
+    int LineCount() const;
+    QString GetLine(int line) const;  // without its line end; empty outside the text
+    int GetLineLength(int line) const;  // characters, line end not counted; 0 outside
+    int CurrentLine() const;           // line of the caret
+    // Pixel position (relative to this control) of the top left of a text position.
+    void GetLocation(int line, int pos, int& x, int& y) const;
+
+    // ---- Selection and the position buffer ----------------------------------------------
+    int StartLine = 1;
+    int StartPos = 0;
+    int EndLine = 1;
+    int EndPos = 0;
+    // Copies the visible selection (start before end) into the position buffer.
+    void GetSelection();
+    // Makes the position buffer the visible selection (clamped into the text) and brings
+    // its end into view.
+    void SetSelection();
+    QString SelText() const;
+    // Replaces the selection (or inserts at the caret); the caret ends after the new text.
+    void SetSelText(const QString& text);
+    int SelLength() const;  // characters
+    void SelectAll();
+    // Puts the caret at a point of the pane (twips, relative to this control), dropping any
+    // selection, as a left click there would.
+    void PlaceCaretAt(int xTwips, int yTwips);
+
+    // ---- Words -------------------------------------------------------------------------------
+    // The word at the caret (the word containing it, else the word ending at it), exactly as
+    // the colouring reports words; empty in comments, strings and blanks. Stored in WordText.
+    QString GetCurrentWord();
+    QString WordText() const { return wordText_; }
+
+    // ---- Searching ---------------------------------------------------------------------------
+    // All searches are case-sensitive; a downward search never wraps; an upward one never
+    // wraps; kSearchWhole goes down from the selection and then on from the top.
+    QString SearchFindString;
+    QString SearchReplaceString;
+    bool SearchWholeWords = false;
+    int SearchDirection = kSearchDown;
+    // Searches from the visible selection (down: after it, up: before it); the match becomes
+    // the visible selection and is brought into view. 1 found, 0 not.
+    int Find();
+    // Searches from the position buffer (down: after its end, up: before its start) and
+    // writes the match into the buffer; the view and the selection stay. 1 found, 0 not
+    // (the buffer is then unchanged).
+    int QuietFind();
+    // Replaces the selection, when it holds SearchFindString (as the last Find left it), by
+    // SearchReplaceString; the caret ends after the inserted text. 1 replaced, 0 not.
+    int Replace();
+    // Replaces every match in the whole text (whole words honoured) in one undoable edit.
+    // Returns the number of replacements.
+    int ReplaceAll();
+
+    // ---- Scrolling and geometry ----------------------------------------------------------
+    int FirstVisibleLine() const;
+    void SetFirstVisibleLine(int line);  // any value; clamped into the text
+    int UnitsVertical() const;           // height of one text line in pixels, never 0
+    int LinesOnScreen() const;           // whole lines that fit in the pane
+
+    // ---- Editing -----------------------------------------------------------------------------
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void EmptyUndoBuffer();
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // Numbered modified flags: every change of the text sets all of them.
+    bool IsModified(int flag) const;
+    void ClearModify(int flag);
+
+    int TabStopSize() const;             // the tab width in force
+    void SetTabStopSize(int size);       // values below 1 are not taken
+    bool AutoIndent() const;
+    void SetAutoIndent(bool on);
+
+    // ---- Colours (0x00BBGGRR) ----------------------------------------------------------------
+    OleColor BackColor() const { return backColor_; }
+    void SetBackColor(OleColor color);
+    OleColor ForeColor() const { return foreColor_; }  // comments and uncoloured text
+    void SetForeColor(OleColor color);
+    OleColor BackColorSelected() const { return selBackColor_; }
+    void SetBackColorSelected(OleColor color);
+    OleColor ForeColorSelected() const { return selForeColor_; }
+    void SetForeColorSelected(OleColor color);
+
+    // ---- Fonts -------------------------------------------------------------------------------
+    QString FontName() const;  // the face really in use
+    void SetFontName(const QString& name);
+    double FontSize() const { return font_.pointSizeF(); }
+    void SetFontSize(double points);
+    bool FontBold() const { return font_.bold(); }
+    void SetFontBold(bool on);
+    bool FontItalic() const { return font_.italic(); }
+    void SetFontItalic(bool on);
+    bool FontUnderline() const { return font_.underline(); }
+    void SetFontUnderline(bool on);
+    bool FontStrikethru() const { return font_.strikeOut(); }
+    void SetFontStrikethru(bool on);
+    QFont Font() const { return font_; }
+    void SetFont(const QFont& font);
+
+    // ---- Bookmarks (slots 1 to kBookmarkSlots; lines move with the text) ----------------------
+    static constexpr int kBookmarkSlots = 24;
+    // Line -1 frees the slot; a line outside the text is refused (false).
+    bool SetBookmark(int slot, int line);
+    int GetBookmarkLine(int slot) const;  // -1 for a free slot
+    void SetBookmarkBackColor(int slot, OleColor color);
+    void SetBookmarkForeColor(int slot, OleColor color);
+    void RemoveBookmarkBackColor(int slot);
+    void RemoveBookmarkForeColor(int slot);
+
+    // ---- Colouring -----------------------------------------------------------------------------
+    void SetControlHighlight(HighlightHandler handler);
+    // Asks the callback again for the text shown (after a colour change) and repaints; text
+    // outside the view is asked again when it comes into view.
+    void Redraw();
+
+    // ---- Focus -------------------------------------------------------------------------------
+    void SetFocus();
+    bool HasFocus() const;
+
+    // The classic shift state of a key or mouse event: 1 Shift, 2 Ctrl, 4 Alt, summed.
+    static int ShiftMask(Qt::KeyboardModifiers modifiers);
+
+    // The engine underneath, for tests and for the window's drawing aids only.
+    QsciScintilla* Engine() const;
+
+signals:
+    // After each change of the text (one per edit command or typed key).
+    void Change();
+    // Before the pane handles a key (Qt key code, ShiftMask state); set keyCode to 0 to
+    // swallow the key.
+    void KeyDown(int& keyCode, int shift);
+    // For a key that types a character (control characters such as Enter, Tab and Backspace
+    // included), before it is inserted; 0 swallows it, another code types that character.
+    void KeyPress(int& keyAscii);
+    // Mouse buttons 1 left, 2 right, 4 middle; x and y in twips relative to this control.
+    void MouseDown(int button, int shift, int x, int y);
+    void MouseMove(int button, int shift, int x, int y);
+    // Every change of the first visible line, whatever caused it.
+    void VertScroll();
+    // The wheel over the pane, in whole notches: +120 away from the user, -120 towards.
+    // The pane itself never scrolls or zooms by the wheel.
+    void Wheel(int delta);
+
+private:
+    friend class LeditEngine;
+    friend class LeditStyler;
+
+    struct Palette;
+    class OpGuard;
+
+    // Engine notifications and event hooks.
+    void OnModified(int type);
+    void CheckVertScroll();
+    void EngineKeyPress(QKeyEvent* event);
+    void EngineMouse(QMouseEvent* event, bool press);
+    void EngineWheel(QWheelEvent* event);
+    void BeforePaint();
+    void EmitChangeNow();
+
+    // Styling.
+    void StyleRange(int startPos, int endPos);
+    void ColourStaleVisible();
+    void EnsureLexedTo(int line0);
+    int StyleFor(OleColor fore, OleColor back);
+    void ApplyFontToStyle(int style);
+    void ApplyDefaultStyle();
+    bool LineStartsInComment(int line0) const;
+
+    // Conversions between (line from 1, character position) and engine byte positions.
+    long BytePos(int line, int pos) const;
+    void LinePosOf(long bytePos, int& line, int& pos) const;
+    QByteArray Bytes(long start, long end) const;
+    long ByteLength() const;
+
+    // Searching.
+    bool SearchBytes(long from, bool down, long limit, long& matchStart, long& matchEnd) const;
+    bool FindFrom(long selStart, long selEnd, int direction, long& ms, long& me) const;
+    void ReplaceBytes(long start, long end, const QByteArray& bytes);
+
+    LeditEngine* sci_ = nullptr;
+    LeditStyler* styler_ = nullptr;
+    HighlightHandler highlight_;
+    std::unique_ptr<Palette> palette_;
+
+    OleColor backColor_ = 0xFFFFFF;
+    OleColor foreColor_ = 0x000000;
+    OleColor selBackColor_ = 0x800000;
+    OleColor selForeColor_ = 0xFFFFFF;
+    QFont font_;
+    QString fontFamilyInUse_;
+
+    QString wordText_;
+    bool ansi_ = false;
+    bool bom_ = false;
+
+    // Modified flags: a change count, and the count at which each flag was last cleared.
+    std::uint64_t changeCount_ = 0;
+    std::map<int, std::uint64_t> cleanAt_;
+
+    int opDepth_ = 0;
+    bool changePending_ = false;
+    bool changeQueued_ = false;
+    bool forwardingKey_ = false;
+    int lastFirstLine_ = 1;
+    int wheelRest_ = 0;
+    bool inStyling_ = false;
+    unsigned generation_ = 1;
+    bool retryScheduled_ = false;
+
+    struct Bookmark {
+        int handle = -1;
+        bool back = false;
+        bool fore = false;
+        OleColor backColor = 0;
+        OleColor foreColor = 0;
+    };
+    std::map<int, Bookmark> bookmarks_;
+};
+
+}  // namespace zs
