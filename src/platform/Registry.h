@@ -1,0 +1,59 @@
+// Settings store in place of the registry: one export-layout file per root, safe between
+// running instances.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zs {
+
+enum class RegRoot { CurrentUser, ClassesRoot };
+enum class RegType { String, ExpandString, Dword, Binary };
+
+struct RegValue {
+    RegType type = RegType::String;
+    QString text;       // String, ExpandString
+    quint32 dword = 0;  // Dword
+    QByteArray binary;  // Binary
+};
+
+// Each root is one file in the layout of a registry export: a header line, then for each key
+// "[HKEY_CURRENT_USER\Key\Path]" followed by its values, "Name"="text" ('\' and '"' escaped
+// with '\'), @= for the key's default value, dword:0000002a, hex:01,02 and hex(2): for an
+// expandable text. A text holding a NUL, CR or LF (or a broken surrogate) is stored as hex(1):
+// (UTF-16LE), so every text, embedded NULs included, reads back exactly as written.
+//
+// Key paths and value names compare without regard to case and keep the case first written;
+// leading, trailing and doubled backslashes are dropped. A damaged line is skipped. Each call
+// reads the file afresh; each write locks "<file>.lock", reads, changes and replaces the file
+// atomically, so concurrent writers in any number of processes never lose each other's values.
+// Writes return false when the store cannot be written, or when a key path or value name
+// cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate).
+class Registry {
+  public:
+    // Text of a plain text value; nullopt when the key or value is missing or the value is of
+    // another type. valueName "" means the key's default value.
+    static std::optional<QString> ReadString(RegRoot root, const QString& keyPath,
+                                             const QString& valueName);
+    static std::optional<RegValue> ReadValue(RegRoot root, const QString& keyPath,
+                                             const QString& valueName);
+    // Creates the key and its parents as needed.
+    static bool WriteString(RegRoot root, const QString& keyPath, const QString& valueName,
+                            const QString& text);
+    static bool WriteValue(RegRoot root, const QString& keyPath, const QString& valueName,
+                           const RegValue& value);
+    // Intermediate keys are created. The root itself ("") always exists.
+    static bool CreateKey(RegRoot root, const QString& keyPath);
+    // True also for a key that is only implied as the parent of a stored key.
+    static bool KeyExists(RegRoot root, const QString& keyPath);
+    // Deletes a key with its values; refused (false) while it has subkeys, when it is missing,
+    // and for the root.
+    static bool DeleteKey(RegRoot root, const QString& keyPath);
+    // False when the value (or its key) is missing.
+    static bool DeleteValue(RegRoot root, const QString& keyPath, const QString& valueName);
+    // $XDG_CONFIG_HOME/ZolvaneStudio/user.reg or classes.reg ($HOME/.config when unset).
+    static QString FilePath(RegRoot root);
+};
+
+}  // namespace zs

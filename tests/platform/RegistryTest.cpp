@@ -1,0 +1,387 @@
+// Settings store: export layout, typed values, case rules, deletes, damaged files, refused
+// writes, and concurrent writers in several processes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Registry.h"
+
+using namespace zs;
+
+namespace {
+constexpr auto HKCU = RegRoot::CurrentUser;
+constexpr auto HKCR = RegRoot::ClassesRoot;
+
+QString UserFile() {
+    return test::ReadFile(Registry::FilePath(HKCU));
+}
+
+RegValue Typed(RegType type, const QString& text = {}, quint32 dword = 0,
+               const QByteArray& binary = {}) {
+    RegValue v;
+    v.type = type;
+    v.text = text;
+    v.dword = dword;
+    v.binary = binary;
+    return v;
+}
+
+// The same test program, started again to play one role against the store in `config`.
+QProcess* StartChild(const QString& test, const QString& role, const QString& config) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZS_REGISTRY_ROLE", role);
+    env.insert("ZS_REGISTRY_CONFIG", config);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Registry." + test});
+    return p;
+}
+
+// In a child started by StartChild: the role it plays, with the parent's store in place.
+QString ChildRole() {
+    const QString role = qEnvironmentVariable("ZS_REGISTRY_ROLE");
+    if (!role.isEmpty()) qputenv("XDG_CONFIG_HOME", qgetenv("ZS_REGISTRY_CONFIG"));
+    return role;
+}
+}  // namespace
+
+TEST(Registry, FilesAreInTheConfigFolder) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    EXPECT_EQ(Registry::FilePath(HKCU), config + "/ZolvaneStudio/user.reg");
+    EXPECT_EQ(Registry::FilePath(HKCR), config + "/ZolvaneStudio/classes.reg");
+    test::TempDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Registry::FilePath(HKCU), home.path() + "/.config/ZolvaneStudio/user.reg");
+    qputenv("HOME", oldHome);
+}
+
+TEST(Registry, ValuesOfEveryTypeInExportLayout) {
+    const QString key = "Software\\Zolvane\\Settings\\";
+    ASSERT_TRUE(Registry::WriteString(HKCU, key, "FileCsound", "/usr/bin/csound"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, key, "", "default text"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, key, "Path", "C:\\dir\\ \"quoted\""));
+    ASSERT_TRUE(Registry::WriteString(HKCU, key, "Empty", ""));
+    ASSERT_TRUE(Registry::WriteValue(HKCU, key, "Count", Typed(RegType::Dword, {}, 0x2A)));
+    ASSERT_TRUE(
+        Registry::WriteValue(HKCU, key, "Bytes", Typed(RegType::Binary, {}, 0, "\x01\xff")));
+    ASSERT_TRUE(Registry::WriteValue(HKCU, key, "Expand", Typed(RegType::ExpandString, "%HOME%")));
+    ASSERT_TRUE(Registry::WriteString(HKCR, ".csd", "", "ZolvaneStudio.csd"));
+
+    EXPECT_EQ(UserFile(),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zolvane]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n"
+              "\"FileCsound\"=\"/usr/bin/csound\"\n"
+              "@=\"default text\"\n"
+              "\"Path\"=\"C:\\\\dir\\\\ \\\"quoted\\\"\"\n"
+              "\"Empty\"=\"\"\n"
+              "\"Count\"=dword:0000002a\n"
+              "\"Bytes\"=hex:01,ff\n"
+              "\"Expand\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n\n");
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCR)),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CLASSES_ROOT\\.csd]\n"
+              "@=\"ZolvaneStudio.csd\"\n\n");
+
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "FileCsound"), "/usr/bin/csound");
+    EXPECT_EQ(Registry::ReadString(HKCU, key, ""), "default text");
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "Path"), "C:\\dir\\ \"quoted\"");
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "Empty"), QString(""));
+    EXPECT_EQ(Registry::ReadString(HKCR, ".csd", ""), "ZolvaneStudio.csd");
+    // Values that are not plain text read as missing.
+    for (const char* name : {"Count", "Bytes", "Expand", "Missing"})
+        EXPECT_EQ(Registry::ReadString(HKCU, key, name), std::nullopt) << name;
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Nowhere", "FileCsound"), std::nullopt);
+    EXPECT_EQ(Registry::ReadString(HKCR, key, "FileCsound"), std::nullopt);
+
+    EXPECT_EQ(Registry::ReadValue(HKCU, key, "Count")->dword, 0x2Au);
+    EXPECT_EQ(Registry::ReadValue(HKCU, key, "Bytes")->binary, QByteArray("\x01\xff"));
+    const auto expand = Registry::ReadValue(HKCU, key, "Expand");
+    EXPECT_EQ(expand->type, RegType::ExpandString);
+    EXPECT_EQ(expand->text, "%HOME%");
+
+    // Long data goes on over lines, as exports wrap it.
+    QByteArray big;
+    for (int i = 0; i < 300; ++i) big.append(static_cast<char>(i * 7));
+    ASSERT_TRUE(Registry::WriteValue(HKCU, key, "Big", Typed(RegType::Binary, {}, 0, big)));
+    ASSERT_TRUE(
+        Registry::WriteValue(HKCU, key, "Long", Typed(RegType::ExpandString, QString(200, 'x'))));
+    EXPECT_EQ(Registry::ReadValue(HKCU, key, "Big")->binary, big);
+    EXPECT_EQ(Registry::ReadValue(HKCU, key, "Long")->text, QString(200, 'x'));
+    for (const QString& line : UserFile().split('\n')) EXPECT_LE(line.size(), 80);
+
+    // A new type replaces the old one.
+    ASSERT_TRUE(Registry::WriteString(HKCU, key, "Count", "7"));
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "Count"), "7");
+}
+
+TEST(Registry, EveryTextReadsBackExactly) {
+    const QString texts[] = {
+        "plain",
+        " 255",
+        "trailing blanks  ",
+        "back\\slash\\",
+        "\"",
+        "@",
+        "=\"x\"=",
+        "caf\u00e9 \u20ac \U0001F3B5",
+        QString("cut") + QChar(0) + "here",
+        QString(QChar(0)),
+        "two\r\nlines\n",
+        QString("lone ") + QChar(0xD800),
+        "\t tab",
+        "[Not\\A\\Key]",
+        QString(3000, u'x'),
+    };
+    int i = 0;
+    for (const QString& t : texts) {
+        const QString name = "Name" + QString::number(i++);
+        ASSERT_TRUE(Registry::WriteString(HKCU, "K", name, t)) << name.toStdString();
+        // Value names may be any text that stays on one line.
+        if (!t.contains('\n') && !t.contains(QChar(0)) && t.isValidUtf16())
+            ASSERT_TRUE(Registry::WriteString(HKCU, "K", "n" + t, "v"));
+    }
+    i = 0;
+    for (const QString& t : texts) {
+        const QString name = "Name" + QString::number(i++);
+        EXPECT_EQ(Registry::ReadString(HKCU, "K", name), t) << name.toStdString();
+        if (!t.contains('\n') && !t.contains(QChar(0)) && t.isValidUtf16())
+            EXPECT_EQ(Registry::ReadString(HKCU, "K", "n" + t), "v") << name.toStdString();
+    }
+    // A text with a line break still takes one value line (continued by backslashes).
+    for (const QString& line : UserFile().split('\n'))
+        EXPECT_TRUE(line.isEmpty() || line.startsWith('[') || line.startsWith('"') ||
+                    line.startsWith("  ") || line.startsWith("Windows Registry"))
+            << line.toStdString();
+}
+
+TEST(Registry, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
+    ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Zolvane\\Colors\\", "colorText", " 0"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "SOFTWARE\\zolvane\\colors", "ColorText"), " 0");
+    ASSERT_TRUE(Registry::WriteString(HKCU, "software\\ZOLVANE\\COLORS", "COLORTEXT", " 255"));
+    ASSERT_TRUE(Registry::CreateKey(HKCU, "SOFTWARE\\zolvane\\Window"));
+    const QString file = UserFile();
+    EXPECT_TRUE(
+        file.contains("[HKEY_CURRENT_USER\\Software\\Zolvane\\Colors]\n\"colorText\"=\" 255\"\n"))
+        << file.toStdString();
+    EXPECT_TRUE(file.contains("[HKEY_CURRENT_USER\\Software\\Zolvane\\Window]\n"));
+    EXPECT_FALSE(file.contains("SOFTWARE")) << file.toStdString();
+    EXPECT_FALSE(file.contains("COLORTEXT"));
+
+    // Leading, trailing and doubled backslashes do not make another key.
+    for (const char* path :
+         {"Software\\Zolvane\\Colors", "Software\\Zolvane\\Colors\\",
+          "\\Software\\\\Zolvane\\Colors\\\\", "software\\zolvane\\colors\\\\\\"})
+        EXPECT_EQ(Registry::ReadString(HKCU, path, "colortext"), " 255") << path;
+    EXPECT_EQ(UserFile().count("Colors]"), 1);
+}
+
+TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
+    ASSERT_TRUE(Registry::CreateKey(HKCR, "ZolvaneStudio.csd\\shell\\open\\command"));
+    ASSERT_TRUE(Registry::WriteString(HKCR, "ZolvaneStudio.csd\\shell\\open\\command", "", "x"));
+    for (const char* k : {"", "ZolvaneStudio.csd", "zolvanestudio.CSD\\Shell",
+                          "ZolvaneStudio.csd\\shell\\open\\command\\"})
+        EXPECT_TRUE(Registry::KeyExists(HKCR, k)) << k;
+    for (const char* k : {"ZolvaneStudio", "ZolvaneStudio.csd\\shell\\op", "Other"})
+        EXPECT_FALSE(Registry::KeyExists(HKCR, k)) << k;
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "ZolvaneStudio.csd"));
+
+    EXPECT_FALSE(Registry::DeleteKey(HKCR, "ZolvaneStudio.csd"));  // has subkeys
+    EXPECT_FALSE(Registry::DeleteKey(HKCR, "ZolvaneStudio.csd\\shell\\open"));
+    EXPECT_FALSE(Registry::DeleteKey(HKCR, "Missing"));
+    EXPECT_FALSE(Registry::DeleteKey(HKCR, ""));
+    EXPECT_TRUE(Registry::KeyExists(HKCR, "ZolvaneStudio.csd\\shell\\open\\command"));
+    for (const char* k :
+         {"ZOLVANESTUDIO.csd\\shell\\open\\command", "ZolvaneStudio.csd\\shell\\open",
+          "ZolvaneStudio.csd\\shell", "ZolvaneStudio.csd\\"})
+        EXPECT_TRUE(Registry::DeleteKey(HKCR, k)) << k;
+    EXPECT_FALSE(Registry::KeyExists(HKCR, "ZolvaneStudio.csd"));
+    EXPECT_EQ(Registry::ReadString(HKCR, "ZolvaneStudio.csd\\shell\\open\\command", ""),
+              std::nullopt);
+
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "A", "1"));
+    EXPECT_TRUE(Registry::DeleteValue(HKCU, "k", "a"));
+    EXPECT_FALSE(Registry::DeleteValue(HKCU, "K", "A"));
+    EXPECT_FALSE(Registry::DeleteValue(HKCU, "Missing", "A"));
+    EXPECT_TRUE(Registry::KeyExists(HKCU, "K"));
+}
+
+TEST(Registry, DamagedLinesAreSkipped) {
+    const QByteArray file =
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "; a comment\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n"
+        "\"TabSize\"=\"8\"\r\n"
+        "\"Broken\"=\"no end\r\n"
+        "\"NoValue\"\r\n"
+        "garbage line\r\n"
+        "\"BadDword\"=dword:xyz\r\n"
+        "\"BadHex\"=hex:1,2,zz\r\n"
+        "\"Odd\"=hex(2):41\r\n"
+        "\"Removed\"=-\r\n"
+        "\"Wrapped\"=hex:01,02,\\\r\n"
+        "  03,04\r\n"
+        "\"Multi\"=hex(7):41,00,00,00,00,00\r\n"
+        "\"AfterQuote\"=\"a\" junk\r\n"
+        "@=\"def\"\r\n"
+        "\"First\"=\"1\"\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Zolvane\\Half\r\n"
+        "\"Lost\"=\"belongs to no key\"\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+        "\"Foreign\"=\"other root\"\r\n"
+        "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n"
+        "\"Gone\"=\"x\"\r\n"
+        "[Software\\Zolvane\\Window]\r\n"
+        "\"Toolbar\"=\"HIDE\"\r\n"
+        "\"toolbar\"=\"\"\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n"
+        "\"first\"=\"2\"\r\n";
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), file));
+    const QString s = "Software\\Zolvane\\Settings";
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "8");
+    EXPECT_EQ(Registry::ReadString(HKCU, s, ""), "def");
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "First"), "2");  // the later line wins
+    EXPECT_EQ(Registry::ReadValue(HKCU, s, "Wrapped")->binary, QByteArray("\x01\x02\x03\x04"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Window", "TOOLBAR"), "");
+    for (const char* name : {"Broken", "NoValue", "BadDword", "BadHex", "Odd", "Removed", "Multi",
+                             "AfterQuote", "Lost", "Foreign", "Gone"})
+        EXPECT_EQ(Registry::ReadValue(HKCU, s, name), std::nullopt) << name;
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "Software\\Zolvane\\Half"));
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "Software\\Gone"));
+
+    // A write keeps every good value, and a value of a type not handled here as it was.
+    ASSERT_TRUE(Registry::WriteString(HKCU, s, "New", "n"));
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "8");
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "First"), "2");
+    EXPECT_EQ(Registry::ReadValue(HKCU, s, "Wrapped")->binary, QByteArray("\x01\x02\x03\x04"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Window", "Toolbar"), "");
+    EXPECT_TRUE(UserFile().contains("\"Multi\"=hex(7):41,00,00,00,00,00\n"));
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "New"), "n");
+
+    // Not even a readable line: nothing found, and a write starts a good file.
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), QByteArray("\0\xff[\"\n\"=\\", 8)));
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), std::nullopt);
+    ASSERT_TRUE(Registry::WriteString(HKCU, s, "TabSize", "4"));
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "4");
+}
+
+TEST(Registry, ExportsInUtf16AndAnsiAreRead) {
+    const QString text = QChar(0xFEFF) +
+                         QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") +
+                         QStringLiteral(
+                             "[HKEY_CURRENT_USER\\Software\\Zolvane\\InstallPath]\r\n"
+                             "\"First\"=\"1\"\r\n\"Name\"=\"caf\u00e9\"\r\n");
+    QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), utf16));
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\InstallPath\\", "First"), "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\InstallPath\\", "Name"), "caf\u00e9");
+
+    ASSERT_TRUE(
+        test::WriteFile(Registry::FilePath(HKCU),
+                        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"Name\"=\"caf\xe9\"\r\n"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "Name"), "caf\u00e9");
+}
+
+TEST(Registry, RefusedWritesReportFailureAndChangeNothing) {
+    // The config folder cannot be made: a file stands where a folder should be.
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("plainfile"), "x"));
+    qputenv("XDG_CONFIG_HOME", dir.file("plainfile/config").toLocal8Bit());
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", "A", "1"));
+    EXPECT_FALSE(Registry::WriteValue(HKCR, "K", "A", Typed(RegType::Dword, {}, 1)));
+    EXPECT_FALSE(Registry::CreateKey(HKCU, "K"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), std::nullopt);
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "K"));
+
+    // A store that exists but cannot be read is never overwritten.
+    qputenv("XDG_CONFIG_HOME", dir.file("config").toLocal8Bit());
+    ASSERT_TRUE(QDir().mkpath(Registry::FilePath(HKCU)));
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", "A", "1"));
+    EXPECT_TRUE(QFileInfo(Registry::FilePath(HKCU)).isDir());
+
+    // Names that cannot stand in one line of the file.
+    qputenv("XDG_CONFIG_HOME", dir.file("config2").toLocal8Bit());
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K\nX", "A", "1"));
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", "A\r\nB", "1"));
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", QString("A") + QChar(0), "1"));
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", QString("A") + QChar(0xD800), "1"));
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "K"));
+}
+
+TEST(Registry, ConcurrentWritersInSeveralProcessesLoseNothing) {
+    constexpr int kPerWriter = 100;
+    const QString role = ChildRole();
+    if (!role.isEmpty()) {  // a child: write our share of values, then end
+        for (int i = 0; i < kPerWriter; ++i)
+            ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Race",
+                                              role + "_" + QString::number(i), QString::number(i)));
+        return;
+    }
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QStringList childRoles = {"p1", "p2", "p3"};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& r : childRoles)
+        children.emplace_back(
+            StartChild("ConcurrentWritersInSeveralProcessesLoseNothing", r, config));
+    // Two threads of this process write at the same time.
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (const QString r : {"t1", "t2"}) {
+        threads.emplace_back([r, &failures] {
+            for (int i = 0; i < kPerWriter; ++i)
+                if (!Registry::WriteString(HKCU, "Software\\Race", r + "_" + QString::number(i),
+                                           QString::number(i)))
+                    ++failures;
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (auto& c : children) {
+        ASSERT_TRUE(c->waitForFinished(120000));
+        EXPECT_EQ(c->exitCode(), 0) << c->readAll().toStdString();
+    }
+    EXPECT_EQ(failures, 0);
+    for (const QString& r : childRoles + QStringList{"t1", "t2"})
+        for (int i = 0; i < kPerWriter; ++i)
+            ASSERT_EQ(Registry::ReadString(HKCU, "software\\race", r + "_" + QString::number(i)),
+                      QString::number(i))
+                << r.toStdString() << i;
+    EXPECT_FALSE(QFileInfo::exists(Registry::FilePath(HKCU) + ".lock"));
+}
+
+TEST(Registry, AWriterThatDiedHoldingTheLockBlocksNoOne) {
+    if (ChildRole() == "hold") {  // a child: take the lock, say so, and wait to be killed
+        QDir().mkpath(QFileInfo(Registry::FilePath(HKCU)).absolutePath());
+        QLockFile lock(Registry::FilePath(HKCU) + ".lock");
+        ASSERT_TRUE(lock.lock());
+        printf("LOCKED\n");
+        fflush(stdout);
+        QThread::sleep(600);
+        return;
+    }
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "Before", "1"));
+    std::unique_ptr<QProcess> child(StartChild("AWriterThatDiedHoldingTheLockBlocksNoOne", "hold",
+                                               qEnvironmentVariable("XDG_CONFIG_HOME")));
+    QByteArray out;
+    while (!out.contains("LOCKED") && child->waitForReadyRead(60000)) out += child->readAll();
+    ASSERT_TRUE(out.contains("LOCKED")) << out.toStdString();
+    child->kill();
+    child->waitForFinished();
+    EXPECT_TRUE(QFileInfo::exists(Registry::FilePath(HKCU) + ".lock"));
+    EXPECT_TRUE(Registry::WriteString(HKCU, "K", "After", "2"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "Before"), "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "After"), "2");
+}
