@@ -1,0 +1,56 @@
+// The run-and-wait loop of the compile windows: start a program, show the progress text while
+// it runs, let the window stop it, and the run summary inserted in front of the log.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "platform/Shell.h"
+
+namespace zs {
+
+class RichTextBox;
+
+// Run state of one compile window. The window holds it through a shared pointer so that a
+// window closed during a run leaves the loop something valid to read.
+class RunState {
+  public:
+    bool StopRequested = false;
+    uint32_t RunStartTick = 0;
+
+    // Sets StopRequested and kills the running program's process group at once.
+    void RequestStop();
+    // True from the start of a run until the loop returns.
+    bool Running() const { return running_; }
+
+  private:
+    friend class RunScope;
+    bool running_ = false;
+    Shell::Run* active_ = nullptr;
+};
+
+enum class RunOutcome { FailedToStart, Stopped, Ended };
+
+// Progress texts: "Compiling" -> "Compiling ." -> "Compiling .." -> "Compiling ..." ->
+// "Compiling"; any other text stays as it is.
+QString NextProgressText(const QString& text);
+
+// "mm:ss" of a run: the elapsed milliseconds taken to the nearest second (a half to the even
+// neighbour), at least two digits each ("125:07" after 125 minutes).
+QString ElapsedTimeText(uint32_t elapsedMs);
+
+// Starts the job and waits for it. A failed start shows "File was not found." or "An
+// unexpected error occured." (style 0). With a progress box the box shows "Compiling" and
+// steps once a second; a stop shows "Stopped by user!!!". Each turn sleeps on the program and
+// the event loop for at most 100 ms, so the window's handlers run in between. Nothing is
+// written to a box that has been destroyed meanwhile.
+RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& job,
+                      RichTextBox* progressBox);
+
+// Inserts the run summary at the box's insertion point: four green centred lines (rule,
+// "Finished!!!", the elapsed time since runStartTick, rule), two empty lines, the red line
+// "CSound Compiler Details:", then black again for what follows.
+void ShowRunSummary(RichTextBox& box, uint32_t runStartTick);
+
+}  // namespace zs

@@ -1,0 +1,215 @@
+// The run-and-wait loop: failed starts, progress steps, stop, the end, and the run summary.
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "RunSupport.h"
+#include "platform/MsgBox.h"
+#include "platform/RichTextBox.h"
+#include "platform/TextRules.h"
+#include "runs/RunAndWait.h"
+
+using namespace zs;
+
+namespace {
+// Restores the real clock when a test that drives the ticks ends.
+struct FakeTicks {
+    explicit FakeTicks(std::function<uint32_t()> source) {
+        Shell::SetTickSource(std::move(source));
+    }
+    ~FakeTicks() { Shell::SetTickSource(nullptr); }
+};
+
+QStringList TextsShown(RichTextBox& box, const std::function<void()>& act) {
+    QStringList texts;
+    auto c = QObject::connect(&box, &QTextEdit::textChanged, [&] {
+        const QString t = box.Text();
+        if (!t.isEmpty() && (texts.isEmpty() || texts.last() != t)) texts << t;
+    });
+    act();
+    QObject::disconnect(c);
+    return texts;
+}
+}  // namespace
+
+TEST(RunAndWait, ElapsedTimeRoundsHalfToEven) {
+    struct Case {
+        uint32_t ms;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, "00:00"},       {499, "00:00"},   {500, "00:00"},
+        {1500, "00:02"},    {2500, "00:02"},  {3500, "00:04"},
+        {59500, "01:00"},   {90400, "01:30"}, {125 * 60000, "125:00"},
+        {3599499, "59:59"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ElapsedTimeText(c.ms), c.text) << c.ms;
+}
+
+TEST(RunAndWait, ProgressTextCyclesAndLeavesOtherTextsAlone) {
+    EXPECT_EQ(NextProgressText("Compiling"), "Compiling .");
+    EXPECT_EQ(NextProgressText("Compiling ."), "Compiling ..");
+    EXPECT_EQ(NextProgressText("Compiling .."), "Compiling ...");
+    EXPECT_EQ(NextProgressText("Compiling ..."), "Compiling");
+    EXPECT_EQ(NextProgressText("Compiling ...."), "Compiling ....");
+    EXPECT_EQ(NextProgressText("my notes"), "my notes");
+}
+
+TEST(RunAndWait, FailedStartsShowTheirMessageAndLeaveTheBox) {
+    test::TempDir dir;
+    test::WriteFile(dir.file("not-a-program"), "text");
+    struct Case {
+        QString program;
+        QString message;
+    };
+    const Case cases[] = {
+        {dir.file("missing"), "File was not found."},
+        {dir.file("not-a-program"), "An unexpected error occured."},
+    };
+    for (const Case& c : cases) {
+        MsgBoxScript::Clear();
+        RichTextBox box;
+        box.SetText("previous log");
+        auto state = std::make_shared<RunState>();
+        EXPECT_EQ(RunAndWait(state, ShellJob{c.program, {}, {}, true, {}}, &box),
+                  RunOutcome::FailedToStart);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, c.message);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 0);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "ZolvaneStudio");
+        EXPECT_EQ(box.Text(), "previous log");
+        EXPECT_FALSE(state->Running());
+    }
+}
+
+TEST(RunAndWait, ProgressStepsOncePerNewSecondUntilTheProgramEnds) {
+    test::TempDir dir;
+    const QString flag = dir.file("go");
+    // Ends once the test has seen a full cycle of the progress text.
+    const QString program = test::WriteScript(dir.file("program"),
+                                              "while [ ! -e '" + flag + "' ]; do sleep 0.02; done");
+    uint32_t now = 5000;
+    FakeTicks ticks([&] { return now; });
+    RichTextBox box;
+    auto state = std::make_shared<RunState>();
+    state->StopRequested = true;  // left over from an earlier Stop: cleared by the new run
+    int turns = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++turns;
+        now += 1000;
+        if (turns == 5) test::WriteFile(flag, "");
+    });
+    RunOutcome outcome = RunOutcome::FailedToStart;
+    const QStringList texts = TextsShown(box, [&] {
+        clock.start(150);
+        outcome = RunAndWait(state, ShellJob{program, {}, dir.path(), true, {}}, &box);
+        clock.stop();
+    });
+    EXPECT_EQ(outcome, RunOutcome::Ended);
+    EXPECT_FALSE(state->Running());
+    ASSERT_GE(texts.size(), 6);
+    EXPECT_EQ(texts.mid(0, 6), QStringList({"Compiling", "Compiling .", "Compiling ..",
+                                            "Compiling ...", "Compiling", "Compiling ."}));
+}
+
+TEST(RunAndWait, TextEditedDuringTheRunStopsChangingAndTheRunEndsNormally) {
+    test::TempDir dir;
+    const QString program = test::WriteScript(dir.file("program"), "sleep 0.6");
+    uint32_t now = 5000;
+    FakeTicks ticks([&] { return now += 400; });
+    RichTextBox box;
+    QTimer::singleShot(100, [&] { box.SetText("my own note"); });
+    auto state = std::make_shared<RunState>();
+    const QStringList texts = TextsShown(box, [&] {
+        EXPECT_EQ(RunAndWait(state, ShellJob{program, {}, {}, true, {}}, &box), RunOutcome::Ended);
+    });
+    EXPECT_EQ(texts.last(), "my own note");
+}
+
+TEST(RunAndWait, StopKillsTheProgramAndShowsOnlyTheStopText) {
+    test::TempDir dir;
+    const QString pidFile = dir.file("child.pid");
+    const QString program =
+        test::WriteScript(dir.file("program"), "sleep 1000 &\necho $! > '" + pidFile + "'\nwait");
+    RichTextBox box;
+    auto state = std::make_shared<RunState>();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (test::ReadFile(pidFile).endsWith('\n')) {
+            poll.stop();
+            EXPECT_TRUE(state->Running());
+            state->RequestStop();
+        }
+    });
+    poll.start(10);
+    EXPECT_EQ(RunAndWait(state, ShellJob{program, {}, {}, true, {}}, &box), RunOutcome::Stopped);
+    EXPECT_EQ(box.Text(), "Stopped by user!!!");
+    EXPECT_FALSE(state->Running());
+    EXPECT_TRUE(state->StopRequested);
+    // The program's own children went with it.
+    const pid_t child = test::ReadFile(pidFile).trimmed().toInt();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(test::WaitUntil([&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray t = stat.readAll();
+        return t.mid(t.lastIndexOf(')') + 2, 1) == "Z";
+    }));
+}
+
+TEST(RunAndWait, ABoxDestroyedDuringTheRunIsLeftAlone) {
+    test::TempDir dir;
+    const QString program = test::WriteScript(dir.file("program"), "sleep 1000");
+    auto* box = new RichTextBox();
+    auto state = std::make_shared<RunState>();
+    QTimer::singleShot(200, [&] {
+        delete box;
+        state->RequestStop();
+    });
+    EXPECT_EQ(RunAndWait(state, ShellJob{program, {}, {}, true, {}}, box), RunOutcome::Stopped);
+}
+
+TEST(RunAndWait, SummaryGoesInFrontOfTheLogInItsColours) {
+    uint32_t now = 100000;
+    FakeTicks ticks([&] { return now; });
+    test::TempDir dir;
+    test::WriteFile(dir.file("tmp.txt"), "log line 1\r\n0 errors in performance\r\n");
+    RichTextBox box;
+    ASSERT_TRUE(box.LoadFile(dir.file("tmp.txt")));
+    now += 59500;
+    ShowRunSummary(box, 100000);
+    const QString rule(50, '=');
+    EXPECT_EQ(box.Text(),
+              rule + "\nFinished!!!\nElapsed time (mm:ss) -> 01:00 \n" + rule +
+                  "\n\n\nCSound Compiler Details:\nlog line 1\n0 errors in performance\n");
+
+    QTextBlock b = box.document()->begin();
+    auto colour = [](const QTextBlock& block) {
+        QTextCursor c(block);
+        c.movePosition(QTextCursor::NextCharacter);
+        return FromQColor(c.charFormat().foreground().color());
+    };
+    for (int i = 0; i < 4; ++i, b = b.next()) {
+        EXPECT_EQ(colour(b), RGB(0, 150, 0)) << i;
+        EXPECT_TRUE(b.blockFormat().alignment() & Qt::AlignHCenter) << i;
+    }
+    b = b.next().next();
+    EXPECT_EQ(b.text(), "CSound Compiler Details:");
+    EXPECT_EQ(colour(b), RGB(200, 0, 0));
+    EXPECT_FALSE(b.blockFormat().alignment() & Qt::AlignHCenter);
+    b = b.next();
+    EXPECT_EQ(b.text(), "log line 1");
+    EXPECT_NE(colour(b), RGB(200, 0, 0));
+    EXPECT_FALSE(b.blockFormat().alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(box.SelColor(), RGB(0, 0, 0));
+
+    // The tick count wraps around: the elapsed time still counts from the start.
+    RichTextBox wrapped;
+    now = 1500;
+    ShowRunSummary(wrapped, 0xFFFFFFFFu - 999);
+    EXPECT_TRUE(wrapped.Text().contains("Elapsed time (mm:ss) -> 00:02 \n"));
+}

@@ -1,0 +1,87 @@
+// Program starts as values: argument lists, working folders, command-line texts, and the
+// options test of the Csound launcher.
+#include <gtest/gtest.h>
+
+#include "runs/RunJobs.h"
+
+using namespace zs;
+
+TEST(RunJobs, CsoundOnAUnifiedFileKeepsEachPathOneArgument) {
+    const QString csd = "/home/me/my \"best\" song; -o x.csd";
+    const ShellJob job = CsoundCsdJob("/usr/bin/csound", csd, "/run/user/1/zolvanestudio/42/");
+    EXPECT_EQ(job.program, "/usr/bin/csound");
+    EXPECT_EQ(job.arguments, QStringList({csd, "-O/run/user/1/zolvanestudio/42/tmp.txt"}));
+    EXPECT_EQ(job.workingFolder, "/home/me/");
+    EXPECT_TRUE(job.hidden);
+    EXPECT_EQ(job.commandLine,
+              "\"/home/me/my \"best\" song; -o x.csd\" -O/run/user/1/zolvanestudio/42/tmp.txt");
+    EXPECT_EQ(CsoundCsdCommandLine("C:/Music/song.csd", "C:/"),
+              "\"C:/Music/song.csd\" -OC:/tmp.txt");
+    EXPECT_EQ(CsoundLogPath("/r/"), "/r/tmp.txt");
+
+    // Without a private folder no log goes anywhere.
+    const ShellJob noLog = CsoundCsdJob("csound", "/a/b.csd", QString());
+    EXPECT_EQ(noLog.arguments, QStringList{"/a/b.csd"});
+    EXPECT_EQ(CsoundLogPath(QString()), QString());
+}
+
+TEST(RunJobs, WindowsProgramsRunVisibleInTheirOwnFolder) {
+    const ShellJob ws = WinsoundCsdJob("/opt/ws/winsound", "/m/a b.csd");
+    EXPECT_EQ(ws.arguments, QStringList{"/m/a b.csd"});
+    EXPECT_EQ(ws.workingFolder, "/opt/ws");
+    EXPECT_FALSE(ws.hidden);
+    EXPECT_EQ(ws.commandLine, "\"/m/a b.csd\"");
+    EXPECT_EQ(WinsoundCsdJob("winsound", "/m/a.csd").workingFolder, QString());
+    EXPECT_EQ(WinsoundCsdJob("/winsound", "/m/a.csd").workingFolder, "/");
+
+    const ShellJob av = CSoundAVCsdJob("/opt/av/CSoundAV", "/m/a b.csd");
+    EXPECT_EQ(av.arguments, QStringList{"/m/a b.csd"});
+    EXPECT_EQ(av.workingFolder, "/opt/av");
+    EXPECT_FALSE(av.hidden);
+    EXPECT_EQ(av.commandLine, "\"/m/a b.csd\"");
+}
+
+TEST(RunJobs, CSoundAVOnAProjectPassesTheFlagsUnchecked) {
+    struct Case {
+        QString flags;
+        QStringList arguments;
+        QString commandLine;
+    };
+    const Case cases[] = {
+        {"", {"/p/o.orc", "/p/s s.sco"}, " \"/p/o.orc\" \"/p/s s.sco\""},
+        {"-W -o dac  ",
+         {"-W", "-o", "dac", "/p/o.orc", "/p/s s.sco"},
+         "-W -o dac \"/p/o.orc\" \"/p/s s.sco\""},
+        {"-O \"my log.txt\"",
+         {"-O", "my log.txt", "/p/o.orc", "/p/s s.sco"},
+         "-O \"my log.txt\" \"/p/o.orc\" \"/p/s s.sco\""},
+    };
+    for (const Case& c : cases) {
+        const ShellJob job =
+            CSoundAVOrcScoJob("/opt/av/CSoundAV", c.flags, "/p/o.orc", "/p/s s.sco");
+        EXPECT_EQ(job.arguments, c.arguments) << c.flags.toStdString();
+        EXPECT_EQ(job.commandLine, c.commandLine) << c.flags.toStdString();
+        EXPECT_EQ(job.workingFolder, "/opt/av");
+        EXPECT_FALSE(job.hidden);
+    }
+}
+
+TEST(RunJobs, OptionsSectionWithTheLogFlagIsFound) {
+    struct Case {
+        QString text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"<CsOptions>\r\n-W -o song.wav\r\n</CsOptions>", false},
+        {"<CsOptions>\r\n-W -O log.txt\r\n</CsOptions>", true},
+        {"<CsOptions>-O</CsOptions>", true},
+        {"<CsOptions>\r\n-W\r\n</CsOptions>\r\n; -O after the section", false},
+        {"<CsOptions>\r\n-W -O log.txt\r\n", false},  // no closing tag
+        {"-O log.txt\r\n</CsOptions>", false},        // no opening tag
+        {"</CsOptions> -O <CsOptions>\r\n-W\r\n</CsOptions>", false},
+        {"<csoptions>-O</csoptions>", false},  // the tags are case-sensitive
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CsdOptionsHoldLogFlag(c.text), c.refused) << c.text.toStdString();
+}
