@@ -1,0 +1,122 @@
+// WAV header walking and sample decoding for the wave device.
+#include "platform/WavReader.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zs {
+namespace {
+constexpr int kFormatPcm = 1;
+constexpr int kFormatFloat = 3;
+constexpr int kFormatExtensible = 0xFFFE;
+
+uint16_t U16(const char* p) {
+    return qFromLittleEndian<uint16_t>(p);
+}
+uint32_t U32(const char* p) {
+    return qFromLittleEndian<uint32_t>(p);
+}
+
+bool SupportedFormat(int tag, int bits) {
+    if (tag == kFormatPcm) return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (tag == kFormatFloat) return bits == 32;
+    return false;
+}
+}  // namespace
+
+WavInfo ReadWavInfo(QIODevice& file) {
+    WavInfo info;
+    const int64_t size = file.size();
+    char riff[12];
+    if (!file.seek(0) || file.read(riff, 12) != 12) return info;
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return info;
+
+    bool haveFormat = false;
+    bool haveData = false;
+    int64_t dataBytes = 0;
+    int64_t pos = 12;
+    while (pos + 8 <= size && !(haveFormat && haveData)) {
+        char head[8];
+        if (!file.seek(pos) || file.read(head, 8) != 8) break;
+        const int64_t chunkSize = U32(head + 4);
+        const int64_t body = pos + 8;
+        if (std::memcmp(head, "fmt ", 4) == 0 && !haveFormat) {
+            if (chunkSize < 16) return info;
+            const QByteArray fmt = file.read(std::min<int64_t>(chunkSize, 40));
+            if (fmt.size() < 16) return info;
+            const char* f = fmt.constData();
+            info.formatTag = U16(f);
+            info.channels = U16(f + 2);
+            info.sampleRate = static_cast<int>(std::min<uint32_t>(U32(f + 4), 0x7FFFFFFF));
+            info.bitsPerSample = U16(f + 14);
+            if (info.formatTag == kFormatExtensible) {
+                // The sub-format's first two bytes carry the plain format tag.
+                if (fmt.size() < 26) return info;
+                info.formatTag = U16(f + 24);
+            }
+            haveFormat = true;
+        } else if (std::memcmp(head, "data", 4) == 0 && !haveData) {
+            info.dataOffset = body;
+            dataBytes = std::min<int64_t>(chunkSize, size - body);
+            haveData = true;
+        }
+        pos = body + chunkSize + (chunkSize & 1);
+    }
+    if (!haveFormat || !haveData) return info;
+    if (!SupportedFormat(info.formatTag, info.bitsPerSample)) return info;
+    if (info.channels < 1 || info.channels > 64 || info.sampleRate < 1) return info;
+    info.frameBytes = info.channels * info.bitsPerSample / 8;
+    info.frames = std::max<int64_t>(dataBytes, 0) / info.frameBytes;
+    info.valid = true;
+    return info;
+}
+
+WavInfo ReadWavInfo(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return WavInfo();
+    return ReadWavInfo(file);
+}
+
+void DecodeWavFrames(const WavInfo& info, const char* bytes, int64_t frames, float* out) {
+    const int64_t count = frames * info.channels;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    switch (info.bitsPerSample) {
+        case 8:
+            for (int64_t i = 0; i < count; ++i) out[i] = (static_cast<int>(b[i]) - 128) / 128.0f;
+            break;
+        case 16:
+            for (int64_t i = 0; i < count; ++i)
+                out[i] = qFromLittleEndian<int16_t>(b + 2 * i) / 32768.0f;
+            break;
+        case 24:
+            for (int64_t i = 0; i < count; ++i) {
+                const unsigned char* s = b + 3 * i;
+                const int32_t v =
+                    static_cast<int32_t>((uint32_t(s[0]) << 8) | (uint32_t(s[1]) << 16) |
+                                         (uint32_t(s[2]) << 24)) >>
+                    8;
+                out[i] = v / 8388608.0f;
+            }
+            break;
+        case 32:
+            if (info.formatTag == kFormatFloat) {
+                for (int64_t i = 0; i < count; ++i) {
+                    const float v = qFromLittleEndian<float>(b + 4 * i);
+                    out[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+                }
+            } else {
+                for (int64_t i = 0; i < count; ++i)
+                    out[i] =
+                        static_cast<float>(qFromLittleEndian<int32_t>(b + 4 * i) / 2147483648.0);
+            }
+            break;
+        default:
+            std::fill(out, out + count, 0.0f);
+            break;
+    }
+}
+
+}  // namespace zs

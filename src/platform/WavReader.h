@@ -1,0 +1,35 @@
+// Reading WAV files: the header in any chunk order, and sample frames decoded to floats.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+
+namespace zs {
+
+struct WavInfo {
+    bool valid = false;
+    int formatTag = 0;  // 1 integer PCM, 3 float
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    int frameBytes = 0;      // bytes of one frame of all channels
+    int64_t dataOffset = 0;  // where the sample data starts in the file
+    int64_t frames = 0;      // whole frames present in the file
+    // Length in milliseconds, whole milliseconds dropped towards zero.
+    int64_t LengthMs() const { return valid ? frames * 1000 / sampleRate : 0; }
+};
+
+// Reads the header of a RIFF/WAVE file: integer PCM of 8, 16, 24 or 32 bits or 32-bit float,
+// plain or extensible. Chunks may come in any order; odd-sized chunks are padded. A data
+// chunk that runs past the end of the file counts only its frames that are present. Anything
+// else (not a WAV, no format or data chunk, an unsupported format) gives valid false.
+WavInfo ReadWavInfo(QIODevice& file);
+WavInfo ReadWavInfo(const QString& path);
+
+// Decodes whole frames (interleaved, all channels) to floats in -1..1.
+void DecodeWavFrames(const WavInfo& info, const char* bytes, int64_t frames, float* out);
+
+}  // namespace zs

@@ -1,0 +1,390 @@
+// The wave device: WAV reading, conversion for the output, and playing on the silent clock.
+#include <gtest/gtest.h>
+
+#include <QAudioFormat>
+#include <cmath>
+#include <cstring>
+
+#include "TestSupport.h"
+#include "WaveFixtures.h"
+#include "platform/WavReader.h"
+#include "platform/WaveDevice.h"
+#include "platform/WaveStream.h"
+
+using namespace zs;
+using test::Chunk;
+using test::FmtBody;
+using test::Le16;
+using test::Le32;
+using test::Riff;
+using test::WaitUntil;
+
+namespace {
+struct Recorder {
+    std::vector<int> done;
+    std::vector<int> statusPositions;
+    std::vector<int> statusModes;
+    explicit Recorder(WaveDevice& d) {
+        QObject::connect(&d, &WaveDevice::Done, &d, [this](int code) { done.push_back(code); });
+        QObject::connect(&d, &WaveDevice::StatusUpdate, &d, [this, &d] {
+            statusPositions.push_back(d.Position());
+            statusModes.push_back(d.Mode());
+        });
+    }
+};
+
+class WaveDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { WaveDevice::ForceSilentOutput(true); }
+
+    // The csound tone, rendered once for the whole suite.
+    static QString Tone() {
+        static test::TempDir* dir = new test::TempDir();
+        static const QString path = test::RenderCsoundWav(dir->path());
+        return path;
+    }
+
+    bool OpenTone(WaveDevice& d) {
+        d.FileName = Tone();
+        return !d.FileName.isEmpty() && d.Command("Open");
+    }
+};
+
+QByteArray Pcm16(std::initializer_list<int> samples) {
+    QByteArray b;
+    for (int s : samples) b += Le16(s);
+    return b;
+}
+}  // namespace
+
+TEST_F(WaveDeviceTest, CsoundToneOpensAtOnceAndPlaysToItsEndOnce) {
+    WaveDevice d;
+    ASSERT_FALSE(Tone().isEmpty()) << "csound did not render the tone";
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeNotOpen);
+    ASSERT_TRUE(OpenTone(d));
+    EXPECT_EQ(d.Length(), 1000);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    EXPECT_EQ(d.Position(), 0);
+
+    Recorder r(d);
+    ASSERT_TRUE(d.Command("Play"));
+    EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying);
+    EXPECT_TRUE(d.SilentClock());
+    ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); }));
+    test::Pump(200);
+
+    EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful});
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    ASSERT_GE(r.statusPositions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(r.statusPositions.begin(), r.statusPositions.end()));
+    // The last status is the end of the file, still while playing.
+    EXPECT_EQ(r.statusPositions.back(), 1000);
+    EXPECT_EQ(r.statusModes.back(), WaveDevice::kModePlaying);
+}
+
+TEST_F(WaveDeviceTest, StopKeepsThePositionPrevRewindsFromServesTheNextCommandOnly) {
+    WaveDevice d;
+    ASSERT_TRUE(OpenTone(d));
+    Recorder r(d);
+    ASSERT_TRUE(d.Command("play"));
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 200; }));
+    ASSERT_TRUE(d.Command("Stop"));
+    const int stoppedAt = d.Position();
+    EXPECT_GE(stoppedAt, 200);
+    EXPECT_LT(stoppedAt, 1000);
+    test::Pump(150);
+    EXPECT_EQ(d.Position(), stoppedAt);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+
+    ASSERT_TRUE(d.Command("Prev"));
+    EXPECT_EQ(d.Position(), 0);
+
+    // From given before a Stop is spent by that Stop.
+    d.SetFrom(700);
+    d.Command("Stop");
+    d.Command("Play");
+    EXPECT_LT(d.Position(), 700);
+    d.Command("Stop");
+
+    // From given before a Play starts the play there.
+    d.SetFrom(700);
+    d.Command("Play");
+    EXPECT_GE(d.Position(), 700);
+    // Prev while playing goes back to the start and plays on.
+    d.Command("Prev");
+    EXPECT_LT(d.Position(), 700);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying);
+    d.Command("Stop");
+    EXPECT_TRUE(r.done.empty());  // never on Stop or Prev
+}
+
+TEST_F(WaveDeviceTest, SeekWhilePlayingGoesOnFromThereAndCompletes) {
+    WaveDevice d;
+    ASSERT_TRUE(OpenTone(d));
+    Recorder r(d);
+    d.Command("Play");
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 100; }));
+    d.Command("Stop");
+    d.SetFrom(800);
+    d.Command("Play");
+    EXPECT_GE(d.Position(), 800);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying);
+    ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); }));
+    test::Pump(100);
+    EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful});
+
+    // A play from the very end completes at once.
+    d.SetFrom(5000);
+    d.Command("Play");
+    ASSERT_TRUE(WaitUntil([&] { return r.done.size() == 2; }));
+    EXPECT_EQ(r.done.back(), WaveDevice::kNotifySuccessful);
+}
+
+TEST_F(WaveDeviceTest, CloseOrReopenInterruptsAPlay) {
+    WaveDevice d;
+    ASSERT_TRUE(OpenTone(d));
+    Recorder r(d);
+    d.Command("Play");
+    ASSERT_TRUE(d.Command("Close"));
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeNotOpen);
+    EXPECT_EQ(d.Length(), 0);
+    EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifyAborted});
+    EXPECT_FALSE(d.Command("Play"));
+    EXPECT_FALSE(d.Command("Close"));
+
+    ASSERT_TRUE(d.Command("Open"));
+    d.Command("Play");
+    ASSERT_TRUE(d.Command("Open"));
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    EXPECT_EQ(r.done, (std::vector<int>{4, 4}));
+    EXPECT_FALSE(d.Command("Rewind"));
+}
+
+TEST_F(WaveDeviceTest, TransportButtonsFollowTheModeAndRaiseTheirEvents) {
+    WaveDevice d;
+    QStringList events;
+    QObject::connect(&d, &WaveDevice::PlayButton,
+                     [&] { events << QString("play %1").arg(d.Mode()); });
+    QObject::connect(&d, &WaveDevice::StopButton,
+                     [&] { events << QString("stop %1").arg(d.Mode()); });
+    QObject::connect(&d, &WaveDevice::PrevButton,
+                     [&] { events << QString("prev %1").arg(d.Position()); });
+    using B = WaveDevice::Button;
+    d.PressButton(B::Play);  // nothing open: disabled
+    EXPECT_TRUE(events.isEmpty());
+    ASSERT_TRUE(OpenTone(d));
+    EXPECT_TRUE(d.ButtonEnabled(B::Play));
+    EXPECT_FALSE(d.ButtonEnabled(B::Stop));
+    d.PressButton(B::Play);
+    EXPECT_FALSE(d.ButtonEnabled(B::Play));
+    EXPECT_TRUE(d.ButtonEnabled(B::Stop));
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 100; }));
+    d.PressButton(B::Stop);
+    d.PressButton(B::Stop);  // disabled once stopped
+    d.PressButton(B::Prev);
+    EXPECT_EQ(events, (QStringList{"play 526", "stop 525", "prev 0"}));
+}
+
+TEST_F(WaveDeviceTest, FormatsAndChunkLayouts) {
+    test::TempDir dir;
+    const QByteArray s16 = Pcm16({0x4000, -0x4000, 0x7FFF, -0x8000});  // 2 stereo frames
+    const QByteArray list = Chunk("LIST", "INFOodd");                  // odd size, padded
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool valid;
+        int64_t frames;
+        int64_t lengthMs;
+    };
+    const Case cases[] = {
+        {"plain16", Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 16)), Chunk("data", s16)}), true, 2, 0},
+        {"dataFirst", Riff({Chunk("data", s16), list, Chunk("fmt ", FmtBody(1, 2, 8000, 16))}),
+         true, 2, 0},
+        {"oddChunkBefore",
+         Riff({list, Chunk("fmt ", FmtBody(1, 2, 8000, 16)), list, Chunk("data", s16)}), true, 2,
+         0},
+        {"eightBitSecond",
+         Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", QByteArray(8000, '\x80'))}),
+         true, 8000, 1000},
+        {"twentyFour",
+         Riff({Chunk("fmt ", FmtBody(1, 2, 4, 24)), Chunk("data", QByteArray(36, 0))}), true, 6,
+         1500},
+        {"int32", Riff({Chunk("fmt ", FmtBody(1, 1, 2, 32)), Chunk("data", QByteArray(12, 0))}),
+         true, 3, 1500},
+        {"float32", Riff({Chunk("fmt ", FmtBody(3, 1, 2, 32)), Chunk("data", QByteArray(12, 0))}),
+         true, 3, 1500},
+        {"extensible24",
+         Riff({Chunk("fmt ", test::ExtensibleFmtBody(1, 2, 4, 24)),
+               Chunk("data", QByteArray(24, 0))}),
+         true, 4, 1000},
+        {"partialFrameDropped",
+         Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 16)), Chunk("data", s16 + "\x01\x02\x03")}), true,
+         2, 0},
+        {"dataRunsPastTheEnd",
+         Riff({Chunk("fmt ", FmtBody(1, 1, 1000, 16)), Chunk("data", QByteArray(1000, 0), 4000)}),
+         true, 500, 500},
+        {"streamingSize",
+         Riff({Chunk("fmt ", FmtBody(1, 1, 1000, 16)),
+               Chunk("data", QByteArray(2000, 0), 0xFFFFFFFFu)}),
+         true, 1000, 1000},
+        {"huge chunk before data",
+         Riff({Chunk("fmt ", FmtBody(1, 1, 1000, 16)), Chunk("junk", "", 0xFFFFFFF0u),
+               Chunk("data", QByteArray(2000, 0))}),
+         false, 0, 0},
+        {"noData", Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 16))}), false, 0, 0},
+        {"noFmt", Riff({Chunk("data", s16)}), false, 0, 0},
+        {"shortFmt", Riff({Chunk("fmt ", QByteArray(10, 1)), Chunk("data", s16)}), false, 0, 0},
+        {"twelveBits", Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 12)), Chunk("data", s16)}), false, 0,
+         0},
+        {"float64", Riff({Chunk("fmt ", FmtBody(3, 1, 8000, 64)), Chunk("data", s16)}), false, 0,
+         0},
+        {"noChannels", Riff({Chunk("fmt ", FmtBody(1, 0, 8000, 16)), Chunk("data", s16)}), false, 0,
+         0},
+        {"zeroRate", Riff({Chunk("fmt ", FmtBody(1, 1, 0, 16)), Chunk("data", s16)}), false, 0, 0},
+        {"text", "This is not a wave file at all.", false, 0, 0},
+        {"empty", "", false, 0, 0},
+        {"riffOnly", "RIFF", false, 0, 0},
+        {"otherRiff", QByteArray("RIFF\x04\0\0\0AVI ", 12), false, 0, 0},
+    };
+    WaveDevice d;
+    for (const Case& c : cases) {
+        const QString path = dir.file(c.name);
+        ASSERT_TRUE(test::WriteFile(path, c.bytes));
+        const WavInfo info = ReadWavInfo(path);
+        EXPECT_EQ(info.valid, c.valid) << c.name;
+        EXPECT_EQ(info.frames, c.frames) << c.name;
+        EXPECT_EQ(info.LengthMs(), c.lengthMs) << c.name;
+        d.FileName = path;
+        EXPECT_EQ(d.Command("Open"), c.valid) << c.name;
+        EXPECT_EQ(d.Length(), c.lengthMs) << c.name;
+        EXPECT_EQ(d.Mode(), c.valid ? WaveDevice::kModeStopped : WaveDevice::kModeNotOpen)
+            << c.name;
+        if (!c.valid) EXPECT_FALSE(d.Command("Play")) << c.name;
+    }
+}
+
+TEST_F(WaveDeviceTest, DecodingOfEachSampleFormat) {
+    struct Case {
+        int tag;
+        int bits;
+        QByteArray bytes;
+        std::vector<float> expected;
+    };
+    float half = 0.5f;
+    QByteArray f32(reinterpret_cast<const char*>(&half), 4);
+    const float nan = std::nanf("");
+    QByteArray f32bad = QByteArray(reinterpret_cast<const char*>(&nan), 4) + Le32(0x40000000);
+    const Case cases[] = {
+        {1, 8, QByteArray("\x00\x80\xff", 3), {-1.0f, 0.0f, 127 / 128.0f}},
+        {1, 16, Pcm16({-0x8000, 0, 0x4000}), {-1.0f, 0.0f, 0.5f}},
+        {1,
+         24,
+         QByteArray("\x00\x00\x80\x00\x00\x40\xff\xff\xff", 9),
+         {-1.0f, 0.5f, -1 / 8388608.0f}},
+        {1, 32, Le32(0x80000000u) + Le32(0x40000000u), {-1.0f, 0.5f}},
+        {3, 32, f32 + f32bad, {0.5f, 0.0f, 1.0f}},  // NaN is silence, 2.0 is clipped
+    };
+    for (const Case& c : cases) {
+        WavInfo info;
+        info.valid = true;
+        info.formatTag = c.tag;
+        info.bitsPerSample = c.bits;
+        info.channels = 1;
+        std::vector<float> out(c.expected.size(), 9.0f);
+        DecodeWavFrames(info, c.bytes.constData(), static_cast<int64_t>(out.size()), out.data());
+        EXPECT_EQ(out, c.expected) << c.bits;
+    }
+}
+
+TEST_F(WaveDeviceTest, EveryTruncationOfAFileIsHandled) {
+    test::TempDir dir;
+    const QByteArray whole = Riff({Chunk("LIST", "INFOodd"), Chunk("fmt ", FmtBody(1, 2, 100, 16)),
+                                   Chunk("data", QByteArray(400, '\x11'))});
+    WaveDevice d;
+    for (int size = 0; size <= whole.size(); ++size) {
+        const QString path = dir.file(QString("cut%1.wav").arg(size));
+        ASSERT_TRUE(test::WriteFile(path, whole.left(size)));
+        const WavInfo info = ReadWavInfo(path);
+        EXPECT_LE(info.frames, 100);
+        if (info.valid) EXPECT_LE(info.dataOffset + info.frames * info.frameBytes, size);
+        d.FileName = path;
+        d.Command("Open");
+    }
+    // A truncated file that still opens plays to its end.
+    d.FileName = dir.file(QString("cut%1.wav").arg(whole.size() - 200));
+    ASSERT_TRUE(d.Command("Open"));
+    EXPECT_EQ(d.Length(), 500);
+    Recorder r(d);
+    d.Command("Play");
+    ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); }));
+    EXPECT_EQ(r.done, std::vector<int>{1});
+}
+
+TEST_F(WaveDeviceTest, StreamConvertsChannelsRateAndSampleFormat) {
+    test::TempDir dir;
+    // Stereo 16-bit at 8 kHz: left 0.5, right -0.5, then left 0, right 0.25.
+    const QString stereo = dir.file("stereo.wav");
+    test::WriteFile(stereo, Riff({Chunk("fmt ", FmtBody(1, 2, 8000, 16)),
+                                  Chunk("data", Pcm16({0x4000, -0x4000, 0, 0x2000}))}));
+    const WavInfo info = ReadWavInfo(stereo);
+    ASSERT_TRUE(info.valid);
+
+    auto readAll = [&](const QAudioFormat& format, int64_t start) {
+        WaveStream stream(stereo, info, format, start);
+        QByteArray all;
+        while (!stream.Exhausted()) {
+            const QByteArray part = stream.read(6 * format.bytesPerFrame());
+            if (part.isEmpty()) break;
+            all += part;
+        }
+        EXPECT_TRUE(stream.Exhausted());
+        return all;
+    };
+    auto floats = [](const QByteArray& b) {
+        std::vector<float> v(b.size() / 4);
+        std::memcpy(v.data(), b.constData(), v.size() * 4);
+        return v;
+    };
+    QAudioFormat f;
+    f.setSampleFormat(QAudioFormat::Float);
+    f.setSampleRate(8000);
+    f.setChannelCount(2);
+    EXPECT_EQ(floats(readAll(f, 0)), (std::vector<float>{0.5f, -0.5f, 0.0f, 0.25f}));
+    EXPECT_EQ(floats(readAll(f, 1)), (std::vector<float>{0.0f, 0.25f}));
+
+    f.setChannelCount(1);  // mixed down
+    EXPECT_EQ(floats(readAll(f, 0)), (std::vector<float>{0.0f, 0.125f}));
+
+    f.setChannelCount(2);
+    f.setSampleRate(16000);  // twice the frames, the new ones between their neighbours
+    EXPECT_EQ(floats(readAll(f, 0)),
+              (std::vector<float>{0.5f, -0.5f, 0.25f, -0.125f, 0.0f, 0.25f, 0.0f, 0.25f}));
+
+    f.setSampleRate(8000);
+    f.setSampleFormat(QAudioFormat::Int16);
+    const QByteArray i16 = readAll(f, 0);
+    ASSERT_EQ(i16.size(), 8);
+    EXPECT_EQ(qFromLittleEndian<int16_t>(i16.constData()), 16384);
+    EXPECT_EQ(qFromLittleEndian<int16_t>(i16.constData() + 2), -16384);
+
+    // Mono 8-bit spread to both channels.
+    const QString mono = dir.file("mono.wav");
+    test::WriteFile(mono, Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", "\xc0")}));
+    WaveStream spread(
+        mono, ReadWavInfo(mono),
+        [] {
+            QAudioFormat m;
+            m.setSampleFormat(QAudioFormat::Float);
+            m.setSampleRate(8000);
+            m.setChannelCount(2);
+            return m;
+        }(),
+        0);
+    EXPECT_EQ(floats(spread.read(64)), (std::vector<float>{0.5f, 0.5f}));
+
+    // The file shrinks while it plays: the stream ends where the bytes end.
+    WaveStream shrinking(stereo, info, f, 0);
+    test::WriteFile(stereo, "RIFF");
+    EXPECT_TRUE(shrinking.read(64).isEmpty());
+    EXPECT_TRUE(shrinking.Exhausted());
+}

@@ -1,0 +1,80 @@
+// Wave test material: a tone rendered by the real csound, crafted RIFF bytes, and waiting.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QThread>
+#include <QtEndian>
+#include <functional>
+
+#include "TestSupport.h"
+
+namespace zs::test {
+
+// Renders a one-second 44.1 kHz stereo 16-bit tone with csound into folder/name.
+// Returns the path, empty when csound failed.
+inline QString RenderCsoundWav(const QString& folder, const QString& name = "tone.wav") {
+    const QString csd = folder + "/tone.csd";
+    WriteFile(csd,
+              "<CsoundSynthesizer>\n<CsOptions>\n</CsOptions>\n<CsInstruments>\n"
+              "sr = 44100\nksmps = 100\nnchnls = 2\n0dbfs = 1\n"
+              "instr 1\na1 oscili 0.3, 440\nouts a1, a1\nendin\n"
+              "</CsInstruments>\n<CsScore>\ni1 0 1\ne\n</CsScore>\n</CsoundSynthesizer>\n");
+    QProcess csound;
+    csound.setWorkingDirectory(folder);
+    csound.setStandardInputFile(QProcess::nullDevice());
+    csound.start("csound", {"-o", name, "-W", "tone.csd"});
+    if (!csound.waitForFinished(120000) || csound.exitCode() != 0) return QString();
+    return folder + "/" + name;
+}
+
+inline QByteArray Le16(int v) {
+    QByteArray b(2, 0);
+    qToLittleEndian<uint16_t>(static_cast<uint16_t>(v), b.data());
+    return b;
+}
+inline QByteArray Le32(uint32_t v) {
+    QByteArray b(4, 0);
+    qToLittleEndian<uint32_t>(v, b.data());
+    return b;
+}
+
+// One RIFF chunk; an odd-sized body is followed by its pad byte.
+inline QByteArray Chunk(const char* id, const QByteArray& body, int64_t declaredSize = -1) {
+    QByteArray c = QByteArray(id, 4) + Le32(declaredSize < 0 ? body.size() : declaredSize) + body;
+    if (body.size() & 1) c += '\0';
+    return c;
+}
+
+inline QByteArray FmtBody(int tag, int channels, int rate, int bits) {
+    const int block = channels * bits / 8;
+    return Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits);
+}
+
+// WAVE_FORMAT_EXTENSIBLE carrying a plain format tag in its sub-format.
+inline QByteArray ExtensibleFmtBody(int tag, int channels, int rate, int bits) {
+    QByteArray guid = Le16(tag) + QByteArray::fromHex("000000001000800000aa00389b71");
+    return FmtBody(0xFFFE, channels, rate, bits) + Le16(22) + Le16(bits) + Le32(3) + guid;
+}
+
+inline QByteArray Riff(const QList<QByteArray>& chunks) {
+    QByteArray body = "WAVE";
+    for (const QByteArray& c : chunks) body += c;
+    return "RIFF" + Le32(body.size()) + body;
+}
+
+// Pumps events until the condition holds or the (generous) timeout passes.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+}  // namespace zs::test
