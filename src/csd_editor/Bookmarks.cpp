@@ -1,0 +1,196 @@
+// Bookmarks of one editor pane and their side file.
+#include "csd_editor/Bookmarks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTreeWidget>
+
+#include "platform/FixedRecordFile.h"
+#include "platform/LeditControl.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "platform/TextRules.h"
+
+namespace zs {
+
+QString BookmarkFileName(const QString& documentPath, const QString& extension) {
+    const QString name = paths::FileNameOf(documentPath);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return documentPath + QLatin1Char('.') + extension;
+    const qsizetype keep = documentPath.size() - name.size() + dot + 1;
+    return documentPath.left(keep) + extension;
+}
+
+QString BookmarkNodeText(const QString& lineText) {
+    QString text = TrimBlanks(lineText.left(16));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return QStringLiteral("-> ") + TrimBlanks(text);
+}
+
+QByteArray BookmarkFileBytes(const BookmarkEntries& entries, const QString& freeLineText) {
+    QByteArray bytes;
+    for (const BookmarkEntry& e : entries) {
+        if (e.used()) {
+            bytes += FixedRecordFile::Field(NumText(e.line), kBookmarkFieldLength);
+            bytes += FixedRecordFile::Field(e.nodeText, kBookmarkFieldLength);
+        } else {
+            bytes += FixedRecordFile::Field(freeLineText, kBookmarkFieldLength);
+            bytes += FixedRecordFile::Field(kNoBookmark, kBookmarkFieldLength);
+        }
+    }
+    return bytes;
+}
+
+BookmarkEntries ParseBookmarkFile(const QByteArray& bytes) {
+    BookmarkEntries entries;
+    for (int i = 0; i < kBookmarkSlotCount; ++i) {
+        const qsizetype at = qsizetype(i) * kBookmarkRecordLength;
+        if (at + kBookmarkRecordLength > bytes.size()) break;
+        const QString lineText = FromAnsi(bytes.mid(at, kBookmarkFieldLength));
+        const QString nodeText = FromAnsi(bytes.mid(at + kBookmarkFieldLength, kBookmarkFieldLength));
+        if (TrimBlanks(nodeText) == kNoBookmark) continue;
+        // A line number that cannot be represented leaves the slot free.
+        const auto line = ToInt32(Val(lineText));
+        if (!line) continue;
+        entries[i].line = *line;
+        entries[i].nodeText = nodeText;
+    }
+    return entries;
+}
+
+bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
+                       const QString& freeLineText) {
+    bool any = false;
+    for (const BookmarkEntry& e : entries) any = any || e.used();
+    if (!any) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink()) return true;
+        return QFile::remove(path);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = BookmarkFileBytes(entries, freeLineText);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+BookmarkList::BookmarkList(LeditControl* edit, QTreeWidget* tree) : edit_(edit) {
+    nodes_.fill(kFreeBookmarkNode);
+    SetTree(tree);
+}
+
+void BookmarkList::SetTree(QTreeWidget* tree) {
+    tree_ = tree;
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) SetNode(slot, nodes_[slot - 1]);
+}
+
+QString BookmarkList::NodeText(int slot) const {
+    if (slot < 1 || slot > kBookmarkSlotCount) return QString();
+    return nodes_[slot - 1];
+}
+
+bool BookmarkList::IsFree(int slot) const { return NodeText(slot) == kFreeBookmarkNode; }
+
+bool BookmarkList::AnyUsed() const {
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot)
+        if (!IsFree(slot)) return true;
+    return false;
+}
+
+int BookmarkList::LineOf(int slot) const {
+    if (!edit_ || IsFree(slot)) return -1;
+    return edit_->GetBookmarkLine(slot);
+}
+
+int BookmarkList::SlotOfNode(const QTreeWidgetItem* node) const {
+    if (!tree_ || !node || node->parent()) return 0;
+    const int index = tree_->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(node));
+    return index >= 0 && index < kBookmarkSlotCount ? index + 1 : 0;
+}
+
+BookmarkList::Toggle BookmarkList::ToggleLine(int line) {
+    int used = 0;
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot)
+        if (!IsFree(slot)) ++used;
+    if (used >= kBookmarkSlotCount) return Toggle::Full;
+    if (RemoveLine(line)) return Toggle::Removed;
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) {
+        if (!IsFree(slot)) continue;
+        const QString text = edit_ ? edit_->GetLine(line) : QString();
+        Mark(slot, line, BookmarkNodeText(text));
+        break;
+    }
+    return Toggle::Inserted;
+}
+
+bool BookmarkList::RemoveLine(int line) {
+    bool removed = false;
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) {
+        if (IsFree(slot) || LineOf(slot) != line) continue;
+        FreeSlot(slot);
+        removed = true;
+    }
+    return removed;
+}
+
+void BookmarkList::Clear() {
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) FreeSlot(slot);
+}
+
+BookmarkEntries BookmarkList::Entries() const {
+    BookmarkEntries entries;
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) {
+        if (IsFree(slot)) continue;
+        entries[slot - 1].line = LineOf(slot);
+        entries[slot - 1].nodeText = NodeText(slot);
+    }
+    return entries;
+}
+
+bool BookmarkList::Save(const QString& path, const QString& freeLineText) const {
+    return WriteBookmarkFile(path, Entries(), freeLineText);
+}
+
+bool BookmarkList::Load(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+    const BookmarkEntries entries =
+        ParseBookmarkFile(file.read(qint64(kBookmarkSlotCount) * kBookmarkRecordLength));
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) {
+        const BookmarkEntry& e = entries[slot - 1];
+        if (!e.used()) continue;
+        // A line the text does not hold (the file was edited elsewhere) is left out.
+        if (!edit_ || e.line < 1 || e.line > edit_->LineCount()) continue;
+        Mark(slot, e.line, e.nodeText);
+    }
+    return true;
+}
+
+void BookmarkList::SetNode(int slot, const QString& text) {
+    nodes_[slot - 1] = text;
+    if (!tree_ || slot > tree_->topLevelItemCount()) return;
+    if (QTreeWidgetItem* item = tree_->topLevelItem(slot - 1)) item->setText(0, text);
+}
+
+void BookmarkList::FreeSlot(int slot) {
+    if (edit_) {
+        edit_->RemoveBookmarkBackColor(slot);
+        edit_->RemoveBookmarkForeColor(slot);
+        edit_->SetBookmark(slot, -1);
+    }
+    SetNode(slot, kFreeBookmarkNode);
+}
+
+void BookmarkList::Mark(int slot, int line, const QString& text) {
+    if (!edit_ || !edit_->SetBookmark(slot, line)) return;
+    edit_->SetBookmarkBackColor(slot, kBookmarkBackColor);
+    edit_->SetBookmarkForeColor(slot, kBookmarkForeColor);
+    SetNode(slot, text);
+}
+
+}  // namespace zs

@@ -1,0 +1,103 @@
+// Bookmarks of one editor pane: fifteen slots, their list texts, and the side file that keeps
+// them next to the document (shared by the unified-file and the project editor).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zs {
+
+class LeditControl;
+
+inline constexpr int kBookmarkSlotCount = 15;
+inline constexpr int kBookmarkRecordLength = 40;
+inline constexpr int kBookmarkFieldLength = 20;
+// List text of a free slot.
+inline const QString kFreeBookmarkNode = QStringLiteral("...");
+// Record text of a free slot.
+inline const QString kNoBookmark = QStringLiteral("[NONE]");
+
+// Colours of a bookmarked line (0x00BBGGRR): white on red.
+inline constexpr int kBookmarkBackColor = 0x0000F0;
+inline constexpr int kBookmarkForeColor = 0xFFFFFF;
+
+// The side file of a document: the path up to and including the last "." of its file name,
+// then extension ("bkm", "bko" or "bks"). A file name without "." gets "." and the extension
+// appended, so a dot in a folder name never decides the name.
+QString BookmarkFileName(const QString& documentPath, const QString& extension);
+
+// List text of a bookmarked line: its first 16 characters trimmed of blanks, carriage returns
+// and tabs made blanks, trimmed again, behind "-> ".
+QString BookmarkNodeText(const QString& lineText);
+
+// One slot as the side file keeps it: the line and the list text; a free slot has an empty
+// node text.
+struct BookmarkEntry {
+    int line = -1;
+    QString nodeText;
+    bool used() const { return !nodeText.isEmpty(); }
+};
+using BookmarkEntries = std::array<BookmarkEntry, kBookmarkSlotCount>;
+
+// The fifteen 40-byte records (Windows-1252) of the entries; a free slot gets freeLineText
+// ("[NONE]", or "---" in a score's side file) and "[NONE]".
+QByteArray BookmarkFileBytes(const BookmarkEntries& entries, const QString& freeLineText);
+// Entries of the records in bytes: a record whose list text, trimmed, is "[NONE]" is free; so is
+// a record cut short. The list text is kept as read (all 20 characters).
+BookmarkEntries ParseBookmarkFile(const QByteArray& bytes);
+
+// Writes the side file: when no slot is used, an existing file is deleted and none written;
+// otherwise the records replace the file through a temporary file. False when the file could
+// not be written (or an unused one not deleted).
+bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
+                       const QString& freeLineText = kNoBookmark);
+
+// The bookmarks of one pane. The slots' list texts are the record of which slots are in use;
+// a list control, when given, shows them as its first fifteen top-level nodes.
+class BookmarkList {
+public:
+    enum class Toggle { Inserted, Removed, Full };
+
+    explicit BookmarkList(LeditControl* edit = nullptr, QTreeWidget* tree = nullptr);
+    void SetEdit(LeditControl* edit) { edit_ = edit; }
+    void SetTree(QTreeWidget* tree);
+
+    QString NodeText(int slot) const;  // slots 1 to 15
+    bool IsFree(int slot) const;
+    bool AnyUsed() const;
+    // The line of a used slot as the pane keeps it (it moves with edits); -1 for a free slot.
+    int LineOf(int slot) const;
+    // Slot of a list node (1 to 15), 0 when the node is none of the first fifteen.
+    int SlotOfNode(const QTreeWidgetItem* node) const;
+
+    // Inserts a bookmark on the line into the lowest free slot, or removes it when the line
+    // carries one; Full (nothing changed) when all fifteen slots are used.
+    Toggle ToggleLine(int line);
+    // Frees every slot on the line; false when none carried it.
+    bool RemoveLine(int line);
+    // Frees all slots (colours, pane bookmarks, list texts).
+    void Clear();
+
+    BookmarkEntries Entries() const;
+    // Writes the side file of the used slots (see WriteBookmarkFile).
+    bool Save(const QString& path, const QString& freeLineText = kNoBookmark) const;
+    // Fills the used slots of the side file into the pane and the list; a line the pane does
+    // not hold leaves its slot free. False when there is no file or it cannot be read; slots
+    // the file leaves free are not freed.
+    bool Load(const QString& path);
+
+private:
+    void SetNode(int slot, const QString& text);
+    void FreeSlot(int slot);
+    void Mark(int slot, int line, const QString& text);
+
+    LeditControl* edit_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    std::array<QString, kBookmarkSlotCount> nodes_;
+};
+
+}  // namespace zs

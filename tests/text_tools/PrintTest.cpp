@@ -1,0 +1,111 @@
+// Page printing to PDF, read back with pdftotext: headers, every line once and in order, and
+// the end of printing when no line fits on a page.
+#include <gtest/gtest.h>
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QStringList>
+
+#include "TestSupport.h"
+#include "platform/RichTextBox.h"
+#include "text_tools/PrintModule.h"
+
+using namespace zs;
+
+namespace {
+
+// The text of each page of a PDF.
+QStringList PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QStringList NonEmptyLines(const QString& page) {
+    QStringList lines;
+    for (const QString& l : page.split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) lines << l.trimmed();
+    return lines;
+}
+
+void PdfPrinter(QPrinter& printer, const QString& pdf) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+}  // namespace
+
+TEST(PageHeader, NameAfterLastSlash) {
+    EXPECT_EQ(PageHeaderText("/home/me/a.b/song.csd", 3), "song.csd - Page 3");
+    EXPECT_EQ(PageHeaderText("song.csd", 1), "song.csd - Page 1");
+    EXPECT_EQ(PageHeaderText("/home/me/", 2), " - Page 2");
+    // A backslash is part of a Linux file name.
+    EXPECT_EQ(PageHeaderText("/x/a\\b.csd", 1), "a\\b.csd - Page 1");
+}
+
+TEST(PrintRichText, LongTextHeadsEveryPageAndPrintsEveryLineOnceInOrder) {
+    test::TempDir dir;
+    const QString pdf = dir.file("out.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, pdf);
+    RichTextBuffer buffer;
+    buffer.FontName = QStringLiteral("DejaVu Sans Mono");
+    buffer.FontSize = 10;
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i) lines << QStringLiteral("row%1 text").arg(i, 3, 10, QLatin1Char('0'));
+    buffer.SetText(lines.join(QStringLiteral("\r\n")));
+    const QString path = QStringLiteral("/home/composer/works.v2/song.csd");
+    const QString before = path;
+
+    const int pages = PrintRichText(printer, buffer, 570, 570, 570, 570, path);
+    EXPECT_EQ(path, before);
+    ASSERT_GE(pages, 3);
+
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), pages);
+    QStringList printed;
+    for (int p = 0; p < texts.size(); ++p) {
+        const QStringList rows = NonEmptyLines(texts[p]);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.first(), QStringLiteral("song.csd - Page %1").arg(p + 1));
+        for (int i = 1; i < rows.size(); ++i) printed << rows[i];
+    }
+    EXPECT_EQ(printed, lines);
+}
+
+TEST(PrintRichText, EmptyTextPrintsOneHeaderPage) {
+    test::TempDir dir;
+    const QString pdf = dir.file("empty.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, pdf);
+    RichTextBuffer buffer;
+    EXPECT_EQ(PrintRichText(printer, buffer, 570, 570, 570, 570, "/a/b.csd"), 1);
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(NonEmptyLines(texts[0]), QStringList{"b.csd - Page 1"});
+}
+
+TEST(PrintRichText, StopsWhenNoLineFitsOnAPage) {
+    // Top and bottom margins of 100 mm on paper 210 mm high leave no room for a line.
+    test::TempDir dir;
+    const QString pdf = dir.file("tight.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, pdf);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    RichTextBuffer buffer;
+    buffer.SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+    EXPECT_EQ(PrintRichText(printer, buffer, 570, 5700, 570, 5700, "/a/b.csd"), 1);
+    const QStringList texts = PdfPages(pdf);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(NonEmptyLines(texts[0]), QStringList{"b.csd - Page 1"});
+
+    // Side margins that meet leave no width either.
+    const QString pdf2 = dir.file("narrow.pdf");
+    PdfPrinter(printer, pdf2);
+    EXPECT_EQ(PrintRichText(printer, buffer, 5700, 570, 5700, 570, "/a/b.csd"), 1);
+}
