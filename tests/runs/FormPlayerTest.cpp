@@ -1,0 +1,340 @@
+// The wave player dialog and its panel: open, play to the end, seek, stop, rewind, the wave
+// editor hand-over and closing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../platform/WaveFixtures.h"
+#include "TestSupport.h"
+#include "app/Module1.h"
+#include "platform/CommonDialog.h"
+#include "platform/MsgBox.h"
+#include "platform/WaveDevice.h"
+#include "runs/FormPlayer.h"
+#include "runs/MySlider.h"
+#include "runs/PlayerRules.h"
+#include "runs/WavePlayerPanel.h"
+
+using namespace zs;
+using test::WaitUntil;
+
+namespace {
+class FormPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WaveDevice::ForceSilentOutput(true);
+        ResetModule1();
+        DialogScript::Enable(true);
+        DialogScript::Clear();
+        ASSERT_FALSE(Tone().isEmpty()) << "csound did not render the tone";
+    }
+    void TearDown() override {
+        if (FormPlayer* f = FormInstance<FormPlayer>::Peek()) f->Unload();
+        test::Pump(20);
+        DialogScript::Clear();
+    }
+
+    static QString Tone() {
+        static test::TempDir* dir = new test::TempDir();
+        static const QString path = test::RenderCsoundWav(dir->path());
+        return path;
+    }
+
+    FormPlayer& Player() {
+        FormPlayer& f = FormInstance<FormPlayer>::Get();
+        f.Show();
+        return f;
+    }
+    // Open Wave with the file dialog answering path.
+    static void OpenWave(FormPlayer& f, const QString& path) {
+        DialogScript::Answers({path});
+        QTest::mouseClick(f.Command2(), Qt::LeftButton);
+    }
+    static void Press(FormPlayer& f, WaveDevice::Button b) {
+        QTest::mouseClick(f.Frame1()->TransportButton(b), Qt::LeftButton);
+    }
+    static void Knob(MySlider* s, QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPoint global = s->mapToGlobal(QPoint(x, 5));
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, s->Image1()->mapFromGlobal(global), global, button, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(s->Image1(), &e);
+    }
+};
+}  // namespace
+
+TEST_F(FormPlayerTest, OpenedWavePlaysToItsEndAndTheDisplayFollows) {
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+    EXPECT_EQ(f.windowTitle(), "Wave Player");
+    EXPECT_TRUE(f.Wave()->text().isEmpty());
+    EXPECT_EQ(p->title(), "Wave Player");
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time:");
+    EXPECT_EQ(p->TextTime()->text(), "00:00");
+    EXPECT_EQ(p->MySlider1()->Max(), 1);
+    EXPECT_FALSE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+
+    CommonDialog::SetCurrentFolder(QDir::tempPath());
+    OpenWave(f, Tone());
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    const DialogRequest& r = DialogScript::Requests()[0];
+    EXPECT_EQ(r.title, "Open Wave File (*.WAV)");
+    EXPECT_EQ(r.filter, "Wave files |*.wav");
+    EXPECT_EQ(r.flags, 4);
+    EXPECT_EQ(r.initDir, QDir::tempPath());
+    EXPECT_EQ(f.Wave()->text(), Tone());
+    EXPECT_EQ(p->WaveLength(), 1000);
+    EXPECT_EQ(p->MySlider1()->Max(), 1000);
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:01 (mm:ss)");
+    EXPECT_EQ(p->title(), "Wave Player - Ready");
+
+    // What the display shows at each status while playing.
+    QStringList times;
+    int highestSlider = 0;
+    int done = 0;
+    WaveDevice& d = p->MMControl1();
+    QObject::connect(&d, &WaveDevice::StatusUpdate, &f, [&] {
+        times << p->TextTime()->text();
+        highestSlider = std::max(highestSlider, p->MySlider1()->Value());
+    });
+    QObject::connect(&d, &WaveDevice::Done, &f, [&](int code) { done += code == 1; });
+
+    Press(f, WaveDevice::Button::Play);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying);
+    EXPECT_EQ(p->title(), "Wave Player - Playing");
+    EXPECT_FALSE(f.Command2()->isEnabled());
+    EXPECT_FALSE(f.EditorFileWave()->isEnabled());
+    EXPECT_TRUE(f.Command1()->isEnabled());
+    EXPECT_TRUE(p->MySlider1()->isEnabled());
+
+    ASSERT_TRUE(WaitUntil([&] { return done > 0; }));
+    test::Pump(200);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(highestSlider, 1000);
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_EQ(times.first(), "00:00");
+    EXPECT_EQ(times.last(), "00:01");
+    // Rewound and stopped.
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    EXPECT_EQ(d.Position(), 0);
+    EXPECT_EQ(p->TextTime()->text(), "00:00");
+    EXPECT_EQ(p->MySlider1()->Value(), 0);
+    EXPECT_EQ(p->title(), "Wave Player - Ready");
+    EXPECT_TRUE(f.Command2()->isEnabled());
+    EXPECT_TRUE(f.EditorFileWave()->isEnabled());
+}
+
+TEST_F(FormPlayerTest, DraggingTheKnobWhilePlayingSeeksAndPlaysOn) {
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+    WaveDevice& d = p->MMControl1();
+    MySlider* s = p->MySlider1();
+    OpenWave(f, Tone());
+    int done = 0;
+    QObject::connect(&d, &WaveDevice::Done, &f, [&](int code) { done += code == 1; });
+    Press(f, WaveDevice::Button::Play);
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 100; }));
+
+    const int grabX = s->Image1()->x() + 5;
+    Knob(s, QEvent::MouseButtonPress, grabX, Qt::LeftButton);
+    EXPECT_EQ(p->SliderPressMode(), WaveDevice::kModePlaying);
+    const int target = grabX + (s->TrackWidth() - 16) * 6 / 10;
+    Knob(s, QEvent::MouseMove, target, Qt::LeftButton);
+    // Stopped while the knob moves; the time box follows the knob.
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    const int seekTo = s->Value();
+    EXPECT_GT(seekTo, 500);
+    EXPECT_EQ(p->TextTime()->text(), PlayTimeText(seekTo));
+    test::Pump(150);
+    EXPECT_EQ(s->Value(), seekTo);
+    EXPECT_EQ(p->title(), "Wave Player - Playing");
+
+    Knob(s, QEvent::MouseButtonRelease, target, Qt::NoButton);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying);
+    EXPECT_GE(d.Position(), seekTo);
+    ASSERT_TRUE(WaitUntil([&] { return done > 0; }));
+    test::Pump(100);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(s->Value(), 0);
+}
+
+TEST_F(FormPlayerTest, TrackClickWhileStoppedSeeksOnlyStopKeepsPrevRewinds) {
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+    WaveDevice& d = p->MMControl1();
+    MySlider* s = p->MySlider1();
+    OpenWave(f, Tone());
+
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->TrackWidth() * 3 / 4, 5));
+    const int clicked = s->Value();
+    EXPECT_GT(clicked, 600);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    EXPECT_EQ(d.Position(), 0);
+    EXPECT_EQ(p->TextTime()->text(), PlayTimeText(clicked));
+
+    // The next play starts at the clicked place.
+    Press(f, WaveDevice::Button::Play);
+    EXPECT_GE(d.Position(), clicked);
+    Press(f, WaveDevice::Button::Stop);
+    EXPECT_EQ(d.Mode(), WaveDevice::kModeStopped);
+    EXPECT_EQ(p->title(), "Wave Player - Ready");
+    EXPECT_TRUE(f.Command2()->isEnabled());
+    const int kept = d.Position();
+    const QString shown = p->TextTime()->text();
+    test::Pump(150);
+    EXPECT_EQ(d.Position(), kept);
+    EXPECT_EQ(p->TextTime()->text(), shown);
+
+    Press(f, WaveDevice::Button::Prev);
+    EXPECT_EQ(d.Position(), 0);
+    EXPECT_EQ(s->Value(), 0);
+    EXPECT_EQ(p->TextTime()->text(), "00:00");
+}
+
+TEST_F(FormPlayerTest, FileChoicesReplaceCancelAndRejectQuietly) {
+    test::TempDir dir;
+    const QString notWave = dir.file("notes.wav");
+    const QString empty = dir.file("empty.wav");
+    const QString longer = dir.file("longer.wav");
+    test::WriteFile(notWave, "These are notes, not sound.");
+    test::WriteFile(empty, "");
+    test::WriteFile(longer, test::Riff({test::Chunk("fmt ", test::FmtBody(1, 1, 8000, 8)),
+                                        test::Chunk("data", QByteArray(20000, '\x80'))}));
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+
+    // An empty file: nothing is opened and the panel stays empty.
+    OpenWave(f, empty);
+    EXPECT_EQ(f.Wave()->text(), empty);
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time:");
+    EXPECT_EQ(p->title(), "Wave Player");
+
+    // Not a WAV: length 0, the slider keeps its maximum, nothing can play.
+    OpenWave(f, notWave);
+    EXPECT_EQ(p->WaveLength(), 0);
+    EXPECT_EQ(p->MySlider1()->Max(), 1);
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
+    EXPECT_EQ(p->title(), "Wave Player - Ready");
+    EXPECT_FALSE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+
+    OpenWave(f, Tone());
+    EXPECT_EQ(p->MySlider1()->Max(), 1000);
+    OpenWave(f, longer);
+    EXPECT_EQ(f.Wave()->text(), longer);
+    EXPECT_EQ(p->MySlider1()->Max(), 2500);
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:02 (mm:ss)");
+
+    // Cancel changes nothing; the open file stays playable.
+    OpenWave(f, QString());
+    EXPECT_EQ(f.Wave()->text(), longer);
+    EXPECT_EQ(p->MMControl1().Length(), 2500);
+    EXPECT_TRUE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+}
+
+TEST_F(FormPlayerTest, WaveEditorChecksThenStartsWithTheFileAsOneArgument) {
+    test::TempDir dir;
+    // Linux names may end in a blank: that file is the one opened and handed over.
+    const QString blankEnd = dir.file("my tone.wav ");
+    ASSERT_TRUE(QFile::copy(Tone(), blankEnd));
+    const QString record = dir.file("editor-args.txt");
+    const QString editor = dir.file("editor.sh");
+    test::WriteFile(editor, QString("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" +
+                                    record + "'; done\n")
+                                .toUtf8());
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    struct Case {
+        QString editor;
+        QString wave;
+        QString message;
+    };
+    const QString noEditor =
+        "No Wave Editor associated to program!\r\nSelect File->Settings->Wave Editor";
+    const Case cases[] = {
+        {"", "", noEditor},
+        {"", blankEnd, noEditor},
+        {editor, "", "No wave file!"},
+        {editor, dir.file("my tone.wav"), "File not found!"},
+    };
+    for (const Case& c : cases) {
+        MsgBoxScript::Clear();
+        FormPlayer& f = Player();
+        Module1().WaveEditorPath = c.editor;
+        f.Wave()->setText(c.wave);
+        QTest::mouseClick(f.EditorFileWave(), Qt::LeftButton);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u) << c.wave.toStdString();
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, c.message);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "ZolvaneStudio");
+        EXPECT_TRUE(FormInstance<FormPlayer>::Exists());
+    }
+
+    MsgBoxScript::Clear();
+    FormPlayer& f = Player();
+    Module1().WaveEditorPath = editor;
+    OpenWave(f, blankEnd);
+    EXPECT_EQ(f.Frame1()->WaveLength(), 1000);
+    QTest::mouseClick(f.EditorFileWave(), Qt::LeftButton);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
+    ASSERT_TRUE(WaitUntil([&] { return !test::ReadFile(record).isEmpty(); }));
+    test::Pump(100);
+    EXPECT_EQ(QString::fromUtf8(test::ReadFile(record)), "[" + blankEnd + "]\n");
+}
+
+TEST_F(FormPlayerTest, EscWhilePlayingClosesTheDevice) {
+    FormPlayer& f = Player();
+    WaveDevice& d = f.Frame1()->MMControl1();
+    OpenWave(f, Tone());
+    std::vector<int> codes;
+    int modeAtDone = 0;
+    QObject::connect(&d, &WaveDevice::Done, &f, [&](int code) {
+        codes.push_back(code);
+        modeAtDone = d.Mode();
+    });
+    Press(f, WaveDevice::Button::Play);
+    f.Command1()->setFocus();
+    QTest::keyClick(f.Command1(), Qt::Key_Escape);
+    EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
+    EXPECT_EQ(codes, std::vector<int>{WaveDevice::kNotifyAborted});
+    EXPECT_EQ(modeAtDone, WaveDevice::kModeNotOpen);
+}
+
+TEST_F(FormPlayerTest, ShownModalOwnedByTheEditorAndFreshEachTime) {
+    QWidget owner;
+    owner.show();
+    bool sawModal = false;
+    bool sawOwner = false;
+    QString waveAtSecondShow = "unset";
+    QTimer::singleShot(0, [&] {
+        FormPlayer* f = FormInstance<FormPlayer>::Peek();
+        ASSERT_NE(f, nullptr);
+        sawModal = f->IsModalShown() && f->isVisible();
+        sawOwner = f->parentWidget() == &owner;
+        OpenWave(*f, Tone());
+        QTest::mouseClick(f->Command1(), Qt::LeftButton);
+    });
+    ShowPlayerFor(&owner);
+    EXPECT_TRUE(sawModal);
+    EXPECT_TRUE(sawOwner);
+    EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
+    test::Pump(20);
+
+    QTimer::singleShot(0, [&] {
+        FormPlayer* f = FormInstance<FormPlayer>::Peek();
+        ASSERT_NE(f, nullptr);
+        waveAtSecondShow = f->Wave()->text();
+        f->close();  // the close box
+    });
+    ShowPlayerFor(&owner);
+    EXPECT_TRUE(waveAtSecondShow.isEmpty());
+    EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
+}
