@@ -1,0 +1,198 @@
+// The CSoundAV launchers of the unified-file editor and of the project editor.
+#include "runs/FormCSoundAV.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Module1.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "runs/FlagLists.h"
+#include "runs/RunJobs.h"
+
+namespace zs {
+namespace {
+template <class W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+}  // namespace
+
+// ---- CSoundAVLauncher --------------------------------------------------------------------
+
+CSoundAVLauncher::CSoundAVLauncher() {
+    SetKeyPreview(true);
+    Label1 = Named(new QLabel(QStringLiteral("DirectCSound:"), this), "Label1");
+    dir_Csound = Named(new QLineEdit(this), "dir_Csound");
+    CercaCsound = Named(new QPushButton(QStringLiteral("&Browse"), this), "CercaCsound");
+    Compila = Named(new QPushButton(QStringLiteral("&Play"), this), "Compila");
+    Command1 = Named(new QPushButton(QStringLiteral("E&xit"), this), "Command1");
+
+    auto* layout = new QVBoxLayout(this);
+    grid_ = new QGridLayout();
+    grid_->setColumnStretch(1, 1);
+    layout->addLayout(grid_);
+    layout->addStretch(1);
+    buttons_ = new QHBoxLayout();
+    buttons_->addStretch(1);
+    buttons_->addWidget(Compila);
+    buttons_->addWidget(Command1);
+    layout->addLayout(buttons_);
+    AddRow(Label1, dir_Csound, CercaCsound);
+    resize(560, 10);
+
+    connect(CercaCsound, &QPushButton::clicked, this, &CSoundAVLauncher::CercaCsound_Click);
+    connect(Compila, &QPushButton::clicked, this, [this] { Compila_Click(); });
+    connect(Command1, &QPushButton::clicked, this, &CSoundAVLauncher::Command1_Click);
+}
+
+void CSoundAVLauncher::AddRow(QLabel* label, QWidget* field, QWidget* beside) {
+    grid_->addWidget(label, rows_, 0);
+    grid_->addWidget(field, rows_, 1);
+    if (beside) grid_->addWidget(beside, rows_, 2);
+    label->setBuddy(field);
+    ++rows_;
+}
+
+void CSoundAVLauncher::AddButton(QPushButton* button) {
+    buttons_->insertWidget(leftButtons_++, button);
+}
+
+void CSoundAVLauncher::RestoreCompilerPath() {
+    Module1().CSoundAVExePath = SavedCompilerPath;
+}
+
+void CSoundAVLauncher::CercaCsound_Click() {
+    CommonDialog1.DialogTitle = QStringLiteral("DirectCSound/CSoundAV Directory");
+    CommonDialog1.InitDir = CommonDialog::CurrentFolder();
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = 4100;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.Filter = QStringLiteral("DirectCSound.exe |*.exe");
+    CommonDialog1.ShowOpen(this);
+    if (CommonDialog1.FileName.isEmpty()) return;
+    Module1().CSoundAVExePath = CommonDialog1.FileName;
+    dir_Csound->setText(CommonDialog1.FileName);
+}
+
+void CSoundAVLauncher::Command1_Click() {
+    Unload(UnloadMode::User);
+}
+
+void CSoundAVLauncher::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
+    if (keyCode == Qt::Key_Escape) {
+        keyCode = 0;
+        Unload(UnloadMode::User);
+        return;
+    }
+    // Play is the window's default button: Enter presses it, or the button that has the focus.
+    if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) &&
+        !(shift & (Qt::ControlModifier | Qt::AltModifier))) {
+        keyCode = 0;
+        if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            button && button->window() == this) {
+            button->click();
+        } else {
+            Compila->click();
+        }
+    }
+}
+
+// ---- FormCSoundAV ------------------------------------------------------------------------
+
+FormCSoundAV::FormCSoundAV() {
+    setObjectName(QStringLiteral("FormCSoundAV"));
+    setWindowTitle(QStringLiteral("CSoundAV"));
+    Label2 = Named(new QLabel(QStringLiteral("CSD File:"), this), "Label2");
+    Orchestra = Named(new QLineEdit(this), "Orchestra");
+    AddRow(Label2, Orchestra);
+}
+
+void FormCSoundAV::Form_Load() {
+    const SharedState& m = Module1();
+    SavedCompilerPath = m.CSoundAVExePath;
+    dir_Csound->setText(m.CSoundAVExePath);
+    Orchestra->setText(m.CsdFilePath);
+}
+
+void FormCSoundAV::Compila_Click() {
+    const SharedState& m = Module1();
+    // Not waited for; a start that fails is not reported.
+    Shell::Start(CSoundAVCsdJob(m.CSoundAVExePath, m.CsdFilePath));
+    Unload(UnloadMode::Program);
+}
+
+void FormCSoundAV::Form_Unload(bool& cancel) {
+    (void)cancel;
+    RestoreCompilerPath();
+}
+
+// ---- FormCSoundAVORC ---------------------------------------------------------------------
+
+FormCSoundAVORC::FormCSoundAVORC() {
+    setObjectName(QStringLiteral("FormCSoundAVORC"));
+    setWindowTitle(QStringLiteral("CSoundAV (Orc. & Sco.)"));
+    Label2 = Named(new QLabel(QStringLiteral("Orchestra:"), this), "Label2");
+    Orchestra = Named(new QLineEdit(this), "Orchestra");
+    Label3 = Named(new QLabel(QStringLiteral("Score:"), this), "Label3");
+    Score = Named(new QLineEdit(this), "Score");
+    Label5 = Named(new QLabel(QStringLiteral("Flags:"), this), "Label5");
+    Flags = Named(new QComboBox(this), "Flags");
+    Command2 = Named(new QPushButton(QStringLiteral("&Add Flags"), this), "Command2");
+    Command4 = Named(new QPushButton(QStringLiteral("&Remove Flags"), this), "Command4");
+    Command5 = Named(new QPushButton(QStringLiteral("&Flags"), this), "Command5");
+    flagList_ = std::make_unique<FlagListEditor>(Flags, FlagListEditor::CSoundAVStyle());
+    AddRow(Label2, Orchestra);
+    AddRow(Label3, Score);
+    AddRow(Label5, Flags, Command5);
+    AddButton(Command2);
+    AddButton(Command4);
+
+    connect(Command2, &QPushButton::clicked, this, &FormCSoundAVORC::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &FormCSoundAVORC::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &FormCSoundAVORC::Command5_Click);
+}
+
+FormCSoundAVORC::~FormCSoundAVORC() = default;
+
+void FormCSoundAVORC::Form_Load() {
+    const SharedState& m = Module1();
+    dir_Csound->setText(m.CSoundAVExePath);
+    Orchestra->setText(m.OrcFilePath);
+    Score->setText(m.ScoFilePath);
+    SavedCompilerPath = m.CSoundAVExePath;
+    flagList_->SetItems(ReadDSFlags(paths::UserDataFile(kDSFlagsFile)));
+}
+
+void FormCSoundAVORC::Compila_Click() {
+    Shell::Start(CSoundAVOrcScoJob(Module1().CSoundAVExePath, Flags->currentText(),
+                                   Orchestra->text(), Score->text()));
+    Unload(UnloadMode::Program);
+}
+
+void FormCSoundAVORC::Command2_Click() {
+    flagList_->Add();
+}
+void FormCSoundAVORC::Command4_Click() {
+    flagList_->Remove();
+}
+void FormCSoundAVORC::Command5_Click() {
+    flagList_->Help(CommonDialog1, this, Module1().CsoundHelpFile);
+}
+
+void FormCSoundAVORC::Form_Unload(bool& cancel) {
+    (void)cancel;
+    RestoreCompilerPath();
+    // Written on every close, also after Exit or Esc; an empty list removes the file.
+    WriteDSFlags(paths::UserDataFile(kDSFlagsFile), flagList_->Items());
+}
+
+}  // namespace zs

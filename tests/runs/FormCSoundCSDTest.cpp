@@ -1,0 +1,245 @@
+// The console compile window with the real Csound: render, progress, summary and log; Stop,
+// Exit and Esc during a run; a second Compile during a run; failed starts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "RunSupport.h"
+#include "app/Module1.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/RichTextBox.h"
+#include "platform/TextRules.h"
+#include "runs/FormCSoundCSD.h"
+
+using namespace zs;
+
+namespace {
+
+// Processes whose command line mentions the given text.
+int ProcessesMentioning(const QString& text) {
+    int found = 0;
+    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        bool number = false;
+        QFileInfo(dir).fileName().toInt(&number);
+        if (!number) continue;
+        QByteArray cmd = test::ReadFile(dir + "/cmdline");
+        cmd.replace('\0', ' ');
+        QFile stat(dir + "/stat");
+        QByteArray st;
+        if (stat.open(QIODevice::ReadOnly)) st = stat.readAll();
+        const bool zombie = st.mid(st.lastIndexOf(')') + 2, 1) == "Z";
+        if (!zombie && QString::fromUtf8(cmd).contains(text)) ++found;
+    }
+    return found;
+}
+
+class ConsoleCompile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModule1();
+        Module1().RootFolder = paths::RootFolder();
+        Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+        ASSERT_FALSE(Module1().RootFolder.isEmpty());
+        ASSERT_FALSE(Module1().CsoundExePath.isEmpty()) << "csound is not installed";
+    }
+    void TearDown() override {
+        if (auto* f = FormInstance<FormCSoundCSD>::Peek()) f->Unload();
+        test::Pump();
+        ResetModule1();
+    }
+
+    FormCSoundCSD& ShowWindow() {
+        FormCSoundCSD& f = FormInstance<FormCSoundCSD>::Get();
+        f.Show();
+        return f;
+    }
+    QString LogPath() const { return Module1().RootFolder + "tmp.txt"; }
+
+    // Every distinct text the output box shows while act runs.
+    static QStringList TextsShown(RichTextBox* box, const std::function<void()>& act) {
+        QStringList texts;
+        auto c = QObject::connect(box, &QTextEdit::textChanged, [&texts, box] {
+            const QString t = box->Text();
+            if (texts.isEmpty() || texts.last() != t) texts << t;
+        });
+        act();
+        QObject::disconnect(c);
+        return texts;
+    }
+
+    // Calls act once, from inside the running loop, when the window reports a run.
+    static void WhenRunning(FormCSoundCSD& f, std::function<void()> act) {
+        auto* timer = new QTimer(&f);
+        QObject::connect(timer, &QTimer::timeout, [timer, &f, act] {
+            if (!f.Run().Running() || !f.TxtOutputs->Text().startsWith("Compiling")) return;
+            timer->stop();
+            timer->deleteLater();
+            act();
+        });
+        timer->start(20);
+    }
+};
+
+}  // namespace
+
+TEST_F(ConsoleCompile, RendersTheSavedFileAndShowsSummaryAndLog) {
+    test::TempDir dir;
+    const QString folder = dir.file("my \"best\" songs; -o x");
+    const QString csd = folder + "/it's a song -O.csd";
+    ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-W -o sine.wav", 1)));
+    Module1().CsdFilePath = csd;
+    test::WriteFile(LogPath(), "an old log");
+
+    FormCSoundCSD& f = ShowWindow();
+    EXPECT_EQ(f.windowTitle(), "CSound Console Compiler");
+    EXPECT_TRUE(f.btnStop->isEnabled());
+    const QStringList texts = TextsShown(f.TxtOutputs, [&] { f.Command2->click(); });
+
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[0], "Compiling");
+    EXPECT_EQ(texts[1], "Compiling .");
+    // The relative output name means the document's folder.
+    EXPECT_GT(QFileInfo(folder + "/sine.wav").size(), 44100);
+    EXPECT_FALSE(f.btnStop->isEnabled());
+    EXPECT_FALSE(f.Run().Running());
+
+    const QStringList lines = f.TxtOutputs->Text().split('\n');
+    ASSERT_GE(lines.size(), 8);
+    const QString rule(50, '=');
+    EXPECT_EQ(lines[0], rule);
+    EXPECT_EQ(lines[1], "Finished!!!");
+    EXPECT_TRUE(lines[2].startsWith("Elapsed time (mm:ss) -> 00:0")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(' '));
+    EXPECT_EQ(lines[3], rule);
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "CSound Compiler Details:");
+    const QString log = lines.mid(7).join('\n');
+    EXPECT_FALSE(log.contains("an old log"));
+    EXPECT_TRUE(log.contains("0 errors in performance")) << log.toStdString();
+    EXPECT_TRUE(log.contains("sine.wav"));
+
+    QTextBlock first = f.TxtOutputs->document()->begin();
+    QTextCursor c(first);
+    c.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(FromQColor(c.charFormat().foreground().color()), RGB(0, 150, 0));
+    EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignHCenter);
+    QTextCursor d(f.TxtOutputs->document()->findBlockByNumber(6));
+    d.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(FromQColor(d.charFormat().foreground().color()), RGB(200, 0, 0));
+
+    // The log stays while the window is open and goes when it closes.
+    EXPECT_TRUE(QFile::exists(LogPath()));
+    f.Command1->click();
+    EXPECT_FALSE(QFile::exists(LogPath()));
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(ConsoleCompile, StopEndsALongRenderAndCompileStartsAFreshRun) {
+    test::TempDir dir;
+    const QString longCsd = dir.file("long render.csd");
+    ASSERT_TRUE(test::WriteFile(longCsd, test::SineCsd("-n", 100000)));
+    const QString shortCsd = dir.file("short.csd");
+    ASSERT_TRUE(test::WriteFile(shortCsd, test::SineCsd("-W -o short.wav", 0.2)));
+    Module1().CsdFilePath = longCsd;
+
+    FormCSoundCSD& f = ShowWindow();
+    bool wasRunning = false;
+    WhenRunning(f, [&] {
+        wasRunning = ProcessesMentioning(longCsd) > 0;
+        f.btnStop->click();
+    });
+    const QStringList texts = TextsShown(f.TxtOutputs, [&] { f.Command2->click(); });
+    EXPECT_TRUE(wasRunning);
+    EXPECT_EQ(f.TxtOutputs->Text(), "Stopped by user!!!");
+    EXPECT_FALSE(texts.join('|').contains("Finished!!!"));
+    EXPECT_FALSE(f.btnStop->isEnabled());
+    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesMentioning(longCsd) == 0; }));
+
+    Module1().CsdFilePath = shortCsd;
+    f.Command2->click();
+    EXPECT_TRUE(f.TxtOutputs->Text().startsWith(QString(50, '=') + "\nFinished!!!\n"));
+    EXPECT_TRUE(QFile::exists(dir.file("short.wav")));
+}
+
+TEST_F(ConsoleCompile, ExitDuringARunEndsTheRunAndClosesTheWindow) {
+    test::TempDir dir;
+    const QString csd = dir.file("endless.csd");
+    ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-n", 100000)));
+    Module1().CsdFilePath = csd;
+    FormCSoundCSD& f = ShowWindow();
+    QPushButton* exit = f.Command1;
+    WhenRunning(f, [exit] { exit->click(); });
+    f.Command2->click();  // returns once the run has been ended
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesMentioning(csd) == 0; }));
+    EXPECT_FALSE(QFile::exists(LogPath()));
+}
+
+TEST_F(ConsoleCompile, CompileDuringARunIsIgnoredAndCsoundGetsItsArguments) {
+    test::TempDir dir;
+    const QString record = dir.file("record.txt");
+    Module1().CsoundExePath = test::WriteScript(
+        dir.file("csound"), "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + record +
+                                "'\npwd >> '" + record + "'\nsleep 0.5");
+    const QString csd = dir.file("doc folder/a b.csd");
+    ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("", 1)));
+    Module1().CsdFilePath = csd;
+
+    FormCSoundCSD& f = ShowWindow();
+    WhenRunning(f, [&f] { f.Command2->click(); });
+    f.Command2->click();
+    const QStringList lines = QString::fromUtf8(test::ReadFile(record)).split('\n');
+    ASSERT_EQ(lines.size(), 4);  // one start only
+    EXPECT_EQ(lines[0], "[" + csd + "]");
+    EXPECT_EQ(lines[1], "[-O" + Module1().RootFolder + "tmp.txt]");
+    EXPECT_EQ(QFileInfo(lines[2]).canonicalFilePath(),
+              QFileInfo(dir.file("doc folder")).canonicalFilePath());
+    // No log written: the summary goes in front of the last progress text.
+    EXPECT_TRUE(f.TxtOutputs->Text().contains("CSound Compiler Details:\nCompiling"));
+}
+
+TEST_F(ConsoleCompile, FailedStartKeepsTheWindowAsItWas) {
+    test::TempDir dir;
+    Module1().CsdFilePath = dir.file("a.csd");
+    test::WriteFile(Module1().CsdFilePath, test::SineCsd("", 1));
+    Module1().CsoundExePath = dir.file("no csound here");
+    FormCSoundCSD& f = ShowWindow();
+    f.TxtOutputs->SetText("earlier output");
+    f.btnStop->click();
+    f.Command2->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File was not found.");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 0);
+    EXPECT_EQ(f.TxtOutputs->Text(), "earlier output");
+    EXPECT_TRUE(f.btnStop->isEnabled());
+}
+
+TEST_F(ConsoleCompile, EscAndEnterDoNothing) {
+    Module1().CsoundExePath = "/nonexistent/csound";
+    FormCSoundCSD& f = ShowWindow();
+    QTest::keyClick(f.TxtOutputs, Qt::Key_Escape);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.IsLoaded());
+    for (QPushButton* b : {f.Command2, f.btnStop, f.Command1}) {
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+    }
+    f.Command2->setFocus();
+    QTest::keyClick(f.Command2, Qt::Key_Return);
+    QTest::keyClick(f.TxtOutputs, Qt::Key_Enter);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());  // no run was attempted
+    EXPECT_TRUE(f.IsLoaded());
+}
