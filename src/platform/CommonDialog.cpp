@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "platform/Shell.h"
 
@@ -225,8 +226,10 @@ void CommonDialog::ShowHelp(QWidget* owner) {
         g_requests.push_back({QStringLiteral("help"), DialogTitle, {}, {}, HelpCommand, target});
         return;
     }
-    if (target.isEmpty()) return;
-    Shell::Start(ShellJob{target, {}, QString(), true, target});
+    if (target.isEmpty() || !QFileInfo::exists(target)) return;
+    // As a URL the desktop opens the page even where files carry an execute bit (some
+    // mounted file systems): a help page is never run as a program.
+    Shell::Start(ShellJob{QUrl::fromLocalFile(target).toString(), {}, QString(), true, target});
 }
 
 namespace DialogScript {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 
 #include "TestSupport.h"
@@ -131,9 +132,11 @@ TEST(CommonDialog, HelpOpensItsTargetThroughTheDesktop) {
     cd.ShowHelp();
     cd.HelpFile.clear();
     cd.ShowHelp();
+    cd.HelpFile = dir.file("gone.pdf");  // a missing document opens nothing
+    cd.ShowHelp();
     Shell::SetStartHook(nullptr);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].program, dir.file("index.html"));
+    EXPECT_EQ(started[0].program, QUrl::fromLocalFile(dir.file("index.html")).toString());
     EXPECT_TRUE(started[0].arguments.isEmpty());
 }
 
