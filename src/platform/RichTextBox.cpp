@@ -57,10 +57,10 @@ int FindInText(const QString& text, const QString& what, int start, int end, int
     if (start >= end) return -1;
 
     QString pattern;
-    const QStringList pieces = what.split(QLatin1String("\r\n"));
-    for (int i = 0; i < pieces.size(); ++i) {
+    const QStringList lines = what.split(QLatin1String("\r\n"));
+    for (int i = 0; i < lines.size(); ++i) {
         if (i > 0) pattern += QLatin1String("(?:\\r\\n|\\n)");
-        pattern += QRegularExpression::escape(pieces[i]);
+        pattern += QRegularExpression::escape(lines[i]);
     }
     if (options & rtfWholeWord) {
         if (IsWordChar(what.front())) pattern.prepend(QLatin1String("(?<![\\w])"));
