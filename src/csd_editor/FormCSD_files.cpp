@@ -1,0 +1,566 @@
+// Commands of the unified-file editor window: documents (new, open, save, close, drop, print,
+// properties, hand-over), recent files and bookmarks.
+#include <QAbstractItemView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPointer>
+#include <QPrinter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/Module1.h"
+#include "app/OpcodeTable.h"
+#include "app/SharedProcedures.h"
+#include "app/modRegistry.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/RecentFileCaption.h"
+#include "csd_editor/RecentFiles.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/TextRules.h"
+#include "project_editor/FormORCSCO.h"
+#include "text_tools/FormImpostaMargini.h"
+#include "text_tools/PrintModule.h"
+
+namespace zs {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kWindowKey = QStringLiteral("Software\\Zolvane\\Window\\");
+const QString kOpenFilter = QStringLiteral(
+    "CSound Files (*.csd;*.orc;*.sco)|*.csd;*.orc;*.sco|Csd Files (*.csd)|*.csd|Orc/Sco Files "
+    "(*.orc;*.sco)|*.orc;*.sco|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+const QString kSaveFilter =
+    QStringLiteral("Csound CSD (*.csd)|*.csd|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+constexpr int kOpenFlags = 4100;
+constexpr int kSaveFlags = 6;
+constexpr int kPrintFlags = 1048848;
+// Margins are kept in millimetres and printed in twips.
+constexpr int kTwipsPerMillimetre = 57;
+
+bool IsUnnamed(const QString& path) {
+    return path.isEmpty() || path == kUntitled || path == QLatin1String("[Untitled.CSD]");
+}
+
+bool IsOtherKind(const QString& path) {
+    const QString kind = DocumentKindOf(path);
+    return kind == QLatin1String("ORC") || kind == QLatin1String("SCO");
+}
+
+// The first local file a drag carries; empty when it carries none.
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return QString();
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return QString();
+}
+
+// Opens a file dropped onto the window or one of its controls; a dropped file is never taken
+// in as text by the control under it.
+class DropFilter : public QObject {
+public:
+    explicit DropFilter(FormCSD* form) : QObject(form), form_(form) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        (void)watched;
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (DroppedFile(drag->mimeData()).isEmpty()) return false;
+                drag->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                const QString path = DroppedFile(drop->mimeData());
+                if (path.isEmpty()) return false;
+                drop->acceptProposedAction();
+                // Opened once the drop is over: the prompt and a hand-over must not run
+                // inside the drag and drop machinery.
+                QPointer<FormCSD> form(form_);
+                QMetaObject::invokeMethod(
+                    form_, [form, path] { if (form) form->OpenFileByName(path); },
+                    Qt::QueuedConnection);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    FormCSD* form_;
+};
+
+}  // namespace
+
+void FormCSD::ConnectFileCommands() {
+    const struct {
+        const char* name;
+        void (FormCSD::*command)();
+    } commands[] = {
+        {"menuFileNuovaOrchestra", &FormCSD::menuFileNuovaOrchestra_Click},
+        {"buttonNuovoProgetto", &FormCSD::menuFileNuovaOrchestra_Click},
+        {"menuFileApriOrchestra", &FormCSD::menuFileApriOrchestra_Click},
+        {"buttonApriProgetto", &FormCSD::menuFileApriOrchestra_Click},
+        {"menuFileEsci", &FormCSD::menuFileEsci_Click},
+        {"menuFileStampaOrchestra", &FormCSD::menuFileStampaOrchestra_Click},
+        {"menuFileMargineStampa", &FormCSD::menuFileMargineStampa_Click},
+        {"menuFileProprieta", &FormCSD::menuFileProprieta_Click},
+        {"menuPopupBookmark", &FormCSD::menuPopupBookmark_Click},
+        {"menuToolsBookmark", &FormCSD::menuPopupBookmark_Click},
+        {"menuPopupRemoveBookmark", &FormCSD::menuPopupRemoveBookmark_Click},
+        {"menuToolsRemoveBookmark", &FormCSD::menuPopupRemoveBookmark_Click},
+        {"menuPopupRemoveAllBookmarks", &FormCSD::menuPopupRemoveAllBookmarks_Click},
+        {"menuToolsRemoveAllBookmark", &FormCSD::menuPopupRemoveAllBookmarks_Click},
+    };
+    for (const auto& c : commands)
+        if (QAction* action = Action(QString::fromLatin1(c.name)))
+            connect(action, &QAction::triggered, this, c.command);
+    const struct {
+        const char* name;
+        bool (FormCSD::*command)();
+    } saves[] = {
+        {"menuFileSalvaOrchestra", &FormCSD::menuFileSalvaOrchestra_Click},
+        {"buttonSalvaProgetto", &FormCSD::menuFileSalvaOrchestra_Click},
+        {"menuFileSalvaOrchestraNome", &FormCSD::menuFileSalvaOrchestraNome_Click},
+        {"buttonSalvaProgettoNome", &FormCSD::menuFileSalvaOrchestraNome_Click},
+    };
+    for (const auto& c : saves)
+        if (QAction* action = Action(QString::fromLatin1(c.name)))
+            connect(action, &QAction::triggered, this, [this, c] { (this->*c.command)(); });
+    for (int i = 0; i < int(menuLastFile.size()); ++i)
+        if (menuLastFile[i])
+            connect(menuLastFile[i], &QAction::triggered, this, [this, i] { menuLastFile_Click(i); });
+
+    Bookmarks.SetEdit(LEDIT1);
+    Bookmarks.SetTree(Tree2);
+    if (Tree2) connect(Tree2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+            Tree2_NodeClick(node);
+        });
+
+    // Drops: the window, its panels and captions, and the panes.
+    auto* filter = new DropFilter(this);
+    auto watch = [filter](QWidget* w) {
+        if (!w) return;
+        w->setAcceptDrops(true);
+        w->installEventFilter(filter);
+    };
+    watch(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ClientArea, PicNumeri, LabelBookmarks, LabelOwnBook, LabelTags, TextOpcode,
+             TextParametri, TextInstr, Frame1, Label1, Toolbar1})
+        watch(w);
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{List1, Tree, Tree2}) {
+        watch(view);
+        if (view) watch(view->viewport());
+    }
+    for (LeditControl* pane : {LEDIT1, LEDIT2}) {
+        if (!pane) continue;
+        watch(pane);
+        if (QsciScintilla* engine = pane->Engine()) {
+            watch(engine);
+            watch(engine->viewport());
+        }
+    }
+}
+
+// ---- The save prompt, loading and hand-over ---------------------------------------------------
+
+FormCSD::SavePrompt FormCSD::AskToSave(const QString& firstLine, const QString& title) {
+    if (!LEDIT1->IsModified(2)) return SavePrompt::Go;
+    const int answer =
+        MsgBox(firstLine + kCrLf + QStringLiteral("Do you want to save it?"), 51, title);
+    if (answer == vbCancel) return SavePrompt::Stop;
+    if (answer == vbNo) return SavePrompt::Declined;
+    // Yes: a cancelled Save As or a failed save keeps the text, as Cancel does.
+    return menuFileSalvaOrchestra_Click() ? SavePrompt::Go : SavePrompt::Stop;
+}
+
+bool FormCSD::LoadDocument(const QString& path, bool fromRecentList) {
+    SharedState& m = Module1();
+    // An unreadable file is not adopted: a later Save must not overwrite it with this text.
+    if (!LEDIT1->LoadFromFile(path)) {
+        MsgBox(QStringLiteral("Cannot read the file!") + kCrLf + path, 48,
+               QStringLiteral("File Error"));
+        return false;
+    }
+    m.CsdFilePath = path;
+    if (fromRecentList) CommonDialog1.InitDir = CommonDialog::CurrentFolder();
+    ResetCsdFileAttributes();
+    ResetNavigatorTrees();
+    LEDIT1->ClearModify(2);
+    LEDIT1->EmptyUndoBuffer();
+    SetCaption(m.CsdFilePath);
+    DrawLineNumbers();
+    LoadBookmarks();
+    if (!fromRecentList) UpdateRecentFiles(m.CsdFilePath);
+    if (!LEDIT2->isHidden()) {
+        LEDIT2->Clear();
+        LEDIT2->SetText(LEDIT1->Text());
+        LEDIT2->EmptyUndoBuffer();
+    }
+    return true;
+}
+
+void FormCSD::HandOver(const QString& path) {
+    SharedState& m = Module1();
+    m.OrcFilePath.clear();
+    m.ScoFilePath.clear();
+    const QString kind = DocumentKindOf(path);
+    if (kind == QLatin1String("ORC"))
+        m.OrcFilePath = path;
+    else if (kind == QLatin1String("SCO"))
+        m.ScoFilePath = path;
+    TrovaPosForm();
+    LEDIT1->ClearModify(2);
+    // The close handler must not write this document's bookmarks under the other path.
+    HandingOver = true;
+    FormInstance<FormORCSCO>::Get().Show();
+    Unload(UnloadMode::Program);
+}
+
+void FormCSD::LoadCurrentFile(const QString& path) {
+    SharedState& m = Module1();
+    if (!LEDIT1->LoadFromFile(path)) {
+        MsgBox(QStringLiteral("Cannot read the file!") + kCrLf + path, 48,
+               QStringLiteral("File Error"));
+        LEDIT1->Clear();
+        m.CsdFilePath = kUntitled;
+        SetCaption(m.CsdFilePath);
+        LEDIT1->ClearModify(2);
+        return;
+    }
+    m.CsdFilePath = path;
+    ResetCsdFileAttributes();
+    SetCaption(path);
+    ResetNavigatorTrees();
+    LoadBookmarks();
+    LEDIT1->ClearModify(2);
+    LEDIT1->EmptyUndoBuffer();
+    UpdateRecentFiles(path);
+    CommonDialog1.InitDir = path;
+    if (!LEDIT2->isHidden()) {
+        LEDIT2->Clear();
+        LEDIT2->SetText(LEDIT1->Text());
+        LEDIT2->EmptyUndoBuffer();
+    }
+}
+
+void FormCSD::ResetCsdFileAttributes() {
+    // The normal state of a document on Linux: its owner may write it.
+    QFile file(Module1().CsdFilePath);
+    if (file.exists()) file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+}
+
+// ---- File commands ------------------------------------------------------------------------------
+
+void FormCSD::menuFileNuovaOrchestra_Click() {
+    SharedState& m = Module1();
+    if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("New File")) ==
+        SavePrompt::Stop) {
+        LEDIT1->SetFocus();
+        return;
+    }
+    if (m.CsdBookmarksChanged) SaveBookmarks();
+    // Until the new-document chooser exists, a new document is a unified file.
+    m.NewDocumentKind = QStringLiteral("NEWCSD");
+    if (m.NewDocumentKind.isEmpty()) return;
+    if (m.NewDocumentKind == QLatin1String("NEWORCSCO")) {
+        LEDIT1->Clear();
+        LEDIT2->Clear();
+        HandOver(QString());
+        return;
+    }
+    if (m.NewDocumentKind != QLatin1String("NEWCSD")) return;
+    LEDIT1->Clear();
+    LEDIT2->Clear();
+    ResetNavigatorTrees();
+    m.CsdFilePath = kUntitled;
+    LEDIT1->SetFocus();
+    if (TextOpcode) TextOpcode->setText(QStringLiteral("(Opcode)"));
+    if (TextParametri) TextParametri->setText(QStringLiteral("(Parameters)"));
+    SetCaption(m.CsdFilePath);
+    DrawLineNumbers();
+    LEDIT1->ClearModify(2);
+    LEDIT2->hide();
+    LEDIT2->SetText(QString());
+    LEDIT2->Clear();
+    LEDIT2->ClearModify(2);
+    LEDIT2->EmptyUndoBuffer();
+    UnsplitView();
+}
+
+void FormCSD::menuFileApriOrchestra_Click() {
+    SharedState& m = Module1();
+    if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("Open File")) ==
+        SavePrompt::Stop) {
+        LEDIT1->SetFocus();
+        return;
+    }
+    if (m.CsdBookmarksChanged) SaveBookmarks();
+    CommonDialog1.DialogTitle = QStringLiteral("Open File");
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = kOpenFlags;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.Filter = kOpenFilter;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowOpen(this);
+    const QString path = CommonDialog1.FileName;
+    if (path.isEmpty()) return;
+    const QString folder = CommonDialog::CurrentFolder();
+    if (folder != m.DefaultDirectory) CommonDialog1.InitDir = folder;
+    if (IsOtherKind(path)) {
+        m.CsdFilePath = path;
+        HandOver(path);
+        return;
+    }
+    LoadDocument(path, false);
+}
+
+bool FormCSD::menuFileSalvaOrchestra_Click() {
+    SharedState& m = Module1();
+    if (IsUnnamed(m.CsdFilePath)) return menuFileSalvaOrchestraNome_Click();
+    if (!LEDIT1->SaveToFile(m.CsdFilePath)) {
+        MsgBox(QStringLiteral("Cannot save the file!") + kCrLf + m.CsdFilePath, 48,
+               QStringLiteral("Save File"));
+        return false;
+    }
+    if (m.CsdBookmarksChanged) SaveBookmarks();
+    SetCaption(m.CsdFilePath);
+    LEDIT1->ClearModify(2);
+    return true;
+}
+
+bool FormCSD::menuFileSalvaOrchestraNome_Click() {
+    SharedState& m = Module1();
+    CommonDialog1.DialogTitle = QStringLiteral("Save File As ...");
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = kSaveFlags;
+    CommonDialog1.Filter = kSaveFilter;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.ShowSave(this);
+    const QString path = CommonDialog1.FileName;
+    if (path.isEmpty()) return false;
+    const QString folder = CommonDialog::CurrentFolder();
+    if (folder != m.DefaultDirectory) CommonDialog1.InitDir = folder;
+    // The document takes the new name only once it is written there.
+    if (!LEDIT1->SaveToFile(path)) {
+        MsgBox(QStringLiteral("Cannot save the file!") + kCrLf + path, 48,
+               QStringLiteral("Save File As ..."));
+        return false;
+    }
+    m.CsdFilePath = path;
+    if (m.CsdBookmarksChanged) SaveBookmarks();
+    SetCaption(m.CsdFilePath);
+    LEDIT1->SetFocus();
+    LEDIT1->ClearModify(2);
+    return true;
+}
+
+void FormCSD::menuFileEsci_Click() {
+    Module1().ExitRequested = true;
+    Unload(UnloadMode::Program);
+}
+
+void FormCSD::Form_Unload(bool& cancel) {
+    SharedState& m = Module1();
+    bool declined = false;
+    if (LEDIT1->IsModified(2)) {
+        const int answer = MsgBox(QStringLiteral("File CSD has changed!") + kCrLf +
+                                      QStringLiteral("Do you want to save it?"),
+                                  51, QStringLiteral("Exit Program"));
+        // Cancel, and Yes whose save did not happen, keep the window and its text.
+        if (answer == vbCancel || (answer == vbYes && !menuFileSalvaOrchestra_Click())) {
+            cancel = true;
+            return;
+        }
+        declined = answer == vbNo;
+    }
+    if (!declined) {
+        if (m.CsdBookmarksChanged && !HandingOver) SaveBookmarks();
+        if (m.RememberLayout == QLatin1String("YES")) {
+            auto state = [](bool shown) { return shown ? QString() : QStringLiteral("HIDE"); };
+            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"),
+                         state(m.LineNumbersVisible));
+            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("BookBar"),
+                         state(m.BookBarVisible));
+            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"),
+                         state(m.OnLineHelpVisible));
+            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"),
+                         state(m.ToolbarVisible));
+        }
+    }
+    // A hand-over leaves the program's files open for the project window.
+    if (!(UnloadingByProgram() && !m.ExitRequested)) CloseOpcodeTable();
+    if (!m.RootFolder.isEmpty()) {
+        const QString log = m.RootFolder + QStringLiteral("tmp.txt");
+        if (QFile::exists(log)) QFile::remove(log);
+    }
+}
+
+void FormCSD::menuFileStampaOrchestra_Click() {
+    SharedState& m = Module1();
+    if (LEDIT1->IsEmpty()) {
+        MsgBox(QStringLiteral("No Document to print!"), 48);
+        return;
+    }
+    CommonDialog1.PrinterDefault = true;
+    CommonDialog1.CancelError = true;
+    CommonDialog1.Flags = kPrintFlags + (LEDIT1->SelLength() == 0 ? 4 : 1);
+    bool selection = false;
+    if (!CommonDialog1.ShowPrinter(this, &Printer(), &selection)) return;
+    RichTextBox1.FontName = LEDIT1->FontName();
+    RichTextBox1.FontSize = LEDIT1->FontSize();
+    RichTextBox1.SetText(selection ? LEDIT1->SelText() : LEDIT1->Text());
+    const PrintMarginsT& mm = m.PrintMargins;
+    PrintRichText(RichTextBox1, mm.Left * kTwipsPerMillimetre, mm.Top * kTwipsPerMillimetre,
+                  mm.Right * kTwipsPerMillimetre, mm.Bottom * kTwipsPerMillimetre, m.CsdFilePath);
+}
+
+void FormCSD::menuFileMargineStampa_Click() { FormInstance<FormImpostaMargini>::Get().Show(true, this); }
+
+void FormCSD::menuFileProprieta_Click() {
+    const QString& path = Module1().CsdFilePath;
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("Cannot find File!"), 48);
+        return;
+    }
+    ShowFileProperties(path, this);
+}
+
+void FormCSD::OpenFileByName(const QString& path) {
+    SharedState& m = Module1();
+    if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("Save File")) ==
+        SavePrompt::Stop) {
+        LEDIT1->SetFocus();
+        return;
+    }
+    SaveBookmarks();
+    m.OpenRequestPath = path;
+    if (IsOtherKind(path)) {
+        HandOver(path);
+        return;
+    }
+    if (LoadDocument(m.OpenRequestPath, false)) LEDIT1->SetFocus();
+}
+
+// ---- Recent files -------------------------------------------------------------------------------
+
+void FormCSD::UpdateRecentFiles(const QString& path) {
+    if (!PushRecentFile(path)) return;
+    SharedState& m = Module1();
+    const auto entries = ReadRecentFiles();
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        m.RecentFileList[i + 1] = TrimBlanks(entries[i]);
+        if (m.RecentFileList[i + 1].isEmpty()) continue;
+        m.RecentFileList[i + 1] = RecentFileCaption(m.RecentFileList[i + 1]);
+        if (menuLastFile[i]) menuLastFile[i]->setText(TrimBlanks(m.RecentFileList[i + 1]));
+    }
+}
+
+void FormCSD::menuLastFile_Click(int index) {
+    SharedState& m = Module1();
+    if (index < 0 || index >= kRecentFileCount) return;
+    if (menuLastFile[index] && menuLastFile[index]->text() == QLatin1String("...")) return;
+    // The menu shows shortened captions: the path comes from the store.
+    const QString path = ReadRecentFiles()[index];
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("File not found!"), 48, QStringLiteral("File Error"));
+        return;
+    }
+    if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("Save File")) ==
+        SavePrompt::Stop) {
+        LEDIT1->SetFocus();
+        return;
+    }
+    if (m.CsdBookmarksChanged) SaveBookmarks();
+    if (IsOtherKind(path)) {
+        m.CsdFilePath = path;
+        HandOver(path);
+        return;
+    }
+    LoadDocument(path, true);
+}
+
+// ---- Bookmarks ----------------------------------------------------------------------------------
+
+void FormCSD::menuPopupBookmark_Click() {
+    LEDIT1->GetSelection();
+    switch (Bookmarks.ToggleLine(LEDIT1->StartLine)) {
+        case BookmarkList::Toggle::Full:
+            MsgBox(QStringLiteral("You can insert max 15 Bookmarks!"), 64,
+                   QStringLiteral("Bookmark informations"));
+            return;
+        case BookmarkList::Toggle::Inserted:
+        case BookmarkList::Toggle::Removed:
+            Module1().CsdBookmarksChanged = true;
+            return;
+    }
+}
+
+void FormCSD::menuPopupRemoveBookmark_Click() {
+    LEDIT1->GetSelection();
+    if (Bookmarks.RemoveLine(LEDIT1->StartLine)) Module1().CsdBookmarksChanged = true;
+}
+
+void FormCSD::menuPopupRemoveAllBookmarks_Click() {
+    Bookmarks.Clear();
+    Module1().CsdBookmarksChanged = true;
+}
+
+void FormCSD::Tree2_NodeClick(QTreeWidgetItem* node) {
+    const int slot = Bookmarks.SlotOfNode(node);
+    if (slot > 0 && !Bookmarks.IsFree(slot)) {
+        const int line = Bookmarks.LineOf(slot);
+        LEDIT1->StartLine = line;
+        LEDIT1->EndLine = line;
+        LEDIT1->SetSelection();
+    }
+    LEDIT1->SetFocus();
+}
+
+void FormCSD::SaveBookmarks() {
+    SharedState& m = Module1();
+    if (IsUnnamed(m.CsdFilePath)) return;
+    const QString side = BookmarkFileName(m.CsdFilePath, QStringLiteral("bkm"));
+    // With no bookmark the old side file goes and none is written; the flag stays.
+    const bool any = Bookmarks.AnyUsed();
+    if (Bookmarks.Save(side) && any) m.CsdBookmarksChanged = false;
+}
+
+void FormCSD::LoadBookmarks() {
+    SharedState& m = Module1();
+    if (IsUnnamed(m.CsdFilePath)) return;
+    if (Bookmarks.Load(BookmarkFileName(m.CsdFilePath, QStringLiteral("bkm"))))
+        m.CsdBookmarksChanged = false;
+}
+
+void FormCSD::ResetNavigatorTrees() {
+    SharedState& m = Module1();
+    int count = 0;
+    if (Tree) {
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+            (*it)->setText(0, QStringLiteral("..."));
+            ++count;
+        }
+    }
+    m.CsdTreeNodeCount = count;
+    Bookmarks.Clear();
+}
+
+}  // namespace zs

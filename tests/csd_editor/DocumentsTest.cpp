@@ -1,0 +1,482 @@
+// Documents of the unified-file editor window: the save prompt and failed saves, opening,
+// unreadable files, recent files, bookmarks and their side file, drops, hand-over, printing and
+// closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QTreeWidget>
+#include <QUrl>
+#include <Qsci/qsciscintilla.h>
+
+#include "TestSupport.h"
+#include "app/Module1.h"
+#include "app/modRegistry.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/RecentFiles.h"
+#include "platform/CommonDialog.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "project_editor/FormORCSCO.h"
+#include "text_tools/PrintModule.h"
+
+using namespace zs;
+
+namespace {
+
+QByteArray Lines(int count, const char* prefix = "line") {
+    QByteArray text;
+    for (int i = 1; i <= count; ++i) text += prefix + QByteArray::number(i) + "\n";
+    return text;
+}
+
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModule1();
+        Module1().RootFolder = dir.path() + "/";
+        Module1().PrintMargins = PrintMarginsT{10, 10, 10, 10};
+        MsgBoxScript::Clear();
+        DialogScript::Clear();
+    }
+    void TearDown() override {
+        if (FormCSD* f = FormInstance<FormCSD>::Peek()) {
+            f->LEDIT1->ClearModify(2);
+            f->Unload(UnloadMode::Program);
+        }
+        if (FormORCSCO* f = FormInstance<FormORCSCO>::Peek()) {
+            f->LEDIT1->ClearModify(2);
+            f->LEDIT2->ClearModify(2);
+            f->Unload(UnloadMode::Program);
+        }
+        test::Pump();
+        MsgBoxScript::Clear();
+        DialogScript::Clear();
+    }
+    // The editor window on a document (empty: untitled).
+    FormCSD& Open(const QString& path = QString()) {
+        Module1().CsdFilePath = path;
+        return FormInstance<FormCSD>::Get();
+    }
+    QString File(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.file(name);
+        EXPECT_TRUE(test::WriteFile(path, bytes));
+        return path;
+    }
+    static void Caret(FormCSD& f, int line) {
+        f.LEDIT1->StartLine = f.LEDIT1->EndLine = line;
+        f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+        f.LEDIT1->SetSelection();
+    }
+    static std::vector<QString> Kinds() {
+        std::vector<QString> kinds;
+        for (const DialogRequest& r : DialogScript::Requests()) kinds.push_back(r.kind);
+        return kinds;
+    }
+    test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(Documents, YesThenCancelledSaveAsKeepsTheTextEverywhere) {
+    const QString other = File("other.csd", "other\n");
+    PushRecentFile(other);
+    const struct {
+        const char* what;
+        std::function<void(FormCSD&)> run;
+        const char* title;
+    } commands[] = {
+        {"close", [](FormCSD& f) { EXPECT_FALSE(f.Unload(UnloadMode::User)); }, "Exit Program"},
+        {"new", [](FormCSD& f) { f.menuFileNuovaOrchestra_Click(); }, "New File"},
+        {"open", [](FormCSD& f) { f.menuFileApriOrchestra_Click(); }, "Open File"},
+        {"recent", [](FormCSD& f) { f.menuLastFile_Click(0); }, "Save File"},
+        {"drop", [&](FormCSD& f) { f.OpenFileByName(other); }, "Save File"},
+    };
+    for (const auto& c : commands) {
+        FormCSD& f = Open();
+        f.LEDIT1->SetText("my work");
+        MsgBoxScript::Clear();
+        DialogScript::Clear();
+        MsgBoxScript::Answers({vbYes});
+        DialogScript::Answers({""});  // the Save As dialog is cancelled
+        c.run(f);
+        test::Pump();
+        ASSERT_TRUE(FormInstance<FormCSD>::Exists()) << c.what;
+        EXPECT_EQ(f.LEDIT1->Text(), "my work") << c.what;
+        EXPECT_TRUE(f.LEDIT1->IsModified(2)) << c.what;
+        EXPECT_EQ(Module1().CsdFilePath, kUntitled) << c.what;
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u) << c.what;
+        const ShownMessage& prompt = MsgBoxScript::Shown()[0];
+        EXPECT_EQ(prompt.text, QString(c.what) == "close"
+                                   ? "File CSD has changed!\r\nDo you want to save it?"
+                                   : "File has changed!\r\nDo you want to save it?");
+        EXPECT_EQ(prompt.style, 51);
+        EXPECT_EQ(prompt.title, c.title);
+        EXPECT_TRUE(prompt.text.endsWith("\r\nDo you want to save it?"));
+        // Only the Save As dialog came up: the command stopped there.
+        EXPECT_EQ(Kinds(), std::vector<QString>{"save"}) << c.what;
+        f.LEDIT1->ClearModify(2);
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
+}
+
+TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
+    const QString path = File("song.csd", "old text\n");
+    FormCSD& f = Open(path);
+    ASSERT_EQ(f.LEDIT1->Text(), "old text\n");
+    f.LEDIT1->SetText("new text\n");
+
+    // Save As onto a folder: refused, the document keeps its name.
+    QDir().mkpath(dir.file("folder.csd"));
+    DialogScript::Answers({dir.file("folder.csd")});
+    EXPECT_FALSE(f.menuFileSalvaOrchestraNome_Click());
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(Module1().CsdFilePath, path);
+    EXPECT_TRUE(f.LEDIT1->IsModified(2));
+
+    // Save in place into a folder that cannot be written (not possible to refuse to root).
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool writable = test::WriteFile(dir.file("probe"), "x");
+    if (!writable) {
+        MsgBoxScript::Clear();
+        EXPECT_FALSE(f.menuFileSalvaOrchestra_Click());
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_TRUE(f.LEDIT1->IsModified(2));
+        EXPECT_EQ(test::ReadFile(path), "old text\n");
+
+        // Closing: Yes with a failed save keeps the window.
+        MsgBoxScript::Clear();
+        MsgBoxScript::Answers({vbYes});
+        EXPECT_FALSE(f.Unload(UnloadMode::User));
+        EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
+        EXPECT_TRUE(FormInstance<FormCSD>::Exists());
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+
+    // A save that works clears the mark.
+    MsgBoxScript::Clear();
+    EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    EXPECT_EQ(test::ReadFile(path), "new text\n");
+    EXPECT_EQ(f.windowTitle().left(f.windowTitle().indexOf(path) + path.size()),
+              kAppVersionTitle + " - " + path);
+}
+
+TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
+    const QString path = File("song.csd", "kept\n");
+    FormCSD& f = Open(path);
+    QDir().mkpath(dir.file("not-a-file.csd"));
+    for (const QString& bad : {dir.file("not-a-file.csd"), dir.file("missing.csd")}) {
+        MsgBoxScript::Clear();
+        DialogScript::Answers({bad});
+        f.menuFileApriOrchestra_Click();
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(Module1().CsdFilePath, path);
+        EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
+    }
+    // A later Save writes to the document's own file.
+    f.LEDIT1->SetText("kept and changed\n");
+    EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
+    EXPECT_EQ(test::ReadFile(path), "kept and changed\n");
+    EXPECT_FALSE(QFile::exists(dir.file("missing.csd")));
+}
+
+TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {
+    FormCSD& f = Open();
+    QStringList paths;
+    for (const char* name : {"a.csd", "b.csd", "c.csd", "d.csd",
+                             "a-very-long-file-name-for-the-menu-caption.csd"})
+        paths << File(name, QByteArray(name) + "\n");
+    for (const QString& p : paths) {
+        DialogScript::Answers({p});
+        f.menuFileApriOrchestra_Click();
+        EXPECT_EQ(Module1().CsdFilePath, p);
+    }
+    const QString root = dir.path().left(2);
+    const QString longCaption =
+        QString("[%1] a-very-long-file-name-for-the-menu-caption.csd").arg(root).left(40);
+    EXPECT_EQ(f.menuLastFile[0]->text(), longCaption);
+    EXPECT_EQ(f.menuLastFile[1]->text(), QString("[%1] d.csd").arg(root));
+    EXPECT_EQ(f.menuLastFile[2]->text(), QString("[%1] c.csd").arg(root));
+    EXPECT_EQ(f.menuLastFile[3]->text(), QString("[%1] b.csd").arg(root));
+    EXPECT_EQ(Module1().RecentFileList[2], QString("[%1] d.csd").arg(root));
+
+    // Reopening the third item loads it and leaves the list as it was.
+    f.menuLastFile_Click(2);
+    EXPECT_EQ(Module1().CsdFilePath, paths[2]);
+    EXPECT_EQ(f.LEDIT1->Text(), "c.csd\n");
+    EXPECT_EQ(ReadRecentFiles()[2], paths[2]);
+    EXPECT_EQ(ReadRecentFiles()[0], paths[4]);
+
+    // A listed file that is gone is reported and stays listed.
+    QFile::remove(paths[1]);
+    MsgBoxScript::Clear();
+    f.menuLastFile_Click(3);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File not found!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+    EXPECT_EQ(ReadRecentFiles()[3], paths[1]);
+    EXPECT_EQ(Module1().CsdFilePath, paths[2]);
+}
+
+TEST_F(Documents, BookmarksSurviveInTheSideFile) {
+    const QString path = File("song.csd", Lines(20, "\tinstr "));
+    {
+        FormCSD& f = Open(path);
+        Caret(f, 3);
+        f.menuPopupBookmark_Click();
+        Caret(f, 12);
+        f.menuPopupBookmark_Click();
+        EXPECT_TRUE(Module1().CsdBookmarksChanged);
+        EXPECT_EQ(f.Tree2->topLevelItem(0)->text(0), "-> instr 3");
+        EXPECT_EQ(f.Tree2->topLevelItem(1)->text(0), "-> instr 12");
+        EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
+        EXPECT_FALSE(Module1().CsdBookmarksChanged);
+        f.Unload(UnloadMode::User);
+        test::Pump();
+    }
+    const QByteArray side = test::ReadFile(dir.file("song.bkm"));
+    ASSERT_EQ(side.size(), 600);
+    EXPECT_EQ(side.left(80), QByteArray(" 3                  -> instr 3          "
+                                        " 12                 -> instr 12         "));
+    EXPECT_EQ(side.mid(80, 40), QByteArray("[NONE]              [NONE]              "));
+
+    FormCSD& f = Open(path);
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), 3);
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(2), 12);
+    EXPECT_EQ(f.Tree2->topLevelItem(0)->text(0), "-> instr 3          ");
+    EXPECT_EQ(f.Tree2->topLevelItem(2)->text(0), "...");
+    EXPECT_FALSE(Module1().CsdBookmarksChanged);
+
+    // A click on a node goes to its line.
+    Caret(f, 1);
+    f.Tree2_NodeClick(f.Tree2->topLevelItem(1));
+    f.LEDIT1->GetSelection();
+    EXPECT_EQ(f.LEDIT1->StartLine, 12);
+
+    // Toggling removes; the freed slot is the next one taken.
+    Caret(f, 3);
+    f.menuPopupBookmark_Click();
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), -1);
+    EXPECT_EQ(f.Tree2->topLevelItem(0)->text(0), "...");
+    Caret(f, 5);
+    f.menuPopupBookmark_Click();
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), 5);
+
+    // Fifteen slots at most, also on a bookmarked line.
+    for (int line = 6; line <= 19; ++line) {
+        if (line == 12) continue;  // bookmarked already
+        Caret(f, line);
+        f.menuPopupBookmark_Click();
+    }
+    MsgBoxScript::Clear();
+    Caret(f, 5);
+    f.menuPopupBookmark_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "You can insert max 15 Bookmarks!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 64);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Bookmark informations");
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), 5);
+
+    // Removing all and saving deletes the side file.
+    f.menuPopupRemoveAllBookmarks_Click();
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(2), -1);
+    EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
+    EXPECT_FALSE(QFile::exists(dir.file("song.bkm")));
+}
+
+TEST_F(Documents, SideFileLinesOutsideTheTextAreIgnored) {
+    const QString path = File("short.csd", Lines(4));
+    QByteArray side;
+    side += "999                 -> far away         ";
+    side += " 2                  -> line2            ";
+    side += "-4                  -> negative         ";
+    for (int i = 3; i < 15; ++i) side += "[NONE]              [NONE]              ";
+    ASSERT_TRUE(test::WriteFile(dir.file("short.bkm"), side));
+    FormCSD& f = Open(path);
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), -1);
+    EXPECT_EQ(f.Tree2->topLevelItem(0)->text(0), "...");
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(2), 2);
+    EXPECT_EQ(f.LEDIT1->GetBookmarkLine(3), -1);
+}
+
+TEST_F(Documents, HandOverOpensTheProjectWindowWithoutTouchingSideFiles) {
+    // Another unified file beside the orchestra keeps its side file.
+    const QString song = File("song.csd", Lines(5));
+    File("x.csd", Lines(5));
+    const QByteArray xSide = QByteArray(" 1                  -> line1            ") +
+                             QByteArray(14 * 40, ' ');
+    File("x.bkm", xSide);
+    const QString orc = File("x.ORC", "instr 1\nendin\n");
+
+    FormCSD& f = Open(song);
+    Caret(f, 2);
+    f.menuPopupBookmark_Click();
+    f.menuPopupRemoveAllBookmarks_Click();  // changed, with no bookmark left
+    DialogScript::Answers({orc});
+    f.menuFileApriOrchestra_Click();
+    test::Pump();
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+    EXPECT_EQ(Module1().OrcFilePath, orc);
+    EXPECT_EQ(Module1().CsdFilePath, orc);
+    EXPECT_EQ(test::ReadFile(dir.file("x.bkm")), xSide);
+}
+
+TEST_F(Documents, DroppedFileOpensTheFirstAndIsNeverInsertedAsText) {
+    const QString first = File("first.csd", "first\n");
+    const QString second = File("second.csd", "second\n");
+    FormCSD& f = Open(File("start.csd", "start\n"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    data.setText(first);
+    QWidget* targets[] = {f.LEDIT1->Engine() ? f.LEDIT1->Engine()->viewport() : f.LEDIT1,
+                          f.Tree2->viewport(), &f};
+    for (QWidget* target : targets) {
+        DialogScript::Clear();
+        Module1().CsdFilePath = dir.file("start.csd");
+        f.LEDIT1->SetText("start\n");
+        f.LEDIT1->ClearModify(2);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        test::Pump(20);
+        EXPECT_EQ(Module1().CsdFilePath, first);
+        EXPECT_EQ(f.LEDIT1->Text(), "first\n");
+    }
+}
+
+TEST_F(Documents, PrintHeadsPagesWithTheFileNameAndKeepsThePath) {
+    FormCSD& f = Open();
+    MsgBoxScript::Clear();
+    f.menuFileStampaOrchestra_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No Document to print!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_TRUE(DialogScript::Requests().empty());
+
+    const QString path = File("song.csd", Lines(200, "row"));
+    DialogScript::Answers({path});
+    f.menuFileApriOrchestra_Click();
+    ASSERT_EQ(Module1().CsdFilePath, path);
+    const QString pdf = dir.file("print.pdf");
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(pdf);
+
+    auto printed = [&]() {
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // The whole text, without a selection: the selection choice is disabled.
+    DialogScript::Clear();
+    DialogScript::Answers({"1"});
+    f.menuFileStampaOrchestra_Click();
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    EXPECT_EQ(DialogScript::Requests()[0].flags, 1048848 + 4);
+    QStringList pages = printed().split('\f', Qt::SkipEmptyParts);
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    ASSERT_GE(pages.size(), 3);
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].trimmed().startsWith(QString("song.csd - Page %1").arg(i + 1)));
+    EXPECT_TRUE(printed().contains("row200"));
+    EXPECT_EQ(Module1().CsdFilePath, path);
+
+    // With a selection kept in the dialog, only the selection.
+    f.LEDIT1->StartLine = 7;
+    f.LEDIT1->StartPos = 0;
+    f.LEDIT1->EndLine = 8;
+    f.LEDIT1->EndPos = 5;
+    f.LEDIT1->SetSelection();
+    DialogScript::Clear();
+    DialogScript::Answers({"selection"});
+    f.menuFileStampaOrchestra_Click();
+    EXPECT_EQ(DialogScript::Requests()[0].flags, 1048848 + 1);
+    const QString text = printed();
+    EXPECT_TRUE(text.contains("row7")) << text.toStdString();
+    EXPECT_TRUE(text.contains("row8"));
+    EXPECT_FALSE(text.contains("row9"));
+    EXPECT_FALSE(text.contains("row6"));
+
+    // A cancelled printer dialog ends the command.
+    QFile::remove(pdf);
+    DialogScript::Answers({""});
+    f.menuFileStampaOrchestra_Click();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {
+    const QString log = dir.file("tmp.txt");
+    for (const char* remember : {"yes", "YES"}) {
+        test::WriteFile(log, "log");
+        Module1().RememberLayout = remember;
+        FormCSD& f = Open();
+        Module1().LineNumbersVisible = false;
+        Module1().BookBarVisible = true;
+        Module1().OnLineHelpVisible = true;
+        Module1().ToolbarVisible = false;
+        f.LEDIT1->SetText("x");
+        MsgBoxScript::Answers({vbCancel});
+        EXPECT_FALSE(f.Unload(UnloadMode::User));
+        EXPECT_TRUE(QFile::exists(log));
+        MsgBoxScript::Answers({vbNo});
+        EXPECT_TRUE(f.Unload(UnloadMode::User));
+        test::Pump();
+        EXPECT_FALSE(QFile::exists(log));
+        // No skips the panel values.
+        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "LineNumbers",
+                               "unset"),
+                  "unset");
+        // An unchanged window asks nothing and writes them only for exactly "YES".
+        FormCSD& g = Open();
+        Module1().LineNumbersVisible = false;
+        Module1().BookBarVisible = true;
+        g.Unload(UnloadMode::User);
+        test::Pump();
+        const bool written = QString(remember) == "YES";
+        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "LineNumbers",
+                               "unset"),
+                  written ? "HIDE" : "unset");
+        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "BookBar",
+                               "unset"),
+                  written ? "" : "unset");
+        EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
+        MsgBoxScript::Clear();
+    }
+}
+
+TEST_F(Documents, NewEmptiesTheDocumentAndLoadGivesTheOwnerWriteAccess) {
+    const QString path = File("song.csd", "text\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    FormCSD& f = Open(path);
+    const QFileDevice::Permissions mode = QFile::permissions(path);
+    EXPECT_TRUE(mode & QFileDevice::WriteOwner);
+    EXPECT_TRUE(mode & QFileDevice::ReadGroup);
+    EXPECT_FALSE(mode & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    f.LEDIT1->SetText("changed\n");
+    MsgBoxScript::Answers({vbNo});
+    f.menuFileNuovaOrchestra_Click();
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "New File");
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_TRUE(f.LEDIT1->IsEmpty());
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    EXPECT_EQ(test::ReadFile(path), "text\n");
+    EXPECT_EQ(f.windowTitle().left(kAppVersionTitle.size() + 3 + kUntitled.size()),
+              kAppVersionTitle + " - " + kUntitled);
+}
