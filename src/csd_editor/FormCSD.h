@@ -1,0 +1,234 @@
+// The unified-file (.csd) editor window: one document in two panes with its panels, menus
+// and commands. Handlers are spread over FormCSD_<concern>.cpp files.
+#pragma once
+
+#include <QAction>
+#include <QMap>
+#include <array>
+#include <cstdint>
+
+#include "csd_editor/Bookmarks.h"
+#include "csd_editor/CsdLayout.h"
+#include "platform/CommonDialog.h"
+#include "platform/Form.h"
+#include "platform/RichTextBox.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace zs {
+
+class LeditControl;
+class LineNumberGutter;
+
+class FormCSD : public Form {
+    Q_OBJECT
+public:
+    FormCSD();
+    ~FormCSD() override;
+
+    // The menu item or toolbar action of the given name (null when there is none).
+    QAction* Action(const QString& name) const;
+
+    // ---- Controls ----
+    LeditControl* LEDIT1 = nullptr;
+    LeditControl* LEDIT2 = nullptr;
+    CommonDialog CommonDialog1;
+
+    // Each concern below declares its members in its own section (FormCSD_<concern>.cpp).
+
+    // ---- Window: load, caption, placement, layout, colouring, opcode hint, gutters,
+    //      panels, menus and toolbar (FormCSD.cpp, FormCSD_window.cpp) ----
+    void TrovaPosForm();
+    void SetCaption(const QString& path);
+
+    QMenuBar* MenuBar = nullptr;
+    QMenu* menuPopup = nullptr;  // context menu of the panes, not in the menu bar
+    std::array<QAction*, 15> menuFontSize{};  // sizes 6 to 20 (items 1 to 14 made at load)
+    std::array<QAction*, 4> menuLastFile{};   // recent files, "..." when empty
+    QWidget* ClientArea = nullptr;            // everything below the menu bar
+    QToolBar* Toolbar1 = nullptr;
+    QLineEdit* TextOpcode = nullptr;
+    QLineEdit* TextParametri = nullptr;
+    LineNumberGutter* PicNumeri = nullptr;
+    LineNumberGutter* PicNumeri2 = nullptr;
+    QTreeWidget* Tree = nullptr;
+    QTreeWidget* Tree2 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLabel* LabelTags = nullptr;
+    QLabel* LabelOwnBook = nullptr;
+    QLabel* LabelBookmarks = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* ImageINSTR = nullptr;
+    QToolBar* Toolbar_INSTR = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* TextInstr = nullptr;
+    QToolBar* Toolbar2 = nullptr;
+
+    // Places every control from the interior size and the panel flags; commands that change
+    // what is shown call it as their last step.
+    void Form_Resize() override;
+    void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
+    // Scrolls the focused pane by WheelScrollLines: wParam > 0 away from the user, < 0
+    // towards.
+    void Wheel(int32_t wParam);
+    // Colouring callback of both panes, and the opcode hint on each text change of a pane.
+    void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
+                       int32_t& textColor, int& response);
+    void ShowOpcodeHint(LeditControl* pane);
+    // Gutters: numbers of the visible rows; a click selects the line beside it.
+    void DrawLineNumbers();
+    void DrawLineNumbers2();
+    void PicNumeri_MouseDown(int button, int shift, int x, int y);
+    void PicNumeri2_MouseDown(int button, int shift, int x, int y);
+    // Panels and window halves.
+    void ToggleLineNumbers();
+    void ToggleExplorerPanel();
+    void ToggleOpcodeBar();
+    void ToggleToolbar();
+    void ToggleAllPanels();
+    void ShowAllPanels();
+    void menuWindow_Click();
+    void SnapWindowHalf(WindowHalf half);
+    // Font commands.
+    void menuFontSize_Click(int index);
+    void menuFormatoTipocarattere_Click();
+    void menuLista_Click();
+    void buttonCarattereMeno_Click();
+    void buttonCaratterePiu_Click();
+    // Csound help buttons of the toolbar and the CSoundAV HTML help entry.
+    void buttonHelp_Click();
+    void buttonOpcodeHelp_Click();
+    void buttonDirectHelp_Click();
+    void buttonFlagsHelp_Click();
+    void buttonDirectHtml_Click();
+    void buttonDefaultDir_Click();
+
+    // ---- Documents: file commands, recent files, bookmarks, printing (FormCSD_files.cpp) ----
+    void LoadCurrentFile(const QString& path);
+    void ResetCsdFileAttributes();
+    void menuFileNuovaOrchestra_Click();
+    void menuFileApriOrchestra_Click();
+    // Save and Save As report whether the document was written (false: cancelled or failed,
+    // with the failure shown); commands that needed the save stop on false.
+    bool menuFileSalvaOrchestra_Click();
+    bool menuFileSalvaOrchestraNome_Click();
+    void menuFileEsci_Click();
+    void menuFileStampaOrchestra_Click();
+    void menuFileMargineStampa_Click();
+    void menuFileProprieta_Click();
+    // Opens a file by path after the save prompt (dropped files).
+    void OpenFileByName(const QString& path);
+    // Recent files: pushes a path and refreshes the four menu captions; reopens an item.
+    void UpdateRecentFiles(const QString& path);
+    void menuLastFile_Click(int index);
+    // Bookmarks of LEDIT1, listed in Tree2.
+    void menuPopupBookmark_Click();
+    void menuPopupRemoveBookmark_Click();
+    void menuPopupRemoveAllBookmarks_Click();
+    void Tree2_NodeClick(QTreeWidgetItem* node);
+    void SaveBookmarks();
+    void LoadBookmarks();
+    void ResetNavigatorTrees();
+    // The prompt before a changed document is replaced or closed.
+    enum class SavePrompt { Go, Declined, Stop };
+    SavePrompt AskToSave(const QString& firstLine, const QString& title);
+    // Loads a document of this window's kind; false (reported, path kept) when unreadable.
+    bool LoadDocument(const QString& path, bool fromRecentList);
+    // Hands an orchestra or score path (empty: a new project) to the project window.
+    void HandOver(const QString& path);
+    BookmarkList Bookmarks;
+    RichTextBuffer RichTextBox1;  // print buffer
+    bool HandingOver = false;
+
+    // ---- Editing aids: split view, mirroring, navigation, pane keys, help, definition and
+    //      reference search, search dialogs (FormCSD_editing.cpp, FormCSD_keys.cpp) ----
+    // Split view: the second pane holds a copy of the main pane's text while it is shown.
+    void SplitView();
+    void UnsplitView();
+    // Copies a pane's text into the other after any change not yet in both (the main pane
+    // first); runs on every change of either pane and on the 10 ms timer.
+    void SyncPanes();
+    // Instrument navigation on the main pane.
+    void GoToFirstInstr();
+    void GoToPreviousInstr();
+    void GoToNextInstr();
+    void GoToLastInstr();
+    void GoToInstrNumber();
+    void Toolbar_INSTR_ButtonClick(int index);
+    void Toolbar2_ButtonClick(int index);
+    void TextInstr_KeyDown(int& keyCode, int shift);
+    // Pane keys (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed) and the right click.
+    void LEDIT1_KeyDown(int& keyCode, int shift);
+    void LEDIT2_KeyDown(int& keyCode, int shift);
+    void ShowEditorContextMenu(LeditControl* pane, int button, int x, int y);
+    // Context menu and Info menu commands.
+    void menuPopupDefinition_Click();
+    void menuPopupReference_Click();
+    void menuPopupOpcodeHelp_Click();
+    void menuInfoCsoundHelp_Click();
+    void menuInfoCSoundAVHelp_Click();
+    // Search launchers: refuse an empty text, else name the main pane and show the dialog.
+    void menuModificaTrova_Click();
+    void menuModificaSostituisci_Click();
+    void menuModificaTrovaRiga_Click();
+
+    // ---- Sections, conversion and snippets (FormCSD_sections.cpp) ----
+
+    // ---- Runs (FormCSD_run.cpp) ----
+    void RunCsound();
+    void RunWinsound();
+    void RunCSoundAV();
+
+    // ---- Wave player (FormCSD_player.cpp) ----
+    // Shows the wave player modally, owned by this window, and releases it afterwards.
+    void ShowPlayer();
+
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+
+protected:
+    // A key a control had first was previewed already; it only passes through the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Window: builds the menu bar, the context menu, the toolbar and the panel controls.
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildPanels();
+    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
+    void SetFontSizeCheck(int index);
+    void ApplyPlacement(QWidget* control, const TwRect& r);
+    void ShowCsoundHelpKey(int command, const QString& keyword);
+    CsdControlRects CurrentRects() const;
+    void ChangeCaptionTab(const QString& name, const QString& keys);
+
+    // Working values of the layout.
+    double EditorTop = 0;
+    double EditorLeft = 0;
+    double EditorWidth = 0;
+    double EditorHeight = 0;
+    double GutterTextWidth = 0;
+    int32_t ExplorerHeight = 0;
+
+    // Each concern connects its own commands, in its own file.
+    void ConnectWindowCommands();
+    void ConnectFileCommands();
+    void ConnectEditingCommands();
+    void ConnectSectionCommands();
+    void ConnectRunCommands();
+    void ConnectPlayerCommands();
+
+    // Editing aids: the key handler both panes share, and a search dialog launcher.
+    void PaneKeyDown(LeditControl* pane, int& keyCode, int shift);
+    void OpenSearchDialog(char kind, LeditControl* pane);
+    void ConnectSplitView();
+
+    QMap<QString, QAction*> actions_;
+};
+
+}  // namespace zs

@@ -1,0 +1,317 @@
+// The unified-file editor window: menu bar, context menu and main toolbar, and the window's
+// own commands on them.
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/ToolbarIcons.h"
+#include "platform/LeditControl.h"
+
+namespace zs {
+
+QAction* FormCSD::AddAction(QMenu* menu, const QString& name, const QString& caption) {
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(name);
+    menu->addAction(action);
+    actions_.insert(name, action);
+    return action;
+}
+
+void FormCSD::BuildMenus() {
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
+    MenuBar->setNativeMenuBar(false);
+
+    auto addMenu = [this](QMenu* parent, const QString& name, const QString& caption) {
+        QMenu* menu = parent ? parent->addMenu(caption) : MenuBar->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(name);
+        actions_.insert(name, menu->menuAction());
+        return menu;
+    };
+    auto key = [this](const QString& name, const QKeySequence& sequence) {
+        QAction* a = Action(name);
+        a->setShortcut(sequence);
+        a->setShortcutContext(Qt::WindowShortcut);
+        // Shortcuts of menu items work wherever the focus is in this window.
+        addAction(a);
+    };
+
+    QMenu* file = addMenu(nullptr, QStringLiteral("menuFile"), QStringLiteral("&File"));
+    AddAction(file, QStringLiteral("menuFileNuovaOrchestra"), QStringLiteral("&New File"));
+    AddAction(file, QStringLiteral("menuFileApriOrchestra"), QStringLiteral("&Open File"));
+    AddAction(file, QStringLiteral("menuFileSalvaOrchestra"), QStringLiteral("&Save File"));
+    AddAction(file, QStringLiteral("menuFileSalvaOrchestraNome"),
+              QStringLiteral("Save File &As ..."));
+    file->addSeparator();
+    AddAction(file, QStringLiteral("menuFileImportaORCSCO"),
+              QStringLiteral("Import ORC/SCO to CSD"));
+    AddAction(file, QStringLiteral("menuFileConvertToORCSCO"),
+              QStringLiteral("Export CSD to ORC/SCO"));
+    file->addSeparator();
+    AddAction(file, QStringLiteral("menuFileMargineStampa"),
+              QStringLiteral("Print &Margins Setup"));
+    AddAction(file, QStringLiteral("menuFileStampaOrchestra"), QStringLiteral("&Print Document"));
+    file->addSeparator();
+    AddAction(file, QStringLiteral("menuFileProprieta"), QStringLiteral("File Prope&rties"));
+    file->addSeparator();
+    AddAction(file, QStringLiteral("menuFilePreferenze"), QStringLiteral("Se&ttings"));
+    file->addSeparator();
+    for (int i = 0; i < 4; ++i)
+        menuLastFile[i] =
+            AddAction(file, QStringLiteral("menuLastFile(%1)").arg(i), QStringLiteral("..."));
+    file->addSeparator();
+    AddAction(file, QStringLiteral("menuFileEsci"), QStringLiteral("E&xit"));
+    key(QStringLiteral("menuFileNuovaOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    key(QStringLiteral("menuFileApriOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    key(QStringLiteral("menuFileSalvaOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    key(QStringLiteral("menuFileStampaOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    QMenu* edit = addMenu(nullptr, QStringLiteral("menuModifica"), QStringLiteral("&Edit"));
+    AddAction(edit, QStringLiteral("menuModificaUndo"), QStringLiteral("&Undo"));
+    AddAction(edit, QStringLiteral("menuModificaRedo"), QStringLiteral("&Redo"));
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("menuModificaTaglia"), QStringLiteral("Cu&t"));
+    AddAction(edit, QStringLiteral("menuModificaCopia"), QStringLiteral("&Copy"));
+    AddAction(edit, QStringLiteral("menuModificaIncolla"), QStringLiteral("&Paste"));
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("menuModificaTrova"), QStringLiteral("&Find"));
+    AddAction(edit, QStringLiteral("menuModificaSostituisci"), QStringLiteral("F&ind and Replace"));
+    AddAction(edit, QStringLiteral("menuModificaTrovaRiga"), QStringLiteral("Find &Line number"));
+    edit->addSeparator();
+    AddAction(edit, QStringLiteral("menuModificaSelezionaTutto"), QStringLiteral("Select &All"));
+
+    QMenu* font = addMenu(nullptr, QStringLiteral("menuFont"), QStringLiteral("F&ont"));
+    AddAction(font, QStringLiteral("menuFormatoTipocarattere"), QStringLiteral("Select &Font"));
+    QMenu* sizes = addMenu(font, QStringLiteral("menuFontSizeTitolo"), QStringLiteral("&Size"));
+    // Item 0 is made here; the load handler adds the other sizes.
+    menuFontSize[0] =
+        AddAction(sizes, QStringLiteral("menuFontSize(0)"), QStringLiteral("Dimensione"));
+    menuFontSize[0]->setCheckable(true);
+    font->addSeparator();
+    AddAction(font, QStringLiteral("menuLista"), QStringLiteral("&Reset Default Font"));
+
+    QMenu* header = addMenu(nullptr, QStringLiteral("menuHeader"), QStringLiteral("&Header"));
+    AddAction(header, QStringLiteral("menu22050Mono"), QStringLiteral("&1)  22050 Hz - Mono"));
+    AddAction(header, QStringLiteral("menu22050Stereo"), QStringLiteral("&2)  22050 Hz - Stereo"));
+    AddAction(header, QStringLiteral("menu22050Quadri"), QStringLiteral("&3)  22050 Hz - Quadri"));
+    header->addSeparator();
+    AddAction(header, QStringLiteral("menu44100Mono"), QStringLiteral("&4)  44100 Hz - Mono"));
+    AddAction(header, QStringLiteral("menu44100Stereo"), QStringLiteral("&5)  44100 Hz - Stereo"));
+    AddAction(header, QStringLiteral("menu44100Quadri"), QStringLiteral("&6)  44100 Hz - Quadri"));
+    header->addSeparator();
+    AddAction(header, QStringLiteral("menu48000Mono"), QStringLiteral("&7)  48000 Hz - Mono"));
+    AddAction(header, QStringLiteral("menu48000Stereo"), QStringLiteral("&8)  48000 Hz - Stereo"));
+    AddAction(header, QStringLiteral("menu48000Quadri"), QStringLiteral("&9)  48000 Hz - Quadri"));
+    header->addSeparator();
+    AddAction(header, QStringLiteral("menuTemplateCSD"), QStringLiteral("&CSD Template"));
+
+    QMenu* tools = addMenu(nullptr, QStringLiteral("menuStrumenti"), QStringLiteral("&Tools"));
+    AddAction(tools, QStringLiteral("menuCSound"), QStringLiteral("&CSound"));
+    AddAction(tools, QStringLiteral("menuToolsWinsound"), QStringLiteral("W&insound"));
+    AddAction(tools, QStringLiteral("menuCSoundAV"), QStringLiteral("CSoundA&V"));
+    tools->addSeparator();
+    QMenu* analysis =
+        addMenu(tools, QStringLiteral("menuAnalisi"), QStringLiteral("CSound &Analysis"));
+    AddAction(analysis, QStringLiteral("menuHetro"), QStringLiteral("Hetro"));
+    AddAction(analysis, QStringLiteral("menuLPAnal"), QStringLiteral("LPAnal"));
+    AddAction(analysis, QStringLiteral("menuPVAnal"), QStringLiteral("PVAnal"));
+    AddAction(analysis, QStringLiteral("menuPVLook"), QStringLiteral("PVLook"));
+    AddAction(analysis, QStringLiteral("menuCVAnal"), QStringLiteral("CVAnal"));
+    AddAction(analysis, QStringLiteral("menuDNoise"), QStringLiteral("DNoise"));
+    AddAction(analysis, QStringLiteral("menuSndInfo"), QStringLiteral("SndInfo"));
+    AddAction(tools, QStringLiteral("menuCommandLine"), QStringLiteral("Command &Line"));
+    tools->addSeparator();
+    AddAction(tools, QStringLiteral("menuPlayer"), QStringLiteral("&Wave Player"));
+    tools->addSeparator();
+    AddAction(tools, QStringLiteral("menuToolsBookmark"), QStringLiteral("Insert &Bookmark"));
+    AddAction(tools, QStringLiteral("menuToolsRemoveBookmark"), QStringLiteral("Remove B&ookmark"));
+    AddAction(tools, QStringLiteral("menuToolsRemoveAllBookmark"),
+              QStringLiteral("&Remove All Bookmarks"));
+    key(QStringLiteral("menuCSound"), QKeySequence(Qt::Key_F3));
+    key(QStringLiteral("menuCSoundAV"), QKeySequence(Qt::Key_F4));
+    key(QStringLiteral("menuToolsBookmark"), QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    QMenu* window = addMenu(nullptr, QStringLiteral("menuWindow"), QStringLiteral("&Window"));
+    for (const auto& [name, caption] :
+         {std::pair{QStringLiteral("menuWindowLineNumbers"), QStringLiteral("&Line numbers")},
+          std::pair{QStringLiteral("menuWindowBarraBook"), QStringLiteral("&Bookmarks")},
+          std::pair{QStringLiteral("menuWindowHelp"), QStringLiteral("&On-Line Help")},
+          std::pair{QStringLiteral("menuWindowToolbar"), QStringLiteral("&Toolbar")}})
+        AddAction(window, name, caption)->setCheckable(true);
+    AddAction(window, QStringLiteral("menuWindowAllTools"), QStringLiteral("Hide/Show &All tools"));
+    AddAction(window, QStringLiteral("menuWindowRestore"), QStringLiteral("&Restore all tools"));
+    window->addSeparator();
+    AddAction(window, QStringLiteral("menuWindowUp"), QStringLiteral("Window &Up"));
+    AddAction(window, QStringLiteral("menuWindowDown"), QStringLiteral("Window &Down"));
+    AddAction(window, QStringLiteral("menuWindowLeft"), QStringLiteral("Window L&eft"));
+    AddAction(window, QStringLiteral("menuWindowRight"), QStringLiteral("Window R&ight"));
+
+    QMenu* info = addMenu(nullptr, QStringLiteral("menuInfo"), QStringLiteral("&Info"));
+    AddAction(info, QStringLiteral("menuInfoZolvaneHelp"), QStringLiteral("&Zolvane Help"));
+    AddAction(info, QStringLiteral("menuInfoCsoundHelp"), QStringLiteral("CSound &Help"));
+    AddAction(info, QStringLiteral("menuInfoCSoundAVHelp"), QStringLiteral("CSoundA&V Help"));
+    info->addSeparator();
+    AddAction(info, QStringLiteral("menuInfoAbout"), QStringLiteral("&About"));
+
+    // The panes' context menu: never in the menu bar.
+    menuPopup = new QMenu(QStringLiteral("Popup"), this);
+    menuPopup->setObjectName(QStringLiteral("menuPopup"));
+    actions_.insert(QStringLiteral("menuPopup"), menuPopup->menuAction());
+    AddAction(menuPopup, QStringLiteral("menuPopupTaglia"), QStringLiteral("Cut"));
+    AddAction(menuPopup, QStringLiteral("menuPopupCopia"), QStringLiteral("Copy"));
+    AddAction(menuPopup, QStringLiteral("menuPopupIncolla"), QStringLiteral("Paste"));
+    menuPopup->addSeparator();
+    AddAction(menuPopup, QStringLiteral("menuPopupUndo"), QStringLiteral("Undo"));
+    AddAction(menuPopup, QStringLiteral("menuPopupRedo"), QStringLiteral("Redo"));
+    menuPopup->addSeparator();
+    AddAction(menuPopup, QStringLiteral("menuPopupSelezionaTutto"), QStringLiteral("Select All"));
+    menuPopup->addSeparator();
+    AddAction(menuPopup, QStringLiteral("menuPopupBookmark"), QStringLiteral("Insert Bookmark"));
+    AddAction(menuPopup, QStringLiteral("menuPopupRemoveBookmark"),
+              QStringLiteral("Remove Bookmark"));
+    AddAction(menuPopup, QStringLiteral("menuPopupRemoveAllBookmarks"),
+              QStringLiteral("Remove All Bookmarks"));
+    menuPopup->addSeparator();
+    AddAction(menuPopup, QStringLiteral("menuPopupDefinition"), QStringLiteral("Go to definition"));
+    AddAction(menuPopup, QStringLiteral("menuPopupReference"), QStringLiteral("Go to reference"));
+    AddAction(menuPopup, QStringLiteral("menuPopupLastPosition"),
+              QStringLiteral("Go to last position"))
+        ->setVisible(false);
+    menuPopup->addSeparator();
+    AddAction(menuPopup, QStringLiteral("menuPopupOpcodeHelp"), QStringLiteral("Opcode Help"));
+}
+
+void FormCSD::BuildToolbar() {
+    Toolbar1 = new QToolBar(ClientArea);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(20, 20));
+
+    auto button = [this](const QString& name, const QString& tip) {
+        auto* action = new QAction(ToolbarIcon(name), tip, Toolbar1);
+        action->setObjectName(name);
+        action->setToolTip(tip);
+        Toolbar1->addAction(action);
+        actions_.insert(name, action);
+        return action;
+    };
+    // A button whose arrow opens its drop-down entries; the button itself has its own command.
+    auto dropDown = [this](QAction* action,
+                           std::initializer_list<std::pair<QString, QString>> entries) {
+        auto* menu = new QMenu(Toolbar1);
+        menu->setObjectName(action->objectName() + QStringLiteral("Menu"));
+        for (const auto& [text, name] : entries) AddAction(menu, name, text);
+        action->setMenu(menu);
+        if (auto* tool = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+    };
+
+    button(QStringLiteral("buttonNuovoProgetto"), QStringLiteral("New Project"));
+    button(QStringLiteral("buttonApriProgetto"), QStringLiteral("Open Project"));
+    button(QStringLiteral("buttonSalvaProgetto"), QStringLiteral("Save Project"));
+    button(QStringLiteral("buttonSalvaProgettoNome"), QStringLiteral("Save Project As ..."));
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonDefaultDir"), QStringLiteral("Restore Your Default Directory"));
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonUndo"), QStringLiteral("Undo"));
+    button(QStringLiteral("buttonRedo"), QStringLiteral("Redo"));
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonCarattereMeno"), QStringLiteral("Decrease character size"));
+    button(QStringLiteral("buttonCaratterePiu"), QStringLiteral("Increase character size"));
+    button(QStringLiteral("buttonSplit"), QStringLiteral("Split CSD Window"))->setCheckable(true);
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonTrova"), QStringLiteral("Find"));
+    button(QStringLiteral("buttonSostituisci"), QStringLiteral("Find and Replace"));
+    button(QStringLiteral("buttonTrovaRiga"), QStringLiteral("Find Line number"));
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonCsound"), QStringLiteral("CSound Console Compiler (F3)"));
+    button(QStringLiteral("buttonWinsound"), QStringLiteral("Winsound Compiler"));
+    button(QStringLiteral("buttonDirectCsound"), QStringLiteral("CSoundAV (F4)"));
+    dropDown(button(QStringLiteral("buttonAnalisi"), QStringLiteral("Csound Analysis")),
+             {{QStringLiteral("HETRO"), QStringLiteral("buttonHetro")},
+              {QStringLiteral("LPANAL"), QStringLiteral("buttonLPAnal")},
+              {QStringLiteral("PVANAL"), QStringLiteral("buttonPVAnal")},
+              {QStringLiteral("PVLOOK"), QStringLiteral("buttonPVLook")},
+              {QStringLiteral("CVANAL"), QStringLiteral("buttonCVAnal")},
+              {QStringLiteral("DNOISE"), QStringLiteral("buttonDNoise")},
+              {QStringLiteral("SNDINFO"), QStringLiteral("buttonSndInfo")}});
+    button(QStringLiteral("buttonPlayer"), QStringLiteral("Wave Player"));
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonCommand"), QStringLiteral("Command Line"));
+    button(QStringLiteral("buttonCalculator"), QStringLiteral("Calculator"));
+    Toolbar1->addSeparator();
+    button(QStringLiteral("buttonHelp"), QStringLiteral("CSound Help"));
+    button(QStringLiteral("buttonOpcodeHelp"), QStringLiteral("CSound Help Index"));
+    dropDown(button(QStringLiteral("buttonDirectHelp"), QStringLiteral("CSoundAV Help")),
+             {{QStringLiteral("CSoundAV Html Help"), QStringLiteral("buttonDirectHtml")}});
+    button(QStringLiteral("buttonFlagsHelp"), QStringLiteral("CSound Flags Help"));
+}
+
+void FormCSD::ConnectWindowCommands() {
+    auto on = [this](const QString& name, auto handler) {
+        if (QAction* a = Action(name)) connect(a, &QAction::triggered, this, handler);
+    };
+    // Panes: colouring, opcode hint, gutters and the wheel.
+    LEDIT1->SetControlHighlight(
+        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
+               int& response) { HighlightWord(code, value, text, bk, fore, response); });
+    LEDIT2->SetControlHighlight(
+        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
+               int& response) { HighlightWord(code, value, text, bk, fore, response); });
+    connect(LEDIT1, &LeditControl::Change, this, [this] { ShowOpcodeHint(LEDIT1); });
+    connect(LEDIT2, &LeditControl::Change, this, [this] { ShowOpcodeHint(LEDIT2); });
+    connect(LEDIT1, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers);
+    connect(LEDIT2, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers2);
+    connect(LEDIT1, &LeditControl::Wheel, this, &FormCSD::Wheel);
+    connect(LEDIT2, &LeditControl::Wheel, this, &FormCSD::Wheel);
+    connect(PicNumeri, &LineNumberGutter::Wheel, this, &FormCSD::Wheel);
+    connect(PicNumeri2, &LineNumberGutter::Wheel, this, &FormCSD::Wheel);
+    connect(PicNumeri, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri_MouseDown);
+    connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri2_MouseDown);
+
+    // Font commands.
+    connect(menuFontSize[0], &QAction::triggered, this, [this] { menuFontSize_Click(0); });
+    on(QStringLiteral("menuFormatoTipocarattere"), &FormCSD::menuFormatoTipocarattere_Click);
+    on(QStringLiteral("menuLista"), &FormCSD::menuLista_Click);
+    on(QStringLiteral("buttonCarattereMeno"), &FormCSD::buttonCarattereMeno_Click);
+    on(QStringLiteral("buttonCaratterePiu"), &FormCSD::buttonCaratterePiu_Click);
+
+    // Panels and window halves.
+    if (auto* window = findChild<QMenu*>(QStringLiteral("menuWindow")))
+        connect(window, &QMenu::aboutToShow, this, &FormCSD::menuWindow_Click);
+    on(QStringLiteral("menuWindowLineNumbers"), &FormCSD::ToggleLineNumbers);
+    on(QStringLiteral("menuWindowBarraBook"), &FormCSD::ToggleExplorerPanel);
+    on(QStringLiteral("menuWindowHelp"), &FormCSD::ToggleOpcodeBar);
+    on(QStringLiteral("menuWindowToolbar"), &FormCSD::ToggleToolbar);
+    on(QStringLiteral("menuWindowAllTools"), &FormCSD::ToggleAllPanels);
+    on(QStringLiteral("menuWindowRestore"), &FormCSD::ShowAllPanels);
+    on(QStringLiteral("menuWindowUp"), [this] { SnapWindowHalf(WindowHalf::Up); });
+    on(QStringLiteral("menuWindowDown"), [this] { SnapWindowHalf(WindowHalf::Down); });
+    on(QStringLiteral("menuWindowLeft"), [this] { SnapWindowHalf(WindowHalf::Left); });
+    on(QStringLiteral("menuWindowRight"), [this] { SnapWindowHalf(WindowHalf::Right); });
+
+    // Help buttons and the initial folder of the file dialogs.
+    on(QStringLiteral("buttonHelp"), &FormCSD::buttonHelp_Click);
+    on(QStringLiteral("buttonOpcodeHelp"), &FormCSD::buttonOpcodeHelp_Click);
+    on(QStringLiteral("buttonDirectHelp"), &FormCSD::buttonDirectHelp_Click);
+    on(QStringLiteral("buttonFlagsHelp"), &FormCSD::buttonFlagsHelp_Click);
+    on(QStringLiteral("buttonDirectHtml"), &FormCSD::buttonDirectHtml_Click);
+    on(QStringLiteral("buttonDefaultDir"), &FormCSD::buttonDefaultDir_Click);
+
+    // Runs.
+    on(QStringLiteral("menuCSound"), &FormCSD::RunCsound);
+    on(QStringLiteral("buttonCsound"), &FormCSD::RunCsound);
+    on(QStringLiteral("menuToolsWinsound"), &FormCSD::RunWinsound);
+    on(QStringLiteral("buttonWinsound"), &FormCSD::RunWinsound);
+    on(QStringLiteral("menuCSoundAV"), &FormCSD::RunCSoundAV);
+    on(QStringLiteral("buttonDirectCsound"), &FormCSD::RunCSoundAV);
+}
+
+}  // namespace zs

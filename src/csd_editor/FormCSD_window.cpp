@@ -1,0 +1,155 @@
+// The unified-file editor window: mouse wheel, font commands and the toolbar's help buttons.
+#include <QAction>
+#include <QApplication>
+
+#include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/Shell.h"
+
+namespace zs {
+
+void FormCSD::Wheel(int32_t wParam) {
+    if (wParam == 0) return;
+    // Away from the user scrolls up, towards the user down; only the focused pane scrolls.
+    const int lines = Module1().WheelScrollLines;
+    const int step = wParam >= 1 ? -lines : lines;
+    if (LEDIT1->HasFocus())
+        LEDIT1->SetFirstVisibleLine(LEDIT1->FirstVisibleLine() + step);
+    else if (LEDIT2->HasFocus() && !LEDIT2->isHidden())
+        LEDIT2->SetFirstVisibleLine(LEDIT2->FirstVisibleLine() + step);
+}
+
+void FormCSD::SetFontSizeCheck(int index) {
+    for (QAction* item : menuFontSize)
+        if (item) item->setChecked(false);
+    if (index >= 0 && index < static_cast<int>(menuFontSize.size()) && menuFontSize[index])
+        menuFontSize[index]->setChecked(true);
+}
+
+void FormCSD::menuFontSize_Click(int index) {
+    SharedState& m = Module1();
+    m.EditorFontSize = static_cast<int16_t>(index + 6);
+    SetFontSizeCheck(index);
+    LEDIT1->SetFontSize(m.EditorFontSize);
+    Form_Resize();
+}
+
+namespace {
+void PlainFace(LeditControl* pane, const QString& face) {
+    pane->SetFontName(face);
+    pane->SetFontBold(false);
+    pane->SetFontUnderline(false);
+    pane->SetFontItalic(false);
+    pane->SetFontStrikethru(false);
+}
+}  // namespace
+
+void FormCSD::menuFormatoTipocarattere_Click() {
+    SharedState& m = Module1();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The editor-font chooser leaves the chosen face in EditorFontName.
+    QApplication::restoreOverrideCursor();
+    PicNumeri->SetFontFace(m.EditorFontName, PicNumeri->Font().pointSizeF());
+    PlainFace(LEDIT1, m.EditorFontName);
+    Form_Resize();
+    LEDIT1->SetFocus();
+}
+
+void FormCSD::menuLista_Click() {
+    SharedState& m = Module1();
+    m.EditorFontName = m.DefaultFontNameSetting;
+    PlainFace(LEDIT1, m.EditorFontName);
+    PicNumeri->SetFontFace(m.EditorFontName, PicNumeri->Font().pointSizeF());
+    Form_Resize();
+    LEDIT1->SetFocus();
+}
+
+void FormCSD::buttonCarattereMeno_Click() {
+    SharedState& m = Module1();
+    const int size = m.EditorFontSize - 1;
+    if (size < 6) {
+        m.EditorFontSize = 6;
+        return;
+    }
+    m.EditorFontSize = static_cast<int16_t>(size);
+    SetFontSizeCheck(size - 6);
+    LEDIT1->SetFontSize(size);
+    Form_Resize();
+}
+
+void FormCSD::buttonCaratterePiu_Click() {
+    SharedState& m = Module1();
+    const int size = m.EditorFontSize + 1;
+    if (size > 20) {
+        m.EditorFontSize = 20;
+        return;
+    }
+    m.EditorFontSize = static_cast<int16_t>(size);
+    SetFontSizeCheck(size - 6);
+    LEDIT1->SetFontSize(size);
+    Form_Resize();
+}
+
+// ---- Help buttons ----
+
+namespace {
+const QString kNoCsoundHelp =
+    QStringLiteral("No File defined for CSound Help\r\nPlease set: File->Settings->CSound Help");
+}
+
+void FormCSD::ShowCsoundHelpKey(int command, const QString& keyword) {
+    if (Module1().CsoundHelpFile.isEmpty()) {
+        MsgBox(kNoCsoundHelp, 48);
+        return;
+    }
+    CommonDialog1.HelpFile = Module1().CsoundHelpFile;
+    if (command == 257) CommonDialog1.HelpKey = keyword;
+    CommonDialog1.HelpCommand = command;
+    CommonDialog1.ShowHelp(this);
+}
+
+void FormCSD::buttonHelp_Click() {
+    ShowCsoundHelpKey(3, QString());
+}
+
+void FormCSD::buttonOpcodeHelp_Click() {
+    SharedState& m = Module1();
+    if (m.CsoundHelpFile.isEmpty()) {
+        MsgBox(kNoCsoundHelp, 48);
+        return;
+    }
+    m.HelpKeyword.clear();
+    ShowCsoundHelpKey(257, m.HelpKeyword);
+}
+
+void FormCSD::buttonDirectHelp_Click() {
+    ShowCsoundHelpKey(257, QStringLiteral("csoundav"));
+}
+
+void FormCSD::buttonFlagsHelp_Click() {
+    ShowCsoundHelpKey(257, QStringLiteral("csound, command line flags"));
+}
+
+void FormCSD::buttonDirectHtml_Click() {
+    const QString file = Module1().CSoundAVHtmlHelpFile;
+    if (file.isEmpty()) {
+        MsgBox(QStringLiteral("No File defined for CSoundAV HTML Help\r\n"
+                              "Please set: File->Settings->CSoundAV Help"),
+               48);
+        return;
+    }
+    ShellJob job;
+    job.program = file;
+    job.hidden = false;
+    job.commandLine = file;
+    Shell::Start(job);
+}
+
+void FormCSD::buttonDefaultDir_Click() {
+    CommonDialog1.InitDir = Module1().DefaultDirectory;
+}
+
+}  // namespace zs

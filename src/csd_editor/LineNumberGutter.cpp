@@ -1,0 +1,134 @@
+// Line-number gutter: the row numbers text, its drawing, clicks and wheel notches.
+#include "csd_editor/LineNumberGutter.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "platform/TextRules.h"
+#include "platform/Twips.h"
+
+namespace zs {
+
+QString GutterNumbersText(int firstLine, int heightPx, int unitsVertical) {
+    if (unitsVertical == 0) return QString();
+    const double last = firstLine + static_cast<double>(heightPx) / unitsVertical - 1;
+    const double end = RoundHalfEven(last);
+    QString text;
+    for (qint64 i = firstLine; i <= end; ++i) {
+        text += QString::number(i);
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+int GutterClickLine(int clickYPx, int unitsVertical, int firstVisibleLine) {
+    if (unitsVertical == 0) return 0;
+    return static_cast<int>(std::floor(static_cast<double>(clickYPx) / unitsVertical)) +
+           firstVisibleLine;
+}
+
+LineNumberGutter::LineNumberGutter(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    setCursor(GutterCursor());
+}
+
+void LineNumberGutter::DrawText(const QString& text, int rowHeightPx) {
+    text_ = text;
+    rowHeight_ = rowHeightPx;
+    update();
+}
+
+void LineNumberGutter::ClearDrawing() {
+    text_.clear();
+    update();
+}
+
+void LineNumberGutter::SetFontFace(const QString& name, double pointSize) {
+    QFont f = font();
+    if (!name.isEmpty()) f.setFamily(name);
+    if (pointSize > 0) f.setPointSizeF(pointSize);
+    f.setBold(false);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    setFont(f);
+}
+
+void LineNumberGutter::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (text_.isEmpty()) return;
+    QPainter painter(this);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    const int row = rowHeight_ > 0 ? rowHeight_ : metrics.height();
+    QStringList lines = text_.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    int y = 0;
+    for (const QString& line : lines) {
+        if (y >= height()) break;
+        painter.drawText(QRect(0, y, width(), row), Qt::AlignRight | Qt::AlignVCenter, line);
+        y += row;
+    }
+}
+
+void LineNumberGutter::mousePressEvent(QMouseEvent* event) {
+    int button = 0;
+    switch (event->button()) {
+        case Qt::LeftButton:
+            button = 1;
+            break;
+        case Qt::RightButton:
+            button = 2;
+            break;
+        case Qt::MiddleButton:
+            button = 4;
+            break;
+        default:
+            break;
+    }
+    const Qt::KeyboardModifiers m = event->modifiers();
+    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                      (m & Qt::AltModifier ? 4 : 0);
+    const QPoint p = event->position().toPoint();
+    emit MouseDown(button, shift, PxToTwips(p.x()), PxToTwips(p.y()));
+    event->accept();
+}
+
+void LineNumberGutter::wheelEvent(QWheelEvent* event) {
+    // The gutter never scrolls by itself: whole notches go to the window.
+    event->accept();
+    wheelRest_ += event->angleDelta().y();
+    while (wheelRest_ >= 120) {
+        wheelRest_ -= 120;
+        emit Wheel(120);
+    }
+    while (wheelRest_ <= -120) {
+        wheelRest_ += 120;
+        emit Wheel(-120);
+    }
+}
+
+QCursor GutterCursor() {
+    // Made once and kept for the program's life (a pixmap must not outlive the application).
+    static const QCursor* cursor = [] {
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        // The standard arrow mirrored left to right: tip at (12, 0).
+        const QPolygon arrow({{12, 0}, {12, 16}, {8, 12}, {5, 18}, {3, 17}, {6, 11}, {1, 11}});
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(arrow);
+        painter.end();
+        return new QCursor(pixmap, 12, 0);
+    }();
+    return *cursor;
+}
+
+}  // namespace zs

@@ -1,0 +1,54 @@
+// Line-number gutter beside an editor pane: the numbers of the rows the pane shows, drawn
+// right-aligned one per row; a click reports its place, the wheel its notches.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace zs {
+
+// The numbers of the rows that fit in a pane heightPx high with rows unitsVertical high,
+// from firstLine on, each followed by CR LF ("" when the row height is 0). A partly visible
+// last row is numbered when the row count, rounded half to even, reaches it.
+QString GutterNumbersText(int firstLine, int heightPx, int unitsVertical);
+
+// The line of a gutter click clickYPx pixels below the gutter's top (0 when the row height
+// is 0, as no row can be told).
+int GutterClickLine(int clickYPx, int unitsVertical, int firstVisibleLine);
+
+class LineNumberGutter : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LineNumberGutter(QWidget* parent = nullptr);
+
+    // Clears the gutter, then draws text (lines split at CR LF), each line right-aligned in
+    // its own row of rowHeightPx pixels (the font's line height when 0).
+    void DrawText(const QString& text, int rowHeightPx = 0);
+    void ClearDrawing();
+    QString DrawnText() const { return text_; }
+
+    void SetFontFace(const QString& name, double pointSize);
+    QFont Font() const { return font(); }
+
+  signals:
+    // Mouse buttons 1 left, 2 right, 4 middle; shift 1 Shift, 2 Ctrl, 4 Alt; x, y in twips.
+    void MouseDown(int button, int shift, int x, int y);
+    // Whole wheel notches: +120 away from the user, -120 towards.
+    void Wheel(int delta);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    QString text_;
+    int rowHeight_ = 0;
+    int wheelRest_ = 0;
+};
+
+// The gutter's pointer: an arrow pointing up and to the right, hot spot at its tip.
+QCursor GutterCursor();
+
+}  // namespace zs

@@ -1,0 +1,18 @@
+// Menu caption of a recent-file entry.
+#include "csd_editor/RecentFileCaption.h"
+
+#include "platform/TextRules.h"
+
+namespace zs {
+
+QString RecentFileCaption(const QString& entry) {
+    const QString e = TrimBlanks(entry);
+    if (e.isEmpty()) return QString();
+    const qsizetype slash = e.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash >= 0 ? e.mid(slash + 1) : e;
+    QString caption = QStringLiteral("[") + e.left(2) + QStringLiteral("] ") + name;
+    if (caption.size() > 40) caption = caption.left(40);
+    return caption;
+}
+
+}  // namespace zs

@@ -1,0 +1,140 @@
+// Pure rules of the unified-file editor: gutter numbers, word colours, opcode hint texts and
+// recent-file captions.
+#include <gtest/gtest.h>
+
+#include "CsdTestSupport.h"
+#include "TestSupport.h"
+#include "app/Module1.h"
+#include "app/OpcodeTable.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/OpcodeHint.h"
+#include "csd_editor/RecentFileCaption.h"
+#include "csd_editor/SyntaxColouring.h"
+
+using namespace zs;
+
+TEST(GutterNumbers, WholeRowsOfThePaneFromTheFirstVisibleLine) {
+    // 500 pixels of 16-pixel rows: 31.25 rows, 31 numbered.
+    const QString text = GutterNumbersText(1, 500, 16);
+    EXPECT_TRUE(text.startsWith("1\r\n2\r\n3\r\n"));
+    EXPECT_TRUE(text.endsWith("\r\n31\r\n"));
+    EXPECT_EQ(text.count("\r\n"), 31);
+    EXPECT_TRUE(GutterNumbersText(120, 500, 16).startsWith("120\r\n121\r\n"));
+    // 40.5 rows: the half goes to the even count, 41 - 1 = 40 rows.
+    EXPECT_EQ(GutterNumbersText(1, 648, 16).count("\r\n"), 40);
+    EXPECT_EQ(GutterNumbersText(1, 500, 0), QString());
+}
+
+TEST(GutterNumbers, ClickLineCountsWholeRowsFromTheTop) {
+    EXPECT_EQ(GutterClickLine(2 * 16 + 5, 16, 40), 42);  // third row
+    EXPECT_EQ(GutterClickLine(0, 16, 40), 40);
+    EXPECT_EQ(GutterClickLine(15, 16, 1), 1);
+    EXPECT_EQ(GutterClickLine(100, 0, 40), 0);
+}
+
+class Colouring : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModule1();
+        test::UseDistinctColours();
+        SharedState& m = Module1();
+        m.OpcodeNames = {"", "endin", "instr", "oscil", "reverb", "s"};
+        m.OpcodeCount = 5;
+        BuildOpcodeLetterIndex();
+        m.CsdKeywords = {"", "<CsScore>", "s", "instr"};
+        m.ScoreKeywords = {"", "f", "s", "$macro"};
+    }
+    void TearDown() override { ResetModule1(); }
+
+    std::pair<int32_t, int32_t> Colours(int code, const QString& text) {
+        int32_t back = -1, fore = -1;
+        int response = 0;
+        HighlightWord(code, 0, text, back, fore, response);
+        EXPECT_EQ(response, 3);
+        return {fore, back};
+    }
+};
+
+TEST_F(Colouring, EachItemKindTakesItsColours) {
+    const SharedState& m = Module1();
+    const std::pair<int32_t, int32_t> plain{m.PlainTextColor, m.BackgroundColor};
+    const std::pair<int32_t, int32_t> orchestra{m.OrchestraColor, m.OrchestraBackColor};
+    const std::pair<int32_t, int32_t> tag{m.CsdTagColor, m.CsdTagBackColor};
+    const std::pair<int32_t, int32_t> macro{m.MacroColor, m.MacroBackColor};
+    const std::pair<int32_t, int32_t> bounds{m.InstrEndinColor, m.InstrEndinBackColor};
+    const std::pair<int32_t, int32_t> files{m.FilesColor, m.FilesBackColor};
+    struct Case {
+        int code;
+        const char* text;
+        std::pair<int32_t, int32_t> expected;
+    };
+    const Case cases[] = {
+        {1, "oscil", orchestra},
+        {1, "Oscil", plain},  // case counts
+        {1, "osc", plain},
+        {1, "<CsScore>", tag},
+        {1, "f", orchestra},   // score words take the opcode colours
+        {1, "s", orchestra},   // opcode, tag and score word: the score word wins
+        {1, "$DUR", macro},    // a leading "$" wins over no list
+        {1, "$macro", macro},  // and over a score word
+        {1, "instr", bounds},  // wins over opcode and tag
+        {1, "endin", bounds},
+        {1, "ENDIN", plain},
+        {1, "\u20ACuro", plain},  // first character beyond the letter index
+        {24577, "\"instr\"", files},
+        {24577, "\"file.wav\"", files},
+        {-32768, "=", {m.OrchestraColor, m.BackgroundColor}},
+        {-32768, "(", plain},
+        {-32768, ",", plain},
+        {2, "0dbfs", orchestra},
+        {2, "440", plain},
+        {1, "0dbfs", plain},  // as a word only the lists count
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Colours(c.code, QString::fromUtf8(c.text)), c.expected) << c.code << c.text;
+}
+
+TEST_F(Colouring, EmptyListsMatchNothing) {
+    SharedState& m = Module1();
+    m.OpcodeNames.clear();
+    m.OpcodeCount = 0;
+    BuildOpcodeLetterIndex();
+    m.CsdKeywords.clear();
+    m.ScoreKeywords.clear();
+    EXPECT_EQ(Colours(1, "oscil"), std::make_pair(m.PlainTextColor, m.BackgroundColor));
+    EXPECT_EQ(Colours(1, "instr"), std::make_pair(m.InstrEndinColor, m.InstrEndinBackColor));
+}
+
+TEST(OpcodeHint, TextsOfAnOpcodeWithTheirPadding) {
+    ResetModule1();
+    test::TempDir dir;
+    test::LoadOpcodeFixture(dir.file("opcode.txt"));
+    OpcodeHintTexts texts;
+    ASSERT_TRUE(OpcodeHintFor("oscil", texts));
+    EXPECT_EQ(texts.opcode, "[oscil] - " + QString("Simple oscillator.").leftJustified(150));
+    EXPECT_EQ(texts.parameters, QString("ares oscil xamp, xcps, ifn").leftJustified(230));
+    EXPECT_TRUE(OpcodeHintFor("oscili", texts));
+    EXPECT_TRUE(texts.opcode.startsWith("[oscili] - Interpolating"));
+    for (const char* word : {"", "Oscil", "osc", "foo"}) EXPECT_FALSE(OpcodeHintFor(word, texts));
+    CloseOpcodeTable();
+    ResetModule1();
+}
+
+TEST(RecentFiles, CaptionOfAnEntry) {
+    const QString longName = "/home/composer/" + QString(41, 'x') + ".csd";
+    ASSERT_EQ(longName.size(), 60);
+    struct Case {
+        QString entry, caption;
+    };
+    const Case cases[] = {
+        {"/home/me/song.csd", "[/h] song.csd"},
+        {"  /home/me/song.csd  ", "[/h] song.csd"},
+        {longName, ("[/h] " + QString(41, 'x') + ".csd").left(40)},
+        {"nofolder_" + QString(40, 'y'), ("[no] nofolder_" + QString(40, 'y')).left(40)},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecentFileCaption(c.entry), c.caption) << c.entry.toStdString();
+    EXPECT_EQ(RecentFileCaption(longName).size(), 40);
+}

@@ -1,0 +1,593 @@
+// The unified-file editor window: load handler, caption, colouring through the panes, opcode
+// bar, window keys, layout, gutters, wheel, font commands and window halves.
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include "CsdTestSupport.h"
+#include "TestSupport.h"
+#include "app/Module1.h"
+#include "app/OpcodeTable.h"
+#include "app/modRegistry.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/TextRules.h"
+#include "platform/Twips.h"
+#include "runs/FormPlayer.h"
+
+using namespace zs;
+
+namespace {
+
+const QString kWindowKey = QStringLiteral("Software\\Zolvane\\Window\\");
+const QString kRecentKey = QStringLiteral("Software\\Zolvane\\RecentFiles");
+
+QString Lines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << QStringLiteral("line %1").arg(i);
+    return lines.join('\n');
+}
+
+class CsdWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModule1();
+        SharedState& m = Module1();
+        m.WindowPlacement = {0, 0, 12000, 9000, false};
+        m.DefaultFontNameSetting = QStringLiteral("Courier New");
+        m.DefaultFontSizeSetting = QStringLiteral("10");
+        m.EditorFontSize = 10;
+        m.TabSizeSetting = QStringLiteral("8");
+        m.AutoIndentSetting = QStringLiteral("0");
+        m.RememberLayout = QStringLiteral("YES");
+        m.WheelScrollLines = 3;
+        test::UseDistinctColours();
+        test::LoadDataTables();
+    }
+    void TearDown() override {
+        if (FormCSD* f = FormInstance<FormCSD>::Peek()) {
+            f->LEDIT1->ClearModify(2);
+            MsgBoxScript::Answers({vbNo, vbNo, vbNo});
+            f->Unload();
+        }
+        test::Pump();
+        CloseOpcodeTable();
+        ResetModule1();
+    }
+    FormCSD& Open() {
+        FormCSD& f = FormInstance<FormCSD>::Get();
+        f.Show();
+        test::Pump(20);
+        return f;
+    }
+    static void Reg(const QString& key, const QString& name, const QString& value) {
+        ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, key, name, value));
+    }
+};
+
+// Colours the pane gives the character at a text position (pixels drawn), 0x00BBGGRR.
+std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
+                                int skip = 0) {
+    qsizetype at = -1;
+    for (int i = 0; i <= skip; ++i) at = text.indexOf(what, at + 1);
+    EXPECT_GE(at, 0) << what.toStdString();
+    const long byte = text.left(at).toUtf8().size();
+    QsciScintilla* sci = pane->Engine();
+    const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, byte);
+    return {sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style),
+            sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style)};
+}
+
+}  // namespace
+
+TEST_F(CsdWindow, CaptionShowsTheDocumentPathOrUntitled) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(path, "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n"));
+    Module1().CsdFilePath = path;
+    FormCSD& f = Open();
+    EXPECT_EQ(f.windowTitle(), "ZolvaneStudio - Version 2.3.0 - " + path);
+    EXPECT_TRUE(f.LEDIT1->Text().startsWith("<CsoundSynthesizer>"));
+    f.Unload();
+    test::Pump();
+
+    Module1().CsdFilePath.clear();
+    FormCSD& g = Open();
+    EXPECT_EQ(g.windowTitle(), "ZolvaneStudio - Version 2.3.0 - [Untitled]");
+    EXPECT_EQ(Module1().CsdFilePath, "[Untitled]");
+    EXPECT_TRUE(g.LEDIT1->Text().isEmpty());
+}
+
+TEST_F(CsdWindow, PanesAreColouredWordByWordThroughTheWindow) {
+    FormCSD& f = Open();
+    const QString text = QStringLiteral(
+        "<CsoundSynthesizer>\n<CsInstruments>\n0dbfs = 1\ninstr 1\n"
+        "a1 oscil 0.5, 440 ; comment oscil\nOscil\nendin\n</CsInstruments>\n"
+        "<CsScore>\nf 1 0 \"file.wav\" $DUR\n</CsScore>\n</CsoundSynthesizer>\n");
+    f.LEDIT1->SetText(text);
+    f.LEDIT1->Engine()->repaint();
+    test::Pump(20);
+    const SharedState& m = Module1();
+    using C = std::pair<long, long>;
+    struct Case {
+        QString what;
+        int skip;
+        C expected;
+    };
+    const Case cases[] = {
+        {"oscil", 0, C(m.OrchestraColor, m.OrchestraBackColor)},
+        {"=", 0, C(m.OrchestraColor, m.BackgroundColor)},
+        {"<CsScore>", 0, C(m.CsdTagColor, m.CsdTagBackColor)},
+        {"\"file.wav\"", 0, C(m.FilesColor, m.FilesBackColor)},
+        {"$DUR", 0, C(m.MacroColor, m.MacroBackColor)},
+        {"instr", 0, C(m.InstrEndinColor, m.InstrEndinBackColor)},
+        {"endin", 0, C(m.InstrEndinColor, m.InstrEndinBackColor)},
+        {"0dbfs", 0, C(m.OrchestraColor, m.OrchestraBackColor)},
+        {"; comment", 0, C(m.RemindersColor, m.BackgroundColor)},
+        {"oscil", 1, C(m.RemindersColor, m.BackgroundColor)},  // inside the comment
+        {"Oscil", 0, C(m.PlainTextColor, m.BackgroundColor)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColoursAt(f.LEDIT1, text, c.what, c.skip), c.expected) << c.what.toStdString();
+
+    // A colour change shows as soon as the pane is redrawn.
+    Module1().OrchestraColor = RGB(10, 20, 30);
+    f.LEDIT1->Redraw();
+    test::Pump(20);
+    EXPECT_EQ(ColoursAt(f.LEDIT1, text, "oscil").first, RGB(10, 20, 30));
+}
+
+TEST_F(CsdWindow, TypingAnOpcodeShowsItsDescriptionAndSyntax) {
+    test::TempDir dir;
+    test::LoadOpcodeFixture(dir.file("opcode.txt"));
+    FormCSD& f = Open();
+    EXPECT_EQ(f.TextOpcode->text(), "(Opcode)");
+    EXPECT_EQ(f.TextParametri->text(), "(Parameters)");
+
+    f.LEDIT1->SetFocus();
+    QTest::keyClicks(f.LEDIT1->Engine(), "foo ");
+    // No opcode yet: the bar keeps its design texts.
+    EXPECT_EQ(f.TextOpcode->text(), "(Opcode)");
+
+    QTest::keyClicks(f.LEDIT1->Engine(), "osc");
+    // "os" is a name, "osc" is not: the bar keeps the last opcode found.
+    EXPECT_TRUE(f.TextOpcode->text().startsWith("[os] - A two-letter name."));
+    QTest::keyClicks(f.LEDIT1->Engine(), "il ");
+    EXPECT_EQ(f.TextOpcode->text(),
+              "[oscil] - " + QString("Simple oscillator.").leftJustified(150));
+    EXPECT_EQ(f.TextParametri->text(), QString("ares oscil xamp, xcps, ifn").leftJustified(230));
+
+    // A capitalised word is no opcode; deleting back to no word leaves the bar too.
+    QTest::keyClicks(f.LEDIT1->Engine(), "Oscil");
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Backspace);
+    EXPECT_TRUE(f.TextOpcode->text().startsWith("[oscil] - "));
+    QTest::keyClicks(f.LEDIT1->Engine(), " reverb");
+    EXPECT_TRUE(f.TextOpcode->text().startsWith("[reverb] - Reverberation."));
+}
+
+TEST_F(CsdWindow, LoadAppliesStoredPanelsOnlyWhenLayoutIsRemembered) {
+    for (const char* name : {"LineNumbers", "BookBar", "OnLineHelp"}) Reg(kWindowKey, name, "");
+    Reg(kWindowKey, "Toolbar", "HIDE");
+    struct Case {
+        QString remember;
+        bool toolbarShown;
+    };
+    for (const Case& c : {Case{"YES", false}, Case{"NO", true}, Case{"yes", true}}) {
+        SCOPED_TRACE(c.remember.toStdString());
+        Module1().RememberLayout = c.remember;
+        FormCSD& f = Open();
+        const SharedState& m = Module1();
+        EXPECT_EQ(m.ToolbarVisible, c.toolbarShown);
+        EXPECT_EQ(f.Toolbar1->isHidden(), !c.toolbarShown);
+        EXPECT_TRUE(m.LineNumbersVisible && m.BookBarVisible && m.OnLineHelpVisible);
+        EXPECT_FALSE(f.PicNumeri->isHidden());
+        EXPECT_FALSE(f.Tree->isHidden());
+        EXPECT_FALSE(f.TextOpcode->isHidden());
+        // The editor starts below the bands that are shown.
+        EXPECT_EQ(f.LEDIT1->y(), TwipsToPx(c.toolbarShown ? 1150 : 720));
+        f.Unload();
+        test::Pump();
+    }
+}
+
+TEST_F(CsdWindow, LoadFillsMenusListsAndTrees) {
+    const QString longPath = "/home/composer/" + QString(41, 'x') + ".csd";
+    Reg(kRecentKey, "File1", longPath);
+    Reg(kRecentKey, "File2", "  /music/song.csd ");
+    Reg(kRecentKey, "File3", "");
+    Module1().DefaultFontSizeSetting = "12";
+    FormCSD& f = Open();
+    const SharedState& m = Module1();
+
+    EXPECT_EQ(f.menuLastFile[0]->text(), ("[/h] " + QString(41, 'x')).left(40));
+    EXPECT_EQ(f.menuLastFile[1]->text(), "[/m] song.csd");
+    EXPECT_EQ(f.menuLastFile[2]->text(), "...");
+    EXPECT_EQ(f.menuLastFile[3]->text(), "...");
+    EXPECT_EQ(m.RecentFileList[2], "[/m] song.csd");
+    EXPECT_EQ(m.RecentFileList[3], "");
+
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_NE(f.menuFontSize[i], nullptr);
+        EXPECT_EQ(f.menuFontSize[i]->text(), QString::number(i + 6));
+        EXPECT_EQ(f.menuFontSize[i]->isChecked(), i == 6) << i;
+    }
+    EXPECT_EQ(f.Action("menuModificaIncolla")->text(), "&Paste\t(Ctrl+V)");
+    EXPECT_EQ(f.Action("menuModificaRedo")->text(), "&Redo\t(Ctrl+Alt+Z)");
+    EXPECT_EQ(f.Action("menuWindowRestore")->text(), "&Restore all tools\tCTRL+6");
+
+    // One "..." node per tag, and fifteen free bookmark slots.
+    ASSERT_EQ(f.Tree->topLevelItemCount(), m.CsdKeywords.size() - 1);
+    EXPECT_EQ(f.Tree->topLevelItem(0)->text(0), "...");
+    EXPECT_EQ(f.Tree->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
+    EXPECT_EQ(f.Tree2->topLevelItemCount(), 15);
+    ASSERT_EQ(f.List1->count(), m.CsdKeywords.size() - 1);
+    EXPECT_EQ(f.List1->item(0)->text(), "<CsoundSynthesizer>");
+
+    EXPECT_EQ(f.LEDIT2->TabStopSize(), f.LEDIT1->TabStopSize());
+    EXPECT_EQ(f.LEDIT1->TabStopSize(), 8);
+    EXPECT_EQ(f.LEDIT1->BackColor(), m.BackgroundColor);
+    EXPECT_EQ(f.LEDIT2->ForeColor(), m.RemindersColor);
+    EXPECT_EQ(m.EditorFontName, f.LEDIT1->FontName());
+    EXPECT_EQ(f.LEDIT1->FontSize(), 10);
+}
+
+TEST_F(CsdWindow, FontSizeOutsideTheMenuChecksNoItem) {
+    Module1().DefaultFontSizeSetting = "30";
+    Module1().EditorFontSize = 30;
+    FormCSD& f = Open();
+    for (QAction* item : f.menuFontSize) EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(f.LEDIT1->FontSize(), 30);
+
+    // Larger clamps at 20 without touching the pane; smaller applies 29.
+    f.Action("buttonCaratterePiu")->trigger();
+    EXPECT_EQ(Module1().EditorFontSize, 20);
+    EXPECT_EQ(f.LEDIT1->FontSize(), 30);
+    Module1().EditorFontSize = 30;
+    f.Action("buttonCarattereMeno")->trigger();
+    EXPECT_EQ(Module1().EditorFontSize, 29);
+    EXPECT_EQ(f.LEDIT1->FontSize(), 29);
+    for (QAction* item : f.menuFontSize) EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(CsdWindow, FontSizeCommandsSetTheMainPaneAndTheGutterFollows) {
+    FormCSD& f = Open();
+    const int gutterBefore = f.PicNumeri->width();
+    f.menuFontSize[8]->trigger();  // "14"
+    EXPECT_EQ(Module1().EditorFontSize, 14);
+    EXPECT_EQ(f.LEDIT1->FontSize(), 14);
+    EXPECT_TRUE(f.menuFontSize[8]->isChecked());
+    EXPECT_FALSE(f.menuFontSize[4]->isChecked());
+    const int gutterPx =
+        QFontMetrics(f.PicNumeri->Font()).horizontalAdvance(QStringLiteral("000000"));
+    EXPECT_EQ(f.PicNumeri->width(), gutterPx);
+    EXPECT_GT(gutterPx, gutterBefore);
+    EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(2200 + PxToTwips(gutterPx)));
+
+    Module1().EditorFontSize = 6;
+    f.Action("buttonCarattereMeno")->trigger();
+    EXPECT_EQ(Module1().EditorFontSize, 6);
+    EXPECT_EQ(f.LEDIT1->FontSize(), 14);
+}
+
+TEST_F(CsdWindow, ControlDigitsTogglePanelsAndTheLayoutFollows) {
+    FormCSD& f = Open();
+    QWidget* pane = f.LEDIT1->Engine();
+    f.LEDIT1->SetFocus();
+    const int gutter = f.PicNumeri->width();
+    EXPECT_EQ(f.PicNumeri->x(), TwipsToPx(2200));
+    EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(2200 + PxToTwips(gutter)));
+
+    // Keys that must not toggle anything.
+    QTest::keyClick(pane, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(pane, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(pane, Qt::Key_2, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClick(pane, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClick(pane, Qt::Key_7, Qt::ControlModifier);
+    EXPECT_TRUE(Module1().BookBarVisible);
+    EXPECT_TRUE(Module1().LineNumbersVisible);
+
+    QTest::keyClick(pane, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_FALSE(Module1().BookBarVisible);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             f.Tree, f.Tree2, f.List1, f.Frame1, f.LabelTags, f.LabelBookmarks, f.LabelOwnBook})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    // Gutter and pane move to the left edge (30 twips).
+    EXPECT_EQ(f.PicNumeri->x(), TwipsToPx(30));
+    EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(30 + PxToTwips(gutter)));
+    EXPECT_EQ(f.LEDIT1->width(), TwipsToPx(f.ClientArea->width() * 15 - 30 - gutter * 15 - 50));
+
+    QTest::keyClick(pane, Qt::Key_1, Qt::ControlModifier);  // gutters off
+    EXPECT_TRUE(f.PicNumeri->isHidden());
+    EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(30));
+    QTest::keyClick(pane, Qt::Key_3, Qt::ControlModifier);  // opcode bar off
+    EXPECT_TRUE(f.TextOpcode->isHidden());
+    EXPECT_EQ(f.LEDIT1->y(), TwipsToPx(430));
+    QTest::keyClick(pane, Qt::Key_4, Qt::ControlModifier);  // toolbar off
+    EXPECT_TRUE(f.Toolbar1->isHidden());
+    EXPECT_EQ(f.LEDIT1->y(), 0);
+
+    // Ctrl+5 with everything hidden shows everything; again hides everything; Ctrl+6 shows.
+    QTest::keyClick(pane, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_TRUE(Module1().ToolbarVisible && Module1().BookBarVisible);
+    EXPECT_FALSE(f.Frame1->isHidden());
+    EXPECT_EQ(f.LEDIT1->y(), TwipsToPx(1150));
+    QTest::keyClick(pane, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_FALSE(Module1().LineNumbersVisible || Module1().BookBarVisible ||
+                 Module1().OnLineHelpVisible || Module1().ToolbarVisible);
+    QTest::keyClick(pane, Qt::Key_6, Qt::ControlModifier);
+    EXPECT_TRUE(Module1().LineNumbersVisible && Module1().BookBarVisible &&
+                Module1().OnLineHelpVisible && Module1().ToolbarVisible);
+    EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(2200 + PxToTwips(gutter)));
+
+    // The Window menu shows the flags when it opens.
+    QTest::keyClick(pane, Qt::Key_1, Qt::ControlModifier);
+    auto* window = f.findChild<QMenu*>("menuWindow");
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    EXPECT_FALSE(f.Action("menuWindowLineNumbers")->isChecked());
+    EXPECT_TRUE(f.Action("menuWindowBarraBook")->isChecked());
+}
+
+TEST_F(CsdWindow, ExplorerPanelIsLaidOutInTheColumn) {
+    FormCSD& f = Open();
+    const int clientH = f.ClientArea->height() * 15;
+    EXPECT_EQ(f.Frame1->geometry(),
+              QRect(TwipsToPx(30), TwipsToPx(clientH - 1210), TwipsToPx(2150), TwipsToPx(1200)));
+    EXPECT_EQ(f.Tree->y(), TwipsToPx(1150 + 260));
+    EXPECT_EQ(f.Tree2->y(), TwipsToPx(PxToTwips(f.Tree->y() + f.Tree->height()) + 300));
+    EXPECT_EQ(f.LabelBookmarks->y(), TwipsToPx(PxToTwips(f.Tree->y()) - 250));
+    EXPECT_EQ(f.LabelTags->y(), TwipsToPx(PxToTwips(f.List1->y()) - 255));
+    EXPECT_EQ(f.ImageINSTR->geometry(), QRect(0, 0, TwipsToPx(2150), TwipsToPx(265)));
+    EXPECT_EQ(f.TextOpcode->geometry(),
+              QRect(TwipsToPx(50), TwipsToPx(440), TwipsToPx(f.ClientArea->width() * 15 - 100),
+                    TwipsToPx(340)));
+    // The pane fills the client area but for its margins.
+    EXPECT_EQ(f.LEDIT1->y(), TwipsToPx(1150));
+    EXPECT_EQ(f.LEDIT1->height(), TwipsToPx(clientH - 1150 - 10));
+    EXPECT_EQ(f.PicNumeri->y(), f.LEDIT1->y());
+    EXPECT_EQ(f.PicNumeri->height(), f.LEDIT1->height());
+
+    // Minimising and restoring puts every control back.
+    const QRect pane = f.LEDIT1->geometry();
+    const QRect tree = f.Tree->geometry();
+    f.resize(40, 40);
+    test::Pump();
+    f.MoveTw(0, 0, 12000, 9000);
+    test::Pump();
+    EXPECT_EQ(f.LEDIT1->geometry(), pane);
+    EXPECT_EQ(f.Tree->geometry(), tree);
+}
+
+TEST_F(CsdWindow, GutterNumbersTheVisibleRowsAndAClickSelectsALine) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText(Lines(300));
+    f.Form_Resize();
+    const int rows = f.LEDIT1->UnitsVertical();
+    ASSERT_GT(rows, 0);
+    EXPECT_TRUE(f.PicNumeri->DrawnText().startsWith("1\r\n2\r\n3\r\n"));
+    EXPECT_EQ(Module1().GutterText, f.PicNumeri->DrawnText());
+
+    f.LEDIT1->SetFirstVisibleLine(120);  // the scroll event redraws
+    test::Pump();
+    EXPECT_TRUE(f.PicNumeri->DrawnText().startsWith("120\r\n121\r\n"));
+
+    f.LEDIT1->SetFirstVisibleLine(40);
+    test::Pump();
+    QTest::mouseClick(f.PicNumeri, Qt::LeftButton, {}, QPoint(5, 2 * rows + rows / 2));
+    f.LEDIT1->GetSelection();
+    EXPECT_EQ(f.LEDIT1->StartLine, 42);
+    EXPECT_EQ(f.LEDIT1->EndLine, 42);
+    EXPECT_EQ(f.LEDIT1->StartPos, 0);
+    EXPECT_EQ(f.LEDIT1->EndPos, QStringLiteral("line 42").size());
+    EXPECT_TRUE(f.LEDIT1->HasFocus());
+
+    // With the numbers off, scrolling draws nothing new.
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_1, Qt::ControlModifier);
+    f.LEDIT1->SetFirstVisibleLine(200);
+    test::Pump();
+    EXPECT_TRUE(f.PicNumeri->DrawnText().startsWith("40\r\n"));
+}
+
+TEST_F(CsdWindow, WheelScrollsOnlyTheFocusedPane) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText(Lines(300));
+    f.LEDIT1->SetFocus();
+    test::Pump();
+    ASSERT_TRUE(f.LEDIT1->HasFocus());
+
+    f.LEDIT1->SetFirstVisibleLine(10);
+    f.Wheel(120);  // away from the user
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 7);
+    f.LEDIT1->SetFirstVisibleLine(10);
+    f.Wheel(-120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+    f.Wheel(0);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+
+    // A real wheel notch over the pane, and over its gutter, reaches the routine.
+    auto notch = [](QWidget* target, int delta) {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    notch(f.LEDIT1->Engine()->viewport(), -120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 16);
+    notch(f.PicNumeri, 120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+
+    // Focus elsewhere: the wheel over the pane scrolls nothing.
+    f.TextInstr->setFocus();
+    test::Pump();
+    notch(f.LEDIT1->Engine()->viewport(), -120);
+    f.Wheel(-120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+}
+
+TEST_F(CsdWindow, MenusAndToolbarCarryEveryCommand) {
+    FormCSD& f = Open();
+    // The toolbar buttons in display order.
+    QStringList keys;
+    for (QAction* a : f.Toolbar1->actions())
+        if (!a->isSeparator()) keys << a->objectName();
+    EXPECT_EQ(keys, QStringList({"buttonNuovoProgetto", "buttonApriProgetto",
+                                 "buttonSalvaProgetto", "buttonSalvaProgettoNome",
+                                 "buttonDefaultDir",    "buttonUndo",
+                                 "buttonRedo",          "buttonCarattereMeno",
+                                 "buttonCaratterePiu",  "buttonSplit",
+                                 "buttonTrova",         "buttonSostituisci",
+                                 "buttonTrovaRiga",     "buttonCsound",
+                                 "buttonWinsound",      "buttonDirectCsound",
+                                 "buttonAnalisi",       "buttonPlayer",
+                                 "buttonCommand",       "buttonCalculator",
+                                 "buttonHelp",          "buttonOpcodeHelp",
+                                 "buttonDirectHelp",    "buttonFlagsHelp"}));
+    EXPECT_EQ(f.Action("buttonCsound")->toolTip(), "CSound Console Compiler (F3)");
+    EXPECT_TRUE(f.Action("buttonSplit")->isCheckable());
+    QStringList analysis;
+    for (QAction* a : f.Action("buttonAnalisi")->menu()->actions())
+        analysis << a->text() + ":" + a->objectName();
+    EXPECT_EQ(analysis,
+              QStringList({"HETRO:buttonHetro", "LPANAL:buttonLPAnal", "PVANAL:buttonPVAnal",
+                           "PVLOOK:buttonPVLook", "CVANAL:buttonCVAnal", "DNOISE:buttonDNoise",
+                           "SNDINFO:buttonSndInfo"}));
+    EXPECT_EQ(f.Action("buttonDirectHtml")->text(), "CSoundAV Html Help");
+
+    // Menu bar titles in order, and the keys of the items that have one.
+    QStringList titles;
+    for (QAction* a : f.MenuBar->actions()) titles << a->text();
+    EXPECT_EQ(titles,
+              QStringList({"&File", "&Edit", "F&ont", "&Header", "&Tools", "&Window", "&Info"}));
+    const std::pair<const char*, QKeySequence> shortcuts[] = {
+        {"menuFileNuovaOrchestra", QKeySequence("Ctrl+N")},
+        {"menuFileApriOrchestra", QKeySequence("Ctrl+O")},
+        {"menuFileSalvaOrchestra", QKeySequence("Ctrl+S")},
+        {"menuFileStampaOrchestra", QKeySequence("Ctrl+P")},
+        {"menuCSound", QKeySequence("F3")},
+        {"menuCSoundAV", QKeySequence("F4")},
+        {"menuToolsBookmark", QKeySequence("Ctrl+B")},
+    };
+    for (const auto& [name, key] : shortcuts) EXPECT_EQ(f.Action(name)->shortcut(), key) << name;
+    EXPECT_EQ(f.Action("menu48000Quadri")->text(), "&9)  48000 Hz - Quadri");
+    EXPECT_EQ(f.Action("menuInfoCSoundAVHelp")->text(), "CSoundA&V Help");
+
+    // The context menu is no part of the menu bar; its last-position item stays hidden.
+    EXPECT_EQ(f.menuPopup->title(), "Popup");
+    EXPECT_FALSE(titles.contains("Popup"));
+    QStringList popup;
+    for (QAction* a : f.menuPopup->actions())
+        popup << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(popup, QStringList({"Cut", "Copy", "Paste", "-", "Undo", "Redo", "-", "Select All",
+                                  "-", "Insert Bookmark", "Remove Bookmark", "Remove All Bookmarks",
+                                  "-", "Go to definition", "Go to reference", "Go to last position",
+                                  "-", "Opcode Help"}));
+    EXPECT_FALSE(f.Action("menuPopupLastPosition")->isVisible());
+}
+
+TEST_F(CsdWindow, HelpButtonsNeedTheHelpFile) {
+    FormCSD& f = Open();
+    Module1().HelpKeyword = "oscil";
+    f.Action("buttonOpcodeHelp")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "No File defined for CSound Help\r\nPlease set: File->Settings->CSound Help");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(Module1().HelpKeyword, "oscil");
+
+    f.Action("buttonDirectHtml")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(
+        MsgBoxScript::Shown()[1].text,
+        "No File defined for CSoundAV HTML Help\r\nPlease set: File->Settings->CSoundAV Help");
+
+    DialogScript::Clear();
+    Module1().CsoundHelpFile = "/usr/share/doc/csound-doc/html/index.html";
+    f.Action("buttonOpcodeHelp")->trigger();
+    f.Action("buttonFlagsHelp")->trigger();
+    f.Action("buttonHelp")->trigger();
+    EXPECT_EQ(Module1().HelpKeyword, "");
+    const auto& requests = DialogScript::Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].flags, 257);
+    EXPECT_EQ(f.CommonDialog1.HelpFile, Module1().CsoundHelpFile);
+    EXPECT_EQ(requests[2].flags, 3);
+
+    Module1().DefaultDirectory = "/music";
+    f.Action("buttonDefaultDir")->trigger();
+    EXPECT_EQ(f.CommonDialog1.InitDir, "/music");
+}
+
+TEST_F(CsdWindow, WindowHalvesLandOnTheWorkArea) {
+    FormCSD& f = Open();
+    QScreen* screen = f.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect s = screen->geometry();
+    const QRect work = screen->availableGeometry();
+    const int right = work.x() + work.width() - s.x();
+    const int bottom = work.y() + work.height() - s.y();
+
+    f.SetMaximized();
+    f.Action("menuWindowRight")->trigger();
+    test::Pump();
+    EXPECT_FALSE(f.IsMaximized());
+    EXPECT_EQ(Module1().WorkAreaRect.Right, right);
+    const auto px = [](double twips) { return TwipsToPx(twips); };
+    const double w = right * 15.0, h = bottom * 15.0;
+    EXPECT_EQ(f.frameGeometry(), QRect(s.x() + px(w / 2), s.y(), px(w / 2), px(h)));
+    f.Action("menuWindowDown")->trigger();
+    test::Pump();
+    EXPECT_EQ(f.frameGeometry(), QRect(s.x(), s.y() + px(h / 2), px(w), px(h / 2)));
+    // The layout ran with the new size.
+    EXPECT_EQ(f.LEDIT1->height(), TwipsToPx(f.ClientArea->height() * 15 - 1150 - 10));
+}
+
+TEST_F(CsdWindow, PlacementHandOverStoresTwipsOrTheMaximisedFlag) {
+    FormCSD& f = Open();
+    f.MoveTw(1500, 3000, 9000, 6000);
+    test::Pump();
+    f.TrovaPosForm();
+    const WindowPlacementT p = Module1().WindowPlacement;
+    EXPECT_EQ(p.Left, 1500);
+    EXPECT_EQ(p.Width, 9000);
+    EXPECT_EQ(p.Height, 6000);
+    EXPECT_FALSE(p.Maximized);
+    f.SetMaximized();
+    test::Pump();
+    f.TrovaPosForm();
+    EXPECT_TRUE(Module1().WindowPlacement.Maximized);
+    EXPECT_EQ(Module1().WindowPlacement.Width, 9000);
+}
+
+TEST_F(CsdWindow, WavePlayerIsShownModallyAndReleased) {
+    FormCSD& f = Open();
+    bool wasModal = false;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(50, [&] {
+        if (FormPlayer* p = FormInstance<FormPlayer>::Peek()) {
+            wasModal = p->IsModalShown();
+            owner = p->parentWidget();
+            p->Hide();
+        }
+    });
+    f.Action("menuPlayer")->trigger();
+    test::Pump();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(owner, &f);
+    EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
+}
