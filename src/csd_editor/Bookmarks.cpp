@@ -49,7 +49,8 @@ BookmarkEntries ParseBookmarkFile(const QByteArray& bytes) {
         const qsizetype at = qsizetype(i) * kBookmarkRecordLength;
         if (at + kBookmarkRecordLength > bytes.size()) break;
         const QString lineText = FromAnsi(bytes.mid(at, kBookmarkFieldLength));
-        const QString nodeText = FromAnsi(bytes.mid(at + kBookmarkFieldLength, kBookmarkFieldLength));
+        const QString nodeText =
+            FromAnsi(bytes.mid(at + kBookmarkFieldLength, kBookmarkFieldLength));
         if (TrimBlanks(nodeText) == kNoBookmark) continue;
         // A line number that cannot be represented leaves the slot free.
         const auto line = ToInt32(Val(lineText));
@@ -94,7 +95,9 @@ QString BookmarkList::NodeText(int slot) const {
     return nodes_[slot - 1];
 }
 
-bool BookmarkList::IsFree(int slot) const { return NodeText(slot) == kFreeBookmarkNode; }
+bool BookmarkList::IsFree(int slot) const {
+    return NodeText(slot) == kFreeBookmarkNode;
+}
 
 bool BookmarkList::AnyUsed() const {
     for (int slot = 1; slot <= kBookmarkSlotCount; ++slot)

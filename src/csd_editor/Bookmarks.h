@@ -59,7 +59,7 @@ bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
 // The bookmarks of one pane. The slots' list texts are the record of which slots are in use;
 // a list control, when given, shows them as its first fifteen top-level nodes.
 class BookmarkList {
-public:
+  public:
     enum class Toggle { Inserted, Removed, Full };
 
     explicit BookmarkList(LeditControl* edit = nullptr, QTreeWidget* tree = nullptr);
@@ -90,7 +90,7 @@ public:
     // the file leaves free are not freed.
     bool Load(const QString& path);
 
-private:
+  private:
     void SetNode(int slot, const QString& text);
     void FreeSlot(int slot);
     void Mark(int slot, int line, const QString& text);

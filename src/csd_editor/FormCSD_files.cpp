@@ -1,5 +1,7 @@
 // Commands of the unified-file editor window: documents (new, open, save, close, drop, print,
 // properties, hand-over), recent files and bookmarks.
+#include <Qsci/qsciscintilla.h>
+
 #include <QAbstractItemView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,7 +18,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
 
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
@@ -70,7 +71,7 @@ QString DroppedFile(const QMimeData* data) {
 // Opens a file dropped onto the window or one of its controls; a dropped file is never taken
 // in as text by the control under it.
 class DropFilter : public QObject {
-public:
+  public:
     explicit DropFilter(FormCSD* form) : QObject(form), form_(form) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -92,7 +93,10 @@ public:
                 // inside the drag and drop machinery.
                 QPointer<FormCSD> form(form_);
                 QMetaObject::invokeMethod(
-                    form_, [form, path] { if (form) form->OpenFileByName(path); },
+                    form_,
+                    [form, path] {
+                        if (form) form->OpenFileByName(path);
+                    },
                     Qt::QueuedConnection);
                 return true;
             }
@@ -101,7 +105,7 @@ public:
         }
     }
 
-private:
+  private:
     FormCSD* form_;
 };
 
@@ -144,13 +148,14 @@ void FormCSD::ConnectFileCommands() {
             connect(action, &QAction::triggered, this, [this, c] { (this->*c.command)(); });
     for (int i = 0; i < int(menuLastFile.size()); ++i)
         if (menuLastFile[i])
-            connect(menuLastFile[i], &QAction::triggered, this, [this, i] { menuLastFile_Click(i); });
+            connect(menuLastFile[i], &QAction::triggered, this,
+                    [this, i] { menuLastFile_Click(i); });
 
     Bookmarks.SetEdit(LEDIT1);
     Bookmarks.SetTree(Tree2);
-    if (Tree2) connect(Tree2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
-            Tree2_NodeClick(node);
-        });
+    if (Tree2)
+        connect(Tree2, &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem* node) { Tree2_NodeClick(node); });
 
     // Drops: the window, its panels and captions, and the panes.
     auto* filter = new DropFilter(this);
@@ -432,7 +437,9 @@ void FormCSD::menuFileStampaOrchestra_Click() {
                   mm.Right * kTwipsPerMillimetre, mm.Bottom * kTwipsPerMillimetre, m.CsdFilePath);
 }
 
-void FormCSD::menuFileMargineStampa_Click() { FormInstance<FormImpostaMargini>::Get().Show(true, this); }
+void FormCSD::menuFileMargineStampa_Click() {
+    FormInstance<FormImpostaMargini>::Get().Show(true, this);
+}
 
 void FormCSD::menuFileProprieta_Click() {
     const QString& path = Module1().CsdFilePath;

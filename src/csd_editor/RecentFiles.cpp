@@ -7,7 +7,9 @@
 namespace zs {
 
 namespace {
-QString ValueName(int i) { return QStringLiteral("File") + QString::number(i + 1); }
+QString ValueName(int i) {
+    return QStringLiteral("File") + QString::number(i + 1);
+}
 }  // namespace
 
 std::array<QString, kRecentFileCount> ReadRecentFiles() {

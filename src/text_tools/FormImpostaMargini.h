@@ -28,7 +28,7 @@ MarginCheck CheckMargins(const QString& left, const QString& right, const QStrin
 
 class FormImpostaMargini : public Form {
     Q_OBJECT
-public:
+  public:
     FormImpostaMargini();
 
     QGroupBox* Frame1 = nullptr;
@@ -50,10 +50,10 @@ public:
     void Command3_Click();
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
 
-protected:
+  protected:
     void Form_Load() override;
 
-private:
+  private:
     void ShowMargins();
     std::array<int, 4> SavedMargins{};  // left, right, top, bottom at load
 };

@@ -21,7 +21,7 @@ constexpr double kHeaderBandTwips = 570;
 struct PlacedLine {
     QTextLayout* layout;
     int index;
-    double top;     // document coordinates
+    double top;  // document coordinates
     double bottom;
 };
 }  // namespace
@@ -41,8 +41,8 @@ int PrintRichText(const RichTextBuffer& richText, int leftMargin, int topMargin,
                          fileName);
 }
 
-int PrintRichText(QPrinter& printer, const RichTextBuffer& richText, int leftMargin,
-                  int topMargin, int rightMargin, int bottomMargin, const QString& fileName) {
+int PrintRichText(QPrinter& printer, const RichTextBuffer& richText, int leftMargin, int topMargin,
+                  int rightMargin, int bottomMargin, const QString& fileName) {
     // Coordinates are measured from the paper's edges.
     printer.setFullPage(true);
     QPainter painter;

@@ -23,7 +23,7 @@ QString PageHeaderText(const QString& fileName, int page);
 // failure ends the call silently. Returns the number of pages printed (0 when none).
 int PrintRichText(const RichTextBuffer& richText, int leftMargin, int topMargin, int rightMargin,
                   int bottomMargin, const QString& fileName);
-int PrintRichText(QPrinter& printer, const RichTextBuffer& richText, int leftMargin,
-                  int topMargin, int rightMargin, int bottomMargin, const QString& fileName);
+int PrintRichText(QPrinter& printer, const RichTextBuffer& richText, int leftMargin, int topMargin,
+                  int rightMargin, int bottomMargin, const QString& fileName);
 
 }  // namespace zs

@@ -1,6 +1,7 @@
 // Documents of the unified-file editor window: the save prompt and failed saves, opening,
 // unreadable files, recent files, bookmarks and their side file, drops, hand-over, printing and
 // closing.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QTreeWidget>
 #include <QUrl>
-#include <Qsci/qsciscintilla.h>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -21,6 +21,7 @@
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/RecentFiles.h"
 #include "platform/CommonDialog.h"
+#include "platform/FileProperties.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "project_editor/FormORCSCO.h"
@@ -37,7 +38,7 @@ QByteArray Lines(int count, const char* prefix = "line") {
 }
 
 class Documents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetModule1();
         Module1().RootFolder = dir.path() + "/";
@@ -160,8 +161,8 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
         EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
         EXPECT_TRUE(FormInstance<FormCSD>::Exists());
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // A save that works clears the mark.
     MsgBoxScript::Clear();
@@ -191,13 +192,28 @@ TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
     EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
     EXPECT_EQ(test::ReadFile(path), "kept and changed\n");
     EXPECT_FALSE(QFile::exists(dir.file("missing.csd")));
+    f.Unload(UnloadMode::Program);
+    test::Pump();
+
+    // The start-up document: reported, and the window starts untitled.
+    MsgBoxScript::Clear();
+    FormCSD& g = Open(dir.file("missing.csd"));
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    g.LEDIT1->SetText("typed\n");
+    DialogScript::Clear();
+    DialogScript::Answers({""});
+    EXPECT_FALSE(g.menuFileSalvaOrchestra_Click());
+    EXPECT_EQ(Kinds(), std::vector<QString>{"save"});
+    EXPECT_FALSE(QFile::exists(dir.file("missing.csd")));
 }
 
 TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {
     FormCSD& f = Open();
     QStringList paths;
-    for (const char* name : {"a.csd", "b.csd", "c.csd", "d.csd",
-                             "a-very-long-file-name-for-the-menu-caption.csd"})
+    for (const char* name :
+         {"a.csd", "b.csd", "c.csd", "d.csd", "a-very-long-file-name-for-the-menu-caption.csd"})
         paths << File(name, QByteArray(name) + "\n");
     for (const QString& p : paths) {
         DialogScript::Answers({p});
@@ -316,8 +332,8 @@ TEST_F(Documents, HandOverOpensTheProjectWindowWithoutTouchingSideFiles) {
     // Another unified file beside the orchestra keeps its side file.
     const QString song = File("song.csd", Lines(5));
     File("x.csd", Lines(5));
-    const QByteArray xSide = QByteArray(" 1                  -> line1            ") +
-                             QByteArray(14 * 40, ' ');
+    const QByteArray xSide =
+        QByteArray(" 1                  -> line1            ") + QByteArray(14 * 40, ' ');
     File("x.bkm", xSide);
     const QString orc = File("x.ORC", "instr 1\nendin\n");
 
@@ -349,8 +365,7 @@ TEST_F(Documents, DroppedFileOpensTheFirstAndIsNeverInsertedAsText) {
         Module1().CsdFilePath = dir.file("start.csd");
         f.LEDIT1->SetText("start\n");
         f.LEDIT1->ClearModify(2);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -440,9 +455,9 @@ TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {
         test::Pump();
         EXPECT_FALSE(QFile::exists(log));
         // No skips the panel values.
-        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "LineNumbers",
-                               "unset"),
-                  "unset");
+        EXPECT_EQ(
+            GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "LineNumbers", "unset"),
+            "unset");
         // An unchanged window asks nothing and writes them only for exactly "YES".
         FormCSD& g = Open();
         Module1().LineNumbersVisible = false;
@@ -450,12 +465,12 @@ TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {
         g.Unload(UnloadMode::User);
         test::Pump();
         const bool written = QString(remember) == "YES";
-        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "LineNumbers",
-                               "unset"),
-                  written ? "HIDE" : "unset");
-        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "BookBar",
-                               "unset"),
-                  written ? "" : "unset");
+        EXPECT_EQ(
+            GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "LineNumbers", "unset"),
+            written ? "HIDE" : "unset");
+        EXPECT_EQ(
+            GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Window\\", "BookBar", "unset"),
+            written ? "" : "unset");
         EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
         MsgBoxScript::Clear();
     }
@@ -479,4 +494,23 @@ TEST_F(Documents, NewEmptiesTheDocumentAndLoadGivesTheOwnerWriteAccess) {
     EXPECT_EQ(test::ReadFile(path), "text\n");
     EXPECT_EQ(f.windowTitle().left(kAppVersionTitle.size() + 3 + kUntitled.size()),
               kAppVersionTitle + " - " + kUntitled);
+
+    // Properties of the document's file go to the file manager.
+    QString asked;
+    FileProperties::SetFileManagerHook([&](const QString& uri) {
+        asked = uri;
+        return true;
+    });
+    Module1().CsdFilePath = path;
+    f.menuFileProprieta_Click();
+    FileProperties::SetFileManagerHook(nullptr);
+    EXPECT_TRUE(asked.endsWith("/song.csd")) << asked.toStdString();
+
+    // Exit closes the window without a question when nothing changed.
+    MsgBoxScript::Clear();
+    f.menuFileEsci_Click();
+    test::Pump();
+    EXPECT_TRUE(Module1().ExitRequested);
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }

@@ -10,8 +10,7 @@ using namespace zs;
 
 namespace {
 std::array<QString, 4> List(const char* a, const char* b, const char* c, const char* d) {
-    return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c),
-            QString::fromUtf8(d)};
+    return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c), QString::fromUtf8(d)};
 }
 }  // namespace
 

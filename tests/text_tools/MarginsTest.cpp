@@ -38,7 +38,7 @@ TEST(CheckMargins, NumberPassThenRangePass) {
 }
 
 class MarginsDialog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetModule1();
         Module1().PrintMargins = PrintMarginsT{11, 12, 13, 14};

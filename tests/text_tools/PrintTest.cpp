@@ -57,7 +57,8 @@ TEST(PrintRichText, LongTextHeadsEveryPageAndPrintsEveryLineOnceInOrder) {
     buffer.FontName = QStringLiteral("DejaVu Sans Mono");
     buffer.FontSize = 10;
     QStringList lines;
-    for (int i = 1; i <= 200; ++i) lines << QStringLiteral("row%1 text").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("row%1 text").arg(i, 3, 10, QLatin1Char('0'));
     buffer.SetText(lines.join(QStringLiteral("\r\n")));
     const QString path = QStringLiteral("/home/composer/works.v2/song.csd");
     const QString before = path;
