@@ -128,8 +128,34 @@ TEST_F(Documents, YesThenCancelledSaveAsKeepsTheTextEverywhere) {
     }
 }
 
+// Makes a folder refuse new files: its mode for a plain user, the immutable attribute for
+// root (which ignores modes); undone when it goes out of scope.
+class UnwritableFolder {
+  public:
+    explicit UnwritableFolder(const QString& folder) : folder_(folder) {
+        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (Refuses()) return;
+        immutable_ = QProcess::execute("chattr", {"+i", folder_}) == 0;
+    }
+    ~UnwritableFolder() {
+        if (immutable_) QProcess::execute("chattr", {"-i", folder_});
+        QFile::setPermissions(
+            folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool Refuses() const {
+        QFile probe(folder_ + "/probe");
+        if (!probe.open(QIODevice::WriteOnly)) return true;
+        probe.remove();
+        return false;
+    }
+
+  private:
+    QString folder_;
+    bool immutable_ = false;
+};
+
 TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
-    const QString path = File("song.csd", "old text\n");
+    const QString path = File("work/song.csd", "old text\n");
     FormCSD& f = Open(path);
     ASSERT_EQ(f.LEDIT1->Text(), "old text\n");
     f.LEDIT1->SetText("new text\n");
@@ -143,14 +169,15 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
     EXPECT_EQ(Module1().CsdFilePath, path);
     EXPECT_TRUE(f.LEDIT1->IsModified(2));
 
-    // Save in place into a folder that cannot be written (not possible to refuse to root).
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = test::WriteFile(dir.file("probe"), "x");
-    if (!writable) {
+    {
+        // Save in place into a folder that cannot be written.
+        UnwritableFolder readOnly(dir.file("work"));
+        if (!readOnly.Refuses()) GTEST_SKIP() << "no way to make a folder unwritable here";
         MsgBoxScript::Clear();
         EXPECT_FALSE(f.menuFileSalvaOrchestra_Click());
         ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
         EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_TRUE(MsgBoxScript::Shown()[0].text.contains(path));
         EXPECT_TRUE(f.LEDIT1->IsModified(2));
         EXPECT_EQ(test::ReadFile(path), "old text\n");
 
@@ -160,9 +187,8 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
         EXPECT_FALSE(f.Unload(UnloadMode::User));
         EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
         EXPECT_TRUE(FormInstance<FormCSD>::Exists());
+        EXPECT_EQ(test::ReadFile(path), "old text\n");
     }
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // A save that works clears the mark.
     MsgBoxScript::Clear();
