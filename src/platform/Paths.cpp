@@ -1,4 +1,4 @@
-// Program, user and private folders, and path pieces.
+// Program, user and private folders, and the parts of a path.
 #include "platform/Paths.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-// Program, user and private folders, and the path pieces: folder, file name, partner names.
+// Program, user and private folders, and the parts of a path: folder, file name, partner names.
 #pragma once
 
 #include <QString>

@@ -134,8 +134,8 @@ std::optional<QByteArray> ParseHexBytes(const QString& text) {
     QByteArray out;
     const QString t = text.trimmed();
     if (t.isEmpty()) return out;
-    for (const QString& piece : t.split(u',')) {
-        const QString p = piece.trimmed();
+    for (const QString& item : t.split(u',')) {
+        const QString p = item.trimmed();
         if (p.isEmpty() || p.size() > 2) return std::nullopt;
         bool ok = false;
         const uint b = p.toUInt(&ok, 16);

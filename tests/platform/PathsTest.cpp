@@ -43,7 +43,7 @@ class RootFolderTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST(Paths, PathPieces) {
+TEST(Paths, PartsOfAPath) {
     const struct {
         const char* path;
         const char* folder;
