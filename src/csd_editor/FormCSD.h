@@ -109,6 +109,13 @@ public:
     void buttonFlagsHelp_Click();
     void buttonDirectHtml_Click();
     void buttonDefaultDir_Click();
+    // Edit commands: always on the main pane (the second pane follows through mirroring).
+    void menuModificaUndo_Click();
+    void menuModificaRedo_Click();
+    void menuModificaTaglia_Click();
+    void menuModificaCopia_Click();
+    void menuModificaIncolla_Click();
+    void menuModificaSelezionaTutto_Click();
 
     // ---- Documents: file commands, recent files, bookmarks, printing (FormCSD_files.cpp) ----
     void LoadCurrentFile(const QString& path);

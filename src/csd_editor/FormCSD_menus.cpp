@@ -305,6 +305,25 @@ void FormCSD::ConnectWindowCommands() {
     on(QStringLiteral("buttonDirectHtml"), &FormCSD::buttonDirectHtml_Click);
     on(QStringLiteral("buttonDefaultDir"), &FormCSD::buttonDefaultDir_Click);
 
+    // Edit commands, from the Edit menu, the context menu and the toolbar.
+    const std::pair<const char*, void (FormCSD::*)()> edits[] = {
+        {"menuModificaUndo", &FormCSD::menuModificaUndo_Click},
+        {"menuPopupUndo", &FormCSD::menuModificaUndo_Click},
+        {"buttonUndo", &FormCSD::menuModificaUndo_Click},
+        {"menuModificaRedo", &FormCSD::menuModificaRedo_Click},
+        {"menuPopupRedo", &FormCSD::menuModificaRedo_Click},
+        {"buttonRedo", &FormCSD::menuModificaRedo_Click},
+        {"menuModificaTaglia", &FormCSD::menuModificaTaglia_Click},
+        {"menuPopupTaglia", &FormCSD::menuModificaTaglia_Click},
+        {"menuModificaCopia", &FormCSD::menuModificaCopia_Click},
+        {"menuPopupCopia", &FormCSD::menuModificaCopia_Click},
+        {"menuModificaIncolla", &FormCSD::menuModificaIncolla_Click},
+        {"menuPopupIncolla", &FormCSD::menuModificaIncolla_Click},
+        {"menuModificaSelezionaTutto", &FormCSD::menuModificaSelezionaTutto_Click},
+        {"menuPopupSelezionaTutto", &FormCSD::menuModificaSelezionaTutto_Click},
+    };
+    for (const auto& [name, handler] : edits) on(QLatin1String(name), handler);
+
     // Runs.
     on(QStringLiteral("menuCSound"), &FormCSD::RunCsound);
     on(QStringLiteral("buttonCsound"), &FormCSD::RunCsound);

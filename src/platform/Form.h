@@ -100,7 +100,10 @@ public:
                 if (instance_ == form) instance_ = nullptr;
                 form->deleteLater();
             });
+            // A window may unload itself inside its own load handler; the caller still
+            // gets the (released) window it asked for.
             form->Load();
+            return *form;
         }
         return *instance_;
     }

@@ -1,78 +1,1253 @@
-// The editor pane: placeholder bodies while the engine binding is written.
+// The editor pane over the Scintilla engine: character positions over UTF-8 bytes, searches,
+// modified flags, bookmarks, and colouring that asks the owner only for the lines shown.
 #include "platform/LeditControl.h"
+
+#include <Qsci/qscilexercustom.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/LeditLexer.h"
+#include "platform/TextCodec.h"
+#include "platform/Twips.h"
 
 namespace zs {
 
-struct LeditControl::Palette {};
+namespace {
 
-LeditControl::LeditControl(QWidget* parent) : QWidget(parent) {}
+using SB = QsciScintillaBase;
+
+// Line state of the engine, per line: bit 0 says the line starts inside a "/*" comment; the
+// bits above hold the colouring generation the line was last coloured in (0: not coloured).
+constexpr int kInCommentBit = 1;
+constexpr unsigned kGenerationLimit = 0x3FFFFFFFu;
+
+unsigned GenerationOf(int state) { return static_cast<unsigned>(state) >> 1; }
+int MakeState(bool inComment, unsigned generation) {
+    return static_cast<int>((generation << 1) | (inComment ? 1u : 0u));
+}
+
+// Style numbers the engine reserves for its own use.
+bool IsReservedStyle(int style) { return style >= 32 && style <= 39; }
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The engine's line-end mode for the first line end of a text (LF when it has none).
+int EolModeOf(std::string_view text) {
+    const std::size_t lf = text.find('\n');
+    const std::size_t cr = text.find('\r');
+    if (lf == std::string_view::npos && cr == std::string_view::npos) return SB::SC_EOL_LF;
+    if (cr != std::string_view::npos && (lf == std::string_view::npos || cr < lf))
+        return (cr + 1 < text.size() && text[cr + 1] == '\n') ? SB::SC_EOL_CRLF : SB::SC_EOL_CR;
+    return SB::SC_EOL_LF;
+}
+
+// The keys the pane serves itself: caret movement and selection, deleting, line breaks, tabs,
+// and the clipboard and undo keys. Every other key is left to the window.
+struct KeyBinding {
+    int key;
+    int modifiers;
+    int command;
+};
+constexpr int kNone = 0;
+constexpr int kShift = SB::SCMOD_SHIFT;
+constexpr int kCtrl = SB::SCMOD_CTRL;
+const KeyBinding kKeyMap[] = {
+    {SB::SCK_DOWN, kNone, SB::SCI_LINEDOWN},
+    {SB::SCK_DOWN, kShift, SB::SCI_LINEDOWNEXTEND},
+    {SB::SCK_UP, kNone, SB::SCI_LINEUP},
+    {SB::SCK_UP, kShift, SB::SCI_LINEUPEXTEND},
+    {SB::SCK_LEFT, kNone, SB::SCI_CHARLEFT},
+    {SB::SCK_LEFT, kShift, SB::SCI_CHARLEFTEXTEND},
+    {SB::SCK_LEFT, kCtrl, SB::SCI_WORDLEFT},
+    {SB::SCK_LEFT, kCtrl | kShift, SB::SCI_WORDLEFTEXTEND},
+    {SB::SCK_RIGHT, kNone, SB::SCI_CHARRIGHT},
+    {SB::SCK_RIGHT, kShift, SB::SCI_CHARRIGHTEXTEND},
+    {SB::SCK_RIGHT, kCtrl, SB::SCI_WORDRIGHT},
+    {SB::SCK_RIGHT, kCtrl | kShift, SB::SCI_WORDRIGHTEXTEND},
+    {SB::SCK_HOME, kNone, SB::SCI_VCHOME},
+    {SB::SCK_HOME, kShift, SB::SCI_VCHOMEEXTEND},
+    {SB::SCK_HOME, kCtrl, SB::SCI_DOCUMENTSTART},
+    {SB::SCK_HOME, kCtrl | kShift, SB::SCI_DOCUMENTSTARTEXTEND},
+    {SB::SCK_END, kNone, SB::SCI_LINEEND},
+    {SB::SCK_END, kShift, SB::SCI_LINEENDEXTEND},
+    {SB::SCK_END, kCtrl, SB::SCI_DOCUMENTEND},
+    {SB::SCK_END, kCtrl | kShift, SB::SCI_DOCUMENTENDEXTEND},
+    {SB::SCK_PRIOR, kNone, SB::SCI_PAGEUP},
+    {SB::SCK_PRIOR, kShift, SB::SCI_PAGEUPEXTEND},
+    {SB::SCK_NEXT, kNone, SB::SCI_PAGEDOWN},
+    {SB::SCK_NEXT, kShift, SB::SCI_PAGEDOWNEXTEND},
+    {SB::SCK_DELETE, kNone, SB::SCI_CLEAR},
+    {SB::SCK_DELETE, kShift, SB::SCI_CUT},
+    {SB::SCK_DELETE, kCtrl, SB::SCI_DELWORDRIGHT},
+    {SB::SCK_INSERT, kShift, SB::SCI_PASTE},
+    {SB::SCK_INSERT, kCtrl, SB::SCI_COPY},
+    {SB::SCK_ESCAPE, kNone, SB::SCI_CANCEL},
+    {SB::SCK_BACK, kNone, SB::SCI_DELETEBACK},
+    {SB::SCK_BACK, kShift, SB::SCI_DELETEBACK},
+    {SB::SCK_BACK, kCtrl, SB::SCI_DELWORDLEFT},
+    {SB::SCK_TAB, kNone, SB::SCI_TAB},
+    {SB::SCK_TAB, kShift, SB::SCI_BACKTAB},
+    {SB::SCK_RETURN, kNone, SB::SCI_NEWLINE},
+    {SB::SCK_RETURN, kShift, SB::SCI_NEWLINE},
+    {'Z', kCtrl, SB::SCI_UNDO},
+    {'Y', kCtrl, SB::SCI_REDO},
+    {'X', kCtrl, SB::SCI_CUT},
+    {'C', kCtrl, SB::SCI_COPY},
+    {'V', kCtrl, SB::SCI_PASTE},
+    {'A', kCtrl, SB::SCI_SELECTALL},
+};
+
+}  // namespace
+
+// ---- The engine widget and the colouring lexer ---------------------------------------------
+
+class LeditEngine : public QsciScintilla {
+public:
+    explicit LeditEngine(LeditControl* owner) : QsciScintilla(owner), owner_(owner) {}
+
+    long Send(unsigned int msg, unsigned long w = 0, long l = 0) const {
+        return SendScintilla(msg, w, l);
+    }
+    long SendText(unsigned int msg, unsigned long w, const char* text) const {
+        return SendScintilla(msg, static_cast<uintptr_t>(w), text);
+    }
+    void BaseKeyPress(QKeyEvent* e) { QsciScintilla::keyPressEvent(e); }
+
+    // The input method asks for the text around the caret; the engine's own answer is the
+    // whole paragraph up to blank lines, which in a score is the whole document, at every
+    // caret move. The caret's line serves the same purpose.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query != Qt::ImSurroundingText && query != Qt::ImCursorPosition &&
+            query != Qt::ImAnchorPosition)
+            return QsciScintilla::inputMethodQuery(query);
+        const long caret = Send(SCI_GETCURRENTPOS);
+        const long line = Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+        const long start = Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const long end = Send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        const auto* p =
+            reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, start, end - start));
+        const std::string_view text(p ? p : "", p ? static_cast<std::size_t>(end - start) : 0);
+        auto unitsTo = [&](long pos) {
+            return Utf16Length(text.substr(0, static_cast<std::size_t>(
+                                                  std::clamp(pos - start, 0L, end - start))));
+        };
+        switch (query) {
+            case Qt::ImSurroundingText:
+                return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            case Qt::ImCursorPosition:
+                return unitsTo(caret);
+            default: {
+                const long anchor = Send(SCI_GETANCHOR);
+                return unitsTo(anchor >= start && anchor <= end ? anchor : caret);
+            }
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { owner_->EngineKeyPress(e); }
+    void mousePressEvent(QMouseEvent* e) override {
+        QsciScintilla::mousePressEvent(e);
+        owner_->EngineMouse(e, true);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QsciScintilla::mouseMoveEvent(e);
+        owner_->EngineMouse(e, false);
+    }
+    void wheelEvent(QWheelEvent* e) override { owner_->EngineWheel(e); }
+    // The window shows its own menu from MouseDown; the engine's menu never appears.
+    void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
+    void paintEvent(QPaintEvent* e) override {
+        owner_->BeforePaint();
+        QsciScintilla::paintEvent(e);
+    }
+    // Dropped files belong to the window (opened, never inserted as text).
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) {
+            e->ignore();
+            return;
+        }
+        QsciScintilla::dragEnterEvent(e);
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (e->mimeData()->hasUrls()) {
+            e->ignore();
+            return;
+        }
+        QsciScintilla::dragMoveEvent(e);
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (e->mimeData()->hasUrls()) {
+            e->ignore();
+            return;
+        }
+        QsciScintilla::dropEvent(e);
+    }
+
+private:
+    LeditControl* owner_;
+};
+
+class LeditStyler : public QsciLexerCustom {
+public:
+    explicit LeditStyler(LeditControl* owner) : QsciLexerCustom(owner), owner_(owner) {}
+    const char* language() const override { return "Csound"; }
+    // No style is described, so the engine's style settings stay the pane's own.
+    QString description(int) const override { return {}; }
+    int styleBitsNeeded() const override { return 8; }
+    void styleText(int start, int end) override { owner_->StyleRange(start, end); }
+
+private:
+    LeditControl* owner_;
+};
+
+// Styles handed out for the colour pairs the callback answers.
+struct LeditControl::Palette {
+    std::unordered_map<quint64, int> ids;
+    int next = 1;
+    bool overflow = false;
+
+    void Reset() {
+        ids.clear();
+        next = 1;
+        overflow = false;
+    }
+};
+
+// Groups the engine notifications of one edit command into one Change event.
+class LeditControl::OpGuard {
+public:
+    explicit OpGuard(LeditControl* control) : c_(control) { ++c_->opDepth_; }
+    ~OpGuard() {
+        if (--c_->opDepth_ == 0) {
+            if (c_->changePending_) {
+                c_->changePending_ = false;
+                emit c_->Change();
+            }
+            c_->CheckVertScroll();
+        }
+    }
+    OpGuard(const OpGuard&) = delete;
+    OpGuard& operator=(const OpGuard&) = delete;
+
+private:
+    LeditControl* c_;
+};
+
+// ---- Construction -----------------------------------------------------------------------------
+
+LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Palette) {
+    sci_ = new LeditEngine(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sci_);
+    setFocusProxy(sci_);
+    sci_->setFrameShape(QFrame::NoFrame);
+
+    sci_->Send(SB::SCI_SETCODEPAGE, SB::SC_CP_UTF8);
+    styler_ = new LeditStyler(this);
+    sci_->setLexer(styler_);
+    for (int margin = 0; margin < 5; ++margin) sci_->Send(SB::SCI_SETMARGINWIDTHN, margin, 0);
+    // Only the notices that announce an edit are asked for: the notices after an edit make the
+    // engine's accessibility support count the characters from the start of the text on every
+    // keystroke, and style and line-state notices would cost a signal per line while styling.
+    sci_->Send(SB::SCI_SETMODEVENTMASK, SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE);
+    sci_->Send(SB::SCI_SETEOLMODE, SB::SC_EOL_LF);
+    sci_->Send(SB::SCI_SETSCROLLWIDTHTRACKING, 1);
+    sci_->Send(SB::SCI_SETZOOM, 0);
+    sci_->Send(SB::SCI_CLEARALLCMDKEYS);
+    for (const KeyBinding& k : kKeyMap)
+        sci_->Send(SB::SCI_ASSIGNCMDKEY, static_cast<unsigned long>(k.key | (k.modifiers << 16)),
+                   k.command);
+    for (int slot = 1; slot <= kBookmarkSlots; ++slot)
+        sci_->Send(SB::SCI_MARKERDEFINE, slot, SB::SC_MARK_EMPTY);
+
+    font_ = QFont(QStringLiteral("Courier New"));
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setPointSizeF(10);
+    ApplyFont();
+    ApplyDefaultStyle();
+    SetBackColorSelected(selBackColor_);
+    SetForeColorSelected(selForeColor_);
+
+    connect(sci_, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                OnModified(type);
+            });
+    connect(sci_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int) { CheckVertScroll(); });
+    connect(sci_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { CheckVertScroll(); });
+    connect(sci_, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) { OnCharAdded(ch); });
+    connect(sci_, &QsciScintillaBase::SCN_ZOOM, this, [this] {
+        if (sci_->Send(SB::SCI_GETZOOM) != 0) sci_->Send(SB::SCI_SETZOOM, 0);
+    });
+    lastFirstLine_ = FirstVisibleLine();
+}
+
 LeditControl::~LeditControl() = default;
 
-QString LeditControl::Text() const { return {}; }
-void LeditControl::SetText(const QString&) {  }
-bool LeditControl::IsEmpty() const { return false; }
-int LeditControl::TextLength() const { return 0; }
-void LeditControl::Clear() {  }
-bool LeditControl::LoadFromFile(const QString&) { return false; }
-bool LeditControl::SaveToFile(const QString&) { return false; }
-int LeditControl::LineCount() const { return 0; }
-QString LeditControl::GetLine(int) const { return {}; }
-int LeditControl::GetLineLength(int) const { return 0; }
-int LeditControl::CurrentLine() const { return 0; }
-void LeditControl::GetLocation(int,  int,  int&,  int&) const {  }
-void LeditControl::GetSelection() {  }
-void LeditControl::SetSelection() {  }
-QString LeditControl::SelText() const { return {}; }
-void LeditControl::SetSelText(const QString&) {  }
-int LeditControl::SelLength() const { return 0; }
-void LeditControl::SelectAll() {  }
-void LeditControl::PlaceCaretAt(int,  int) {  }
-QString LeditControl::GetCurrentWord() { return {}; }
-int LeditControl::Find() { return 0; }
-int LeditControl::QuietFind() { return 0; }
-int LeditControl::Replace() { return 0; }
-int LeditControl::ReplaceAll() { return 0; }
-int LeditControl::FirstVisibleLine() const { return 0; }
-void LeditControl::SetFirstVisibleLine(int) {  }
-int LeditControl::UnitsVertical() const { return 0; }
-int LeditControl::LinesOnScreen() const { return 0; }
-void LeditControl::Undo() {  }
-void LeditControl::Redo() {  }
-bool LeditControl::CanUndo() const { return false; }
-bool LeditControl::CanRedo() const { return false; }
-void LeditControl::EmptyUndoBuffer() {  }
-void LeditControl::CopyToClipboard() {  }
-void LeditControl::CutToClipboard() {  }
-void LeditControl::PasteFromClipboard() {  }
-bool LeditControl::IsModified(int) const { return false; }
-void LeditControl::ClearModify(int) {  }
-int LeditControl::TabStopSize() const { return 0; }
-void LeditControl::SetTabStopSize(int) {  }
-bool LeditControl::AutoIndent() const { return false; }
-void LeditControl::SetAutoIndent(bool) {  }
-void LeditControl::SetBackColor(OleColor) {  }
-void LeditControl::SetForeColor(OleColor) {  }
-void LeditControl::SetBackColorSelected(OleColor) {  }
-void LeditControl::SetForeColorSelected(OleColor) {  }
-QString LeditControl::FontName() const { return {}; }
-void LeditControl::SetFontName(const QString&) {  }
-void LeditControl::SetFontSize(double) {  }
-void LeditControl::SetFontBold(bool) {  }
-void LeditControl::SetFontItalic(bool) {  }
-void LeditControl::SetFontUnderline(bool) {  }
-void LeditControl::SetFontStrikethru(bool) {  }
-void LeditControl::SetFont(const QFont&) {  }
-bool LeditControl::SetBookmark(int,  int) { return false; }
-int LeditControl::GetBookmarkLine(int) const { return 0; }
-void LeditControl::SetBookmarkBackColor(int,  OleColor) {  }
-void LeditControl::SetBookmarkForeColor(int,  OleColor) {  }
-void LeditControl::RemoveBookmarkBackColor(int) {  }
-void LeditControl::RemoveBookmarkForeColor(int) {  }
-void LeditControl::SetControlHighlight(HighlightHandler) {  }
-void LeditControl::Redraw() {  }
-void LeditControl::SetFocus() {  }
-bool LeditControl::HasFocus() const { return false; }
-int LeditControl::ShiftMask(Qt::KeyboardModifiers) { return 0; }
-QsciScintilla* LeditControl::Engine() const { return nullptr; }
+QsciScintilla* LeditControl::Engine() const { return sci_; }
+
+// ---- Engine access helpers -----------------------------------------------------------------
+
+long LeditControl::ByteLength() const { return sci_->Send(SB::SCI_GETLENGTH); }
+
+std::string_view LeditControl::RangeView(long start, long length) const {
+    const long total = ByteLength();
+    start = std::clamp(start, 0L, total);
+    length = std::clamp(length, 0L, total - start);
+    if (length == 0) return {};
+    const auto* p = reinterpret_cast<const char*>(sci_->Send(SB::SCI_GETRANGEPOINTER, start, length));
+    return p ? std::string_view(p, static_cast<std::size_t>(length)) : std::string_view();
+}
+
+QByteArray LeditControl::Bytes(long start, long end) const {
+    const std::string_view v = RangeView(start, end - start);
+    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+long LeditControl::LineStartByte(int line0) const {
+    return sci_->Send(SB::SCI_POSITIONFROMLINE, line0);
+}
+
+long LeditControl::LineEndByte(int line0) const {
+    return sci_->Send(SB::SCI_GETLINEENDPOSITION, line0);
+}
+
+long LeditControl::BytePos(int line, int pos) const {
+    const int count = LineCount();
+    const int line0 = std::clamp(line, 1, count) - 1;
+    const long start = LineStartByte(line0);
+    if (pos <= 0) return start;
+    const std::string_view text = RangeView(start, LineEndByte(line0) - start);
+    return start + Utf8OffsetOfUnits(text, pos);
+}
+
+void LeditControl::LinePosOf(long bytePos, int& line, int& pos) const {
+    const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, bytePos));
+    const long start = LineStartByte(line0);
+    line = line0 + 1;
+    pos = Utf16Length(RangeView(start, bytePos - start));
+}
+
+void LeditControl::ReplaceBytes(long start, long end, const QByteArray& bytes) {
+    sci_->Send(SB::SCI_SETTARGETSTART, start);
+    sci_->Send(SB::SCI_SETTARGETEND, end);
+    sci_->SendText(SB::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                   bytes.constData());
+}
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+QString LeditControl::Text() const {
+    const std::string_view all = RangeView(0, ByteLength());
+    return QString::fromUtf8(all.data(), static_cast<qsizetype>(all.size()));
+}
+
+void LeditControl::SetText(const QString& text) {
+    const QByteArray next = text.toUtf8();
+    const std::string_view old = RangeView(0, ByteLength());
+    const std::string_view now(next.constData(), static_cast<std::size_t>(next.size()));
+    if (old == now) return;
+
+    // The common start and end, cut back to whole characters in both texts.
+    const std::size_t shorter = std::min(old.size(), now.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && old[prefix] == now[prefix]) ++prefix;
+    while (prefix > 0 && ((prefix < old.size() && IsContinuation(old[prefix])) ||
+                          (prefix < now.size() && IsContinuation(now[prefix]))))
+        --prefix;
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && (IsContinuation(old[old.size() - suffix]) ||
+                          IsContinuation(now[now.size() - suffix])))
+        --suffix;
+    const long start = static_cast<long>(prefix);
+    const long oldEnd = static_cast<long>(old.size() - suffix);
+    const QByteArray middle = next.mid(static_cast<qsizetype>(prefix),
+                                       static_cast<qsizetype>(now.size() - suffix - prefix));
+    const int eol = EolModeOf(now);
+
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_BEGINUNDOACTION);
+    ReplaceBytes(start, oldEnd, middle);
+    sci_->Send(SB::SCI_ENDUNDOACTION);
+    sci_->Send(SB::SCI_SETEOLMODE, eol);
+}
+
+bool LeditControl::IsEmpty() const { return ByteLength() == 0; }
+
+int LeditControl::TextLength() const { return Utf16Length(RangeView(0, ByteLength())); }
+
+void LeditControl::Clear() {
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_SETUNDOCOLLECTION, 0);
+    sci_->Send(SB::SCI_CLEARALL);
+    sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
+    sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
+    sci_->Send(SB::SCI_SETEOLMODE, SB::SC_EOL_LF);
+    ansi_ = false;
+}
+
+bool LeditControl::LoadFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    file.close();
+    const bool utf8 = IsValidUtf8(bytes);
+    if (!utf8) bytes = FromAnsi(bytes).toUtf8();
+
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_SETUNDOCOLLECTION, 0);
+    sci_->Send(SB::SCI_CLEARALL);
+    // Room for the whole text at once, so the engine copies it only once.
+    sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
+    sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                   bytes.constData());
+    sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
+    sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
+    sci_->Send(SB::SCI_SETSAVEPOINT);
+    sci_->Send(SB::SCI_SETEOLMODE,
+               EolModeOf(std::string_view(bytes.constData(), static_cast<std::size_t>(
+                                                                 std::min<qsizetype>(
+                                                                     bytes.size(), 1 << 20)))));
+    sci_->Send(SB::SCI_GOTOPOS, 0);
+    ansi_ = !utf8;
+    return true;
+}
+
+bool LeditControl::SaveToFile(const QString& path) {
+    QByteArray encoded;
+    std::string_view bytes = RangeView(0, ByteLength());
+    bool ansi = ansi_;
+    if (ansi) {
+        const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        encoded = ToAnsi(text);
+        // Characters that Windows-1252 cannot hold are never dropped: such a text is saved
+        // as UTF-8 from then on.
+        if (FromAnsi(encoded) != text) {
+            ansi = false;
+            encoded.clear();
+        } else {
+            bytes = std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        }
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    ansi_ = ansi;
+    return true;
+}
+
+// ---- Lines --------------------------------------------------------------------------------------
+
+int LeditControl::LineCount() const {
+    return static_cast<int>(sci_->Send(SB::SCI_GETLINECOUNT));
+}
+
+QString LeditControl::GetLine(int line) const {
+    if (line < 1 || line > LineCount()) return {};
+    const long start = LineStartByte(line - 1);
+    const std::string_view text = RangeView(start, LineEndByte(line - 1) - start);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int LeditControl::GetLineLength(int line) const {
+    if (line < 1 || line > LineCount()) return 0;
+    const long start = LineStartByte(line - 1);
+    return Utf16Length(RangeView(start, LineEndByte(line - 1) - start));
+}
+
+int LeditControl::CurrentLine() const {
+    return static_cast<int>(
+               sci_->Send(SB::SCI_LINEFROMPOSITION, sci_->Send(SB::SCI_GETCURRENTPOS))) +
+           1;
+}
+
+void LeditControl::GetLocation(int line, int pos, int& x, int& y) const {
+    const long at = BytePos(line, pos);
+    const QPoint inView(static_cast<int>(sci_->Send(SB::SCI_POINTXFROMPOSITION, 0, at)),
+                        static_cast<int>(sci_->Send(SB::SCI_POINTYFROMPOSITION, 0, at)));
+    const QPoint p = sci_->viewport()->mapTo(this, inView);
+    x = p.x();
+    y = p.y();
+}
+
+// ---- Selection ----------------------------------------------------------------------------------
+
+void LeditControl::GetSelection() {
+    LinePosOf(sci_->Send(SB::SCI_GETSELECTIONSTART), StartLine, StartPos);
+    LinePosOf(sci_->Send(SB::SCI_GETSELECTIONEND), EndLine, EndPos);
+}
+
+void LeditControl::SetSelection() {
+    const long start = BytePos(StartLine, StartPos);
+    const long end = BytePos(EndLine, EndPos);
+    sci_->Send(SB::SCI_SETSEL, start, end);
+    CheckVertScroll();
+}
+
+QString LeditControl::SelText() const {
+    return QString::fromUtf8(Bytes(sci_->Send(SB::SCI_GETSELECTIONSTART),
+                                   sci_->Send(SB::SCI_GETSELECTIONEND)));
+}
+
+void LeditControl::SetSelText(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const long start = sci_->Send(SB::SCI_GETSELECTIONSTART);
+    const long end = sci_->Send(SB::SCI_GETSELECTIONEND);
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_BEGINUNDOACTION);
+    ReplaceBytes(start, end, bytes);
+    sci_->Send(SB::SCI_ENDUNDOACTION);
+    sci_->Send(SB::SCI_SETEMPTYSELECTION, start + bytes.size());
+    sci_->Send(SB::SCI_SCROLLCARET);
+}
+
+int LeditControl::SelLength() const {
+    const long start = sci_->Send(SB::SCI_GETSELECTIONSTART);
+    return Utf16Length(RangeView(start, sci_->Send(SB::SCI_GETSELECTIONEND) - start));
+}
+
+void LeditControl::SelectAll() { sci_->Send(SB::SCI_SELECTALL); }
+
+void LeditControl::PlaceCaretAt(int xTwips, int yTwips) {
+    const QPoint p = sci_->viewport()->mapFrom(this, QPoint(TwipsToPx(xTwips), TwipsToPx(yTwips)));
+    const long at = sci_->Send(SB::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0, p.x())),
+                               std::max(0, p.y()));
+    sci_->Send(SB::SCI_GOTOPOS, at);
+    CheckVertScroll();
+}
+
+// ---- Words --------------------------------------------------------------------------------------
+
+QString LeditControl::GetCurrentWord() {
+    wordText_.clear();
+    const long caret = sci_->Send(SB::SCI_GETCURRENTPOS);
+    const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, caret));
+    EnsureLexedTo(line0);
+    const long start = LineStartByte(line0);
+    const std::string_view text = RangeView(start, LineEndByte(line0) - start);
+    std::vector<LexToken> tokens;
+    LexLine(text, LineStartsInComment(line0), &tokens);
+    const int at = static_cast<int>(caret - start);
+    const LexToken* word = nullptr;
+    for (const LexToken& t : tokens) {
+        const bool isWord = t.kind == LexKind::Word || t.kind == LexKind::Number;
+        if (t.start <= at && at < t.start + t.length) {
+            if (isWord) word = &t;
+            if (isWord) break;
+        }
+        if (isWord && t.start + t.length == at) word = &t;
+    }
+    if (word)
+        wordText_ = QString::fromUtf8(text.data() + word->start, word->length);
+    return wordText_;
+}
+
+// ---- Searching ----------------------------------------------------------------------------------
+
+bool LeditControl::SearchDown(const QByteArray& needle, long from, long& ms, long& me) const {
+    const long total = ByteLength();
+    if (needle.isEmpty() || from < 0 || from > total) return false;
+    // A few bytes before the start, so the whole-word test sees the character before a match.
+    const long base = std::max(0L, from - 4);
+    const std::string_view text = RangeView(base, total - base);
+    const std::string_view pattern(needle.constData(), static_cast<std::size_t>(needle.size()));
+    std::size_t pos = static_cast<std::size_t>(from - base);
+    while (true) {
+        const std::size_t k = text.find(pattern, pos);
+        if (k == std::string_view::npos) return false;
+        if (!SearchWholeWords || IsWholeWordMatch(text, k, k + pattern.size())) {
+            ms = base + static_cast<long>(k);
+            me = ms + static_cast<long>(pattern.size());
+            return true;
+        }
+        pos = k + 1;
+    }
+}
+
+bool LeditControl::SearchUp(const QByteArray& needle, long before, long& ms, long& me) const {
+    const long total = ByteLength();
+    const long n = needle.size();
+    if (n == 0 || before < n) return false;
+    // A few bytes past the limit, so the whole-word test sees the character after a match.
+    const long span = std::min(total, before + 4);
+    const std::string_view text = RangeView(0, span);
+    const std::string_view pattern(needle.constData(), static_cast<std::size_t>(n));
+    std::size_t pos = static_cast<std::size_t>(before - n);
+    while (true) {
+        const std::size_t k = text.rfind(pattern, pos);
+        if (k == std::string_view::npos) return false;
+        if (!SearchWholeWords || IsWholeWordMatch(text, k, k + pattern.size())) {
+            ms = static_cast<long>(k);
+            me = ms + n;
+            return true;
+        }
+        if (k == 0) return false;
+        pos = k - 1;
+    }
+}
+
+bool LeditControl::FindFrom(long selStart, long selEnd, long& ms, long& me) const {
+    const QByteArray needle = SearchFindString.toUtf8();
+    if (needle.isEmpty()) return false;
+    switch (SearchDirection) {
+        case kSearchUp:
+            return SearchUp(needle, selStart, ms, me);
+        case kSearchWhole:
+            return SearchDown(needle, selEnd, ms, me) || SearchDown(needle, 0, ms, me);
+        default:
+            return SearchDown(needle, selEnd, ms, me);
+    }
+}
+
+int LeditControl::Find() {
+    long ms = 0, me = 0;
+    if (!FindFrom(sci_->Send(SB::SCI_GETSELECTIONSTART), sci_->Send(SB::SCI_GETSELECTIONEND), ms,
+                  me))
+        return 0;
+    sci_->Send(SB::SCI_SETSEL, ms, me);
+    sci_->Send(SB::SCI_SCROLLRANGE, me, ms);
+    CheckVertScroll();
+    return 1;
+}
+
+int LeditControl::QuietFind() {
+    long start = BytePos(StartLine, StartPos);
+    long end = BytePos(EndLine, EndPos);
+    if (start > end) std::swap(start, end);
+    long ms = 0, me = 0;
+    if (!FindFrom(start, end, ms, me)) return 0;
+    LinePosOf(ms, StartLine, StartPos);
+    LinePosOf(me, EndLine, EndPos);
+    return 1;
+}
+
+int LeditControl::Replace() {
+    const long start = sci_->Send(SB::SCI_GETSELECTIONSTART);
+    const long end = sci_->Send(SB::SCI_GETSELECTIONEND);
+    const QByteArray needle = SearchFindString.toUtf8();
+    if (start == end || needle.isEmpty() || Bytes(start, end) != needle) return 0;
+    const QByteArray bytes = SearchReplaceString.toUtf8();
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_BEGINUNDOACTION);
+    ReplaceBytes(start, end, bytes);
+    sci_->Send(SB::SCI_ENDUNDOACTION);
+    sci_->Send(SB::SCI_SETEMPTYSELECTION, start + bytes.size());
+    return 1;
+}
+
+int LeditControl::ReplaceAll() {
+    const QByteArray needle = SearchFindString.toUtf8();
+    if (needle.isEmpty()) return 0;
+    const QByteArray replacement = SearchReplaceString.toUtf8();
+    QByteArray built;
+    long first = -1, last = -1, from = 0, ms = 0, me = 0;
+    int count = 0;
+    while (SearchDown(needle, from, ms, me)) {
+        if (first < 0) first = ms;
+        if (last >= 0) built += Bytes(last, ms);
+        built += replacement;
+        last = me;
+        from = me;
+        ++count;
+    }
+    if (count == 0) return 0;
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_BEGINUNDOACTION);
+    ReplaceBytes(first, last, built);
+    sci_->Send(SB::SCI_ENDUNDOACTION);
+    return count;
+}
+
+// ---- Scrolling ----------------------------------------------------------------------------------
+
+int LeditControl::FirstVisibleLine() const {
+    return static_cast<int>(sci_->Send(SB::SCI_GETFIRSTVISIBLELINE)) + 1;
+}
+
+void LeditControl::SetFirstVisibleLine(int line) {
+    const int target = std::clamp(line, 1, LineCount()) - 1;
+    sci_->Send(SB::SCI_SETFIRSTVISIBLELINE, target);
+    CheckVertScroll();
+}
+
+int LeditControl::UnitsVertical() const {
+    return std::max(1, static_cast<int>(sci_->Send(SB::SCI_TEXTHEIGHT, 0)));
+}
+
+int LeditControl::LinesOnScreen() const {
+    return static_cast<int>(sci_->Send(SB::SCI_LINESONSCREEN));
+}
+
+void LeditControl::CheckVertScroll() {
+    const int first = FirstVisibleLine();
+    if (first == lastFirstLine_) return;
+    lastFirstLine_ = first;
+    emit VertScroll();
+}
+
+// ---- Editing ------------------------------------------------------------------------------------
+
+void LeditControl::Undo() {
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_UNDO);
+}
+
+void LeditControl::Redo() {
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_REDO);
+}
+
+bool LeditControl::CanUndo() const { return sci_->Send(SB::SCI_CANUNDO) != 0; }
+bool LeditControl::CanRedo() const { return sci_->Send(SB::SCI_CANREDO) != 0; }
+void LeditControl::EmptyUndoBuffer() { sci_->Send(SB::SCI_EMPTYUNDOBUFFER); }
+void LeditControl::CopyToClipboard() { sci_->Send(SB::SCI_COPY); }
+
+void LeditControl::CutToClipboard() {
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_CUT);
+}
+
+void LeditControl::PasteFromClipboard() {
+    OpGuard guard(this);
+    sci_->Send(SB::SCI_PASTE);
+}
+
+bool LeditControl::IsModified(int flag) const {
+    const auto it = cleanAt_.find(flag);
+    return (it == cleanAt_.end() ? 0 : it->second) != changeCount_;
+}
+
+void LeditControl::ClearModify(int flag) { cleanAt_[flag] = changeCount_; }
+
+void LeditControl::OnModified(int type) {
+    if (!(type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE))) return;
+    ++changeCount_;
+    if (opDepth_ > 0) {
+        changePending_ = true;
+        return;
+    }
+    // An edit the pane made by itself (a drop, a middle-button paste): the event follows once
+    // the engine has finished, since the engine takes no edits while it reports one.
+    if (changeQueued_) return;
+    changeQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        changeQueued_ = false;
+        emit Change();
+        CheckVertScroll();
+    });
+}
+
+int LeditControl::TabStopSize() const {
+    return static_cast<int>(sci_->Send(SB::SCI_GETTABWIDTH));
+}
+
+void LeditControl::SetTabStopSize(int size) {
+    if (size >= 1) sci_->Send(SB::SCI_SETTABWIDTH, static_cast<unsigned long>(size));
+}
+
+bool LeditControl::AutoIndent() const { return autoIndent_; }
+void LeditControl::SetAutoIndent(bool on) { autoIndent_ = on; }
+
+void LeditControl::OnCharAdded(int ch) {
+    if (!autoIndent_) return;
+    const bool crOnly = sci_->Send(SB::SCI_GETEOLMODE) == SB::SC_EOL_CR;
+    if (ch != (crOnly ? '\r' : '\n')) return;
+    // A new line starts with the blanks and tabs the line above starts with, as they are.
+    const int line0 = static_cast<int>(
+        sci_->Send(SB::SCI_LINEFROMPOSITION, sci_->Send(SB::SCI_GETCURRENTPOS)));
+    if (line0 == 0) return;
+    const long start = LineStartByte(line0 - 1);
+    const std::string_view above = RangeView(start, LineEndByte(line0 - 1) - start);
+    std::size_t n = 0;
+    while (n < above.size() && (above[n] == ' ' || above[n] == '\t')) ++n;
+    if (n == 0) return;
+    const QByteArray indent(above.data(), static_cast<qsizetype>(n));
+    sci_->SendText(SB::SCI_REPLACESEL, 0, indent.constData());
+}
+
+// ---- Colours and fonts ----------------------------------------------------------------------
+
+void LeditControl::SetBackColor(OleColor color) {
+    backColor_ = color;
+    ApplyDefaultStyle();
+    Redraw();
+}
+
+void LeditControl::SetForeColor(OleColor color) {
+    foreColor_ = color;
+    ApplyDefaultStyle();
+    Redraw();
+}
+
+void LeditControl::SetBackColorSelected(OleColor color) {
+    selBackColor_ = color;
+    sci_->Send(SB::SCI_SETSELBACK, 1, color);
+}
+
+void LeditControl::SetForeColorSelected(OleColor color) {
+    selForeColor_ = color;
+    sci_->Send(SB::SCI_SETSELFORE, 1, color);
+}
+
+void LeditControl::ApplyDefaultStyle() {
+    for (int style : {static_cast<int>(SB::STYLE_DEFAULT), 0}) {
+        sci_->Send(SB::SCI_STYLESETFORE, static_cast<unsigned long>(style), foreColor_);
+        sci_->Send(SB::SCI_STYLESETBACK, static_cast<unsigned long>(style), backColor_);
+    }
+    sci_->Send(SB::SCI_SETCARETFORE, static_cast<unsigned long>(foreColor_ & 0xFFFFFF));
+}
+
+void LeditControl::ApplyFontToStyle(int style) {
+    const QByteArray face = fontFamilyInUse_.toUtf8();
+    sci_->SendText(SB::SCI_STYLESETFONT, static_cast<unsigned long>(style), face.constData());
+    sci_->Send(SB::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(style),
+               std::lround(font_.pointSizeF() * SB::SC_FONT_SIZE_MULTIPLIER));
+    sci_->Send(SB::SCI_STYLESETBOLD, static_cast<unsigned long>(style), font_.bold() ? 1 : 0);
+    sci_->Send(SB::SCI_STYLESETITALIC, static_cast<unsigned long>(style), font_.italic() ? 1 : 0);
+    sci_->Send(SB::SCI_STYLESETUNDERLINE, static_cast<unsigned long>(style),
+               font_.underline() ? 1 : 0);
+}
+
+void LeditControl::ApplyFont() {
+    fontFamilyInUse_ = QFontInfo(font_).family();
+    if (fontFamilyInUse_.isEmpty()) fontFamilyInUse_ = font_.family();
+    ApplyFontToStyle(SB::STYLE_DEFAULT);
+    for (int style = 0; style <= 255; ++style)
+        if (!IsReservedStyle(style)) ApplyFontToStyle(style);
+    CheckVertScroll();
+}
+
+QString LeditControl::FontName() const { return fontFamilyInUse_; }
+
+void LeditControl::SetFontName(const QString& name) {
+    font_.setFamilies({name});
+    font_.setStyleHint(QFont::TypeWriter);
+    ApplyFont();
+}
+
+void LeditControl::SetFontSize(double points) {
+    if (points <= 0) return;
+    font_.setPointSizeF(points);
+    ApplyFont();
+}
+
+void LeditControl::SetFontBold(bool on) {
+    font_.setBold(on);
+    ApplyFont();
+}
+
+void LeditControl::SetFontItalic(bool on) {
+    font_.setItalic(on);
+    ApplyFont();
+}
+
+void LeditControl::SetFontUnderline(bool on) {
+    font_.setUnderline(on);
+    ApplyFont();
+}
+
+void LeditControl::SetFontStrikethru(bool on) { font_.setStrikeOut(on); }
+
+void LeditControl::SetFont(const QFont& font) {
+    font_ = font;
+    ApplyFont();
+}
+
+// ---- Bookmarks ----------------------------------------------------------------------------------
+
+bool LeditControl::SetBookmark(int slot, int line) {
+    if (slot < 1 || slot > kBookmarkSlots) return false;
+    Bookmark& mark = bookmarks_[slot];
+    if (line != -1 && (line < 1 || line > LineCount())) return false;
+    if (mark.handle >= 0) {
+        const long oldLine = sci_->Send(SB::SCI_MARKERLINEFROMHANDLE, mark.handle);
+        sci_->Send(SB::SCI_MARKERDELETEHANDLE, mark.handle);
+        mark.handle = -1;
+        if (oldLine >= 0) RestyleLine(static_cast<int>(oldLine));
+    }
+    if (line == -1) return true;
+    mark.handle = static_cast<int>(sci_->Send(SB::SCI_MARKERADD, line - 1, slot));
+    RestyleLine(line - 1);
+    return mark.handle >= 0;
+}
+
+int LeditControl::GetBookmarkLine(int slot) const {
+    const auto it = bookmarks_.find(slot);
+    if (it == bookmarks_.end() || it->second.handle < 0) return -1;
+    const long line0 = sci_->Send(SB::SCI_MARKERLINEFROMHANDLE, it->second.handle);
+    return line0 < 0 ? -1 : static_cast<int>(line0) + 1;
+}
+
+void LeditControl::SetBookmarkBackColor(int slot, OleColor color) {
+    if (slot < 1 || slot > kBookmarkSlots) return;
+    Bookmark& mark = bookmarks_[slot];
+    mark.back = true;
+    mark.backColor = color;
+    sci_->Send(SB::SCI_MARKERDEFINE, slot, SB::SC_MARK_BACKGROUND);
+    sci_->Send(SB::SCI_MARKERSETBACK, slot, color);
+}
+
+void LeditControl::SetBookmarkForeColor(int slot, OleColor color) {
+    if (slot < 1 || slot > kBookmarkSlots) return;
+    Bookmark& mark = bookmarks_[slot];
+    mark.fore = true;
+    mark.foreColor = color;
+    const int line = GetBookmarkLine(slot);
+    if (line > 0) RestyleLine(line - 1);
+}
+
+void LeditControl::RemoveBookmarkBackColor(int slot) {
+    if (slot < 1 || slot > kBookmarkSlots) return;
+    bookmarks_[slot].back = false;
+    sci_->Send(SB::SCI_MARKERDEFINE, slot, SB::SC_MARK_EMPTY);
+}
+
+void LeditControl::RemoveBookmarkForeColor(int slot) {
+    if (slot < 1 || slot > kBookmarkSlots) return;
+    bookmarks_[slot].fore = false;
+    const int line = GetBookmarkLine(slot);
+    if (line > 0) RestyleLine(line - 1);
+}
+
+bool LeditControl::BookmarkForeOf(int line0, OleColor& color) const {
+    bool any = false;
+    for (const auto& [slot, mark] : bookmarks_)
+        any = any || (mark.fore && mark.handle >= 0);
+    if (!any) return false;
+    const long mask = sci_->Send(SB::SCI_MARKERGET, line0);
+    for (const auto& [slot, mark] : bookmarks_) {
+        if (mark.fore && mark.handle >= 0 && (mask & (1L << slot))) {
+            color = mark.foreColor;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Colouring ----------------------------------------------------------------------------------
+
+void LeditControl::SetControlHighlight(HighlightHandler handler) {
+    highlight_ = std::move(handler);
+    Redraw();
+}
+
+void LeditControl::Redraw() {
+    generation_ = generation_ >= kGenerationLimit ? 1 : generation_ + 1;
+    palette_->Reset();
+    ColourStaleVisible();
+    sci_->viewport()->update();
+}
+
+bool LeditControl::LineStartsInComment(int line0) const {
+    if (line0 <= 0) return false;
+    return (sci_->Send(SB::SCI_GETLINESTATE, line0) & kInCommentBit) != 0;
+}
+
+void LeditControl::SetLineState(int line0, bool inComment, unsigned generation) {
+    const int state = MakeState(inComment, generation);
+    if (sci_->Send(SB::SCI_GETLINESTATE, line0) != state)
+        sci_->Send(SB::SCI_SETLINESTATE, static_cast<unsigned long>(line0), state);
+}
+
+void LeditControl::VisibleLines(int& first0, int& last0) const {
+    first0 = static_cast<int>(sci_->Send(SB::SCI_GETFIRSTVISIBLELINE));
+    last0 = first0 + LinesOnScreen();
+    if (!sci_->isVisible()) last0 = first0 - 1;
+}
+
+int LeditControl::StyleFor(OleColor fore, OleColor back) {
+    if (fore == foreColor_ && back == backColor_) return 0;
+    const quint64 key = (quint64(quint32(fore)) << 32) | quint32(back);
+    const auto it = palette_->ids.find(key);
+    if (it != palette_->ids.end()) return it->second;
+    if (palette_->next == 32) palette_->next = 40;
+    if (palette_->next > 255) {
+        palette_->overflow = true;
+        return 0;
+    }
+    const int style = palette_->next++;
+    sci_->Send(SB::SCI_STYLESETFORE, static_cast<unsigned long>(style), fore);
+    sci_->Send(SB::SCI_STYLESETBACK, static_cast<unsigned long>(style), back);
+    palette_->ids.emplace(key, style);
+    return style;
+}
+
+int LeditControl::ItemStyle(const LexToken& token, std::string_view line, bool markFore,
+                            OleColor markColor) {
+    OleColor back = backColor_;
+    OleColor fore = foreColor_;
+    if (token.kind != LexKind::Comment && highlight_) {
+        int code = kItemWord;
+        switch (token.kind) {
+            case LexKind::Number:
+                code = kItemNumber;
+                break;
+            case LexKind::String:
+                code = kItemString;
+                break;
+            case LexKind::Delimiter:
+                code = kItemDelimiter;
+                break;
+            default:
+                break;
+        }
+        OleColor askedBack = back;
+        OleColor askedFore = fore;
+        int response = 0;
+        try {
+            highlight_(code, 0, QString::fromUtf8(line.data() + token.start, token.length),
+                       askedBack, askedFore, response);
+        } catch (...) {
+            response = 0;
+        }
+        if (response & kApplyBack) back = askedBack;
+        if (response & kApplyText) fore = askedFore;
+    }
+    if (markFore) fore = markColor;
+    return StyleFor(fore, back);
+}
+
+void LeditControl::StyleRange(int startPos, int endPos) {
+    if (inStyling_) return;
+    inStyling_ = true;
+    const long total = ByteLength();
+    const int lineCount = LineCount();
+    const int l0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, startPos));
+    const int l1 = static_cast<int>(
+        sci_->Send(SB::SCI_LINEFROMPOSITION, std::clamp<long>(endPos, startPos, total)));
+    int v0 = 0, v1 = 0;
+    VisibleLines(v0, v1);
+
+    const long rangeStart = LineStartByte(l0);
+    const long rangeEnd = l1 + 1 < lineCount ? LineStartByte(l1 + 1) : total;
+    const std::string_view text = RangeView(rangeStart, rangeEnd - rangeStart);
+    std::string styles;
+    long colourStart = -1;
+    std::vector<LexToken> tokens;
+    bool inComment = LineStartsInComment(l0);
+    for (int line = l0; line <= l1; ++line) {
+        const long ls = LineStartByte(line) - rangeStart;
+        const long le = (line + 1 < lineCount ? LineStartByte(line + 1) : total) - rangeStart;
+        const std::string_view lineText = text.substr(static_cast<std::size_t>(ls),
+                                                      static_cast<std::size_t>(le - ls));
+        const bool coloured = line >= v0 && line <= v1;
+        tokens.clear();
+        const bool endsInComment = LexLine(lineText, inComment, coloured ? &tokens : nullptr);
+        if (coloured) {
+            if (colourStart < 0) colourStart = rangeStart + ls;
+            OleColor markColor = 0;
+            const bool markFore = BookmarkForeOf(line, markColor);
+            const std::size_t base = styles.size();
+            styles.append(lineText.size(),
+                          static_cast<char>(markFore ? StyleFor(markColor, backColor_) : 0));
+            for (const LexToken& t : tokens) {
+                const int style = ItemStyle(t, lineText, markFore, markColor);
+                std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(base + t.start),
+                            t.length, static_cast<char>(style));
+            }
+        }
+        SetLineState(line, inComment, coloured ? generation_ : 0);
+        if (line + 1 < lineCount) {
+            const int next = static_cast<int>(sci_->Send(SB::SCI_GETLINESTATE, line + 1));
+            SetLineState(line + 1, endsInComment, GenerationOf(next));
+        }
+        inComment = endsInComment;
+    }
+    if (colourStart >= 0 && !styles.empty()) {
+        sci_->Send(SB::SCI_STARTSTYLING, colourStart);
+        sci_->SendText(SB::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()),
+                       styles.data());
+    }
+    // Lines outside the view count as styled; they are coloured when they come into view.
+    sci_->Send(SB::SCI_STARTSTYLING, rangeEnd);
+    inStyling_ = false;
+
+    if (palette_->overflow) {
+        if (!retryScheduled_) {
+            retryScheduled_ = true;
+            QTimer::singleShot(0, this, [this] { Redraw(); });
+        }
+    } else {
+        retryScheduled_ = false;
+    }
+}
+
+void LeditControl::ColourStaleVisible() {
+    if (inStyling_) return;
+    int v0 = 0, v1 = 0;
+    VisibleLines(v0, v1);
+    if (v1 < v0) return;
+    const int lineCount = LineCount();
+    // Lines in view that the engine has not asked for yet are coloured as its paint would.
+    const long viewEnd = v1 + 1 < lineCount ? LineStartByte(v1 + 1) : ByteLength();
+    long endStyled = sci_->Send(SB::SCI_GETENDSTYLED);
+    if (endStyled < viewEnd) {
+        StyleRange(static_cast<int>(endStyled), static_cast<int>(viewEnd));
+        endStyled = sci_->Send(SB::SCI_GETENDSTYLED);
+    }
+    // Lines at and after the engine's styled end are coloured by the engine's own request.
+    int limit = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, endStyled));
+    if (endStyled >= ByteLength()) limit = lineCount;
+    const int last = std::min({v1, lineCount - 1, limit - 1});
+    int firstStale = -1, lastStale = -1;
+    for (int line = v0; line <= last; ++line) {
+        if (GenerationOf(static_cast<int>(sci_->Send(SB::SCI_GETLINESTATE, line))) !=
+            generation_) {
+            if (firstStale < 0) firstStale = line;
+            lastStale = line;
+        }
+    }
+    if (firstStale < 0) return;
+    StyleRange(static_cast<int>(LineStartByte(firstStale)),
+               static_cast<int>(LineStartByte(lastStale)));
+    // The text after these lines kept its styling and states; the engine's styled end goes
+    // back to where it was.
+    sci_->Send(SB::SCI_STARTSTYLING, std::max(endStyled, sci_->Send(SB::SCI_GETENDSTYLED)));
+}
+
+void LeditControl::RestyleLine(int line0) {
+    if (line0 < 0 || line0 >= LineCount()) return;
+    const int state = static_cast<int>(sci_->Send(SB::SCI_GETLINESTATE, line0));
+    SetLineState(line0, (state & kInCommentBit) != 0, 0);
+    ColourStaleVisible();
+}
+
+void LeditControl::EnsureLexedTo(int line0) {
+    const long lineStart = LineStartByte(line0);
+    const long endStyled = sci_->Send(SB::SCI_GETENDSTYLED);
+    if (endStyled >= lineStart) return;
+    StyleRange(static_cast<int>(endStyled), static_cast<int>(lineStart));
+}
+
+void LeditControl::BeforePaint() { ColourStaleVisible(); }
+
+// ---- Focus and input ------------------------------------------------------------------------
+
+void LeditControl::SetFocus() { sci_->setFocus(Qt::OtherFocusReason); }
+bool LeditControl::HasFocus() const { return sci_->hasFocus(); }
+
+int LeditControl::ShiftMask(Qt::KeyboardModifiers modifiers) {
+    int mask = 0;
+    if (modifiers & Qt::ShiftModifier) mask |= 1;
+    if (modifiers & Qt::ControlModifier) mask |= 2;
+    if (modifiers & Qt::AltModifier) mask |= 4;
+    return mask;
+}
+
+void LeditControl::EngineKeyPress(QKeyEvent* event) {
+    int code = event->key();
+    emit KeyDown(code, ShiftMask(event->modifiers()));
+    if (code == 0) {
+        event->accept();
+        return;
+    }
+    QString text = event->text();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) {
+        // Keys with Ctrl or Alt type nothing: Ctrl and a letter is its control code, other
+        // Ctrl and Alt combinations are no character.
+        const QChar first = text.isEmpty() ? QChar() : text.at(0);
+        if ((mods & Qt::AltModifier) || text.size() != 1) {
+            text.clear();
+        } else if (first.unicode() >= 'a' && first.unicode() <= 'z') {
+            text = QChar(first.unicode() - 'a' + 1);
+        } else if (first.unicode() >= 'A' && first.unicode() <= 'Z') {
+            text = QChar(first.unicode() - 'A' + 1);
+        } else if (first.unicode() >= 32) {
+            text.clear();
+        }
+        QKeyEvent plain(event->type(), event->key(), mods, QString(), event->isAutoRepeat(),
+                        static_cast<ushort>(event->count()));
+        if (!text.isEmpty()) {
+            int ascii = text.at(0).unicode();
+            emit KeyPress(ascii);
+            if (ascii == 0) {
+                event->accept();
+                return;
+            }
+        }
+        OpGuard guard(this);
+        sci_->BaseKeyPress(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
+    if (!text.isEmpty() && event->key() != Qt::Key_Delete) {
+        int ascii = text.at(0).unicode();
+        const int typed = ascii;
+        emit KeyPress(ascii);
+        if (ascii == 0) {
+            event->accept();
+            return;
+        }
+        if (ascii != typed) {
+            QKeyEvent other(event->type(), event->key(), event->modifiers(),
+                            QString(QChar(static_cast<char16_t>(ascii))));
+            OpGuard guard(this);
+            sci_->BaseKeyPress(&other);
+            event->setAccepted(other.isAccepted());
+            return;
+        }
+    }
+    OpGuard guard(this);
+    sci_->BaseKeyPress(event);
+}
+
+void LeditControl::EngineMouse(QMouseEvent* event, bool press) {
+    const Qt::MouseButtons buttons = press ? Qt::MouseButtons(event->button()) : event->buttons();
+    int button = 0;
+    if (buttons & Qt::LeftButton) button |= 1;
+    if (buttons & Qt::RightButton) button |= 2;
+    if (buttons & Qt::MiddleButton) button |= 4;
+    const QPoint p = sci_->viewport()->mapTo(this, event->position().toPoint());
+    const int shift = ShiftMask(event->modifiers());
+    if (press)
+        emit MouseDown(button, shift, PxToTwips(p.x()), PxToTwips(p.y()));
+    else
+        emit MouseMove(button, shift, PxToTwips(p.x()), PxToTwips(p.y()));
+}
+
+void LeditControl::EngineWheel(QWheelEvent* event) {
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    // A turn the other way starts a fresh count.
+    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    while (wheelRest_ >= 120) {
+        wheelRest_ -= 120;
+        emit Wheel(120);
+    }
+    while (wheelRest_ <= -120) {
+        wheelRest_ += 120;
+        emit Wheel(-120);
+    }
+}
 
 }  // namespace zs

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -20,6 +21,7 @@ namespace zs {
 
 class LeditEngine;
 class LeditStyler;
+struct LexToken;
 
 // Kinds of item the colouring callback is asked about (the control's own codes).
 inline constexpr int kItemWord = 1;           // a word
@@ -229,31 +231,43 @@ private:
 
     // Engine notifications and event hooks.
     void OnModified(int type);
+    void OnCharAdded(int ch);
     void CheckVertScroll();
     void EngineKeyPress(QKeyEvent* event);
     void EngineMouse(QMouseEvent* event, bool press);
     void EngineWheel(QWheelEvent* event);
     void BeforePaint();
-    void EmitChangeNow();
 
-    // Styling.
+    // Styling: only the lines in view are coloured; the others are lexed for their comment
+    // state alone and coloured when they come into view.
     void StyleRange(int startPos, int endPos);
     void ColourStaleVisible();
+    void RestyleLine(int line0);
     void EnsureLexedTo(int line0);
+    void VisibleLines(int& first0, int& last0) const;
     int StyleFor(OleColor fore, OleColor back);
+    int ItemStyle(const LexToken& token, std::string_view line, bool markFore,
+                  OleColor markColor);
+    bool BookmarkForeOf(int line0, OleColor& color) const;
+    void ApplyFont();
     void ApplyFontToStyle(int style);
     void ApplyDefaultStyle();
     bool LineStartsInComment(int line0) const;
+    void SetLineState(int line0, bool inComment, unsigned generation);
 
-    // Conversions between (line from 1, character position) and engine byte positions.
+    // Engine bytes, and conversions between (line from 1, character position) and them.
+    long ByteLength() const;
+    std::string_view RangeView(long start, long length) const;
+    QByteArray Bytes(long start, long end) const;
+    long LineStartByte(int line0) const;
+    long LineEndByte(int line0) const;
     long BytePos(int line, int pos) const;
     void LinePosOf(long bytePos, int& line, int& pos) const;
-    QByteArray Bytes(long start, long end) const;
-    long ByteLength() const;
 
     // Searching.
-    bool SearchBytes(long from, bool down, long limit, long& matchStart, long& matchEnd) const;
-    bool FindFrom(long selStart, long selEnd, int direction, long& ms, long& me) const;
+    bool SearchDown(const QByteArray& needle, long from, long& ms, long& me) const;
+    bool SearchUp(const QByteArray& needle, long before, long& ms, long& me) const;
+    bool FindFrom(long selStart, long selEnd, long& ms, long& me) const;
     void ReplaceBytes(long start, long end, const QByteArray& bytes);
 
     LeditEngine* sci_ = nullptr;
@@ -270,7 +284,7 @@ private:
 
     QString wordText_;
     bool ansi_ = false;
-    bool bom_ = false;
+    bool autoIndent_ = false;
 
     // Modified flags: a change count, and the count at which each flag was last cleared.
     std::uint64_t changeCount_ = 0;
@@ -279,7 +293,6 @@ private:
     int opDepth_ = 0;
     bool changePending_ = false;
     bool changeQueued_ = false;
-    bool forwardingKey_ = false;
     int lastFirstLine_ = 1;
     int wheelRest_ = 0;
     bool inStyling_ = false;

@@ -591,3 +591,22 @@ TEST_F(CsdWindow, WavePlayerIsShownModallyAndReleased) {
     EXPECT_EQ(owner, &f);
     EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
 }
+
+TEST_F(CsdWindow, EditCommandsActOnTheMainPane) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("abc def");
+    f.TextInstr->setFocus();  // the commands do not follow the focus
+    f.Action("menuPopupSelezionaTutto")->trigger();
+    EXPECT_EQ(f.LEDIT1->SelText(), "abc def");
+    f.Action("menuModificaCopia")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "abc def");
+    f.Action("menuPopupTaglia")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "");
+    f.Action("buttonUndo")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "abc def");
+    f.Action("menuModificaRedo")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "");
+    f.Action("menuModificaIncolla")->trigger();
+    f.Action("menuPopupIncolla")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "abc defabc def");
+}

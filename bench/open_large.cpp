@@ -1,0 +1,213 @@
+// Opening a large unified file in the editor pane: time until the first screen is drawn and
+// coloured, the cost of one keystroke with its recolouring, and peak memory, each against
+// reading the same file raw.
+#include <Qsci/qsciscintilla.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/LeditControl.h"
+
+namespace {
+
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long CurrentRssKb() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// An orchestra of a few dozen instruments, then a score of generated note lines, written in
+// pieces so that making the file does not itself weigh on the memory figure.
+qint64 WriteLargeCsd(const QString& path, qint64 targetBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
+    QByteArray head =
+        "<CsoundSynthesizer>\r\n<CsOptions>\r\n-odac -d\r\n</CsOptions>\r\n<CsInstruments>\r\n"
+        "sr = 48000\r\nksmps = 32\r\nnchnls = 2\r\n0dbfs = 1\r\n\r\n"
+        "/* A generated orchestra:\r\n   each instrument reads pitch and amplitude from the "
+        "score. */\r\n"
+        "gkVolume init 0.8\r\n#define DUR #p3#\r\n\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        head += QByteArray("instr ") + QByteArray::number(i) + "\r\n";
+        head += "  ; envelope and oscillator\r\n";
+        head += "  kenv   linseg 0, 0.01, p4, $DUR - 0.02, p4, 0.01, 0\r\n";
+        head += "  kcps   = cpspch(p5)\r\n";
+        head += "  a1     vco2 kenv * gkVolume, kcps, 0\r\n";
+        head += "  a2     moogladder a1, 2000 + kenv * 3000, 0.3\r\n";
+        head += "  aL, aR pan2 a2, p6\r\n";
+        head += "         outs aL, aR\r\n";
+        head += "  Sname  = \"take.wav\"\r\n";
+        head += "endin\r\n\r\n";
+    }
+    head += "</CsInstruments>\r\n<CsScore>\r\nf 1 0 16384 10 1 0.5 0.3 ; sine and partials\r\n";
+    file.write(head);
+    qint64 written = head.size();
+    QByteArray chunk;
+    int n = 0;
+    const char* pitches[] = {"8.00", "8.02", "8.04", "8.05", "8.07", "8.09", "8.11", "9.00"};
+    while (written < targetBytes - 64) {
+        chunk.clear();
+        for (int k = 0; k < 2000 && written + chunk.size() < targetBytes - 64; ++k, ++n) {
+            chunk += "i ";
+            chunk += QByteArray::number(1 + n % 40);
+            chunk += ' ';
+            chunk += QByteArray::number(n * 0.125, 'f', 3);
+            chunk += " 0.25 0.6 ";
+            chunk += pitches[n % 8];
+            chunk += " 0.5\r\n";
+        }
+        file.write(chunk);
+        written += chunk.size();
+    }
+    const QByteArray tail = "e\r\n</CsScore>\r\n</CsoundSynthesizer>\r\n";
+    file.write(tail);
+    written += tail.size();
+    return file.error() == QFileDevice::NoError ? written : -1;
+}
+
+double Ms(qint64 ns) { return ns / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = home.path() + "/" + name;
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+        qputenv(name, dir.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+
+    const QString path = home.path() + "/large.csd";
+    const qint64 size = WriteLargeCsd(path, 10 * 1000 * 1000);
+    if (size < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+
+    // The pane, shown, with a colouring callback that looks words up in a hash.
+    QSet<QString> opcodes;
+    for (const char* name : {"linseg", "cpspch", "vco2", "moogladder", "pan2", "outs", "init",
+                             "instr", "endin", "sr", "ksmps", "nchnls", "oscil", "table"})
+        opcodes.insert(QString::fromLatin1(name));
+    long callbacks = 0;
+    zs::LeditControl pane;
+    pane.resize(1000, 800);
+    pane.SetControlHighlight([&](int code, int, const QString& text, zs::OleColor& bk,
+                                 zs::OleColor& fore, int& response) {
+        ++callbacks;
+        fore = code == zs::kItemString ? 0x008000 : (opcodes.contains(text) ? 0xC00000 : 0);
+        bk = 0xFFFFFF;
+        response = 3;
+    });
+    pane.show();
+    app.processEvents();
+    const long baselineKb = PeakRssKb();
+    const long currentBeforeKb = CurrentRssKb();
+
+    // Reading the file raw: the best of three warm reads.
+    qint64 rawNs = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return 1;
+        const QByteArray bytes = f.readAll();
+        const qint64 ns = t.nsecsElapsed();
+        if (bytes.size() != size) return 1;
+        rawNs = i == 0 ? ns : std::min(rawNs, ns);
+    }
+
+    // Loading until the first screen is drawn and coloured.
+    QElapsedTimer t;
+    t.start();
+    if (!pane.LoadFromFile(path)) {
+        std::fprintf(stderr, "load failed\n");
+        return 1;
+    }
+    pane.Engine()->viewport()->repaint();
+    const qint64 readyNs = t.nsecsElapsed();
+    const long firstScreenCallbacks = callbacks;
+    const long afterLoadPeakKb = PeakRssKb();
+
+    // Typing in the middle: one character, then the screen recoloured (styling only), and the
+    // same with the screen painted.
+    pane.SetFirstVisibleLine(pane.LineCount() / 2);
+    pane.Engine()->viewport()->repaint();
+    pane.StartLine = pane.EndLine = pane.LineCount() / 2 + 5;
+    pane.StartPos = pane.EndPos = 3;
+    pane.SetSelection();
+    pane.SetFocus();
+    app.processEvents();
+    auto type = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(pane.Engine(), &press);
+    };
+    auto recolour = [&] {
+        QsciScintilla* e = pane.Engine();
+        const long first = e->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+        const long last = first + e->SendScintilla(QsciScintilla::SCI_LINESONSCREEN) + 1;
+        const long end = e->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, last);
+        e->SendScintilla(QsciScintilla::SCI_COLOURISE,
+                         e->SendScintilla(QsciScintilla::SCI_GETENDSTYLED), end);
+    };
+    const int strokes = 50;
+    std::vector<qint64> styled, painted;
+    for (int i = 0; i < strokes; ++i) {
+        const long before = callbacks;
+        QElapsedTimer k;
+        k.start();
+        type();
+        recolour();
+        styled.push_back(k.nsecsElapsed());
+        if (callbacks == before) std::fprintf(stderr, "warning: keystroke %d recoloured nothing\n", i);
+        app.processEvents();
+        k.restart();
+        type();
+        pane.Engine()->viewport()->repaint();
+        painted.push_back(k.nsecsElapsed());
+    }
+    std::sort(styled.begin(), styled.end());
+    std::sort(painted.begin(), painted.end());
+    const long peakKb = PeakRssKb();
+
+    const double raw = Ms(rawNs);
+    std::printf("file: %lld bytes, %d lines\n", static_cast<long long>(size), pane.LineCount());
+    std::printf("raw read:                         %8.2f ms  (1.0x)\n", raw);
+    std::printf("load until first screen coloured: %8.2f ms  (%.1fx raw read; target under 30x)\n",
+                Ms(readyNs), Ms(readyNs) / raw);
+    std::printf("  callbacks for the first screen: %ld\n", firstScreenCallbacks);
+    std::printf("keystroke + recolour (median):    %8.3f ms  (%.2fx raw read; target under 1 ms)\n",
+                Ms(styled[styled.size() / 2]), Ms(styled[styled.size() / 2]) / raw);
+    std::printf("keystroke + recolour (worst):     %8.3f ms\n", Ms(styled.back()));
+    std::printf("keystroke + recolour + paint:     %8.3f ms median, %.3f ms worst\n",
+                Ms(painted[painted.size() / 2]), Ms(painted.back()));
+    std::printf("peak memory:                      %8.1f MB  (%.2fx file size)\n", peakKb / 1024.0,
+                peakKb * 1024.0 / size);
+    std::printf("  before loading:                 %8.1f MB  (current %.1f MB)\n",
+                baselineKb / 1024.0, currentBeforeKb / 1024.0);
+    std::printf("  growth for the document:        %8.1f MB  (%.2fx file size; target under 4x)\n",
+                (std::max(peakKb, afterLoadPeakKb) - baselineKb) / 1024.0,
+                (std::max(peakKb, afterLoadPeakKb) - baselineKb) * 1024.0 / size);
+    return 0;
+}

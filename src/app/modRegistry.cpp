@@ -1,0 +1,27 @@
+// The settings store procedures over the registry stand-in.
+#include "app/modRegistry.h"
+
+#include "platform/Registry.h"
+
+namespace zs {
+
+namespace {
+RegRoot RootOf(int32_t rootKey) {
+    return rootKey == HKEY_CLASSES_ROOT ? RegRoot::ClassesRoot : RegRoot::CurrentUser;
+}
+}  // namespace
+
+QString GetRegString(int32_t rootKey, const QString& keyPath, const QString& valueName,
+                     const QString& defaultText) {
+    const auto text = Registry::ReadString(RootOf(rootKey), keyPath, valueName);
+    if (!text) return defaultText;
+    const qsizetype nul = text->indexOf(QChar(0));
+    return nul < 0 ? *text : text->left(nul);
+}
+
+bool SetRegString(int32_t rootKey, const QString& keyPath, const QString& valueName,
+                  const QString& valueText) {
+    return Registry::WriteString(RootOf(rootKey), keyPath, valueName, valueText);
+}
+
+}  // namespace zs

@@ -1,0 +1,46 @@
+// Csound help keyword rules and requests.
+#include "csd_editor/CsoundHelp.h"
+
+#include "app/Module1.h"
+#include "app/OpcodeTable.h"
+#include "csd_editor/DefinitionSearch.h"
+#include "platform/CommonDialog.h"
+
+namespace zs {
+
+bool IsCsdKeyword(const QString& word) {
+    const QStringList& tags = Module1().CsdKeywords;
+    for (qsizetype i = 1; i < tags.size(); ++i)
+        if (tags.at(i) == word) return true;
+    return false;
+}
+
+QString HelpKeywordFor(const QString& word, bool letterRange) {
+    if (word.isEmpty()) return QString();
+    const bool opcode = letterRange ? FindOpcode(word) > 0 : IsOpcodeName(word);
+    if (opcode || IsCsdKeyword(word)) return word;
+    return QString();
+}
+
+QString ManualPageForTopic(const QString& topic) {
+    // The manual has a page on the command-line flags; it has none on CSoundAV.
+    if (topic == QLatin1String("csound, command line flags")) return QStringLiteral("CommandFlags");
+    return QString();
+}
+
+void ShowCsoundHelp(CommonDialog& dialog, int command, const QString& keyword, QWidget* owner) {
+    dialog.HelpFile = Module1().CsoundHelpFile;
+    if (command == kHelpKeyword) dialog.HelpKey = keyword;
+    dialog.HelpCommand = command;
+    dialog.ShowHelp(owner);
+}
+
+void ShowCsoundHelpTopic(CommonDialog& dialog, const QString& topic, QWidget* owner) {
+    const QString page = ManualPageForTopic(topic);
+    if (page.isEmpty())
+        ShowCsoundHelp(dialog, kHelpContents, QString(), owner);
+    else
+        ShowCsoundHelp(dialog, kHelpKeyword, page, owner);
+}
+
+}  // namespace zs

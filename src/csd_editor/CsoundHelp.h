@@ -1,0 +1,44 @@
+// Csound help requests of the editor windows: the help keyword of a word, the fixed help
+// topics, and opening the manual through the common dialog.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zs {
+
+class CommonDialog;
+
+inline constexpr int kHelpContents = 3;
+inline constexpr int kHelpKeyword = 257;
+
+// Messages when no help file is set: from the keys and the context menu, and from the Info
+// menu and the toolbar.
+inline const QString kNoHelpFileForKeys =
+    QStringLiteral("No File associated to Csound Help\r\nSelect File->Settings->CSound Help");
+inline const QString kNoHelpFileForMenu =
+    QStringLiteral("No File defined for CSound Help\r\nPlease set: File->Settings->CSound Help");
+
+// Whether the word is one of the unified-file tags.
+bool IsCsdKeyword(const QString& word);
+
+// The help keyword for a word: the word when it is an opcode (the whole table, or the
+// first-letter range when `letterRange`) or a unified-file tag; otherwise empty.
+QString HelpKeywordFor(const QString& word, bool letterRange);
+
+// The manual page that stands for a fixed help topic of the program ("csoundav",
+// "csound, command line flags"): the page of the same subject when the manual has one,
+// otherwise empty (the manual's index).
+QString ManualPageForTopic(const QString& topic);
+
+// Opens the Csound help (CsoundHelpFile) on `dialog`: at its contents (kHelpContents) or at a
+// keyword (kHelpKeyword). The page opens only for a plain name whose page exists; anything
+// else opens the index.
+void ShowCsoundHelp(CommonDialog& dialog, int command, const QString& keyword,
+                    QWidget* owner = nullptr);
+
+// Opens the Csound help at a fixed topic: its manual page, or the index when there is none.
+void ShowCsoundHelpTopic(CommonDialog& dialog, const QString& topic, QWidget* owner = nullptr);
+
+}  // namespace zs

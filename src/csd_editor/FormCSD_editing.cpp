@@ -1,0 +1,205 @@
+// Commands of the unified-file editor window: instrument navigation, definition and reference
+// search, Csound help and the search dialog launchers.
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/Module1.h"
+#include "csd_editor/CsoundHelp.h"
+#include "csd_editor/DefinitionSearch.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/InstrumentNavigation.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "text_tools/FormSostituisci.h"
+#include "text_tools/FormTrovaRiga.h"
+#include "text_tools/formTrova.h"
+
+namespace zs {
+
+void FormCSD::ConnectEditingCommands() {
+    auto on = [this](const QString& name, auto handler) {
+        if (QAction* a = Action(name)) connect(a, &QAction::triggered, this, handler);
+    };
+    on(QStringLiteral("menuModificaTrova"), [this] { menuModificaTrova_Click(); });
+    on(QStringLiteral("buttonTrova"), [this] { menuModificaTrova_Click(); });
+    on(QStringLiteral("menuModificaSostituisci"), [this] { menuModificaSostituisci_Click(); });
+    on(QStringLiteral("buttonSostituisci"), [this] { menuModificaSostituisci_Click(); });
+    on(QStringLiteral("menuModificaTrovaRiga"), [this] { menuModificaTrovaRiga_Click(); });
+    on(QStringLiteral("buttonTrovaRiga"), [this] { menuModificaTrovaRiga_Click(); });
+    on(QStringLiteral("menuPopupDefinition"), [this] { menuPopupDefinition_Click(); });
+    on(QStringLiteral("menuPopupReference"), [this] { menuPopupReference_Click(); });
+    on(QStringLiteral("menuPopupOpcodeHelp"), [this] { menuPopupOpcodeHelp_Click(); });
+    on(QStringLiteral("menuInfoCsoundHelp"), [this] { menuInfoCsoundHelp_Click(); });
+    on(QStringLiteral("menuInfoCSoundAVHelp"), [this] { menuInfoCSoundAVHelp_Click(); });
+    ConnectSplitView();
+
+    // Pane keys and right clicks.
+    connect(LEDIT1, &LeditControl::KeyDown, this,
+            [this](int& keyCode, int shift) { LEDIT1_KeyDown(keyCode, shift); });
+    connect(LEDIT2, &LeditControl::KeyDown, this,
+            [this](int& keyCode, int shift) { LEDIT2_KeyDown(keyCode, shift); });
+    connect(LEDIT1, &LeditControl::MouseDown, this,
+            [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT1, button, x, y); });
+    connect(LEDIT2, &LeditControl::MouseDown, this,
+            [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT2, button, x, y); });
+
+    // The instrument search: four image buttons, the "Go to:" button and Enter in the box.
+    if (Toolbar_INSTR && Toolbar_INSTR->actions().isEmpty()) {
+        const QStyle::StandardPixmap images[] = {
+            QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
+            QStyle::SP_MediaSkipForward};
+        for (int i = 0; i < 4; ++i) {
+            QAction* a = Toolbar_INSTR->addAction(style()->standardIcon(images[i]), QString());
+            a->setObjectName(QStringLiteral("Toolbar_INSTR_%1").arg(i + 1));
+        }
+    }
+    if (Toolbar_INSTR) {
+        const QList<QAction*> buttons = Toolbar_INSTR->actions();
+        for (int i = 0; i < buttons.size(); ++i)
+            connect(buttons[i], &QAction::triggered, this,
+                    [this, i] { Toolbar_INSTR_ButtonClick(i + 1); });
+    }
+    if (Toolbar2 && Toolbar2->actions().isEmpty()) {
+        QAction* a = Toolbar2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QString());
+        a->setObjectName(QStringLiteral("Toolbar2_1"));
+    }
+    if (Toolbar2) {
+        const QList<QAction*> buttons = Toolbar2->actions();
+        for (int i = 0; i < buttons.size(); ++i)
+            connect(buttons[i], &QAction::triggered, this,
+                    [this, i] { Toolbar2_ButtonClick(i + 1); });
+    }
+    if (TextInstr) {
+        connect(TextInstr, &QLineEdit::returnPressed, this, [this] {
+            int key = Qt::Key_Return;
+            TextInstr_KeyDown(key, 0);
+        });
+    }
+}
+
+// ---- Instrument navigation ---------------------------------------------------------------------
+
+void FormCSD::GoToFirstInstr() {
+    zs::GoToFirstInstr(*LEDIT1);
+}
+void FormCSD::GoToPreviousInstr() {
+    zs::GoToPreviousInstr(*LEDIT1);
+}
+void FormCSD::GoToNextInstr() {
+    zs::GoToNextInstr(*LEDIT1);
+}
+void FormCSD::GoToLastInstr() {
+    zs::GoToLastInstr(*LEDIT1);
+}
+
+void FormCSD::GoToInstrNumber() {
+    if (!TextInstr) return;
+    QString number = TextInstr->text();
+    if (zs::GoToInstrNumber(*LEDIT1, number) && number != TextInstr->text())
+        TextInstr->setText(number);
+}
+
+void FormCSD::Toolbar_INSTR_ButtonClick(int index) {
+    switch (index) {
+        case 1:
+            GoToFirstInstr();
+            break;
+        case 2:
+            GoToPreviousInstr();
+            break;
+        case 3:
+            GoToNextInstr();
+            break;
+        case 4:
+            GoToLastInstr();
+            break;
+        default:
+            break;
+    }
+}
+
+void FormCSD::Toolbar2_ButtonClick(int index) {
+    if (index == 1) GoToInstrNumber();
+}
+
+void FormCSD::TextInstr_KeyDown(int& keyCode, int shift) {
+    (void)shift;
+    if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) GoToInstrNumber();
+}
+
+// ---- Definition and reference search -----------------------------------------------------------
+
+void FormCSD::menuPopupDefinition_Click() {
+    GoToDefinition(*LEDIT1);
+}
+void FormCSD::menuPopupReference_Click() {
+    GoToReference(*LEDIT1);
+}
+
+// ---- Csound help -------------------------------------------------------------------------------
+
+void FormCSD::menuPopupOpcodeHelp_Click() {
+    if (Module1().CsoundHelpFile.isEmpty()) {
+        MsgBox(kNoHelpFileForKeys, 48);
+        return;
+    }
+    ShowCsoundHelp(CommonDialog1, kHelpKeyword, Module1().HelpKeyword, this);
+}
+
+void FormCSD::menuInfoCsoundHelp_Click() {
+    if (Module1().CsoundHelpFile.isEmpty()) {
+        MsgBox(kNoHelpFileForMenu, 48);
+        return;
+    }
+    ShowCsoundHelp(CommonDialog1, kHelpContents, QString(), this);
+}
+
+void FormCSD::menuInfoCSoundAVHelp_Click() {
+    if (Module1().CsoundHelpFile.isEmpty()) {
+        MsgBox(kNoHelpFileForMenu, 48);
+        return;
+    }
+    ShowCsoundHelpTopic(CommonDialog1, QStringLiteral("csoundav"), this);
+}
+
+// ---- Search dialogs ----------------------------------------------------------------------------
+
+void FormCSD::OpenSearchDialog(char kind, LeditControl* pane) {
+    if (pane->IsEmpty()) {
+        MsgBox(QStringLiteral("No Document loaded!"), 64);
+        pane->SetFocus();
+        return;
+    }
+    SharedState& m = Module1();
+    switch (kind) {
+        case 'F':
+            m.FindTarget = QStringLiteral("CSD");
+            ShowToolDialog<formTrova>(this);
+            break;
+        case 'H':
+            m.ReplaceTarget = QStringLiteral("CSD");
+            ShowToolDialog<FormSostituisci>(this);
+            break;
+        case 'G':
+            m.GoToLineTarget = QStringLiteral("CSD");
+            ShowToolDialog<FormTrovaRiga>(this);
+            break;
+        default:
+            break;
+    }
+}
+
+void FormCSD::menuModificaTrova_Click() {
+    OpenSearchDialog('F', LEDIT1);
+}
+void FormCSD::menuModificaSostituisci_Click() {
+    OpenSearchDialog('H', LEDIT1);
+}
+void FormCSD::menuModificaTrovaRiga_Click() {
+    OpenSearchDialog('G', LEDIT1);
+}
+
+}  // namespace zs

@@ -1,0 +1,111 @@
+// Split view of the unified-file editor and the keeping-in-step of its two panes.
+#include <QAction>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+#include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/PaneMerge.h"
+#include "platform/LeditControl.h"
+
+namespace zs {
+namespace {
+
+// The panes' own modified flag for "changed since the panes were last in step". Every change
+// of a pane's text sets it, however it was made (typing, Delete, a paste by mouse, an input
+// method, a command), so no change can be missed.
+constexpr int kPaneSyncFlag = 90;
+
+// Set while a copy runs: the copy's own change events find the panes already in step.
+bool g_copying = false;
+// The text both panes held when they were last in step (split view only).
+QString g_inStep;
+
+// Puts a text into a pane without scrolling it.
+void PutText(LeditControl* pane, const QString& text) {
+    SharedState& m = Module1();
+    m.SavedFirstVisibleLine = pane->FirstVisibleLine();
+    pane->SetText(text);
+    pane->SetFirstVisibleLine(m.SavedFirstVisibleLine);
+}
+
+}  // namespace
+
+void FormCSD::SplitView() {
+    QAction* button = Action(QStringLiteral("buttonSplit"));
+    if (!button || !button->isChecked()) {
+        UnsplitView();
+        return;
+    }
+    LEDIT1->resize(LEDIT1->width(), LEDIT1->height() / 2);
+    LEDIT2->setGeometry(LEDIT1->x(), LEDIT1->y() + LEDIT1->height(), LEDIT1->width(),
+                        LEDIT1->height());
+    g_inStep = LEDIT1->Text();
+    LEDIT2->SetText(g_inStep);
+    LEDIT2->EmptyUndoBuffer();
+    // The panes are in step now; nothing that was waiting needs copying.
+    LEDIT1->ClearModify(kPaneSyncFlag);
+    LEDIT2->ClearModify(kPaneSyncFlag);
+    LEDIT2->show();
+    if (PicNumeri && PicNumeri2) {
+        PicNumeri2->setGeometry(PicNumeri->x(), LEDIT2->y(), PicNumeri->width(), LEDIT2->height());
+        DrawLineNumbers2();
+        PicNumeri2->show();
+    }
+    Form_Resize();
+}
+
+void FormCSD::UnsplitView() {
+    if (QAction* button = Action(QStringLiteral("buttonSplit"))) button->setChecked(false);
+    LEDIT2->hide();
+    LEDIT2->SetText(QString());
+    LEDIT2->EmptyUndoBuffer();
+    LEDIT2->ClearModify(kPaneSyncFlag);
+    g_inStep.clear();
+    if (PicNumeri2) PicNumeri2->hide();
+    Form_Resize();
+}
+
+void FormCSD::SyncPanes() {
+    // Changes of the main pane wait while the view is not split.
+    if (g_copying || LEDIT2->isHidden()) return;
+    const bool mainChanged = LEDIT1->IsModified(kPaneSyncFlag);
+    const bool secondChanged = LEDIT2->IsModified(kPaneSyncFlag);
+    if (!mainChanged && !secondChanged) return;
+    g_copying = true;
+    if (mainChanged && secondChanged) {
+        // Both panes changed before either change was copied: keep both edits when they lie
+        // apart; otherwise the main pane's text is kept.
+        const QString text = LEDIT1->Text();
+        const std::optional<QString> merged = MergePaneEdits(g_inStep, text, LEDIT2->Text());
+        g_inStep = merged.value_or(text);
+        if (merged) PutText(LEDIT1, g_inStep);
+        PutText(LEDIT2, g_inStep);
+    } else if (mainChanged) {
+        g_inStep = LEDIT1->Text();
+        PutText(LEDIT2, g_inStep);
+    } else {
+        g_inStep = LEDIT2->Text();
+        PutText(LEDIT1, g_inStep);
+    }
+    LEDIT1->ClearModify(kPaneSyncFlag);
+    LEDIT2->ClearModify(kPaneSyncFlag);
+    g_copying = false;
+}
+
+void FormCSD::ConnectSplitView() {
+    if (QAction* button = Action(QStringLiteral("buttonSplit")))
+        connect(button, &QAction::triggered, this, [this] { SplitView(); });
+    // A change reaches the other pane as soon as it is made; the timer serves anything else.
+    connect(LEDIT1, &LeditControl::Change, this, [this] { SyncPanes(); });
+    connect(LEDIT2, &LeditControl::Change, this, [this] { SyncPanes(); });
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("TimerAggiorna"));
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, this, [this] { SyncPanes(); });
+    timer->start();
+}
+
+}  // namespace zs

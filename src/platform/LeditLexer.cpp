@@ -1,0 +1,163 @@
+// Lexical rules of the editor panes (see LeditLexer.h).
+#include "platform/LeditLexer.h"
+
+namespace zs {
+
+namespace {
+
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
+           c == '\0';
+}
+
+// A byte-order mark (U+FEFF) stays in a document's text; it separates like a blank.
+bool IsBomAt(std::string_view s, std::size_t i) {
+    return i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xEF &&
+           static_cast<unsigned char>(s[i + 1]) == 0xBB &&
+           static_cast<unsigned char>(s[i + 2]) == 0xBF;
+}
+
+bool CommentStartsAt(std::string_view s, std::size_t i) {
+    return s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*';
+}
+
+// Whether the byte at i continues (or starts) a word.
+bool IsWordByteAt(std::string_view s, std::size_t i) {
+    const char c = s[i];
+    if (IsBlankByte(c) || IsLexDelimiter(c) || c == '"' || c == ';') return false;
+    if (CommentStartsAt(s, i)) return false;
+    // The last byte of a comment's closing "*/" is no word character.
+    if (c == '/' && i > 0 && s[i - 1] == '*') return false;
+    return true;
+}
+
+int CharLength(unsigned char lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
+
+}  // namespace
+
+bool IsLexDelimiter(char c) {
+    switch (c) {
+        case '=':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case '-':
+        case ',':
+        case '^':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens) {
+    const std::size_t n = line.size();
+    auto add = [tokens](LexKind kind, std::size_t start, std::size_t end) {
+        if (tokens && end > start)
+            tokens->push_back({kind, static_cast<int>(start), static_cast<int>(end - start)});
+    };
+    std::size_t i = 0;
+    if (inComment) {
+        const std::size_t close = line.find("*/");
+        if (close == std::string_view::npos) {
+            add(LexKind::Comment, 0, n);
+            return true;
+        }
+        add(LexKind::Comment, 0, close + 2);
+        i = close + 2;
+    }
+    // The text of the line without its line end, for strings.
+    std::size_t content = n;
+    while (content > 0 && (line[content - 1] == '\n' || line[content - 1] == '\r')) --content;
+
+    while (i < n) {
+        const char c = line[i];
+        if (IsBlankByte(c)) {
+            ++i;
+            continue;
+        }
+        if (IsBomAt(line, i)) {
+            i += 3;
+            continue;
+        }
+        if (c == ';') {
+            add(LexKind::Comment, i, n);
+            return false;
+        }
+        if (CommentStartsAt(line, i)) {
+            const std::size_t close = line.find("*/", i + 2);
+            if (close == std::string_view::npos) {
+                add(LexKind::Comment, i, n);
+                return true;
+            }
+            add(LexKind::Comment, i, close + 2);
+            i = close + 2;
+            continue;
+        }
+        if (c == '"') {
+            std::size_t end = i + 1 < content ? line.find('"', i + 1) : std::string_view::npos;
+            end = (end == std::string_view::npos || end >= content) ? content : end + 1;
+            if (end <= i) end = i + 1;
+            add(LexKind::String, i, end);
+            i = end;
+            continue;
+        }
+        if (IsLexDelimiter(c)) {
+            add(LexKind::Delimiter, i, i + 1);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && IsWordByteAt(line, j) && !IsBomAt(line, j)) ++j;
+        add(c >= '0' && c <= '9' ? LexKind::Number : LexKind::Word, i, j);
+        i = j;
+    }
+    return false;
+}
+
+bool IsWholeWordMatch(std::string_view text, std::size_t start, std::size_t end) {
+    if (end <= start || end > text.size()) return false;
+    if (start > 0 && IsWordByteAt(text, start) && IsWordByteAt(text, start - 1)) {
+        // A character before the match that is itself a word character joins the match's
+        // word; for a multi-byte character any of its bytes tells the same.
+        return false;
+    }
+    if (end < text.size() && IsWordByteAt(text, end - 1) && IsWordByteAt(text, end)) return false;
+    return true;
+}
+
+int Utf16Length(std::string_view utf8) {
+    int units = 0;
+    for (char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+int Utf8OffsetOfUnits(std::string_view utf8, int units) {
+    std::size_t pos = 0;
+    int count = 0;
+    while (pos < utf8.size() && count < units) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        const int len = CharLength(lead);
+        const int cu = len == 4 ? 2 : 1;
+        if (count + cu > units) break;
+        // A truncated sequence counts as far as its bytes go.
+        std::size_t next = pos + 1;
+        while (next < utf8.size() && next < pos + len &&
+               (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80)
+            ++next;
+        pos = next;
+        count += cu;
+    }
+    return static_cast<int>(pos);
+}
+
+}  // namespace zs

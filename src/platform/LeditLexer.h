@@ -1,0 +1,40 @@
+// Lexical rules of the editor panes: words, numbers, strings, delimiters and comments of a
+// line, whole-word boundaries, and character counts of UTF-8 text.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace zs {
+
+enum class LexKind : unsigned char { Word, Number, String, Delimiter, Comment };
+
+// One item of a line, as byte offsets into the line's UTF-8 text.
+struct LexToken {
+    LexKind kind;
+    int start;
+    int length;
+};
+
+// The one-character delimiters: = ( ) * + - , ^
+bool IsLexDelimiter(char c);
+
+// Splits one line (UTF-8, its line end may be included) into items. `inComment` tells whether
+// the line starts inside a "/*" comment. Blanks are not reported; ";" comments run to the end
+// of the line; "/*" comments may span lines; a string runs to its closing quote or the end of
+// the line; a word is a maximal run of characters that are neither blank nor delimiter, nor
+// the start of a string or comment. `tokens` may be null when only the end state is wanted.
+// Returns whether the line ends inside a "/*" comment.
+bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens);
+
+// Whether a match [start, end) of `text` stands as a whole word: a word character at its
+// start must not follow a word character, and one at its end must not precede one.
+bool IsWholeWordMatch(std::string_view text, std::size_t start, std::size_t end);
+
+// UTF-16 code units (the characters of a QString) in UTF-8 text.
+int Utf16Length(std::string_view utf8);
+// Byte offset after `units` UTF-16 code units of `utf8`, clamped to its end and never inside
+// a character.
+int Utf8OffsetOfUnits(std::string_view utf8, int units);
+
+}  // namespace zs

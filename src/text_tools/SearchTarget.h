@@ -1,0 +1,30 @@
+// The editor pane a search dialog works on, named by a target value ("CSD", "ORCHESTRA",
+// "SCORE"), and the small rules the three search dialogs share.
+#pragma once
+
+#include <QString>
+
+namespace zs {
+
+class LeditControl;
+
+// The pane a target value names: "CSD" the unified-file editor's main pane, "ORCHESTRA" and
+// "SCORE" the project window's orchestra and score panes. Null for any other value and when
+// the window is not open: looking up a target never creates a window. Resolve again at every
+// use; the pane goes away with its window.
+LeditControl* SearchTargetPane(const QString& target);
+
+// A dialog caption for a target: the base for "CSD", the base with " (Orchestra)" or
+// " (Score)" for the project panes, and `other` for any other value.
+QString SearchTargetCaption(const QString& base, const QString& target, const QString& other);
+
+// Whether a text reads as a number: blanks around it, an optional sign, digits with at most
+// one decimal point, and an optional exponent. The empty text is no number.
+bool IsNumberText(const QString& text);
+
+// The line a go-to-line text names: the number rounded to the nearest whole number (a half to
+// the even neighbour); 0 when it does not fit a 32-bit line number. Call only for a text that
+// IsNumberText accepts.
+int LineNumberOf(const QString& text);
+
+}  // namespace zs

@@ -1,0 +1,238 @@
+// Start-up: settings normalisation, colour defaults, what opens first, and the command line.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "TestSupport.h"
+#include "app/Form1.h"
+#include "app/Module1.h"
+#include "app/modRegistry.h"
+#include "csd_editor/FormCSD.h"
+#include "platform/LeditControl.h"
+#include "platform/TextRules.h"
+#include "project_editor/FormORCSCO.h"
+
+using namespace zs;
+
+namespace {
+const QString kSettings = QStringLiteral("Software\\Zolvane\\Settings\\");
+const QString kColors = QStringLiteral("Software\\Zolvane\\Colors\\");
+
+void UnloadAll() {
+    if (auto* f = FormInstance<FormCSD>::Peek()) f->Unload();
+    if (auto* f = FormInstance<FormORCSCO>::Peek()) f->Unload();
+    if (auto* f = FormInstance<Form1>::Peek()) f->Unload();
+    test::Pump();
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModule1();
+        Form1::SetCommandLine(QString());
+    }
+    void TearDown() override {
+        UnloadAll();
+        Form1::SetCommandLine(QString());
+        ResetModule1();
+    }
+    void Setting(const QString& name, const QString& value) {
+        ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, kSettings, name, value));
+    }
+    void Start() { FormInstance<Form1>::Get(); }
+};
+}  // namespace
+
+TEST_F(Startup, SettingsAreNormalisedAsDescribed) {
+    struct Case {
+        QString name, stored;
+        std::function<void(const SharedState&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"TabSize", "12x", [](const SharedState& m) { EXPECT_EQ(m.TabSizeSetting, "12x"); }},
+        {"TabSize", "1", [](const SharedState& m) { EXPECT_EQ(m.TabSizeSetting, "8"); }},
+        {"TabSize", "31", [](const SharedState& m) { EXPECT_EQ(m.TabSizeSetting, "8"); }},
+        {"TabSize", "", [](const SharedState& m) { EXPECT_EQ(m.TabSizeSetting, "8"); }},
+        {"WheelLines", "0", [](const SharedState& m) { EXPECT_EQ(m.WheelScrollLines, 3); }},
+        {"WheelLines", "7", [](const SharedState& m) { EXPECT_EQ(m.WheelScrollLines, 3); }},
+        {"WheelLines", "300", [](const SharedState& m) { EXPECT_EQ(m.WheelScrollLines, 3); }},
+        {"WheelLines", "6", [](const SharedState& m) { EXPECT_EQ(m.WheelScrollLines, 6); }},
+        {"WheelLines", "2.5",
+         [](const SharedState& m) {
+             EXPECT_EQ(m.WheelScrollLines, 2);
+             EXPECT_EQ(m.WheelLinesSetting, "2.5");
+         }},
+        {"AutoIndent", "2", [](const SharedState& m) { EXPECT_EQ(m.AutoIndentSetting, "0"); }},
+        {"AutoIndent", "abc", [](const SharedState& m) { EXPECT_EQ(m.AutoIndentSetting, "abc"); }},
+        {"AutoIndent", "", [](const SharedState& m) { EXPECT_EQ(m.AutoIndentSetting, "0"); }},
+        {"DefaultFontSize", "",
+         [](const SharedState& m) {
+             EXPECT_EQ(m.DefaultFontSizeSetting, "10");
+             EXPECT_EQ(m.EditorFontSize, 10);
+         }},
+        {"DefaultFontSize", "14pt", [](const SharedState& m) { EXPECT_EQ(m.EditorFontSize, 14); }},
+        {"DefaultFontName", "", [](const SharedState& m) { EXPECT_EQ(m.DefaultFontNameSetting, "Courier New"); }},
+        {"FileGuida", "  /x/index.html  ", [](const SharedState& m) { EXPECT_EQ(m.CsoundHelpFile, "/x/index.html"); }},
+        {"FileCsound", " /usr/bin/csound ", [](const SharedState& m) { EXPECT_EQ(m.CsoundExePath, " /usr/bin/csound "); }},
+        {"SaveToolsPreferences", "", [](const SharedState& m) { EXPECT_EQ(m.RememberLayout, "YES"); }},
+        {"SaveToolsPreferences", "NO", [](const SharedState& m) { EXPECT_EQ(m.RememberLayout, "NO"); }},
+        {"StartupAction", "", [](const SharedState& m) { EXPECT_EQ(m.StartupActionSetting, "STARTWINDOW"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.name + "=" + c.stored).toStdString());
+        test::ResetEnvironment();
+        ResetModule1();
+        Setting(c.name, c.stored);
+        Start();
+        c.check(Module1());
+        EXPECT_EQ(Module1().PrintMargins.Left, 10);
+        EXPECT_EQ(Module1().PrintMargins.Bottom, 10);
+        EXPECT_TRUE(Module1().WindowPlacement.Maximized);
+        UnloadAll();
+    }
+}
+
+TEST_F(Startup, ColoursTakeStoredValuesAndDefaultsFollowTheBackground) {
+    // Only the orchestra back colour stored: the other back colours are white.
+    SetRegString(HKEY_CURRENT_USER, kColors, "colorOrchestraBK", " 65280");
+    SetRegString(HKEY_CURRENT_USER, kColors, "ColorText", " 255");
+    Start();
+    const SharedState& m = Module1();
+    EXPECT_EQ(m.OrchestraBackColor, RGB(0, 255, 0));
+    EXPECT_EQ(m.PlainTextColor, RGB(255, 0, 0));
+    EXPECT_EQ(m.BackgroundColor, RGB(255, 255, 255));
+    EXPECT_EQ(m.CsdTagBackColor, RGB(255, 255, 255));
+    EXPECT_EQ(m.CsdTagColor, RGB(220, 0, 110));
+    EXPECT_EQ(m.RemindersColor, RGB(0, 150, 0));
+    EXPECT_EQ(m.FilesColor, RGB(150, 0, 0));
+    EXPECT_EQ(m.MacroColor, RGB(160, 50, 160));
+    EXPECT_EQ(m.SelectionBackColor, RGB(0, 0, 0));
+    EXPECT_EQ(m.SelectionForeColor, RGB(255, 255, 255));
+    EXPECT_EQ(m.InstrEndinColor, RGB(0, 0, 255));
+    UnloadAll();
+
+    // A stored background becomes the default of every back colour; a stored orchestra
+    // colour becomes the default of instr/endin.
+    test::ResetEnvironment();
+    ResetModule1();
+    SetRegString(HKEY_CURRENT_USER, kColors, "ColorBackground", " 1193046");
+    SetRegString(HKEY_CURRENT_USER, kColors, "ColorOrchestra", "-5");
+    Start();
+    EXPECT_EQ(Module1().BackgroundColor, 1193046);
+    for (int32_t c : {Module1().OrchestraBackColor, Module1().CsdTagBackColor, Module1().FilesBackColor,
+                      Module1().MacroBackColor, Module1().InstrEndinBackColor})
+        EXPECT_EQ(c, 1193046);
+    EXPECT_EQ(Module1().InstrEndinColor, -5);
+}
+
+TEST_F(Startup, StartupActionChoosesTheFirstWindow) {
+    struct Case {
+        QString action;
+        bool csd, project, start;
+    };
+    const Case cases[] = {{"CSD", true, false, false},
+                          {"ORCSCO", false, true, false},
+                          {"csd", false, false, true},
+                          {"STARTWINDOW", false, false, true},
+                          {"", false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        test::ResetEnvironment();
+        ResetModule1();
+        Setting("StartupAction", c.action);
+        Start();
+        EXPECT_EQ(FormInstance<FormCSD>::Exists(), c.csd);
+        EXPECT_EQ(FormInstance<FormORCSCO>::Exists(), c.project);
+        EXPECT_EQ(FormInstance<Form1>::Exists(), c.start);
+        if (c.csd) EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+        if (c.project) {
+            EXPECT_EQ(Module1().OrcFilePath, kUntitled);
+            EXPECT_EQ(Module1().ScoFilePath, kUntitled);
+        }
+        UnloadAll();
+    }
+}
+
+TEST_F(Startup, StartWindowListsTheRecentFiles) {
+    SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\RecentFiles", "File1", "/home/a/one.csd");
+    SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\RecentFiles", "File3", "/home/a/three.orc");
+    Form1& f = FormInstance<Form1>::Get();
+    EXPECT_EQ(f.LabelFiles[0]->text(), "/home/a/one.csd");
+    EXPECT_EQ(f.LabelFiles[1]->text(), "...");
+    EXPECT_EQ(f.LabelFiles[2]->text(), "/home/a/three.orc");
+    EXPECT_EQ(f.LabelFiles[3]->text(), "...");
+}
+
+TEST_F(Startup, CommandLineOpensTheDocumentInTheWindowOfItsKind) {
+    test::TempDir dir;
+    test::WriteFile(dir.file("song.csd"), "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n");
+    test::WriteFile(dir.file("tune.orc"), "instr 1\nendin\n");
+    test::WriteFile(dir.file("tune.sco"), "i1 0 1\n");
+    test::WriteFile(dir.file("disco"), "i1 0 1\n");
+
+    Form1::SetCommandLine(dir.file("song.csd"));
+    Start();
+    ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+    EXPECT_FALSE(FormInstance<Form1>::Exists());
+    FormCSD& csd = *FormInstance<FormCSD>::Peek();
+    EXPECT_EQ(csd.windowTitle(), "ZolvaneStudio - Version 2.3.0 - " + dir.file("song.csd"));
+    EXPECT_EQ(csd.LEDIT1->Text(), "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n");
+    UnloadAll();
+
+    Form1::SetCommandLine(dir.file("tune.orc"));
+    Start();
+    ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+    FormORCSCO& prj = *FormInstance<FormORCSCO>::Peek();
+    EXPECT_EQ(prj.LEDIT1->Text(), "instr 1\nendin\n");
+    EXPECT_EQ(prj.LEDIT2->Text(), "i1 0 1\n");
+    EXPECT_EQ(Module1().ScoFilePath, dir.file("tune.sco"));
+    EXPECT_EQ(prj.LabelOrchestra->text(), "File Orchestra: " + dir.file("tune.orc"));
+    UnloadAll();
+
+    // A name ending in "sco" without a dot still belongs to the project window; with no
+    // partner the orchestra path is empty.
+    ResetModule1();
+    Form1::SetCommandLine(dir.file("disco"));
+    Start();
+    ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+    EXPECT_EQ(Module1().ScoFilePath, dir.file("disco"));
+    EXPECT_EQ(Module1().OrcFilePath, "");
+    EXPECT_EQ(FormInstance<FormORCSCO>::Peek()->LEDIT2->Text(), "i1 0 1\n");
+    UnloadAll();
+
+    // A quoted path loses its quotes and is used unchanged; a relative one is made absolute.
+    ResetModule1();
+    Form1::SetCommandLine("\"" + dir.file("song.csd") + "\"");
+    Start();
+    EXPECT_EQ(Module1().CsdFilePath, dir.file("song.csd"));
+    UnloadAll();
+
+    ResetModule1();
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Form1::SetCommandLine("song.csd");
+    Start();
+    QDir::setCurrent(old);
+    EXPECT_EQ(Module1().CsdFilePath, QDir(dir.path()).absoluteFilePath("song.csd"));
+}
+
+TEST_F(Startup, MissingCommandLineFileStillOpensTheEditor) {
+    Form1::SetCommandLine("/nonexistent/folder/new.csd");
+    Start();
+    // The editor opens all the same and deals with the missing file itself.
+    ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+    EXPECT_FALSE(FormInstance<Form1>::Exists());
+    EXPECT_EQ(FormInstance<FormCSD>::Peek()->LEDIT1->Text(), "");
+}
+
+TEST_F(Startup, OpcodeTableAndRootFolderAreReady) {
+    Start();
+    const SharedState& m = Module1();
+    EXPECT_GT(m.OpcodeCount, 1000);
+    EXPECT_FALSE(m.OpcodeHelpVersion.trimmed().isEmpty());
+    EXPECT_GT(m.CsdKeywords.size(), 1);
+    EXPECT_GT(m.ScoreKeywords.size(), 1);
+    EXPECT_TRUE(m.RootFolder.endsWith('/'));
+    EXPECT_TRUE(QDir(m.RootFolder).exists());
+    EXPECT_EQ(QFile::permissions(m.RootFolder) & 0x0077, 0);
+}

@@ -1,0 +1,1075 @@
+// The editor pane: lexical items and colouring callback, positions in characters, searches,
+// modified flags, minimal edits, bookmarks, files, scrolling, keys, mouse and wheel.
+#include <gtest/gtest.h>
+
+#include <Qsci/qsciscintilla.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "TestSupport.h"
+#include "platform/LeditControl.h"
+#include "platform/LeditLexer.h"
+#include "platform/Twips.h"
+
+using namespace zs;
+using SB = QsciScintillaBase;
+
+namespace {
+
+// The items of a line as "W:word N:number S:string D:delimiter C:comment", and its end state.
+QString Items(const std::string& line, bool inComment = false, bool* endsInComment = nullptr) {
+    std::vector<LexToken> tokens;
+    const bool ends = LexLine(line, inComment, &tokens);
+    if (endsInComment) *endsInComment = ends;
+    QStringList out;
+    for (const LexToken& t : tokens) {
+        const char* kind = "WNSDC" + static_cast<int>(t.kind);
+        out << QString("%1:%2").arg(QChar(*kind)).arg(
+                   QString::fromUtf8(line.substr(t.start, t.length)));
+    }
+    return out.join(' ');
+}
+
+// A pane shown on the offscreen screen, with a recording colouring callback.
+struct Pane {
+    LeditControl c;
+    std::vector<std::pair<int, QString>> calls;
+    // Colours the callback answers: by item text, else by kind.
+    std::map<QString, OleColor> textColour;
+    OleColor wordColour = 0x0000AA;
+
+    explicit Pane(int width = 640, int height = 400) {
+        c.resize(width, height);
+        c.SetControlHighlight([this](int code, int, const QString& text, OleColor& bk,
+                                     OleColor& fore, int& response) {
+            calls.emplace_back(code, text);
+            const auto it = textColour.find(text);
+            fore = it != textColour.end() ? it->second : wordColour;
+            bk = 0xFFFFFF;
+            response = 3;
+        });
+        c.show();
+        test::Pump();
+    }
+    long Send(unsigned msg, unsigned long w = 0, long l = 0) {
+        return c.Engine()->SendScintilla(msg, w, l);
+    }
+    void Paint() {
+        c.Engine()->viewport()->repaint();
+        test::Pump();
+    }
+    // The text colour drawn at a byte position.
+    OleColor ForeAt(long pos) {
+        return static_cast<OleColor>(Send(SB::SCI_STYLEGETFORE, Send(SB::SCI_GETSTYLEAT, pos)));
+    }
+    long ByteOf(const QString& needle, int nth = 0) {
+        const QByteArray all = c.Text().toUtf8();
+        long at = -1;
+        for (int i = 0; i <= nth; ++i) at = all.indexOf(needle.toUtf8(), at + 1);
+        return at;
+    }
+    bool Asked(const QString& text) const {
+        for (const auto& call : calls)
+            if (call.second == text) return true;
+        return false;
+    }
+    int CodeOf(const QString& text) const {
+        for (const auto& call : calls)
+            if (call.second == text) return call.first;
+        return 0;
+    }
+    void Select(int l1, int p1, int l2, int p2) {
+        c.StartLine = l1;
+        c.StartPos = p1;
+        c.EndLine = l2;
+        c.EndPos = p2;
+        c.SetSelection();
+    }
+    // The visible selection as "line:pos-line:pos".
+    QString Selection() {
+        c.GetSelection();
+        return QString("%1:%2-%3:%4").arg(c.StartLine).arg(c.StartPos).arg(c.EndLine).arg(c.EndPos);
+    }
+    QString Buffer() const {
+        return QString("%1:%2-%3:%4").arg(c.StartLine).arg(c.StartPos).arg(c.EndLine).arg(c.EndPos);
+    }
+};
+
+QString NumberedLines(int count, const QString& prefix = "line") {
+    QString text;
+    for (int i = 1; i <= count; ++i) text += QString("%1%2 word%2\n").arg(prefix).arg(i);
+    return text;
+}
+
+}  // namespace
+
+// ---- Lexical items ------------------------------------------------------------------------
+
+TEST(LeditLexer, ItemsOfALine) {
+    const struct {
+        std::string line;
+        const char* items;
+    } cases[] = {
+        {"a1 oscil kenv, 440, 1", "W:a1 W:oscil W:kenv D:, N:440 D:, N:1"},
+        {"<CsScore> $DUR kenv. 0dbfs", "W:<CsScore> W:$DUR W:kenv. N:0dbfs"},
+        {"x=(a*b+c-d)^2", "W:x D:= D:( W:a D:* W:b D:+ W:c D:- W:d D:) D:^ N:2"},
+        {"aout oscil 1 ; comment \"not a string\"", "W:aout W:oscil N:1 C:; comment \"not a string\""},
+        {"f 1 0 4096 10 1\r\n", "W:f N:1 N:0 N:4096 N:10 N:1"},
+        {"S1 = \"file.wav\" ; x", "W:S1 D:= S:\"file.wav\" C:; x"},
+        {"\"open string", "S:\"open string"},
+        {"\"open\r\n", "S:\"open"},
+        {"\"instr\"", "S:\"instr\""},
+        {"a/*b*/c", "W:a C:/*b*/ W:c"},
+        {"a/b", "W:a/b"},
+        {"gkAmp;x", "W:gkAmp C:;x"},
+        {"\tinstr 1\t;two", "W:instr N:1 C:;two"},
+        {"\xEF\xBB\xBF<CsoundSynthesizer>", "W:<CsoundSynthesizer>"},
+        {"ç€ é", "W:ç€ W:é"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Items(c.line), QString::fromUtf8(c.items)) << c.line;
+}
+
+TEST(LeditLexer, BlockCommentStateCarriesAcrossLines) {
+    bool ends = false;
+    EXPECT_EQ(Items("kx = 1 /* start", false, &ends), "W:kx D:= N:1 C:/* start");
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(Items("oscil ; \"middle\"", true, &ends), "C:oscil ; \"middle\"");
+    EXPECT_TRUE(ends);
+    EXPECT_EQ(Items("end */ out a1", true, &ends), "C:end */ W:out W:a1");
+    EXPECT_FALSE(ends);
+    // A "/*" inside a string or after ";" opens nothing.
+    EXPECT_EQ(Items("\"/*\" x", false, &ends), "S:\"/*\" W:x");
+    EXPECT_FALSE(ends);
+    EXPECT_EQ(Items("; /* not", false, &ends), "C:; /* not");
+    EXPECT_FALSE(ends);
+}
+
+TEST(LeditLexer, WholeWordsAndCharacterCounts) {
+    const struct {
+        std::string text;
+        std::size_t start, end;
+        bool whole;
+    } cases[] = {
+        {"instr 1", 0, 5, true},      {"xinstr", 1, 6, false},  {"instrx", 0, 5, false},
+        {"$DUR", 1, 4, false},        {"a=DUR,b", 2, 5, true},     {"(DUR)", 1, 4, true},
+        {"kenv.", 0, 4, false},       {"éDUR", 2, 5, false},       {"DUR;c", 0, 3, true},
+        {"DUR/*c*/", 0, 3, true},     {"/*c*/DUR", 5, 8, true},    {"a\"DUR\"", 2, 5, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWholeWordMatch(c.text, c.start, c.end), c.whole) << c.text;
+
+    EXPECT_EQ(Utf16Length("aé€😀"), 1 + 1 + 1 + 2);
+    const std::string s = "aé€😀b";
+    EXPECT_EQ(Utf8OffsetOfUnits(s, 0), 0);
+    EXPECT_EQ(Utf8OffsetOfUnits(s, 2), 3);
+    EXPECT_EQ(Utf8OffsetOfUnits(s, 3), 6);
+    EXPECT_EQ(Utf8OffsetOfUnits(s, 4), 6);  // inside the surrogate pair: not past the character
+    EXPECT_EQ(Utf8OffsetOfUnits(s, 5), 10);
+    EXPECT_EQ(Utf8OffsetOfUnits(s, 99), 11);
+}
+
+// ---- Colouring -------------------------------------------------------------------------------
+
+TEST(LeditColouring, CallbackKindsPerItemAndCommentsInForeColor) {
+    Pane p;
+    p.c.SetForeColor(0x00AA00);
+    p.textColour["oscil"] = 0x0000FF;
+    p.c.SetText(
+        "<CsInstruments>\n"
+        "instr 1\n"
+        "kenv. = $DUR * 0dbfs ; reminder oscil\n"
+        "a1 oscil kenv, \"file.wav\"\n"
+        "/* block oscil\n"
+        "still comment */ out a1\n"
+        "endin\n");
+    p.Paint();
+    const struct {
+        const char* text;
+        int code;
+    } expected[] = {
+        {"<CsInstruments>", kItemWord}, {"instr", kItemWord},       {"1", kItemNumber},
+        {"kenv.", kItemWord},           {"=", kItemDelimiter},      {"$DUR", kItemWord},
+        {"*", kItemDelimiter},          {"0dbfs", kItemNumber},     {"a1", kItemWord},
+        {"oscil", kItemWord},           {",", kItemDelimiter},      {"\"file.wav\"", kItemString},
+        {"out", kItemWord},             {"endin", kItemWord},
+    };
+    for (const auto& e : expected) EXPECT_EQ(p.CodeOf(e.text), e.code) << e.text;
+    // Nothing of a comment is asked about; a string is asked about once, whole.
+    for (const char* quiet : {"reminder", "block", "still", "comment", "*/", "file.wav", ";"})
+        EXPECT_FALSE(p.Asked(quiet)) << quiet;
+    EXPECT_EQ(std::count_if(p.calls.begin(), p.calls.end(),
+                            [](const auto& c) { return c.second == "\"file.wav\""; }),
+              1);
+    // The answer colours the item; comments are drawn in ForeColor.
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil", 1)), 0x0000FF);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("out")), p.wordColour);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("reminder")), 0x00AA00);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), 0x00AA00);      // in the ";" comment
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil", 2)), 0x00AA00);   // in the block comment
+    EXPECT_EQ(p.ForeAt(p.ByteOf("still")), 0x00AA00);
+}
+
+TEST(LeditColouring, AnswerChoosesWhichColoursApply) {
+    Pane p;
+    p.c.SetForeColor(0x111111);
+    p.c.SetBackColor(0xEEEEEE);
+    int response = 0;
+    p.c.SetControlHighlight([&](int, int, const QString&, OleColor& bk, OleColor& fore, int& r) {
+        bk = 0x0000FF;
+        fore = 0x00FF00;
+        r = response;
+    });
+    p.c.SetText("word\n");
+    const struct {
+        int response;
+        OleColor fore, back;
+    } cases[] = {{0, 0x111111, 0xEEEEEE}, {1, 0x111111, 0x0000FF}, {2, 0x00FF00, 0xEEEEEE},
+                 {3, 0x00FF00, 0x0000FF}};
+    for (const auto& c : cases) {
+        response = c.response;
+        p.c.Redraw();
+        const long style = p.Send(SB::SCI_GETSTYLEAT, 0);
+        EXPECT_EQ(p.Send(SB::SCI_STYLEGETFORE, style), c.fore) << c.response;
+        EXPECT_EQ(p.Send(SB::SCI_STYLEGETBACK, style), c.back) << c.response;
+    }
+}
+
+TEST(LeditColouring, ColourChangeRestylesTheViewAtOnce) {
+    Pane p;
+    p.c.SetText("kenv oscil\n");
+    p.Paint();
+    EXPECT_EQ(p.ForeAt(0), p.wordColour);
+    p.wordColour = 0x123456;
+    p.c.Redraw();  // no paint in between
+    EXPECT_EQ(p.ForeAt(0), 0x123456);
+    EXPECT_EQ(p.ForeAt(5), 0x123456);
+}
+
+TEST(LeditColouring, OnlyTheLinesShownAreAskedAbout) {
+    Pane p(640, 300);
+    p.c.SetText(NumberedLines(3000));
+    p.Paint();
+    EXPECT_TRUE(p.Asked("line1"));
+    const int shown = p.c.LinesOnScreen();
+    ASSERT_GT(shown, 3);
+    EXPECT_FALSE(p.Asked(QString("line%1").arg(shown + 5)));
+
+    p.calls.clear();
+    p.c.SetFirstVisibleLine(2500);
+    p.Paint();
+    EXPECT_TRUE(p.Asked("line2500"));
+    EXPECT_FALSE(p.Asked("line1200"));
+    EXPECT_FALSE(p.Asked("line2499"));
+    EXPECT_EQ(p.ForeAt(p.ByteOf("line2501")), p.wordColour);
+
+    // Scrolling back shows lines that were passed over: they are coloured then.
+    p.calls.clear();
+    p.c.SetFirstVisibleLine(1200);
+    p.Paint();
+    EXPECT_TRUE(p.Asked("line1200"));
+    EXPECT_EQ(p.ForeAt(p.ByteOf("word1201")), p.wordColour);
+    EXPECT_FALSE(p.Asked("line2500"));
+}
+
+TEST(LeditColouring, AKeystrokeRecoloursOnlyWhatIsShown) {
+    Pane p(640, 300);
+    p.c.SetText(NumberedLines(3000));
+    p.c.SetFirstVisibleLine(1500);
+    p.Paint();
+    p.c.SetFocus();
+    p.Select(1505, 0, 1505, 0);
+    p.calls.clear();
+    QTest::keyClick(p.c.Engine(), Qt::Key_Z);
+    p.Paint();
+    EXPECT_TRUE(p.Asked("zline1505"));
+    EXPECT_LE(static_cast<int>(p.calls.size()), 2 * (p.c.LinesOnScreen() + 2));
+    EXPECT_FALSE(p.Asked("line2000"));
+}
+
+TEST(LeditColouring, ViewStartingInsideABlockCommentAfterAJump) {
+    Pane p(640, 200);
+    QString text = "before\n/* opened\n";
+    for (int i = 0; i < 2000; ++i) text += QString("hidden%1\n").arg(i);
+    text += "closed */ after\n";
+    for (int i = 0; i < 50; ++i) text += QString("tail%1\n").arg(i);
+    p.c.SetText(text);
+    p.Paint();
+    // Jump far inside the comment: nothing there is a word.
+    p.calls.clear();
+    p.c.SetFirstVisibleLine(1500);
+    p.Paint();
+    EXPECT_TRUE(p.calls.empty());
+    EXPECT_EQ(p.ForeAt(p.ByteOf("hidden1500")), p.c.ForeColor());
+    // The line that closes the comment.
+    p.c.SetFirstVisibleLine(2002);
+    p.Paint();
+    EXPECT_FALSE(p.Asked("closed"));
+    EXPECT_TRUE(p.Asked("after"));
+    EXPECT_TRUE(p.Asked("tail0"));
+
+    // Removing the opening "/*" turns the hidden lines into words when they are shown.
+    p.Select(2, 0, 2, 2);
+    p.c.SetSelText("");
+    p.calls.clear();
+    p.c.SetFirstVisibleLine(1000);
+    p.Paint();
+    EXPECT_TRUE(p.Asked("hidden1000"));
+}
+
+TEST(LeditColouring, BookmarkedLineTakesTheBookmarkTextColour) {
+    Pane p;
+    p.c.SetText("one two\nthree ; note\nfour\n");
+    p.c.SetBookmark(1, 2);
+    p.c.SetBookmarkBackColor(1, 0x0000F0);
+    p.c.SetBookmarkForeColor(1, 0xFFFFFF);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("three")), 0xFFFFFF);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("note")), 0xFFFFFF);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("one")), p.wordColour);
+    EXPECT_EQ(p.Send(SB::SCI_MARKERGET, 1), 1 << 1);
+    // A line inserted above moves the bookmark and its colours with the text.
+    p.Select(1, 0, 1, 0);
+    p.c.SetSelText("zero\n");
+    p.Paint();
+    EXPECT_EQ(p.c.GetBookmarkLine(1), 3);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("three")), 0xFFFFFF);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("two")), p.wordColour);
+    p.c.RemoveBookmarkForeColor(1);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("three")), p.wordColour);
+}
+
+// ---- Positions in characters ------------------------------------------------------------------
+
+TEST(LeditPositions, BufferCountsCharactersAlsoForNonAsciiText) {
+    Pane p;
+    p.c.SetText(QString::fromUtf8("àé€ oscil\n😀ab çx\nlast"));
+    EXPECT_EQ(p.c.LineCount(), 3);
+    EXPECT_EQ(p.c.GetLine(2), QString::fromUtf8("😀ab çx"));
+    EXPECT_EQ(p.c.GetLineLength(1), 9);
+    EXPECT_EQ(p.c.GetLineLength(2), 7);  // the emoji is two characters of a QString
+    EXPECT_EQ(p.c.GetLine(0), "");
+    EXPECT_EQ(p.c.GetLine(4), "");
+    EXPECT_EQ(p.c.GetLineLength(9), 0);
+
+    const struct {
+        int l1, p1, l2, p2;
+        const char* selected;
+        const char* readBack;
+    } cases[] = {
+        {1, 2, 1, 4, "€ ", "1:2-1:4"},
+        {1, 4, 2, 4, "oscil\n😀ab", "1:4-2:4"},
+        {2, 2, 2, 5, "ab ", "2:2-2:5"},
+        {2, 5, 2, 7, "çx", "2:5-2:7"},
+        {2, 6, 2, 4, " ç", "2:4-2:6"},    // start after end: read back in order
+        {3, 0, 3, 99, "last", "3:0-3:4"},  // past the end of a line: its end
+        {0, 0, 1, 1, "à", "1:0-1:1"},      // before the first line: line 1
+        {9, 0, 9, 2, "la", "3:0-3:2"},     // past the last line: the last line
+    };
+    for (const auto& c : cases) {
+        p.Select(c.l1, c.p1, c.l2, c.p2);
+        EXPECT_EQ(p.c.SelText(), QString::fromUtf8(c.selected)) << c.readBack;
+        EXPECT_EQ(p.Selection(), c.readBack);
+        EXPECT_EQ(p.c.SelLength(), QString::fromUtf8(c.selected).size());
+    }
+    p.Select(2, 2, 2, 4);
+    p.c.SetSelText(QString::fromUtf8("ÄÖ"));
+    EXPECT_EQ(p.c.GetLine(2), QString::fromUtf8("😀ÄÖ çx"));
+    EXPECT_EQ(p.Selection(), "2:4-2:4");  // caret after the new text
+    EXPECT_EQ(p.c.CurrentLine(), 2);
+}
+
+TEST(LeditPositions, LocationAndCaretFromAPoint) {
+    Pane p;
+    p.c.SetText("first line\nsecond line\nthird line\n");
+    const int h = p.c.UnitsVertical();
+    ASSERT_GT(h, 0);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    p.c.GetLocation(1, 0, x1, y1);
+    p.c.GetLocation(2, 0, x2, y2);
+    p.c.GetLocation(2, 3, x3, y3);
+    EXPECT_EQ(y2 - y1, h);
+    EXPECT_EQ(x2, x1);
+    EXPECT_GT(x3, x2);
+    EXPECT_EQ(y3, y2);
+    // A point on the third row, right of "thi".
+    int tx = 0, ty = 0;
+    p.c.GetLocation(3, 3, tx, ty);
+    p.c.PlaceCaretAt(PxToTwips(tx + 1), PxToTwips(ty + h / 2));
+    p.c.GetSelection();
+    EXPECT_EQ(p.Buffer(), "3:3-3:3");
+}
+
+// ---- Searching ------------------------------------------------------------------------------
+
+TEST(LeditFind, DownwardFindAdvancesAndNeverWraps) {
+    Pane p;
+    p.c.SetText("instr 1\nkenv instr\ninstrument\nendin\ninstr 2\n");
+    p.c.SearchFindString = "instr";
+    p.c.SearchWholeWords = true;
+    p.c.SearchDirection = kSearchDown;
+    p.Select(1, 0, 1, 0);
+    QStringList found;
+    while (p.c.Find() == 1) found << p.Selection();
+    EXPECT_EQ(found, QStringList({"1:0-1:5", "2:5-2:10", "5:0-5:5"}));
+    EXPECT_EQ(p.Selection(), "5:0-5:5");  // a miss leaves the selection
+    EXPECT_EQ(p.c.Find(), 0);
+
+    // Without whole words the longer word counts too.
+    p.c.SearchWholeWords = false;
+    p.Select(2, 6, 2, 6);
+    EXPECT_EQ(p.c.Find(), 1);
+    EXPECT_EQ(p.Selection(), "3:0-3:5");
+}
+
+TEST(LeditFind, DirectionsAndCase) {
+    Pane p;
+    p.c.SetText("a Instr b instr c instr d");
+    p.c.SearchFindString = "instr";
+    const struct {
+        int direction;
+        int from;  // caret position on line 1
+        const char* result;
+    } cases[] = {
+        {kSearchDown, 0, "1:10-1:15"},  // "Instr" differs in case
+        {kSearchDown, 11, "1:18-1:23"},  // the caret inside a match: the next one
+        {kSearchDown, 19, ""},           // never wraps
+        {kSearchUp, 25, "1:18-1:23"},
+        {kSearchUp, 18, "1:10-1:15"},
+        {kSearchUp, 12, ""},             // never wraps either
+        {kSearchWhole, 19, "1:10-1:15"},  // down from the caret, then on from the top
+        {kSearchWhole, 0, "1:10-1:15"},
+    };
+    for (const auto& c : cases) {
+        p.c.SearchDirection = c.direction;
+        p.Select(1, c.from, 1, c.from);
+        const int result = p.c.Find();
+        EXPECT_EQ(result, *c.result ? 1 : 0) << c.direction << " " << c.from;
+        if (*c.result) EXPECT_EQ(p.Selection(), c.result) << c.direction << " " << c.from;
+    }
+    p.c.SearchFindString = "";
+    EXPECT_EQ(p.c.Find(), 0);
+}
+
+TEST(LeditFind, WholeWordsFollowTheWordsOfTheColouring) {
+    Pane p;
+    p.c.SetText("#define DUR #5#\ni1 = $DUR\nkDUR=DUR*2 ; DUR.\n");
+    p.c.SearchFindString = "DUR";
+    p.c.SearchWholeWords = true;
+    p.c.SearchDirection = kSearchDown;
+    p.Select(1, 0, 1, 0);
+    QStringList found;
+    while (p.c.Find() == 1) found << p.Selection();
+    // "$DUR", "kDUR" and "DUR." are other words.
+    EXPECT_EQ(found, QStringList({"1:8-1:11", "3:5-3:8"}));
+}
+
+TEST(LeditFind, QuietFindUsesTheBufferAndLeavesTheView) {
+    Pane p(640, 200);
+    QString text = "instr 1\n";
+    for (int i = 0; i < 100; ++i) text += "  a1 oscil 1, 440\n";
+    text += "endin\ninstr 2\nendin\n";
+    p.c.SetText(text);
+    p.Select(3, 2, 3, 4);
+    const int firstLine = p.c.FirstVisibleLine();
+    p.c.SearchWholeWords = true;
+    p.c.SearchDirection = kSearchDown;
+    p.c.SearchFindString = "instr";
+    p.c.StartLine = p.c.EndLine = 1;
+    p.c.StartPos = p.c.EndPos = 0;
+    QStringList found;
+    while (p.c.QuietFind() == 1) found << p.Buffer();
+    EXPECT_EQ(found, QStringList({"1:0-1:5", "103:0-103:5"}));
+    EXPECT_EQ(p.Buffer(), "103:0-103:5");  // a miss leaves the buffer
+    EXPECT_EQ(p.c.FirstVisibleLine(), firstLine);
+    EXPECT_EQ(p.Selection(), "3:2-3:4");
+
+    // Upwards from a caret inside instrument 2, the nearest "instr" above.
+    p.c.SearchDirection = kSearchUp;
+    p.c.StartLine = p.c.EndLine = 104;
+    p.c.StartPos = p.c.EndPos = 3;
+    EXPECT_EQ(p.c.QuietFind(), 1);
+    EXPECT_EQ(p.Buffer(), "103:0-103:5");
+    p.c.SearchFindString = "endin";
+    EXPECT_EQ(p.c.QuietFind(), 1);
+    EXPECT_EQ(p.Buffer(), "102:0-102:5");
+}
+
+TEST(LeditFind, ReplaceFromCaretToEndEndsWhenTheReplacementHoldsTheWord) {
+    Pane p;
+    p.c.SetText("ab x ab y ab");
+    p.c.SearchFindString = "ab";
+    p.c.SearchReplaceString = "abab";
+    p.c.SearchWholeWords = false;
+    p.c.SearchDirection = kSearchDown;
+    p.Select(1, 3, 1, 3);  // before the second occurrence
+    int replaced = 0;
+    while (p.c.Find() == 1 && replaced < 10) replaced += p.c.Replace();
+    EXPECT_EQ(replaced, 2);
+    EXPECT_EQ(p.c.Text(), "ab x abab y abab");
+    EXPECT_EQ(p.Selection(), "1:16-1:16");
+
+    // Replace needs the search text selected; an empty replacement deletes.
+    p.Select(1, 0, 1, 1);
+    EXPECT_EQ(p.c.Replace(), 0);
+    p.c.SearchReplaceString = "";
+    p.Select(1, 0, 1, 2);
+    EXPECT_EQ(p.c.Replace(), 1);
+    EXPECT_EQ(p.c.Text(), " x abab y abab");
+}
+
+TEST(LeditFind, ReplaceAllHonoursWholeWordsAndUndoesInOneStep) {
+    Pane p;
+    const QString before = "kenv = kenv*2\nkenv2 kenv\n$kenv kenv.";
+    p.c.SetText(before);
+    p.c.EmptyUndoBuffer();
+    p.c.SearchFindString = "kenv";
+    p.c.SearchReplaceString = "kAmp";
+    p.c.SearchWholeWords = true;
+    EXPECT_EQ(p.c.ReplaceAll(), 3);
+    EXPECT_EQ(p.c.Text(), "kAmp = kAmp*2\nkenv2 kAmp\n$kenv kenv.");
+    p.c.Undo();
+    EXPECT_EQ(p.c.Text(), before);
+    EXPECT_FALSE(p.c.CanUndo());
+    p.c.SearchWholeWords = false;
+    EXPECT_EQ(p.c.ReplaceAll(), 6);
+    p.c.SearchFindString = "absent";
+    EXPECT_EQ(p.c.ReplaceAll(), 0);
+}
+
+// ---- Text, modified flags, undo ------------------------------------------------------------
+
+TEST(LeditText, SameTextDoesNothingAndNewTextIsOneMinimalEdit) {
+    Pane p(640, 200);
+    const QString base = NumberedLines(300);
+    p.c.SetText(base);
+    p.c.EmptyUndoBuffer();
+    p.c.ClearModify(2);
+    p.c.SetBookmark(1, 250);
+    p.c.SetFirstVisibleLine(200);
+    p.Select(210, 1, 210, 1);
+    QSignalSpy changes(&p.c, &LeditControl::Change);
+    QSignalSpy scrolls(&p.c, &LeditControl::VertScroll);
+
+    p.c.SetText(base);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(p.c.CanUndo());
+    EXPECT_FALSE(p.c.IsModified(2));
+
+    // An edit near the end: the bookmark, the caret and the scroll position stay.
+    QString edited = base;
+    edited.replace("line280 word280", QString::fromUtf8("line280 wörd280"));
+    p.c.SetText(edited);
+    EXPECT_EQ(p.c.Text(), edited);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(scrolls.count(), 0);
+    EXPECT_EQ(p.c.FirstVisibleLine(), 200);
+    EXPECT_EQ(p.c.GetBookmarkLine(1), 250);
+    EXPECT_EQ(p.Selection(), "210:1-210:1");
+    EXPECT_TRUE(p.c.IsModified(2));
+
+    // Lines added above move the bookmark with its line; undo restores in one step.
+    p.c.SetText("new\nlines\n" + edited);
+    EXPECT_EQ(p.c.GetBookmarkLine(1), 252);
+    p.c.Undo();
+    EXPECT_EQ(p.c.Text(), edited);
+    p.c.Undo();
+    EXPECT_EQ(p.c.Text(), base);
+    EXPECT_FALSE(p.c.CanUndo());
+    p.c.Redo();
+    EXPECT_EQ(p.c.Text(), edited);
+}
+
+TEST(LeditText, MinimalEditCutsAtWholeCharacters) {
+    Pane p;
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {{"aé", "aè"}, {"x€y", "x£y"}, {"😀", "😁"}, {"a\r\nb", "a\nb"},
+                 {"abc", ""},  {"", "abc"},    {"aaa", "aaaa"}, {"€€", "€"}};
+    for (const auto& c : cases) {
+        p.c.SetText(QString::fromUtf8(c.from));
+        p.c.SetText(QString::fromUtf8(c.to));
+        EXPECT_EQ(p.c.Text(), QString::fromUtf8(c.to)) << c.from;
+        p.c.Undo();
+        EXPECT_EQ(p.c.Text(), QString::fromUtf8(c.from)) << c.from;
+    }
+}
+
+TEST(LeditText, NumberedModifiedFlags) {
+    Pane p;
+    EXPECT_FALSE(p.c.IsModified(2));
+    p.c.SetText("x");
+    for (int flag : {0, 1, 2, 7}) EXPECT_TRUE(p.c.IsModified(flag)) << flag;
+    p.c.ClearModify(2);
+    p.c.ClearModify(7);
+    EXPECT_FALSE(p.c.IsModified(2));
+    EXPECT_FALSE(p.c.IsModified(7));
+    EXPECT_TRUE(p.c.IsModified(1));
+    // Every change sets all of them again, whatever made it.
+    const std::vector<std::function<void()>> edits = {
+        [&] { p.c.SetSelText("y"); },
+        [&] { p.c.Undo(); },
+        [&] { p.c.Redo(); },
+        [&] {
+            p.c.SetFocus();
+            QTest::keyClick(p.c.Engine(), Qt::Key_Q);
+        },
+        [&] {
+            p.c.SelectAll();
+            p.c.CutToClipboard();
+        },
+        [&] { p.c.PasteFromClipboard(); },
+        [&] { p.c.Clear(); },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        p.c.ClearModify(2);
+        edits[i]();
+        EXPECT_TRUE(p.c.IsModified(2)) << i;
+    }
+    // Reading, selecting and searching change nothing.
+    p.c.SetText("abc abc");
+    p.c.ClearModify(2);
+    p.c.SelectAll();
+    p.c.GetSelection();
+    p.c.SearchFindString = "abc";
+    p.c.Find();
+    p.c.CopyToClipboard();
+    EXPECT_FALSE(p.c.IsModified(2));
+}
+
+TEST(LeditText, ClearEmptiesTextAndUndo) {
+    Pane p;
+    p.c.SetText("abc\ndef");
+    QSignalSpy changes(&p.c, &LeditControl::Change);
+    p.c.Clear();
+    EXPECT_TRUE(p.c.IsEmpty());
+    EXPECT_EQ(p.c.TextLength(), 0);
+    EXPECT_EQ(p.c.LineCount(), 1);
+    EXPECT_FALSE(p.c.CanUndo());
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(LeditText, WordAtTheCaret) {
+    Pane p;
+    p.c.SetText(
+        "kenv. = $DUR * 0dbfs ; oscil\n"
+        "a1 oscil kenv, \"file.wav\"\n"
+        "<CsScore> /* x\n"
+        "oscil */ out\n");
+    const struct {
+        int line, pos;
+        const char* word;
+    } cases[] = {
+        {1, 0, "kenv."}, {1, 3, "kenv."}, {1, 5, "kenv."},  // just after the word
+        {1, 6, ""},      {1, 8, "$DUR"},  {1, 15, "0dbfs"}, {1, 20, "0dbfs"},
+        {1, 24, ""},                                         // in a comment
+        {2, 8, "oscil"}, {2, 13, "kenv"},                    // before the comma
+        {2, 18, ""},                                         // in a string
+        {3, 3, "<CsScore>"}, {4, 2, ""}, {4, 10, "out"}, {4, 12, "out"},
+    };
+    for (const auto& c : cases) {
+        p.Select(c.line, c.pos, c.line, c.pos);
+        EXPECT_EQ(p.c.GetCurrentWord(), c.word) << c.line << ":" << c.pos;
+        EXPECT_EQ(p.c.WordText(), c.word);
+    }
+}
+
+// ---- Bookmarks --------------------------------------------------------------------------------
+
+TEST(LeditBookmarks, SlotsFollowTheirLinesThroughEdits) {
+    Pane p;
+    p.c.SetText(NumberedLines(10));
+    EXPECT_EQ(p.c.GetBookmarkLine(3), -1);
+    EXPECT_TRUE(p.c.SetBookmark(3, 5));
+    EXPECT_TRUE(p.c.SetBookmark(1, 8));
+    EXPECT_TRUE(p.c.SetBookmark(2, 5));  // two slots may mark one line
+    EXPECT_FALSE(p.c.SetBookmark(4, 0));
+    EXPECT_FALSE(p.c.SetBookmark(4, 12));  // the text has 11 lines
+    EXPECT_FALSE(p.c.SetBookmark(0, 1));
+    EXPECT_FALSE(p.c.SetBookmark(LeditControl::kBookmarkSlots + 1, 1));
+    EXPECT_EQ(p.c.GetBookmarkLine(4), -1);
+
+    p.Select(2, 0, 2, 0);
+    p.c.SetSelText("new a\nnew b\n");
+    EXPECT_EQ(p.c.GetBookmarkLine(3), 7);
+    EXPECT_EQ(p.c.GetBookmarkLine(2), 7);
+    EXPECT_EQ(p.c.GetBookmarkLine(1), 10);
+    p.Select(1, 0, 4, 0);
+    p.c.SetSelText("");
+    EXPECT_EQ(p.c.GetBookmarkLine(3), 4);
+    EXPECT_EQ(p.c.GetLine(4), "line5 word5");
+    EXPECT_TRUE(p.c.SetBookmark(3, 2));  // a slot moves to its new line
+    EXPECT_EQ(p.c.GetBookmarkLine(3), 2);
+    EXPECT_TRUE(p.c.SetBookmark(3, -1));
+    EXPECT_EQ(p.c.GetBookmarkLine(3), -1);
+    EXPECT_EQ(p.c.GetBookmarkLine(2), 4);
+}
+
+TEST(LeditBookmarks, BackColourComesAndGoes) {
+    Pane p;
+    p.c.SetText("a\nb\n");
+    p.c.SetBookmark(5, 2);
+    EXPECT_EQ(p.Send(SB::SCI_MARKERSYMBOLDEFINED, 5), SB::SC_MARK_EMPTY);
+    p.c.SetBookmarkBackColor(5, 0x0000F0);
+    EXPECT_EQ(p.Send(SB::SCI_MARKERSYMBOLDEFINED, 5), SB::SC_MARK_BACKGROUND);
+    p.c.RemoveBookmarkBackColor(5);
+    EXPECT_EQ(p.Send(SB::SCI_MARKERSYMBOLDEFINED, 5), SB::SC_MARK_EMPTY);
+    EXPECT_EQ(p.c.GetBookmarkLine(5), 2);  // the bookmark itself stays
+}
+
+// ---- Files ------------------------------------------------------------------------------------
+
+TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        bool ansi;
+    } cases[] = {
+        {"utf8.csd", QByteArray("instr 1 ; \xC3\xA9t\xC3\xA9\r\nendin\r\n"),
+         QString::fromUtf8("instr 1 ; été\r\nendin\r\n"), false},
+        {"ansi.csd", QByteArray("; \xE9t\xE9 \x80\nendin\n"), QString::fromUtf8("; été €\nendin\n"),
+         true},
+        {"bom.csd", QByteArray("\xEF\xBB\xBFx\n"), QString::fromUtf8("\xEF\xBB\xBFx\n"), false},
+        {"cr.sco", QByteArray("i1 0 1\ri1 1 1"), QString("i1 0 1\ri1 1 1"), false},
+        {"nul.txt", QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3), false},
+    };
+    for (const auto& c : cases) {
+        Pane p;
+        const QString path = dir.file(c.name);
+        ASSERT_TRUE(test::WriteFile(path, c.bytes));
+        p.c.SetText("old text");
+        ASSERT_TRUE(p.c.LoadFromFile(path)) << c.name;
+        EXPECT_EQ(p.c.Text(), c.text) << c.name;
+        EXPECT_EQ(p.c.IsAnsiEncoded(), c.ansi) << c.name;
+        EXPECT_FALSE(p.c.CanUndo()) << c.name;
+        EXPECT_EQ(p.c.GetLine(2).contains('\r'), false) << c.name;
+        const QString out = dir.file(QString("out-") + c.name);
+        ASSERT_TRUE(p.c.SaveToFile(out)) << c.name;
+        EXPECT_EQ(test::ReadFile(out), c.bytes) << c.name;
+    }
+}
+
+TEST(LeditFiles, NewLinesTypedKeepTheDocumentsLineEnds) {
+    test::TempDir dir;
+    Pane p;
+    ASSERT_TRUE(test::WriteFile(dir.file("a.csd"), "one\r\ntwo\r\n"));
+    ASSERT_TRUE(p.c.LoadFromFile(dir.file("a.csd")));
+    p.Select(1, 3, 1, 3);
+    p.c.SetFocus();
+    QTest::keyClick(p.c.Engine(), Qt::Key_Return);
+    EXPECT_EQ(p.c.Text(), "one\r\n\r\ntwo\r\n");
+    p.c.SetText("x\ny");
+    p.Select(1, 1, 1, 1);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Return);
+    EXPECT_EQ(p.c.Text(), "x\n\ny");
+}
+
+TEST(LeditFiles, AnsiTextWithCharactersOutsideItIsSavedAsUtf8) {
+    test::TempDir dir;
+    Pane p;
+    ASSERT_TRUE(test::WriteFile(dir.file("a.csd"), "caf\xE9\n"));
+    ASSERT_TRUE(p.c.LoadFromFile(dir.file("a.csd")));
+    ASSERT_TRUE(p.c.IsAnsiEncoded());
+    p.c.SetText(QString::fromUtf8("café ♪\n"));
+    ASSERT_TRUE(p.c.SaveToFile(dir.file("a.csd")));
+    EXPECT_EQ(test::ReadFile(dir.file("a.csd")), QByteArray("caf\xC3\xA9 \xE2\x99\xAA\n"));
+    EXPECT_FALSE(p.c.IsAnsiEncoded());
+}
+
+TEST(LeditFiles, FailuresAreReportedAndLoseNothing) {
+    test::TempDir dir;
+    Pane p;
+    p.c.SetText("kept");
+    QSignalSpy changes(&p.c, &LeditControl::Change);
+    EXPECT_FALSE(p.c.LoadFromFile(dir.file("missing.csd")));
+    EXPECT_FALSE(p.c.LoadFromFile(dir.path()));
+    EXPECT_EQ(p.c.Text(), "kept");
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(p.c.SaveToFile(dir.file("no/such/folder/x.csd")));
+
+    // A save that fails half way (here: a file-size limit) leaves the old file whole.
+    const QString path = dir.file("old.csd");
+    ASSERT_TRUE(test::WriteFile(path, "old contents\n"));
+    p.c.SetText(QString(200000, 'x'));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = p.c.SaveToFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(test::ReadFile(path), QByteArray("old contents\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left
+}
+
+// ---- Scrolling and layout values ----------------------------------------------------------------
+
+TEST(LeditScrolling, FirstVisibleLineClampsAndEveryChangeIsReported) {
+    Pane p(640, 200);
+    p.c.SetText(NumberedLines(500));
+    QSignalSpy scrolls(&p.c, &LeditControl::VertScroll);
+    const int shown = p.c.LinesOnScreen();
+    ASSERT_GT(shown, 2);
+    const struct {
+        int set;
+        int expected;
+    } cases[] = {{120, 120}, {-5, 1}, {0, 1}, {1, 1}, {100000, 501 - shown + 1}, {250, 250}};
+    int previous = p.c.FirstVisibleLine();
+    int expectedSignals = 0;
+    for (const auto& c : cases) {
+        p.c.SetFirstVisibleLine(c.set);
+        EXPECT_EQ(p.c.FirstVisibleLine(), c.expected) << c.set;
+        if (c.expected != previous) ++expectedSignals;
+        previous = c.expected;
+        EXPECT_EQ(scrolls.count(), expectedSignals) << c.set;
+    }
+    // Other causes: a selection far away, a find, keys, the scroll bar.
+    const std::vector<std::function<void()>> causes = {
+        [&] { p.Select(10, 0, 10, 0); },
+        [&] {
+            p.c.SearchFindString = "word400";
+            p.c.SearchDirection = kSearchDown;
+            p.c.Find();
+        },
+        [&] {
+            p.c.SetFocus();
+            QTest::keyClick(p.c.Engine(), Qt::Key_Home, Qt::ControlModifier);
+        },
+        [&] { QTest::keyClick(p.c.Engine(), Qt::Key_PageDown); },
+        [&] { p.c.Engine()->verticalScrollBar()->setValue(300); },
+    };
+    for (std::size_t i = 0; i < causes.size(); ++i) {
+        const int before = scrolls.count();
+        const int first = p.c.FirstVisibleLine();
+        causes[i]();
+        test::Pump();
+        ASSERT_NE(p.c.FirstVisibleLine(), first) << i;
+        EXPECT_EQ(scrolls.count(), before + 1) << i;
+    }
+}
+
+TEST(LeditScrolling, LineHeightTabWidthAndIndent) {
+    Pane p;
+    const int small = p.c.UnitsVertical();
+    EXPECT_GT(small, 0);
+    p.c.SetFontSize(20);
+    EXPECT_GT(p.c.UnitsVertical(), small);
+    p.c.SetText("");
+    EXPECT_GT(p.c.UnitsVertical(), 0);
+
+    p.c.SetTabStopSize(4);
+    EXPECT_EQ(p.c.TabStopSize(), 4);
+    p.c.SetTabStopSize(0);  // not taken: the width in force stays
+    EXPECT_EQ(p.c.TabStopSize(), 4);
+    p.c.SetTabStopSize(-3);
+    EXPECT_EQ(p.c.TabStopSize(), 4);
+
+    p.c.SetAutoIndent(true);
+    EXPECT_TRUE(p.c.AutoIndent());
+    p.c.SetText("    instr 1");
+    p.Select(1, 11, 1, 11);
+    p.c.SetFocus();
+    QTest::keyClick(p.c.Engine(), Qt::Key_Return);
+    EXPECT_EQ(p.c.GetLine(2), "    ");
+    p.c.SetAutoIndent(false);
+    EXPECT_FALSE(p.c.AutoIndent());
+}
+
+TEST(LeditScrolling, ColoursAndFontsReadBack) {
+    Pane p;
+    p.c.SetBackColor(0x102030);
+    p.c.SetForeColor(0x405060);
+    p.c.SetBackColorSelected(0x708090);
+    p.c.SetForeColorSelected(0x0A0B0C);
+    EXPECT_EQ(p.c.BackColor(), 0x102030);
+    EXPECT_EQ(p.c.ForeColor(), 0x405060);
+    EXPECT_EQ(p.c.BackColorSelected(), 0x708090);
+    EXPECT_EQ(p.c.ForeColorSelected(), 0x0A0B0C);
+    EXPECT_EQ(p.Send(SB::SCI_STYLEGETBACK, SB::STYLE_DEFAULT), 0x102030);  // red in the low byte
+
+    p.c.SetFontName("DejaVu Sans Mono");
+    EXPECT_EQ(p.c.FontName(), "DejaVu Sans Mono");
+    p.c.SetFontName("No Such Face Anywhere");
+    EXPECT_FALSE(p.c.FontName().isEmpty());
+    EXPECT_NE(p.c.FontName(), "No Such Face Anywhere");  // the face really in use
+    p.c.SetFontSize(9.75);
+    EXPECT_DOUBLE_EQ(p.c.FontSize(), 9.75);
+    p.c.SetFontBold(true);
+    p.c.SetFontItalic(true);
+    p.c.SetFontUnderline(true);
+    p.c.SetFontStrikethru(true);
+    EXPECT_TRUE(p.c.FontBold() && p.c.FontItalic() && p.c.FontUnderline() && p.c.FontStrikethru());
+    EXPECT_EQ(p.Send(SB::SCI_STYLEGETBOLD, 0), 1);
+    p.c.SetFontBold(false);
+    EXPECT_FALSE(p.c.FontBold());
+    EXPECT_EQ(p.Send(SB::SCI_STYLEGETBOLD, 0), 0);
+}
+
+// ---- Keys, mouse, wheel, focus ----------------------------------------------------------------
+
+TEST(LeditInput, KeyEventsComeFirstAndCanSwallowOrChangeTheKey) {
+    Pane p;
+    p.c.SetText("");
+    p.c.SetFocus();
+    QList<QPair<int, int>> downs;
+    QList<int> presses;
+    int swallowCode = -1, swallowAscii = -1, changeTo = 0;
+    QObject::connect(&p.c, &LeditControl::KeyDown, [&](int& code, int shift) {
+        downs << qMakePair(code, shift);
+        if (code == swallowCode) code = 0;
+    });
+    QObject::connect(&p.c, &LeditControl::KeyPress, [&](int& ascii) {
+        presses << ascii;
+        if (ascii == swallowAscii) ascii = 0;
+        if (changeTo && ascii == 'q') ascii = changeTo;
+    });
+    QSignalSpy changes(&p.c, &LeditControl::Change);
+
+    QTest::keyClick(p.c.Engine(), Qt::Key_A);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Return);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Tab);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Backspace);
+    QTest::keyClick(p.c.Engine(), Qt::Key_F1, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(p.c.Text(), "a\n");
+    EXPECT_EQ(presses, QList<int>({'a', 13, 9, 8}));
+    // The modifier keys themselves come as key-down events too.
+    ASSERT_EQ(downs.size(), 7);
+    EXPECT_EQ(downs[0], qMakePair(int(Qt::Key_A), 0));
+    EXPECT_EQ(downs[4], qMakePair(int(Qt::Key_Shift), 1));
+    EXPECT_EQ(downs[6], qMakePair(int(Qt::Key_F1), 5));
+    EXPECT_EQ(changes.count(), 4);  // one per edit key
+
+    // Delete types no character, so it raises no key press.
+    presses.clear();
+    p.Select(1, 0, 1, 0);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Delete);
+    EXPECT_TRUE(presses.isEmpty());
+    EXPECT_EQ(p.c.Text(), "\n");
+
+    swallowCode = Qt::Key_B;
+    QTest::keyClick(p.c.Engine(), Qt::Key_B);
+    swallowAscii = 'c';
+    QTest::keyClick(p.c.Engine(), Qt::Key_C);
+    changeTo = 'Q';
+    QTest::keyClick(p.c.Engine(), Qt::Key_Q);
+    EXPECT_EQ(p.c.Text(), "Q\n");
+
+    // With Ctrl a letter is a control code, with Alt no character at all; neither is typed.
+    presses.clear();
+    QTest::keyClick(p.c.Engine(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(p.c.Engine(), Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(presses, QList<int>({11}));
+    EXPECT_EQ(p.c.Text(), "Q\n");
+}
+
+TEST(LeditInput, OnlyPlainEditingKeysAreThePanes) {
+    Pane p;
+    p.c.SetFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* after;  // from "ab\ncd" with the caret at 1:1
+    } cases[] = {
+        {Qt::Key_L, Qt::ControlModifier, "ab\ncd"},  // no line cut
+        {Qt::Key_D, Qt::ControlModifier, "ab\ncd"},  // no line duplicate
+        {Qt::Key_T, Qt::ControlModifier, "ab\ncd"},  // no line swap
+        {Qt::Key_U, Qt::ControlModifier, "ab\ncd"},
+        {Qt::Key_Delete, Qt::NoModifier, "a\ncd"},
+        {Qt::Key_Backspace, Qt::NoModifier, "b\ncd"},
+        {Qt::Key_X, Qt::ControlModifier, "ab\ncd"},  // nothing selected
+    };
+    for (const auto& c : cases) {
+        p.c.SetText("ab\ncd");
+        p.Select(1, 1, 1, 1);
+        QTest::keyClick(p.c.Engine(), c.key, c.mods);
+        EXPECT_EQ(p.c.Text(), c.after) << c.key;
+    }
+    p.c.SetText("ab\ncd");
+    p.c.EmptyUndoBuffer();
+    p.Select(2, 0, 2, 0);
+    QTest::keyClick(p.c.Engine(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p.c.SelLength(), 5);
+    QTest::keyClick(p.c.Engine(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(p.c.IsEmpty());
+    QTest::keyClick(p.c.Engine(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(p.c.Text(), "ab\ncd");
+    // No zoom by keys or wheel.
+    QTest::keyClick(p.c.Engine(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(p.Send(SB::SCI_GETZOOM), 0);
+}
+
+TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
+    Pane p;
+    p.c.SetText("abc\ndef\n");
+    QList<QList<int>> downs;
+    QObject::connect(&p.c, &LeditControl::MouseDown, [&](int b, int s, int x, int y) {
+        downs << QList<int>({b, s, x, y});
+    });
+    QWidget* view = p.c.Engine()->viewport();
+    QTest::mouseClick(view, Qt::RightButton, Qt::ControlModifier, QPoint(30, 20));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(7, 3));
+    QTest::mouseClick(view, Qt::MiddleButton, Qt::ShiftModifier, QPoint(1, 1));
+    ASSERT_EQ(downs.size(), 3);
+    const QPoint origin = view->mapTo(&p.c, QPoint(0, 0));
+    EXPECT_EQ(downs[0], QList<int>({2, 2, (30 + origin.x()) * 15, (20 + origin.y()) * 15}));
+    EXPECT_EQ(downs[1][0], 1);
+    EXPECT_EQ(downs[2][0], 4);
+    EXPECT_EQ(downs[2][1], 1);
+    // No menu of the engine's own.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST(LeditInput, WheelIsHandedOverInWholeNotches) {
+    Pane p(640, 200);
+    p.c.SetText(NumberedLines(300));
+    p.c.SetFirstVisibleLine(100);
+    QList<int> notches;
+    QObject::connect(&p.c, &LeditControl::Wheel, [&](int d) { notches << d; });
+    auto turn = [&](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* view = p.c.Engine()->viewport();
+        QWheelEvent e(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    };
+    turn(120);
+    turn(60);
+    turn(60);
+    turn(-240);
+    turn(40);
+    turn(-30);  // a turn the other way starts over
+    turn(-90);
+    turn(360, Qt::ControlModifier);
+    EXPECT_EQ(notches, QList<int>({120, 120, -120, -120, -120, 120, 120, 120}));
+    EXPECT_EQ(p.c.FirstVisibleLine(), 100);  // the pane itself never scrolls
+    EXPECT_EQ(p.Send(SB::SCI_GETZOOM), 0);
+}
+
+TEST(LeditInput, FocusIsThePanes) {
+    Pane p;
+    QLineEdit other(&p.c);
+    other.show();
+    p.c.activateWindow();
+    other.setFocus();
+    test::Pump();
+    p.c.SetFocus();
+    test::Pump();
+    EXPECT_TRUE(p.c.HasFocus());
+    other.setFocus();
+    test::Pump();
+    EXPECT_FALSE(p.c.HasFocus());
+    EXPECT_EQ(LeditControl::ShiftMask(Qt::ShiftModifier | Qt::AltModifier), 5);
+    EXPECT_EQ(LeditControl::ShiftMask(Qt::ControlModifier), 2);
+}

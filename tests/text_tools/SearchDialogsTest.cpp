@@ -1,0 +1,351 @@
+// Find, find-and-replace and go-to-line dialogs on a real editor window's main pane.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "TestSupport.h"
+#include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "project_editor/FormORCSCO.h"
+#include "text_tools/FormSostituisci.h"
+#include "text_tools/FormTrovaRiga.h"
+#include "text_tools/SearchTarget.h"
+#include "text_tools/formTrova.h"
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace zs {
+namespace {
+
+TEST(SearchRules, NumberTextsAndLineNumbers) {
+    struct Case {
+        const char* text;
+        bool number;
+        int line;
+    };
+    const Case cases[] = {{"12", true, 12},    {"  7  ", true, 7}, {"12.5", true, 12},
+                          {"13.5", true, 14},  {"-3", true, -3},   {"1e2", true, 100},
+                          {"1e400", true, 0},  {"", false, 0},     {"abc", false, 0},
+                          {"12abc", false, 0}, {"inf", false, 0},  {".", false, 0},
+                          {"\t5", false, 0},   {"1 2", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsNumberText(QString::fromUtf8(c.text)), c.number);
+        if (c.number) EXPECT_EQ(LineNumberOf(QString::fromUtf8(c.text)), c.line);
+    }
+}
+
+TEST(SearchRules, CaptionsByTarget) {
+    EXPECT_EQ(SearchTargetCaption("Find", "CSD", "Find"), "Find");
+    EXPECT_EQ(SearchTargetCaption("Find", "ORCHESTRA", "Find"), "Find (Orchestra)");
+    EXPECT_EQ(SearchTargetCaption("Find", "SCORE", "Find"), "Find (Score)");
+    EXPECT_EQ(SearchTargetCaption("Find", "csd", "Other"), "Other");
+    EXPECT_EQ(SearchTargetCaption("Find", "", "Other"), "Other");
+}
+
+TEST(SearchRules, TargetLookUpNeverCreatesAWindow) {
+    ResetModule1();
+    ASSERT_FALSE(FormInstance<FormCSD>::Exists());
+    ASSERT_FALSE(FormInstance<FormORCSCO>::Exists());
+    EXPECT_EQ(SearchTargetPane("CSD"), nullptr);
+    EXPECT_EQ(SearchTargetPane("ORCHESTRA"), nullptr);
+    EXPECT_EQ(SearchTargetPane("SCORE"), nullptr);
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    EXPECT_FALSE(FormInstance<FormORCSCO>::Exists());
+}
+
+TEST(SearchRules, ProjectPanesAreReachedOnlyWhileTheProjectWindowIsOpen) {
+    ResetModule1();
+    MsgBoxScript::Clear();
+    auto& project = FormInstance<FormORCSCO>::Get();
+    EXPECT_EQ(SearchTargetPane("ORCHESTRA"), project.LEDIT1);
+    EXPECT_EQ(SearchTargetPane("SCORE"), project.LEDIT2);
+    EXPECT_EQ(SearchTargetPane("CSD"), nullptr);
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+
+    project.LEDIT2->SetText("i1 0 1\ni2 1 1\ne\n");
+    Module1().GoToLineTarget = "SCORE";
+    auto& go = ShowToolDialog<FormTrovaRiga>(&project);
+    EXPECT_EQ(go.windowTitle(), "Find Line number (Score)");
+    go.Text1->setText("2");
+    go.buttonTrova_Click();
+    EXPECT_EQ(project.LEDIT2->SelText(), "i2 1 1");
+    EXPECT_EQ(project.LEDIT1->SelLength(), 0);
+
+    project.LEDIT1->ClearModify(2);
+    project.LEDIT2->ClearModify(2);
+    MsgBoxScript::Answers({vbNo, vbNo, vbNo});
+    project.Unload();
+    test::Pump(1);
+    EXPECT_EQ(SearchTargetPane("SCORE"), nullptr);
+}
+
+// An editor window holding a text, and clean dialogs around each test.
+class SearchDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModule1();
+        MsgBoxScript::Clear();
+        csd = &FormInstance<FormCSD>::Get();
+        csd->Show();
+        Module1().FindTarget = "CSD";
+        Module1().ReplaceTarget = "CSD";
+        Module1().GoToLineTarget = "CSD";
+    }
+    void TearDown() override {
+        for (Form* f : std::initializer_list<Form*>{FormInstance<formTrova>::Peek(),
+                                                    FormInstance<FormSostituisci>::Peek(),
+                                                    FormInstance<FormTrovaRiga>::Peek()})
+            if (f) f->Unload();
+        if (auto* w = FormInstance<FormCSD>::Peek()) {
+            w->LEDIT1->ClearModify(2);
+            MsgBoxScript::Answers({vbNo, vbNo, vbNo});
+            w->Unload();
+        }
+        test::Pump(1);
+    }
+    LeditControl& pane() { return *csd->LEDIT1; }
+    void Select(int l1, int p1, int l2, int p2) {
+        pane().StartLine = l1;
+        pane().StartPos = p1;
+        pane().EndLine = l2;
+        pane().EndPos = p2;
+        pane().SetSelection();
+    }
+    FormCSD* csd = nullptr;
+};
+
+TEST_F(SearchDialogs, FindPresetsTheTrimmedSelectionAndSearchesTheMainPane) {
+    pane().SetText("x  a1  y a1\nkeep a1 a10\n");
+    Select(1, 2, 1, 6);  // "a1" with its blanks
+    auto& find = ShowToolDialog<formTrova>(csd);
+    EXPECT_EQ(find.windowTitle(), "Find");
+    EXPECT_EQ(find.Text1->text(), "a1");
+    EXPECT_TRUE(find.Option3->isChecked());
+    EXPECT_TRUE(find.Check1->isChecked());
+
+    // Down from the selection: the next whole-word a1, then the one on line 2, then a miss.
+    find.Option2->setChecked(true);
+    find.Command1_Click();
+    pane().GetSelection();
+    EXPECT_EQ(std::make_pair(pane().StartLine, pane().StartPos), std::make_pair(1, 9));
+    find.Command1_Click();
+    pane().GetSelection();
+    EXPECT_EQ(std::make_pair(pane().StartLine, pane().StartPos), std::make_pair(2, 5));
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    find.Command1_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No matches found!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 64);
+
+    // Showing it again only brings it to the front: the text box keeps its value.
+    find.Text1->setText("keep");
+    ShowToolDialog<formTrova>(csd);
+    EXPECT_EQ(&find, FormInstance<formTrova>::Peek());
+    EXPECT_EQ(find.Text1->text(), "keep");
+}
+
+TEST_F(SearchDialogs, AnUnknownTargetTouchesNoPane) {
+    pane().SetText("a1 a1\n");
+    Module1().FindTarget = "Csd";
+    auto& find = ShowToolDialog<formTrova>(csd);
+    EXPECT_EQ(find.windowTitle(), "Find");
+    EXPECT_TRUE(find.Text1->text().isEmpty());
+    find.Text1->setText("a1");
+    find.Command1_Click();
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(pane().SelLength(), 0);
+
+    Module1().ReplaceTarget = "ORCHESTRA";  // no project window open
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    EXPECT_EQ(replace.windowTitle(), "Find and Replace (Orchestra)");
+    replace.Text1->setText("a1");
+    replace.Command3_Click();
+    replace.Command1_Click();
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(pane().Text(), "a1 a1\n");
+    EXPECT_FALSE(FormInstance<FormORCSCO>::Exists());
+}
+
+// Ends the test program when a loop under test does not end.
+class Watchdog {
+  public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              for (int i = 0; i < seconds * 10 && !done_; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (!done_) {
+                  std::fprintf(stderr, "loop under test did not end\n");
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        done_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST_F(SearchDialogs, ReplaceFromCaretToEndEndsAtTheEndOfTheText) {
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    struct Case {
+        const char* text;
+        int line, pos;  // caret
+        const char* find;
+        const char* with;
+        const char* result;
+    };
+    const Case cases[] = {
+        // The first occurrence stays; the second and third are replaced.
+        {"a1 x\na1 y\na1 z\n", 2, 0, "a1", "aSig", "a1 x\naSig y\naSig z\n"},
+        // A replacement that holds the search text is inserted once per occurrence.
+        {"a1 a1\na1\n", 1, 0, "a1", "a1 a1", "a1 a1 a1 a1\na1 a1\n"},
+        // An empty replacement deletes the matches.
+        {"k1 k1 k2\n", 1, 0, "k1", "", "  k2\n"},
+        // A match that ends the text, with no line end after it.
+        {"b b", 1, 0, "b", "bb", "bb bb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        pane().SetText(c.text);
+        Select(c.line, c.pos, c.line, c.pos);
+        replace.Text1->setText(c.find);
+        replace.Text2->setText(c.with);
+        {
+            Watchdog guard(120);
+            replace.Command1_Click();
+        }
+        EXPECT_EQ(pane().Text(), QString::fromUtf8(c.result));
+    }
+    // A selected match counts: replacing starts at the start of the selection.
+    pane().SetText("a1 a1\n");
+    Select(1, 3, 1, 5);
+    replace.Text1->setText("a1");
+    replace.Text2->setText("b");
+    replace.Command1_Click();
+    EXPECT_EQ(pane().Text(), "a1 b\n");
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(SearchDialogs, ReplaceAllReplacesEveryWholeWordOfALongText) {
+    QString text;
+    for (int i = 1; i <= 1000; ++i)
+        text += QStringLiteral("a1 oscili 0.5, 440, 1 ; a10 xa1 line %1 a1\n").arg(i);
+    pane().SetText(text);
+    Select(500, 0, 500, 0);
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    replace.Text1->setText("a1");
+    replace.Text2->setText("aSig");
+    {
+        Watchdog guard(120);
+        replace.Command3_Click();
+    }
+    QString expected = text;
+    expected.replace(QRegularExpression("\\ba1\\b"), "aSig");
+    EXPECT_EQ(pane().Text(), expected);
+    EXPECT_EQ(pane().Text().count("aSig"), 2000);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+
+    replace.Command3_Click();  // nothing left
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No matches found!");
+}
+
+TEST_F(SearchDialogs, ReplaceTakesTheSelectionAsItIs) {
+    pane().SetText("alpha beta\n");
+    Select(1, 6, 1, 10);
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    EXPECT_EQ(replace.Text1->text(), "beta");
+    EXPECT_TRUE(replace.Check1->isChecked());
+    Select(1, 0, 1, 5);  // unrelated to the search text
+    replace.Text2->setText("gamma");
+    replace.Command2_Click();
+    EXPECT_EQ(pane().Text(), "gamma beta\n");
+    replace.Command2_Click();  // no selection now: nothing happens
+    EXPECT_EQ(pane().Text(), "gamma beta\n");
+}
+
+TEST_F(SearchDialogs, GoToLineSelectsTheWholeLineAndCloses) {
+    QString text;
+    for (int i = 1; i <= 300; ++i) text += QStringLiteral("line number %1\n").arg(i);
+    pane().SetText(text);
+    auto& go = ShowToolDialog<FormTrovaRiga>(csd);
+    EXPECT_EQ(go.windowTitle(), "Find Line number");
+    go.Text1->setText(" 250 ");
+    go.buttonTrova_Click();
+    pane().GetSelection();
+    EXPECT_EQ(pane().StartLine, 250);
+    EXPECT_EQ(pane().StartPos, 0);
+    EXPECT_EQ(pane().EndLine, 250);
+    EXPECT_EQ(pane().SelText(), "line number 250");
+    EXPECT_FALSE(FormInstance<FormTrovaRiga>::Exists());
+
+    auto& again = ShowToolDialog<FormTrovaRiga>(csd);
+    EXPECT_TRUE(again.Text1->text().isEmpty());
+    again.Text1->setText("12.5");
+    again.buttonTrova_Click();
+    EXPECT_EQ(pane().SelText(), "line number 12");
+
+    auto& bad = ShowToolDialog<FormTrovaRiga>(csd);
+    for (const char* text : {"", "abc"}) {
+        MsgBoxScript::Clear();
+        bad.Text1->setText(text);
+        bad.buttonTrova_Click();
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No valid Line number!");
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error");
+        EXPECT_TRUE(FormInstance<FormTrovaRiga>::Exists());
+        EXPECT_EQ(bad.Text1->text(), QString::fromUtf8(text));
+    }
+}
+
+TEST_F(SearchDialogs, DialogsCloseWithTheirOwnerAndNeverHoldAStalePane) {
+    pane().SetText("a1\n");
+    auto& find = ShowToolDialog<formTrova>(csd);
+    ShowToolDialog<FormSostituisci>(csd);
+    EXPECT_TRUE(find.isVisible());
+    const int loaded = Form::LoadedCount();
+    csd->LEDIT1->ClearModify(2);
+    ASSERT_TRUE(csd->Unload(UnloadMode::Program));
+    test::Pump(1);
+    EXPECT_FALSE(FormInstance<formTrova>::Exists());
+    EXPECT_FALSE(FormInstance<FormSostituisci>::Exists());
+    EXPECT_EQ(Form::LoadedCount(), loaded - 3);
+    // The target names a window that is gone: nothing is touched and nothing is created.
+    EXPECT_EQ(SearchTargetPane("CSD"), nullptr);
+    auto& again = FormInstance<formTrova>::Get();
+    again.Text1->setText("a1");
+    again.Command1_Click();
+    again.Command4_Click();
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(SearchDialogs, EscExitsFromAnyControl) {
+    pane().SetText("a1\n");
+    auto& find = ShowToolDialog<formTrova>(csd);
+    int key = Qt::Key_Escape;
+    find.Form_KeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0);
+    EXPECT_FALSE(FormInstance<formTrova>::Exists());
+}
+
+}  // namespace
+}  // namespace zs
