@@ -13,6 +13,25 @@
 
 namespace zs {
 
+void FormCSD::menuModificaUndo_Click() {
+    LEDIT1->Undo();
+}
+void FormCSD::menuModificaRedo_Click() {
+    LEDIT1->Redo();
+}
+void FormCSD::menuModificaTaglia_Click() {
+    LEDIT1->CutToClipboard();
+}
+void FormCSD::menuModificaCopia_Click() {
+    LEDIT1->CopyToClipboard();
+}
+void FormCSD::menuModificaIncolla_Click() {
+    LEDIT1->PasteFromClipboard();
+}
+void FormCSD::menuModificaSelezionaTutto_Click() {
+    LEDIT1->SelectAll();
+}
+
 QAction* FormCSD::AddAction(QMenu* menu, const QString& name, const QString& caption) {
     auto* action = new QAction(caption, menu);
     action->setObjectName(name);
