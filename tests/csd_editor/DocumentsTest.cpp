@@ -122,6 +122,10 @@ TEST_F(Documents, YesThenCancelledSaveAsKeepsTheTextEverywhere) {
         EXPECT_TRUE(prompt.text.endsWith("\r\nDo you want to save it?"));
         // Only the Save As dialog came up: the command stopped there.
         EXPECT_EQ(Kinds(), std::vector<QString>{"save"}) << c.what;
+        EXPECT_EQ(DialogScript::Requests()[0].title, "Save File As ...");
+        EXPECT_EQ(DialogScript::Requests()[0].flags, 6);
+        EXPECT_EQ(DialogScript::Requests()[0].filter,
+                  "Csound CSD (*.csd)|*.csd|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
         f.LEDIT1->ClearModify(2);
         f.Unload(UnloadMode::Program);
         test::Pump();
@@ -242,9 +246,17 @@ TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {
          {"a.csd", "b.csd", "c.csd", "d.csd", "a-very-long-file-name-for-the-menu-caption.csd"})
         paths << File(name, QByteArray(name) + "\n");
     for (const QString& p : paths) {
+        DialogScript::Clear();
         DialogScript::Answers({p});
         f.menuFileApriOrchestra_Click();
         EXPECT_EQ(Module1().CsdFilePath, p);
+        ASSERT_EQ(DialogScript::Requests().size(), 1u);
+        EXPECT_EQ(DialogScript::Requests()[0].title, "Open File");
+        EXPECT_EQ(DialogScript::Requests()[0].flags, 4100);
+        EXPECT_EQ(DialogScript::Requests()[0].filter,
+                  "CSound Files (*.csd;*.orc;*.sco)|*.csd;*.orc;*.sco|Csd Files (*.csd)|*.csd|"
+                  "Orc/Sco Files (*.orc;*.sco)|*.orc;*.sco|Text Files (*.txt)|*.txt|All Files "
+                  "(*.*)|*.*");
     }
     const QString root = dir.path().left(2);
     const QString longCaption =
