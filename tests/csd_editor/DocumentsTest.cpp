@@ -310,6 +310,14 @@ TEST_F(Documents, BookmarksSurviveInTheSideFile) {
     FormCSD& f = Open(path);
     EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), 3);
     EXPECT_EQ(f.LEDIT1->GetBookmarkLine(2), 12);
+    // The marked lines are drawn on their colour again.
+    auto coloured = [&](int slot) {
+        return f.LEDIT1->Engine()->SendScintilla(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED,
+                                                 slot) == QsciScintillaBase::SC_MARK_BACKGROUND;
+    };
+    EXPECT_TRUE(coloured(1));
+    EXPECT_TRUE(coloured(2));
+    EXPECT_FALSE(coloured(3));
     EXPECT_EQ(f.Tree2->topLevelItem(0)->text(0), "-> instr 3          ");
     EXPECT_EQ(f.Tree2->topLevelItem(2)->text(0), "...");
     EXPECT_FALSE(Module1().CsdBookmarksChanged);
@@ -324,6 +332,7 @@ TEST_F(Documents, BookmarksSurviveInTheSideFile) {
     Caret(f, 3);
     f.menuPopupBookmark_Click();
     EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), -1);
+    EXPECT_FALSE(coloured(1));
     EXPECT_EQ(f.Tree2->topLevelItem(0)->text(0), "...");
     Caret(f, 5);
     f.menuPopupBookmark_Click();
