@@ -1,5 +1,6 @@
 // Editing aids of the unified-file editor: instrument navigation, definition and reference
 // search, pane keys, context menu and Csound help, on a real window.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -389,6 +390,19 @@ TEST_F(EditingAids, RightClickPlacesTheCaretAndNamesTheWordInTheMenu) {
     EXPECT_EQ(text("menuPopupOpcodeHelp"), "Opcode -> Help");
     csd->menuPopupOpcodeHelp_Click();
     EXPECT_EQ(LastHelpTarget(), Manual());
+}
+
+TEST_F(EditingAids, KeysTypedIntoThePaneReachItsHandler) {
+    pane().SetText(Instruments());
+    Caret(3, 2);
+    QTest::keyClick(pane().Engine(), Qt::Key_F7);
+    EXPECT_EQ(SelStart(), std::make_pair(100, 0));
+    QTest::keyClick(pane().Engine(), Qt::Key_F5);
+    EXPECT_EQ(SelStart(), std::make_pair(1, 0));
+    const QString before = pane().Text();
+    QTest::keyClick(pane().Engine(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(FormInstance<FormTrovaRiga>::Exists());
+    EXPECT_EQ(pane().Text(), before);  // the key was swallowed
 }
 
 TEST_F(EditingAids, RedoAndPaneSwitchKeys) {

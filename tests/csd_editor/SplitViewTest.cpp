@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
+#include "csd_editor/PaneMerge.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 
@@ -97,6 +98,49 @@ TEST_F(SplitView, EveryEditInEitherPaneReachesTheOther) {
     one().Undo();
     Settle();
     EXPECT_EQ(two().Text(), one().Text());
+}
+
+TEST_F(SplitView, AnEditNotYetCopiedSurvivesACommandOnTheMainPane) {
+    one().SetText(Lines(6));
+    SetSplit(true);
+    // Delete in the lower pane, and at once, before its change is even reported, a command
+    // inserts into the main pane.
+    Caret(two(), 5, 0);
+    QTest::keyClick(two().Engine(), Qt::Key_Delete);
+    Caret(one(), 1, 0);
+    one().SetSelText("<CsoundSynthesizer>\n");
+    Settle();
+    EXPECT_EQ(two().Text(), one().Text());
+    EXPECT_TRUE(one().Text().startsWith("<CsoundSynthesizer>\nline 1 text\n"));
+    EXPECT_TRUE(one().Text().contains("line 4 text\nine 5 text\n"));
+}
+
+TEST(PaneMerge, KeepsBothEditsWhenTheyLieApart) {
+    struct Case {
+        const char* base;
+        const char* a;
+        const char* b;
+        const char* merged;  // null: the edits cannot both be kept
+    };
+    const Case cases[] = {
+        {"abcdef", "Xabcdef", "abcdeY", "XabcdeY"},
+        {"abcdef", "abcdeY", "Xabcdef", "XabcdeY"},
+        {"abcdef", "abdef", "abcdef", "abdef"},  // only one pane changed
+        {"abcdef", "abcdef", "abcdeZ", "abcdeZ"},
+        {"line1\nline2\n", "line1\n\nline2\n", "line1\nline2\nend", "line1\n\nline2\nend"},
+        {"abcdef", "aXcdef", "aYcdef", nullptr},  // the same place
+        {"abcdef", "abXdef", "abcYef", nullptr},  // edits that touch
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        const auto merged = MergePaneEdits(c.base, c.a, c.b);
+        if (c.merged) {
+            ASSERT_TRUE(merged.has_value());
+            EXPECT_EQ(*merged, QString::fromUtf8(c.merged));
+        } else {
+            EXPECT_FALSE(merged.has_value());
+        }
+    }
 }
 
 TEST_F(SplitView, TypingOverASelectionKeepsTheOtherPaneWhereItIs) {
