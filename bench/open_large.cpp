@@ -2,7 +2,9 @@
 // coloured, the cost of one keystroke with its recolouring, and peak memory, each against
 // reading the same file raw.
 #include <Qsci/qsciscintilla.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +83,9 @@ qint64 WriteLargeCsd(const QString& path, qint64 targetBytes) {
     return file.error() == QFileDevice::NoError ? written : -1;
 }
 
-double Ms(qint64 ns) { return ns / 1e6; }
+double Ms(qint64 ns) {
+    return ns / 1e6;
+}
 
 }  // namespace
 
@@ -92,8 +96,8 @@ int main(int argc, char** argv) {
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString dir = home.path() + "/" + name;
         QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(name, dir.toLocal8Bit());
     }
     QApplication app(argc, argv);
@@ -125,17 +129,25 @@ int main(int argc, char** argv) {
     const long baselineKb = PeakRssKb();
     const long currentBeforeKb = CurrentRssKb();
 
-    // Reading the file raw: the best of three warm reads.
-    qint64 rawNs = 0;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
+    // Reading the file raw, into fresh memory as any first reader of the file does (the
+    // pages of a new buffer cost their first touch), and into a buffer already in use.
+    qint64 rawNs = 0, warmNs = 0;
+    {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return 1;
-        const QByteArray bytes = f.readAll();
-        const qint64 ns = t.nsecsElapsed();
-        if (bytes.size() != size) return 1;
-        rawNs = i == 0 ? ns : std::min(rawNs, ns);
+        QElapsedTimer t;
+        t.start();
+        void* fresh = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fresh == MAP_FAILED) return 1;
+        const qint64 n = f.read(static_cast<char*>(fresh), size);
+        rawNs = t.nsecsElapsed();
+        f.seek(0);
+        t.restart();
+        const qint64 again = f.read(static_cast<char*>(fresh), size);
+        warmNs = t.nsecsElapsed();
+        munmap(fresh, static_cast<std::size_t>(size));
+        if (n != size || again != size) return 1;
     }
 
     // Loading until the first screen is drawn and coloured.
@@ -149,6 +161,7 @@ int main(int argc, char** argv) {
     const qint64 readyNs = t.nsecsElapsed();
     const long firstScreenCallbacks = callbacks;
     const long afterLoadPeakKb = PeakRssKb();
+    const long afterLoadKb = CurrentRssKb();
 
     // Typing in the middle: one character, then the screen recoloured (styling only), and the
     // same with the screen painted.
@@ -180,32 +193,48 @@ int main(int argc, char** argv) {
         type();
         recolour();
         styled.push_back(k.nsecsElapsed());
-        if (callbacks == before) std::fprintf(stderr, "warning: keystroke %d recoloured nothing\n", i);
+        if (callbacks == before)
+            std::fprintf(stderr, "warning: keystroke %d recoloured nothing\n", i);
         app.processEvents();
         k.restart();
         type();
         pane.Engine()->viewport()->repaint();
         painted.push_back(k.nsecsElapsed());
     }
+    // A jump to the end: the lines passed over are scanned for comments only, not coloured.
+    const long beforeJump = callbacks;
+    QElapsedTimer j;
+    j.start();
+    pane.SetFirstVisibleLine(pane.LineCount());
+    pane.Engine()->viewport()->repaint();
+    const qint64 jumpNs = j.nsecsElapsed();
+    const long jumpCallbacks = callbacks - beforeJump;
+
     std::sort(styled.begin(), styled.end());
     std::sort(painted.begin(), painted.end());
     const long peakKb = PeakRssKb();
 
     const double raw = Ms(rawNs);
     std::printf("file: %lld bytes, %d lines\n", static_cast<long long>(size), pane.LineCount());
-    std::printf("raw read:                         %8.2f ms  (1.0x)\n", raw);
+    std::printf("raw read:                         %8.2f ms  (1.0x; into fresh memory)\n", raw);
+    std::printf("  raw read into a warm buffer:    %8.2f ms\n", Ms(warmNs));
     std::printf("load until first screen coloured: %8.2f ms  (%.1fx raw read; target under 30x)\n",
                 Ms(readyNs), Ms(readyNs) / raw);
+    std::printf("  against the warm raw read:      %8.1fx\n", Ms(readyNs) / Ms(warmNs));
     std::printf("  callbacks for the first screen: %ld\n", firstScreenCallbacks);
     std::printf("keystroke + recolour (median):    %8.3f ms  (%.2fx raw read; target under 1 ms)\n",
                 Ms(styled[styled.size() / 2]), Ms(styled[styled.size() / 2]) / raw);
     std::printf("keystroke + recolour (worst):     %8.3f ms\n", Ms(styled.back()));
     std::printf("keystroke + recolour + paint:     %8.3f ms median, %.3f ms worst\n",
                 Ms(painted[painted.size() / 2]), Ms(painted.back()));
+    std::printf("jump to the end, drawn and coloured: %6.2f ms  (%.1fx raw read; %ld callbacks)\n",
+                Ms(jumpNs), Ms(jumpNs) / raw, jumpCallbacks);
     std::printf("peak memory:                      %8.1f MB  (%.2fx file size)\n", peakKb / 1024.0,
                 peakKb * 1024.0 / size);
     std::printf("  before loading:                 %8.1f MB  (current %.1f MB)\n",
                 baselineKb / 1024.0, currentBeforeKb / 1024.0);
+    std::printf("  after loading:                  %8.1f MB peak, %.1f MB current\n",
+                afterLoadPeakKb / 1024.0, afterLoadKb / 1024.0);
     std::printf("  growth for the document:        %8.1f MB  (%.2fx file size; target under 4x)\n",
                 (std::max(peakKb, afterLoadPeakKb) - baselineKb) / 1024.0,
                 (std::max(peakKb, afterLoadPeakKb) - baselineKb) * 1024.0 / size);

@@ -5,6 +5,8 @@
 #include <Qsci/qscilexercustom.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -38,15 +41,21 @@ using SB = QsciScintillaBase;
 constexpr int kInCommentBit = 1;
 constexpr unsigned kGenerationLimit = 0x3FFFFFFFu;
 
-unsigned GenerationOf(int state) { return static_cast<unsigned>(state) >> 1; }
+unsigned GenerationOf(int state) {
+    return static_cast<unsigned>(state) >> 1;
+}
 int MakeState(bool inComment, unsigned generation) {
     return static_cast<int>((generation << 1) | (inComment ? 1u : 0u));
 }
 
 // Style numbers the engine reserves for its own use.
-bool IsReservedStyle(int style) { return style >= 32 && style <= 39; }
+bool IsReservedStyle(int style) {
+    return style >= 32 && style <= 39;
+}
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The engine's line-end mode for the first line end of a text (LF when it has none).
 int EolModeOf(std::string_view text) {
@@ -119,7 +128,7 @@ const KeyBinding kKeyMap[] = {
 // ---- The engine widget and the colouring lexer ---------------------------------------------
 
 class LeditEngine : public QsciScintilla {
-public:
+  public:
     explicit LeditEngine(LeditControl* owner) : QsciScintilla(owner), owner_(owner) {}
 
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const {
@@ -145,8 +154,8 @@ public:
             reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, start, end - start));
         const std::string_view text(p ? p : "", p ? static_cast<std::size_t>(end - start) : 0);
         auto unitsTo = [&](long pos) {
-            return Utf16Length(text.substr(0, static_cast<std::size_t>(
-                                                  std::clamp(pos - start, 0L, end - start))));
+            return Utf16Length(
+                text.substr(0, static_cast<std::size_t>(std::clamp(pos - start, 0L, end - start))));
         };
         switch (query) {
             case Qt::ImSurroundingText:
@@ -160,7 +169,7 @@ public:
         }
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override { owner_->EngineKeyPress(e); }
     void mousePressEvent(QMouseEvent* e) override {
         QsciScintilla::mousePressEvent(e);
@@ -200,12 +209,12 @@ protected:
         QsciScintilla::dropEvent(e);
     }
 
-private:
+  private:
     LeditControl* owner_;
 };
 
 class LeditStyler : public QsciLexerCustom {
-public:
+  public:
     explicit LeditStyler(LeditControl* owner) : QsciLexerCustom(owner), owner_(owner) {}
     const char* language() const override { return "Csound"; }
     // No style is described, so the engine's style settings stay the pane's own.
@@ -213,9 +222,22 @@ public:
     int styleBitsNeeded() const override { return 8; }
     void styleText(int start, int end) override { owner_->StyleRange(start, end); }
 
-private:
+  private:
     LeditControl* owner_;
 };
+
+namespace {
+
+// The engine's own accessibility object counts the characters from the start of the text at
+// every caret move, which on a large score costs more than the rest of a keystroke. Unless an
+// assistive tool is listening, the pane gets a plain accessible editable widget instead.
+QAccessibleInterface* PaneAccessibility(const QString& className, QObject* object) {
+    if (className != QLatin1String("QsciScintilla") || QAccessible::isActive()) return nullptr;
+    auto* engine = dynamic_cast<LeditEngine*>(object);
+    return engine ? new QAccessibleWidget(engine, QAccessible::EditableText) : nullptr;
+}
+
+}  // namespace
 
 // Styles handed out for the colour pairs the callback answers.
 struct LeditControl::Palette {
@@ -232,7 +254,7 @@ struct LeditControl::Palette {
 
 // Groups the engine notifications of one edit command into one Change event.
 class LeditControl::OpGuard {
-public:
+  public:
     explicit OpGuard(LeditControl* control) : c_(control) { ++c_->opDepth_; }
     ~OpGuard() {
         if (--c_->opDepth_ == 0) {
@@ -246,13 +268,18 @@ public:
     OpGuard(const OpGuard&) = delete;
     OpGuard& operator=(const OpGuard&) = delete;
 
-private:
+  private:
     LeditControl* c_;
 };
 
 // ---- Construction -----------------------------------------------------------------------------
 
 LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Palette) {
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(PaneAccessibility);
+        return true;
+    }();
+    (void)accessibilityInstalled;
     sci_ = new LeditEngine(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -302,18 +329,23 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
 
 LeditControl::~LeditControl() = default;
 
-QsciScintilla* LeditControl::Engine() const { return sci_; }
+QsciScintilla* LeditControl::Engine() const {
+    return sci_;
+}
 
 // ---- Engine access helpers -----------------------------------------------------------------
 
-long LeditControl::ByteLength() const { return sci_->Send(SB::SCI_GETLENGTH); }
+long LeditControl::ByteLength() const {
+    return sci_->Send(SB::SCI_GETLENGTH);
+}
 
 std::string_view LeditControl::RangeView(long start, long length) const {
     const long total = ByteLength();
     start = std::clamp(start, 0L, total);
     length = std::clamp(length, 0L, total - start);
     if (length == 0) return {};
-    const auto* p = reinterpret_cast<const char*>(sci_->Send(SB::SCI_GETRANGEPOINTER, start, length));
+    const auto* p =
+        reinterpret_cast<const char*>(sci_->Send(SB::SCI_GETRANGEPOINTER, start, length));
     return p ? std::string_view(p, static_cast<std::size_t>(length)) : std::string_view();
 }
 
@@ -377,8 +409,8 @@ void LeditControl::SetText(const QString& text) {
     while (suffix < shorter - prefix &&
            old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
-    while (suffix > 0 && (IsContinuation(old[old.size() - suffix]) ||
-                          IsContinuation(now[now.size() - suffix])))
+    while (suffix > 0 &&
+           (IsContinuation(old[old.size() - suffix]) || IsContinuation(now[now.size() - suffix])))
         --suffix;
     const long start = static_cast<long>(prefix);
     const long oldEnd = static_cast<long>(old.size() - suffix);
@@ -393,9 +425,13 @@ void LeditControl::SetText(const QString& text) {
     sci_->Send(SB::SCI_SETEOLMODE, eol);
 }
 
-bool LeditControl::IsEmpty() const { return ByteLength() == 0; }
+bool LeditControl::IsEmpty() const {
+    return ByteLength() == 0;
+}
 
-int LeditControl::TextLength() const { return Utf16Length(RangeView(0, ByteLength())); }
+int LeditControl::TextLength() const {
+    return Utf16Length(RangeView(0, ByteLength()));
+}
 
 void LeditControl::Clear() {
     OpGuard guard(this);
@@ -407,32 +443,98 @@ void LeditControl::Clear() {
     ansi_ = false;
 }
 
+namespace {
+
+bool IsAscii(const char* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) & 0x80) return false;
+    return true;
+}
+
+// Where the last whole character of a piece of UTF-8 ends (a sequence cut by the end of the
+// piece is left for the next piece).
+std::size_t WholeCharactersEnd(const char* p, std::size_t n) {
+    std::size_t i = n;
+    int back = 0;
+    while (i > 0 && back < 4 && IsContinuation(p[i - 1])) {
+        --i;
+        ++back;
+    }
+    if (i == 0) return n;
+    const auto lead = static_cast<unsigned char>(p[i - 1]);
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return (i - 1) + need > n ? i - 1 : n;
+}
+
+}  // namespace
+
 bool LeditControl::LoadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
-    file.close();
-    const bool utf8 = IsValidUtf8(bytes);
-    if (!utf8) bytes = FromAnsi(bytes).toUtf8();
+    // The file goes to the engine in pieces, checked for UTF-8 on the way, so no second copy
+    // of a large score is ever held. The first piece is read before the old text goes.
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray buffer(kPiece + 4, Qt::Uninitialized);
+    qint64 got = file.read(buffer.data(), kPiece);
+    if (got < 0) return false;
+    const int eol = EolModeOf(std::string_view(buffer.constData(), static_cast<std::size_t>(got)));
 
     OpGuard guard(this);
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 0);
     sci_->Send(SB::SCI_CLEARALL);
-    // Room for the whole text at once, so the engine copies it only once.
-    sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
-    sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                   bytes.constData());
+    // Room for the text and for typing, so the first keystrokes do not make the engine copy
+    // the whole text into a larger buffer.
+    const qint64 expected = std::max(file.size(), got);
+    sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(expected + expected / 8 + 65536));
+    bool utf8 = true;
+    bool ok = true;
+    std::size_t carried = 0;  // bytes of a character cut by the previous piece
+    while (got > 0) {
+        char* fresh = buffer.data() + carried;
+        sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(got), fresh);
+        const std::size_t filled = carried + static_cast<std::size_t>(got);
+        const std::size_t whole = WholeCharactersEnd(buffer.constData(), filled);
+        if (!IsAscii(buffer.constData(), whole) &&
+            !IsValidUtf8(
+                QByteArray::fromRawData(buffer.constData(), static_cast<qsizetype>(whole)))) {
+            utf8 = false;
+            break;
+        }
+        carried = filled - whole;
+        std::memmove(buffer.data(), buffer.constData() + whole, carried);
+        got = file.read(buffer.data() + carried, kPiece);
+        if (got < 0) ok = false;
+    }
+    if (utf8 && carried > 0) utf8 = false;  // the file ends inside a character
+    buffer = QByteArray();
+    if (ok && !utf8) {
+        // Not UTF-8: the whole file again, as Windows-1252.
+        sci_->Send(SB::SCI_CLEARALL);
+        QByteArray bytes;
+        if (file.seek(0)) bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+        if (ok) {
+            const QByteArray text = FromAnsi(bytes).toUtf8();
+            bytes = QByteArray();
+            sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
+            sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                           text.constData());
+        }
+    }
+    if (!ok) sci_->Send(SB::SCI_CLEARALL);
     sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
     sci_->Send(SB::SCI_SETSAVEPOINT);
-    sci_->Send(SB::SCI_SETEOLMODE,
-               EolModeOf(std::string_view(bytes.constData(), static_cast<std::size_t>(
-                                                                 std::min<qsizetype>(
-                                                                     bytes.size(), 1 << 20)))));
+    sci_->Send(SB::SCI_SETEOLMODE, eol);
     sci_->Send(SB::SCI_GOTOPOS, 0);
-    ansi_ = !utf8;
-    return true;
+    ansi_ = ok && !utf8;
+    return ok;
 }
 
 bool LeditControl::SaveToFile(const QString& path) {
@@ -512,8 +614,8 @@ void LeditControl::SetSelection() {
 }
 
 QString LeditControl::SelText() const {
-    return QString::fromUtf8(Bytes(sci_->Send(SB::SCI_GETSELECTIONSTART),
-                                   sci_->Send(SB::SCI_GETSELECTIONEND)));
+    return QString::fromUtf8(
+        Bytes(sci_->Send(SB::SCI_GETSELECTIONSTART), sci_->Send(SB::SCI_GETSELECTIONEND)));
 }
 
 void LeditControl::SetSelText(const QString& text) {
@@ -533,12 +635,14 @@ int LeditControl::SelLength() const {
     return Utf16Length(RangeView(start, sci_->Send(SB::SCI_GETSELECTIONEND) - start));
 }
 
-void LeditControl::SelectAll() { sci_->Send(SB::SCI_SELECTALL); }
+void LeditControl::SelectAll() {
+    sci_->Send(SB::SCI_SELECTALL);
+}
 
 void LeditControl::PlaceCaretAt(int xTwips, int yTwips) {
     const QPoint p = sci_->viewport()->mapFrom(this, QPoint(TwipsToPx(xTwips), TwipsToPx(yTwips)));
-    const long at = sci_->Send(SB::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0, p.x())),
-                               std::max(0, p.y()));
+    const long at = sci_->Send(SB::SCI_POSITIONFROMPOINT,
+                               static_cast<unsigned long>(std::max(0, p.x())), std::max(0, p.y()));
     sci_->Send(SB::SCI_GOTOPOS, at);
     CheckVertScroll();
 }
@@ -564,8 +668,7 @@ QString LeditControl::GetCurrentWord() {
         }
         if (isWord && t.start + t.length == at) word = &t;
     }
-    if (word)
-        wordText_ = QString::fromUtf8(text.data() + word->start, word->length);
+    if (word) wordText_ = QString::fromUtf8(text.data() + word->start, word->length);
     return wordText_;
 }
 
@@ -724,10 +827,18 @@ void LeditControl::Redo() {
     sci_->Send(SB::SCI_REDO);
 }
 
-bool LeditControl::CanUndo() const { return sci_->Send(SB::SCI_CANUNDO) != 0; }
-bool LeditControl::CanRedo() const { return sci_->Send(SB::SCI_CANREDO) != 0; }
-void LeditControl::EmptyUndoBuffer() { sci_->Send(SB::SCI_EMPTYUNDOBUFFER); }
-void LeditControl::CopyToClipboard() { sci_->Send(SB::SCI_COPY); }
+bool LeditControl::CanUndo() const {
+    return sci_->Send(SB::SCI_CANUNDO) != 0;
+}
+bool LeditControl::CanRedo() const {
+    return sci_->Send(SB::SCI_CANREDO) != 0;
+}
+void LeditControl::EmptyUndoBuffer() {
+    sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
+}
+void LeditControl::CopyToClipboard() {
+    sci_->Send(SB::SCI_COPY);
+}
 
 void LeditControl::CutToClipboard() {
     OpGuard guard(this);
@@ -744,7 +855,9 @@ bool LeditControl::IsModified(int flag) const {
     return (it == cleanAt_.end() ? 0 : it->second) != changeCount_;
 }
 
-void LeditControl::ClearModify(int flag) { cleanAt_[flag] = changeCount_; }
+void LeditControl::ClearModify(int flag) {
+    cleanAt_[flag] = changeCount_;
+}
 
 void LeditControl::OnModified(int type) {
     if (!(type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE))) return;
@@ -772,16 +885,20 @@ void LeditControl::SetTabStopSize(int size) {
     if (size >= 1) sci_->Send(SB::SCI_SETTABWIDTH, static_cast<unsigned long>(size));
 }
 
-bool LeditControl::AutoIndent() const { return autoIndent_; }
-void LeditControl::SetAutoIndent(bool on) { autoIndent_ = on; }
+bool LeditControl::AutoIndent() const {
+    return autoIndent_;
+}
+void LeditControl::SetAutoIndent(bool on) {
+    autoIndent_ = on;
+}
 
 void LeditControl::OnCharAdded(int ch) {
     if (!autoIndent_) return;
     const bool crOnly = sci_->Send(SB::SCI_GETEOLMODE) == SB::SC_EOL_CR;
     if (ch != (crOnly ? '\r' : '\n')) return;
     // A new line starts with the blanks and tabs the line above starts with, as they are.
-    const int line0 = static_cast<int>(
-        sci_->Send(SB::SCI_LINEFROMPOSITION, sci_->Send(SB::SCI_GETCURRENTPOS)));
+    const int line0 =
+        static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, sci_->Send(SB::SCI_GETCURRENTPOS)));
     if (line0 == 0) return;
     const long start = LineStartByte(line0 - 1);
     const std::string_view above = RangeView(start, LineEndByte(line0 - 1) - start);
@@ -844,7 +961,9 @@ void LeditControl::ApplyFont() {
     CheckVertScroll();
 }
 
-QString LeditControl::FontName() const { return fontFamilyInUse_; }
+QString LeditControl::FontName() const {
+    return fontFamilyInUse_;
+}
 
 void LeditControl::SetFontName(const QString& name) {
     font_.setFamilies({name});
@@ -873,7 +992,9 @@ void LeditControl::SetFontUnderline(bool on) {
     ApplyFont();
 }
 
-void LeditControl::SetFontStrikethru(bool on) { font_.setStrikeOut(on); }
+void LeditControl::SetFontStrikethru(bool on) {
+    font_.setStrikeOut(on);
+}
 
 void LeditControl::SetFont(const QFont& font) {
     font_ = font;
@@ -938,8 +1059,7 @@ void LeditControl::RemoveBookmarkForeColor(int slot) {
 
 bool LeditControl::BookmarkForeOf(int line0, OleColor& color) const {
     bool any = false;
-    for (const auto& [slot, mark] : bookmarks_)
-        any = any || (mark.fore && mark.handle >= 0);
+    for (const auto& [slot, mark] : bookmarks_) any = any || (mark.fore && mark.handle >= 0);
     if (!any) return false;
     const long mask = sci_->Send(SB::SCI_MARKERGET, line0);
     for (const auto& [slot, mark] : bookmarks_) {
@@ -1055,8 +1175,8 @@ void LeditControl::StyleRange(int startPos, int endPos) {
     for (int line = l0; line <= l1; ++line) {
         const long ls = LineStartByte(line) - rangeStart;
         const long le = (line + 1 < lineCount ? LineStartByte(line + 1) : total) - rangeStart;
-        const std::string_view lineText = text.substr(static_cast<std::size_t>(ls),
-                                                      static_cast<std::size_t>(le - ls));
+        const std::string_view lineText =
+            text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(le - ls));
         const bool coloured = line >= v0 && line <= v1;
         tokens.clear();
         const bool endsInComment = LexLine(lineText, inComment, coloured ? &tokens : nullptr);
@@ -1069,8 +1189,8 @@ void LeditControl::StyleRange(int startPos, int endPos) {
                           static_cast<char>(markFore ? StyleFor(markColor, backColor_) : 0));
             for (const LexToken& t : tokens) {
                 const int style = ItemStyle(t, lineText, markFore, markColor);
-                std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(base + t.start),
-                            t.length, static_cast<char>(style));
+                std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(base + t.start), t.length,
+                            static_cast<char>(style));
             }
         }
         SetLineState(line, inComment, coloured ? generation_ : 0);
@@ -1118,8 +1238,7 @@ void LeditControl::ColourStaleVisible() {
     const int last = std::min({v1, lineCount - 1, limit - 1});
     int firstStale = -1, lastStale = -1;
     for (int line = v0; line <= last; ++line) {
-        if (GenerationOf(static_cast<int>(sci_->Send(SB::SCI_GETLINESTATE, line))) !=
-            generation_) {
+        if (GenerationOf(static_cast<int>(sci_->Send(SB::SCI_GETLINESTATE, line))) != generation_) {
             if (firstStale < 0) firstStale = line;
             lastStale = line;
         }
@@ -1146,12 +1265,18 @@ void LeditControl::EnsureLexedTo(int line0) {
     StyleRange(static_cast<int>(endStyled), static_cast<int>(lineStart));
 }
 
-void LeditControl::BeforePaint() { ColourStaleVisible(); }
+void LeditControl::BeforePaint() {
+    ColourStaleVisible();
+}
 
 // ---- Focus and input ------------------------------------------------------------------------
 
-void LeditControl::SetFocus() { sci_->setFocus(Qt::OtherFocusReason); }
-bool LeditControl::HasFocus() const { return sci_->hasFocus(); }
+void LeditControl::SetFocus() {
+    sci_->setFocus(Qt::OtherFocusReason);
+}
+bool LeditControl::HasFocus() const {
+    return sci_->hasFocus();
+}
 
 int LeditControl::ShiftMask(Qt::KeyboardModifiers modifiers) {
     int mask = 0;

@@ -24,9 +24,9 @@ class LeditStyler;
 struct LexToken;
 
 // Kinds of item the colouring callback is asked about (the control's own codes).
-inline constexpr int kItemWord = 1;           // a word
-inline constexpr int kItemNumber = 2;         // a run that starts with a digit ("0dbfs", "440")
-inline constexpr int kItemString = 24577;     // a double-quoted string, quotes included
+inline constexpr int kItemWord = 1;            // a word
+inline constexpr int kItemNumber = 2;          // a run that starts with a digit ("0dbfs", "440")
+inline constexpr int kItemString = 24577;      // a double-quoted string, quotes included
 inline constexpr int kItemDelimiter = -32768;  // one of = ( ) * + - , ^
 
 // What the colouring callback answers in `response`: which of its colours apply.
@@ -43,12 +43,12 @@ using OleColor = std::int32_t;
 
 class LeditControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Colouring callback: asked for each word, number, string and delimiter while the text is
     // drawn. Comments and blanks are drawn in ForeColor on BackColor and raise no call.
-    using HighlightHandler = std::function<void(int wordCode, int wordValue,
-                                                const QString& wordText, OleColor& bkColor,
-                                                OleColor& textColor, int& response)>;
+    using HighlightHandler =
+        std::function<void(int wordCode, int wordValue, const QString& wordText, OleColor& bkColor,
+                           OleColor& textColor, int& response)>;
 
     explicit LeditControl(QWidget* parent = nullptr);
     ~LeditControl() override;
@@ -66,7 +66,8 @@ public:
 
     // Loads a file: bytes that are valid UTF-8 go to the engine as they are, anything else
     // is read as Windows-1252; the choice and the line ends are kept for SaveToFile. Empties
-    // the undo history. Returns false (text unchanged) when the file cannot be read.
+    // the undo history. Returns false when the file cannot be read: a file that cannot be
+    // opened leaves the text as it was; a read that breaks off half way leaves it empty.
     bool LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
     // over the old one; false on failure (the old file is left as it was).
@@ -76,9 +77,9 @@ public:
 
     // ---- Lines (numbered from 1; positions within a line from 0, in characters) ----------
     int LineCount() const;
-    QString GetLine(int line) const;  // without its line end; empty outside the text
+    QString GetLine(int line) const;    // without its line end; empty outside the text
     int GetLineLength(int line) const;  // characters, line end not counted; 0 outside
-    int CurrentLine() const;           // line of the caret
+    int CurrentLine() const;            // line of the caret
     // Pixel position (relative to this control) of the top left of a text position.
     void GetLocation(int line, int pos, int& x, int& y) const;
 
@@ -147,8 +148,8 @@ public:
     bool IsModified(int flag) const;
     void ClearModify(int flag);
 
-    int TabStopSize() const;             // the tab width in force
-    void SetTabStopSize(int size);       // values below 1 are not taken
+    int TabStopSize() const;        // the tab width in force
+    void SetTabStopSize(int size);  // values below 1 are not taken
     bool AutoIndent() const;
     void SetAutoIndent(bool on);
 
@@ -204,7 +205,7 @@ public:
     // The engine underneath, for tests and for the window's drawing aids only.
     QsciScintilla* Engine() const;
 
-signals:
+  signals:
     // After each change of the text (one per edit command or typed key).
     void Change();
     // Before the pane handles a key (Qt key code, ShiftMask state); set keyCode to 0 to
@@ -222,7 +223,7 @@ signals:
     // The pane itself never scrolls or zooms by the wheel.
     void Wheel(int delta);
 
-private:
+  private:
     friend class LeditEngine;
     friend class LeditStyler;
 
@@ -246,8 +247,7 @@ private:
     void EnsureLexedTo(int line0);
     void VisibleLines(int& first0, int& last0) const;
     int StyleFor(OleColor fore, OleColor back);
-    int ItemStyle(const LexToken& token, std::string_view line, bool markFore,
-                  OleColor markColor);
+    int ItemStyle(const LexToken& token, std::string_view line, bool markFore, OleColor markColor);
     bool BookmarkForeOf(int line0, OleColor& color) const;
     void ApplyFont();
     void ApplyFontToStyle(int style);

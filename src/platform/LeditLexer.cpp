@@ -6,8 +6,7 @@ namespace zs {
 namespace {
 
 bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' ||
-           c == '\0';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\0';
 }
 
 // A byte-order mark (U+FEFF) stays in a document's text; it separates like a blank.

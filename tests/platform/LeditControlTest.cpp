@@ -1,8 +1,7 @@
 // The editor pane: lexical items and colouring callback, positions in characters, searches,
 // modified flags, minimal edits, bookmarks, files, scrolling, keys, mouse and wheel.
-#include <gtest/gtest.h>
-
 #include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -32,8 +31,9 @@ QString Items(const std::string& line, bool inComment = false, bool* endsInComme
     QStringList out;
     for (const LexToken& t : tokens) {
         const char* kind = "WNSDC" + static_cast<int>(t.kind);
-        out << QString("%1:%2").arg(QChar(*kind)).arg(
-                   QString::fromUtf8(line.substr(t.start, t.length)));
+        out << QString("%1:%2")
+                   .arg(QChar(*kind))
+                   .arg(QString::fromUtf8(line.substr(t.start, t.length)));
     }
     return out.join(' ');
 }
@@ -121,7 +121,8 @@ TEST(LeditLexer, ItemsOfALine) {
         {"a1 oscil kenv, 440, 1", "W:a1 W:oscil W:kenv D:, N:440 D:, N:1"},
         {"<CsScore> $DUR kenv. 0dbfs", "W:<CsScore> W:$DUR W:kenv. N:0dbfs"},
         {"x=(a*b+c-d)^2", "W:x D:= D:( W:a D:* W:b D:+ W:c D:- W:d D:) D:^ N:2"},
-        {"aout oscil 1 ; comment \"not a string\"", "W:aout W:oscil N:1 C:; comment \"not a string\""},
+        {"aout oscil 1 ; comment \"not a string\"",
+         "W:aout W:oscil N:1 C:; comment \"not a string\""},
         {"f 1 0 4096 10 1\r\n", "W:f N:1 N:0 N:4096 N:10 N:1"},
         {"S1 = \"file.wav\" ; x", "W:S1 D:= S:\"file.wav\" C:; x"},
         {"\"open string", "S:\"open string"},
@@ -159,10 +160,10 @@ TEST(LeditLexer, WholeWordsAndCharacterCounts) {
         std::size_t start, end;
         bool whole;
     } cases[] = {
-        {"instr 1", 0, 5, true},      {"xinstr", 1, 6, false},  {"instrx", 0, 5, false},
-        {"$DUR", 1, 4, false},        {"a=DUR,b", 2, 5, true},     {"(DUR)", 1, 4, true},
-        {"kenv.", 0, 4, false},       {"éDUR", 2, 5, false},       {"DUR;c", 0, 3, true},
-        {"DUR/*c*/", 0, 3, true},     {"/*c*/DUR", 5, 8, true},    {"a\"DUR\"", 2, 5, true},
+        {"instr 1", 0, 5, true},  {"xinstr", 1, 6, false},  {"instrx", 0, 5, false},
+        {"$DUR", 1, 4, false},    {"a=DUR,b", 2, 5, true},  {"(DUR)", 1, 4, true},
+        {"kenv.", 0, 4, false},   {"éDUR", 2, 5, false},    {"DUR;c", 0, 3, true},
+        {"DUR/*c*/", 0, 3, true}, {"/*c*/DUR", 5, 8, true}, {"a\"DUR\"", 2, 5, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWholeWordMatch(c.text, c.start, c.end), c.whole) << c.text;
@@ -196,11 +197,20 @@ TEST(LeditColouring, CallbackKindsPerItemAndCommentsInForeColor) {
         const char* text;
         int code;
     } expected[] = {
-        {"<CsInstruments>", kItemWord}, {"instr", kItemWord},       {"1", kItemNumber},
-        {"kenv.", kItemWord},           {"=", kItemDelimiter},      {"$DUR", kItemWord},
-        {"*", kItemDelimiter},          {"0dbfs", kItemNumber},     {"a1", kItemWord},
-        {"oscil", kItemWord},           {",", kItemDelimiter},      {"\"file.wav\"", kItemString},
-        {"out", kItemWord},             {"endin", kItemWord},
+        {"<CsInstruments>", kItemWord},
+        {"instr", kItemWord},
+        {"1", kItemNumber},
+        {"kenv.", kItemWord},
+        {"=", kItemDelimiter},
+        {"$DUR", kItemWord},
+        {"*", kItemDelimiter},
+        {"0dbfs", kItemNumber},
+        {"a1", kItemWord},
+        {"oscil", kItemWord},
+        {",", kItemDelimiter},
+        {"\"file.wav\"", kItemString},
+        {"out", kItemWord},
+        {"endin", kItemWord},
     };
     for (const auto& e : expected) EXPECT_EQ(p.CodeOf(e.text), e.code) << e.text;
     // Nothing of a comment is asked about; a string is asked about once, whole.
@@ -213,8 +223,8 @@ TEST(LeditColouring, CallbackKindsPerItemAndCommentsInForeColor) {
     EXPECT_EQ(p.ForeAt(p.ByteOf("oscil", 1)), 0x0000FF);
     EXPECT_EQ(p.ForeAt(p.ByteOf("out")), p.wordColour);
     EXPECT_EQ(p.ForeAt(p.ByteOf("reminder")), 0x00AA00);
-    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), 0x00AA00);      // in the ";" comment
-    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil", 2)), 0x00AA00);   // in the block comment
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), 0x00AA00);     // in the ";" comment
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil", 2)), 0x00AA00);  // in the block comment
     EXPECT_EQ(p.ForeAt(p.ByteOf("still")), 0x00AA00);
 }
 
@@ -232,7 +242,9 @@ TEST(LeditColouring, AnswerChoosesWhichColoursApply) {
     const struct {
         int response;
         OleColor fore, back;
-    } cases[] = {{0, 0x111111, 0xEEEEEE}, {1, 0x111111, 0x0000FF}, {2, 0x00FF00, 0xEEEEEE},
+    } cases[] = {{0, 0x111111, 0xEEEEEE},
+                 {1, 0x111111, 0x0000FF},
+                 {2, 0x00FF00, 0xEEEEEE},
                  {3, 0x00FF00, 0x0000FF}};
     for (const auto& c : cases) {
         response = c.response;
@@ -364,11 +376,9 @@ TEST(LeditPositions, BufferCountsCharactersAlsoForNonAsciiText) {
         const char* selected;
         const char* readBack;
     } cases[] = {
-        {1, 2, 1, 4, "€ ", "1:2-1:4"},
-        {1, 4, 2, 4, "oscil\n😀ab", "1:4-2:4"},
-        {2, 2, 2, 5, "ab ", "2:2-2:5"},
-        {2, 5, 2, 7, "çx", "2:5-2:7"},
-        {2, 6, 2, 4, " ç", "2:4-2:6"},    // start after end: read back in order
+        {1, 2, 1, 4, "€ ", "1:2-1:4"},    {1, 4, 2, 4, "oscil\n😀ab", "1:4-2:4"},
+        {2, 2, 2, 5, "ab ", "2:2-2:5"},   {2, 5, 2, 7, "çx", "2:5-2:7"},
+        {2, 6, 2, 4, " ç", "2:4-2:6"},     // start after end: read back in order
         {3, 0, 3, 99, "last", "3:0-3:4"},  // past the end of a line: its end
         {0, 0, 1, 1, "à", "1:0-1:1"},      // before the first line: line 1
         {9, 0, 9, 2, "la", "3:0-3:2"},     // past the last line: the last line
@@ -438,12 +448,12 @@ TEST(LeditFind, DirectionsAndCase) {
         int from;  // caret position on line 1
         const char* result;
     } cases[] = {
-        {kSearchDown, 0, "1:10-1:15"},  // "Instr" differs in case
+        {kSearchDown, 0, "1:10-1:15"},   // "Instr" differs in case
         {kSearchDown, 11, "1:18-1:23"},  // the caret inside a match: the next one
         {kSearchDown, 19, ""},           // never wraps
         {kSearchUp, 25, "1:18-1:23"},
         {kSearchUp, 18, "1:10-1:15"},
-        {kSearchUp, 12, ""},             // never wraps either
+        {kSearchUp, 12, ""},              // never wraps either
         {kSearchWhole, 19, "1:10-1:15"},  // down from the caret, then on from the top
         {kSearchWhole, 0, "1:10-1:15"},
     };
@@ -592,7 +602,7 @@ TEST(LeditText, MinimalEditCutsAtWholeCharacters) {
     const struct {
         const char* from;
         const char* to;
-    } cases[] = {{"aé", "aè"}, {"x€y", "x£y"}, {"😀", "😁"}, {"a\r\nb", "a\nb"},
+    } cases[] = {{"aé", "aè"}, {"x€y", "x£y"}, {"😀", "😁"},      {"a\r\nb", "a\nb"},
                  {"abc", ""},  {"", "abc"},    {"aaa", "aaaa"}, {"€€", "€"}};
     for (const auto& c : cases) {
         p.c.SetText(QString::fromUtf8(c.from));
@@ -668,12 +678,12 @@ TEST(LeditText, WordAtTheCaret) {
         int line, pos;
         const char* word;
     } cases[] = {
-        {1, 0, "kenv."}, {1, 3, "kenv."}, {1, 5, "kenv."},  // just after the word
-        {1, 6, ""},      {1, 8, "$DUR"},  {1, 15, "0dbfs"}, {1, 20, "0dbfs"},
-        {1, 24, ""},                                         // in a comment
-        {2, 8, "oscil"}, {2, 13, "kenv"},                    // before the comma
-        {2, 18, ""},                                         // in a string
-        {3, 3, "<CsScore>"}, {4, 2, ""}, {4, 10, "out"}, {4, 12, "out"},
+        {1, 0, "kenv."},     {1, 3, "kenv."}, {1, 5, "kenv."},  // just after the word
+        {1, 6, ""},          {1, 8, "$DUR"},  {1, 15, "0dbfs"}, {1, 20, "0dbfs"},
+        {1, 24, ""},                           // in a comment
+        {2, 8, "oscil"},     {2, 13, "kenv"},  // before the comma
+        {2, 18, ""},                           // in a string
+        {3, 3, "<CsScore>"}, {4, 2, ""},      {4, 10, "out"},   {4, 12, "out"},
     };
     for (const auto& c : cases) {
         p.Select(c.line, c.pos, c.line, c.pos);
