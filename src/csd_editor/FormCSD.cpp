@@ -202,16 +202,6 @@ void FormCSD::TrovaPosForm() {
     p.Maximized = false;
 }
 
-void FormCSD::keyPressEvent(QKeyEvent* event) {
-    // The preview ran when the focused control got the key; a key it did not use travels up
-    // to the window and must not reach the window's key handler a second time.
-    if (QWidget* focus = focusWidget(); focus && focus != this) {
-        event->ignore();
-        return;
-    }
-    Form::keyPressEvent(event);
-}
-
 void FormCSD::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
     // Control alone, main-keyboard digits only.
     if (shift & Qt::KeypadModifier) return;

@@ -187,6 +187,26 @@ public:
     void menuModificaTrovaRiga_Click();
 
     // ---- Sections, conversion and snippets (FormCSD_sections.cpp) ----
+    // Section tree and modified mark, run by the 100 ms timer Timer1: one tag of the list is
+    // tested per tick, its row showing the tag while the text holds it and "..." otherwise;
+    // "*" is appended to the caption while the document is modified.
+    void TrackCsdSections();
+    // What the last search of each tag found (index as in CsdKeywords), reused while the text
+    // has not changed since, so an idle window does not search a large text again and again.
+    std::vector<signed char> TagPresence;
+    // A row showing a tag finds the tag in the main pane.
+    void Tree_NodeClick(QTreeWidgetItem* node);
+    // Snippets at the caret of the main pane: the clicked tag of List1 (only when the text
+    // lacks it), the orchestra header of the Header menu's item index (0 to 8), the skeleton.
+    void InsertCsdKeyword();
+    void InsertOrchestraHeader(int index);
+    void InsertCsdTemplate();
+    // Conversion: the sections of the text to an orchestra/score pair, and a pair to a new
+    // untitled unified text.
+    void menuFileConvertToORCSCO_Click();
+    void menuFileImportaORCSCO_Click();
+    RichTextBuffer RichTextBox2;  // conversion buffers (RichTextBox1 serves as well)
+    RichTextBuffer RichTextBox3;
 
     // ---- Runs (FormCSD_run.cpp) ----
     void RunCsound();
@@ -202,7 +222,6 @@ public:
 
 protected:
     // A key a control had first was previewed already; it only passes through the window.
-    void keyPressEvent(QKeyEvent* event) override;
     // Window: builds the menu bar, the context menu, the toolbar and the panel controls.
     void BuildMenus();
     void BuildToolbar();

@@ -1,8 +1,307 @@
-// Commands of the unified-file editor window: sections.
+// Commands of the unified-file editor window: the section tree and modified mark, conversion
+// to and from an orchestra/score pair, and the tag, header and template snippets.
+#include <QAction>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSaveFile>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "app/Module1.h"
+#include "csd_editor/CsdSections.h"
+#include "csd_editor/CsdSnippets.h"
 #include "csd_editor/FormCSD.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/TextCodec.h"
 
 namespace zs {
+namespace {
 
-void FormCSD::ConnectSectionCommands() {}
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kEmptyRow = QStringLiteral("...");
+constexpr int kDocumentFlag = 2;
+constexpr int kSectionTimerInterval = 100;
+// Modified flags of the main pane kept by the section tree, one per tag.
+constexpr int kTagFlagBase = 1000;
+
+// Writes both files of a pair in the given encoding, each replacing its old file only once
+// both texts are fully written; the path that could not be written, or empty on success.
+QString WritePair(const QString& orcPath, const QString& orcText, const QString& scoPath,
+                  const QString& scoText, bool utf8) {
+    QSaveFile orc(orcPath);
+    QSaveFile sco(scoPath);
+    const QByteArray orcBytes = EncodeDocument(orcText, utf8);
+    const QByteArray scoBytes = EncodeDocument(scoText, utf8);
+    if (!orc.open(QIODevice::WriteOnly) || orc.write(orcBytes) != orcBytes.size()) return orcPath;
+    if (!sco.open(QIODevice::WriteOnly) || sco.write(scoBytes) != scoBytes.size()) {
+        orc.cancelWriting();
+        return scoPath;
+    }
+    if (!orc.commit()) {
+        sco.cancelWriting();
+        return orcPath;
+    }
+    if (!sco.commit()) return scoPath;
+    return QString();
+}
+
+}  // namespace
+
+void FormCSD::ConnectSectionCommands() {
+    // The section timer runs from the window's creation until it goes.
+    auto* timer = findChild<QTimer*>(QStringLiteral("Timer1"));
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("Timer1"));
+        timer->setInterval(kSectionTimerInterval);
+    }
+    connect(timer, &QTimer::timeout, this, [this] { TrackCsdSections(); });
+    timer->start();
+
+    if (Tree)
+        connect(Tree, &QTreeWidget::itemClicked, this,
+                [this](QTreeWidgetItem* node) { Tree_NodeClick(node); });
+    if (List1) connect(List1, &QListWidget::itemClicked, this, [this] { InsertCsdKeyword(); });
+
+    if (QAction* a = Action(QStringLiteral("menuFileConvertToORCSCO")))
+        connect(a, &QAction::triggered, this, [this] { menuFileConvertToORCSCO_Click(); });
+    if (QAction* a = Action(QStringLiteral("menuFileImportaORCSCO")))
+        connect(a, &QAction::triggered, this, [this] { menuFileImportaORCSCO_Click(); });
+    if (QAction* a = Action(QStringLiteral("menuTemplateCSD")))
+        connect(a, &QAction::triggered, this, [this] { InsertCsdTemplate(); });
+    for (int i = 0; i < int(kOrchestraHeaderItems.size()); ++i)
+        if (QAction* a = Action(QString::fromLatin1(kOrchestraHeaderItems[i].name)))
+            connect(a, &QAction::triggered, this, [this, i] { InsertOrchestraHeader(i); });
+}
+
+// ---- Section tree and modified mark -------------------------------------------------------
+
+void FormCSD::TrackCsdSections() {
+    SharedState& m = Module1();
+    if (!LEDIT1) return;
+    const bool modified = LEDIT1->IsModified(kDocumentFlag);
+    // A new, untouched document: nothing to track yet.
+    if (LEDIT1->IsEmpty() && !modified) return;
+
+    m.CsdTreeNodeCount = Tree ? Tree->topLevelItemCount() : 0;
+    const int upper = int(m.CsdKeywords.size()) - 1;
+    int k = m.TagTimerCursor + 1;
+    if (k > upper) k = 1;
+    m.TagTimerCursor = static_cast<int16_t>(k);
+
+    // One tag per tick: its row shows it while the text holds it, "..." otherwise.
+    if (Tree && k <= upper) {
+        const QString tag = m.CsdKeywords[k];
+        QTreeWidgetItem* row = Tree->topLevelItem(k - 1);
+        const int count = m.CsdTreeNodeCount;
+        // Each tag has its own modified flag of the pane: set by any change since the tag
+        // was last searched for.
+        const int flag = kTagFlagBase + k;
+        if (int(TagPresence.size()) <= k) TagPresence.resize(k + 1, -1);
+        if (TagPresence[k] < 0 || LEDIT1->IsModified(flag)) {
+            TagPresence[k] = TextPosition(LEDIT1->Text(), tag) >= 1 ? 1 : 0;
+            LEDIT1->ClearModify(flag);
+        }
+        if (TagPresence[k] == 0) {
+            for (int i = 0; i < count; ++i) {
+                QTreeWidgetItem* other = Tree->topLevelItem(i);
+                if (other && row && other->text(0) == tag) row->setText(0, kEmptyRow);
+            }
+        } else {
+            bool shown = false;
+            for (int i = 0; i < count && !shown; ++i) {
+                QTreeWidgetItem* other = Tree->topLevelItem(i);
+                shown = other && other->text(0) == tag;
+            }
+            if (!shown && row) row->setText(0, tag);
+        }
+    }
+
+    if (modified && !windowTitle().endsWith(QLatin1Char('*')))
+        setWindowTitle(windowTitle() + QLatin1Char('*'));
+}
+
+void FormCSD::Tree_NodeClick(QTreeWidgetItem* node) {
+    if (node && node->text(0) != kEmptyRow) {
+        LEDIT1->SearchDirection = kSearchWhole;
+        LEDIT1->SearchWholeWords = true;
+        LEDIT1->SearchFindString = node->text(0);
+        LEDIT1->Find();
+        LEDIT1->SearchWholeWords = false;
+    }
+    LEDIT1->SetFocus();
+}
+
+// ---- Snippets -------------------------------------------------------------------------------
+
+namespace {
+
+// Replaces the selection of the pane (or inserts at its caret) by text; the caret ends after it.
+void InsertAtCaret(LeditControl* pane, const QString& text) {
+    if (!pane->SelText().isEmpty()) pane->SetSelText(QString());
+    pane->SetSelText(text);
+}
+
+}  // namespace
+
+void FormCSD::InsertCsdKeyword() {
+    SharedState& m = Module1();
+    QListWidgetItem* current = List1 ? List1->currentItem() : nullptr;
+    const QString tag = current ? current->text() : QString();
+    const bool absent = TextPosition(LEDIT1->Text(), tag) < 1;
+    if (absent) InsertAtCaret(LEDIT1, tag + kCrLf);
+
+    // The clicked item loses its selection mark, whether or not it was inserted.
+    if (List1) {
+        const int index = std::max(0, List1->currentRow());
+        if (QListWidgetItem* item = List1->item(index)) item->setSelected(false);
+    }
+
+    if (absent && LEDIT2 && !LEDIT2->isHidden()) {
+        m.SavedFirstVisibleLine = LEDIT2->FirstVisibleLine();
+        LEDIT2->SetText(LEDIT1->Text());
+        LEDIT2->SetFirstVisibleLine(m.SavedFirstVisibleLine);
+    }
+    LEDIT1->SetFocus();
+}
+
+void FormCSD::InsertOrchestraHeader(int index) {
+    if (index < 0 || index >= int(kOrchestraHeaderItems.size())) return;
+    InsertAtCaret(LEDIT1, OrchestraHeader(kOrchestraHeaderItems[index]));
+    LEDIT1->SetFocus();
+}
+
+void FormCSD::InsertCsdTemplate() {
+    InsertAtCaret(LEDIT1, CsdSkeleton());
+    LEDIT1->SetFocus();
+}
+
+// ---- Conversion ---------------------------------------------------------------------------
+
+void FormCSD::menuFileConvertToORCSCO_Click() {
+    SharedState& m = Module1();
+    if (LEDIT1->IsEmpty()) {
+        MsgBox(QStringLiteral("No available Document to export!"), 48);
+        return;
+    }
+    auto endConversion = [this, &m] {
+        m.OrcFilePath.clear();
+        m.ScoFilePath.clear();
+        RichTextBox1.SetText(QString());
+        RichTextBox2.SetText(QString());
+        RichTextBox3.SetText(QString());
+    };
+    endConversion();
+    RichTextBox1.SetText(LEDIT1->Text());
+
+    const std::optional<CsdSplit> split = SplitCsd(RichTextBox1.Text());
+    if (!split) {
+        endConversion();
+        MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
+        return;
+    }
+    RichTextBox2.SetText(split->orchestra);
+    RichTextBox3.SetText(split->score);
+
+    CommonDialog1.DialogTitle = QStringLiteral("Save Orc/Sco As ... (*.ORC/*.SCO)");
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = 6;
+    CommonDialog1.Filter = QStringLiteral("Csound Orc/Sco (*.orc/*.sco)|*.orc");
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.FileName = ExportFileNamePreset(m.CsdFilePath);
+    const bool accepted = CommonDialog1.ShowSave(this);
+    const QString chosen = accepted ? CommonDialog1.FileName : QString();
+    if (chosen.isEmpty()) {
+        endConversion();
+        return;
+    }
+
+    const OrcScoPaths paths = ExportPairPaths(chosen);
+    m.OrcFilePath = paths.orchestra;
+    m.ScoFilePath = paths.score;
+    // A score written over its own orchestra would leave only the score.
+    if (paths.orchestra == paths.score) {
+        MsgBox(QStringLiteral("The orchestra and the score cannot share one file!") + kCrLf +
+                   paths.orchestra,
+               48);
+        endConversion();
+        return;
+    }
+    // Files the save dialog did not ask about are replaced only when the user agrees.
+    const struct {
+        bool ask;
+        QString label;
+        QString path;
+    } questions[] = {{paths.askForOrchestra, QStringLiteral("File Orchestra: "), paths.orchestra},
+                     {paths.askForScore, QStringLiteral("File Score: "), paths.score}};
+    for (const auto& q : questions) {
+        if (!q.ask || !QFileInfo::exists(q.path)) continue;
+        if (MsgBox(q.label + q.path + QStringLiteral(" already exists!") + kCrLf +
+                       QStringLiteral("Do you want to replace it?"),
+                   49, QStringLiteral("Export CSD to ORC/SCO")) != vbOK) {
+            endConversion();
+            return;
+        }
+    }
+
+    const QString failed = WritePair(m.OrcFilePath, RichTextBox2.Text(), m.ScoFilePath,
+                                     RichTextBox3.Text(), !LEDIT1->IsAnsiEncoded());
+    if (!failed.isEmpty())
+        MsgBox(QStringLiteral("Cannot write the file!") + kCrLf + failed, 48,
+               QStringLiteral("Export CSD to ORC/SCO"));
+    endConversion();
+}
+
+void FormCSD::menuFileImportaORCSCO_Click() {
+    SharedState& m = Module1();
+    auto endConversion = [this, &m] {
+        m.OrcFilePath.clear();
+        m.ScoFilePath.clear();
+        RichTextBox1.SetText(QString());
+        RichTextBox2.SetText(QString());
+        RichTextBox3.SetText(QString());
+    };
+    RichTextBox1.SetText(QString());
+    RichTextBox2.SetText(QString());
+    RichTextBox3.SetText(QString());
+
+    if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("Import Orc/Sco Files")) ==
+        SavePrompt::Stop)
+        return;
+    m.OrcFilePath.clear();
+    m.ScoFilePath.clear();
+
+    CommonDialog1.DialogTitle = QStringLiteral("Open Project (Orchestra & Score)");
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = 4100;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.Filter = QStringLiteral("Csound files (orc & sco)|*.orc");
+    CommonDialog1.FilterIndex = 1;
+    const bool accepted = CommonDialog1.ShowOpen(this);
+    const QString chosen = accepted ? CommonDialog1.FileName : QString();
+    if (chosen.isEmpty()) return;
+
+    m.OrcFilePath = chosen;
+    m.ScoFilePath = FindScorePartner(chosen);
+    if (!QFileInfo(m.ScoFilePath).isFile()) {
+        MsgBox(QStringLiteral("File Score: ") + m.ScoFilePath + QStringLiteral(" hasn't found!"),
+               48);
+        m.OrcFilePath.clear();
+        m.ScoFilePath.clear();
+        return;
+    }
+
+    if (!RichTextBox1.LoadFile(m.OrcFilePath) || !RichTextBox2.LoadFile(m.ScoFilePath)) {
+        endConversion();
+        MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
+        return;
+    }
+    LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text()));
+    m.CsdFilePath = kUntitled;
+    SetCaption(m.CsdFilePath);
+    endConversion();
+}
 
 }  // namespace zs

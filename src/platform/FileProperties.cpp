@@ -80,7 +80,8 @@ QDialog* FileProperties::CreateFallbackDialog(const QString& fileName, QWidget* 
 void FileProperties::Show(const QString& fileName, QWidget* owner) {
     const QFileInfo info(fileName);
     if (!info.exists()) return;
-    if (AskFileManager(QUrl::fromLocalFile(info.absoluteFilePath()).toString())) return;
+    if (AskFileManager(QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded())))
+        return;
     if (QDialog* dialog = CreateFallbackDialog(fileName, owner)) dialog->show();
 }
 

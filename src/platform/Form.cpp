@@ -19,6 +19,11 @@ std::function<void()> g_lastWindowHandler;
 class KeyPreviewFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) {
+            // A press has finished its way through the controls once its release comes.
+            lastEvent_ = nullptr;
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -28,7 +33,7 @@ public:
             widget->isAncestorOf(lastWidget_))
             return false;
         auto* form = qobject_cast<Form*>(widget->window());
-        if (!form || !form->KeyPreview() || widget == form) return false;
+        if (!form || !form->KeyPreview()) return false;
         lastEvent_ = key;
         lastWidget_ = widget;
         int code = key->key();
@@ -169,12 +174,8 @@ void Form::resizeEvent(QResizeEvent* event) {
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {
-    int code = event->key();
-    if (keyPreview_) {
-        // Keys that reach the window itself (no focused control) still go to its handler.
-        Form_KeyDown(code, event->modifiers());
-        if (code == 0) return;
-    }
+    // The key preview has already shown this press to the window's key handler.
+    const int code = event->key();
     if (code == Qt::Key_Escape && closeOnEsc_ && event->modifiers() == Qt::NoModifier) {
         Unload(UnloadMode::User);
         return;

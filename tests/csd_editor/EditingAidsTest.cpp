@@ -414,6 +414,11 @@ TEST_F(EditingAids, RedoAndPaneSwitchKeys) {
     EXPECT_EQ(Key(pane(), Qt::Key_Z, 6), 0);
     EXPECT_EQ(pane().Text(), "abcd\n");
     EXPECT_NE(Key(pane(), Qt::Key_F12, 0), 0);  // split view off: nothing happens
+
+    // Alt+F4 closes the window through its close handler.
+    pane().ClearModify(2);
+    Key(pane(), Qt::Key_F4, 4);
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
 }
 
 }  // namespace

@@ -79,3 +79,15 @@ TEST(Form, ModalShowReturnsWhenUnloaded) {
     EXPECT_FALSE(FormInstance<ProbeForm>::Exists());
     test::Pump();
 }
+
+TEST(Form, AKeyTheControlLeavesUnusedReachesTheWindowHandlerOnce) {
+    ProbeForm& f = FormInstance<ProbeForm>::Get();
+    f.SetKeyPreview(true);
+    f.Show();
+    f.edit->setFocus();
+    // A line edit leaves Ctrl+1 unused, so the press travels up to the window.
+    QTest::keyClick(f.edit, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(f.keys.count(Qt::Key_1), 1);
+    f.Unload();
+    test::Pump();
+}

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -338,9 +339,13 @@ TEST_F(SearchDialogs, DialogsCloseWithTheirOwnerAndNeverHoldAStalePane) {
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
 
-TEST_F(SearchDialogs, EscExitsFromAnyControl) {
-    pane().SetText("a1\n");
+TEST_F(SearchDialogs, EnterPressesTheDefaultButtonAndEscExits) {
+    pane().SetText("b a1\n");
     auto& find = ShowToolDialog<formTrova>(csd);
+    find.Text1->setText("a1");
+    QTest::keyClick(find.Text1, Qt::Key_Return);
+    EXPECT_EQ(pane().SelText(), "a1");
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
     int key = Qt::Key_Escape;
     find.Form_KeyDown(key, Qt::NoModifier);
     EXPECT_EQ(key, 0);

@@ -1,0 +1,100 @@
+// Unified-file sections: extraction, composition and the names of an orchestra/score pair.
+#include "csd_editor/CsdSections.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/RichTextBox.h"
+
+namespace zs {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString FileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+int TextPosition(const QString& text, const QString& what) {
+    if (text.isEmpty()) return 0;
+    if (what.isEmpty()) return 1;
+    return static_cast<int>(text.indexOf(what, 0, Qt::CaseSensitive)) + 1;
+}
+
+std::optional<QString> ExtractCsdSection(const QString& text, const QString& openTag,
+                                         const QString& closeTag) {
+    constexpr int options = rtfWholeWord | rtfMatchCase;
+    int openLength = 0;
+    const int open = FindInText(text, openTag, 0, -1, options, &openLength);
+    if (open < 0) return std::nullopt;
+    const int close = FindInText(text, closeTag, 0, -1, options);
+    if (close < 0) return std::nullopt;
+    const int start = open + openLength;
+    if (close <= start) return QString();
+    return text.mid(start, close - start);
+}
+
+std::optional<CsdSplit> SplitCsd(const QString& text) {
+    auto orchestra = ExtractCsdSection(text, kTagCsInstruments, kTagCsInstrumentsEnd);
+    if (!orchestra) return std::nullopt;
+    auto score = ExtractCsdSection(text, kTagCsScore, kTagCsScoreEnd);
+    if (!score) return std::nullopt;
+    return CsdSplit{*orchestra, *score};
+}
+
+QString ComposedCsd(const QString& orchestra, const QString& score) {
+    const QString blank = kCrLf + kCrLf;
+    return kTagCsoundSynthesizer + blank + kTagCsOptions + kCrLf + kTagCsOptionsEnd + blank +
+           kTagCsInstruments + blank + orchestra + blank + kTagCsInstrumentsEnd + blank +
+           kTagCsScore + blank + score + blank + kTagCsScoreEnd + blank + kTagCsoundSynthesizerEnd +
+           blank;
+}
+
+bool HasFourCharacterExtension(const QString& path) {
+    const QString name = FileNameOf(path);
+    return name.size() >= 4 && name.at(name.size() - 4) == QLatin1Char('.');
+}
+
+QString WithPairExtension(const QString& path, const QString& extension) {
+    if (HasFourCharacterExtension(path)) return path.left(path.size() - 4) + extension;
+    return path + extension;
+}
+
+OrcScoPaths ExportPairPaths(const QString& chosenPath) {
+    OrcScoPaths paths;
+    if (HasFourCharacterExtension(chosenPath)) {
+        paths.orchestra = chosenPath;
+        paths.score = WithPairExtension(chosenPath, QStringLiteral(".sco"));
+        return paths;
+    }
+    paths.orchestra = chosenPath + QStringLiteral(".orc");
+    paths.score = chosenPath + QStringLiteral(".sco");
+    paths.askForOrchestra = true;
+    paths.askForScore = true;
+    return paths;
+}
+
+QString ExportFileNamePreset(const QString& csdPath) {
+    if (csdPath.isEmpty() || csdPath == QLatin1String("[Untitled]") ||
+        csdPath == QLatin1String("[Untitled.CSD]"))
+        return QString();
+    const QString name = FileNameOf(csdPath);
+    if (name.isEmpty()) return QString();
+    return WithPairExtension(name, QStringLiteral(".orc"));
+}
+
+QString FindScorePartner(const QString& orchestraPath) {
+    const QString exact = WithPairExtension(orchestraPath, QStringLiteral(".sco"));
+    const QFileInfo info(exact);
+    if (info.isFile()) return exact;
+    // Linux names are case-sensitive: accept the same name in another letter case.
+    const QStringList entries = info.absoluteDir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : entries)
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + name;
+    return exact;
+}
+
+}  // namespace zs

@@ -1,0 +1,74 @@
+// Unified-file sections shared by both editor windows: the tags, the section extraction, the
+// unified text composed from an orchestra and a score, and the names of an orchestra/score pair.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace zs {
+
+// The unified-file tags, exactly as written (letter case counts).
+inline const QString kTagCsoundSynthesizer = QStringLiteral("<CsoundSynthesizer>");
+inline const QString kTagCsoundSynthesizerEnd = QStringLiteral("</CsoundSynthesizer>");
+inline const QString kTagCsOptions = QStringLiteral("<CsOptions>");
+inline const QString kTagCsOptionsEnd = QStringLiteral("</CsOptions>");
+inline const QString kTagCsInstruments = QStringLiteral("<CsInstruments>");
+inline const QString kTagCsInstrumentsEnd = QStringLiteral("</CsInstruments>");
+inline const QString kTagCsScore = QStringLiteral("<CsScore>");
+inline const QString kTagCsScoreEnd = QStringLiteral("</CsScore>");
+
+// 1-based position of the first occurrence of what in text (plain, case-exact substring
+// search), 0 when absent. An empty what is found at 1 in any non-empty text; nothing is found
+// in an empty text.
+int TextPosition(const QString& text, const QString& what);
+
+// The text strictly between the end of the first occurrence of openTag and the start of the
+// first occurrence of closeTag, both searched over the whole text as case-exact whole words.
+// The line breaks next to the tags belong to the section. Empty when the closing tag stands
+// before the end of the opening tag; nullopt when either tag is missing.
+std::optional<QString> ExtractCsdSection(const QString& text, const QString& openTag,
+                                         const QString& closeTag);
+
+struct CsdSplit {
+    QString orchestra;  // between <CsInstruments> and </CsInstruments>
+    QString score;      // between <CsScore> and </CsScore>
+};
+// The orchestra and the score of a unified text; nullopt when any of the four tags of the two
+// sections is missing.
+std::optional<CsdSplit> SplitCsd(const QString& text);
+
+// The unified text built from an orchestra and a score text (CRLF line breaks, an empty
+// options section; the two texts are inserted unchanged).
+QString ComposedCsd(const QString& orchestra, const QString& score);
+
+// True when the file name (the part after the last "/") ends in a dot and three characters.
+bool HasFourCharacterExtension(const QString& path);
+
+// A path with its four-character extension replaced by extension (".orc", ".sco"); a path
+// without one gets extension appended, so the name never loses part of itself.
+QString WithPairExtension(const QString& path, const QString& extension);
+
+// The two files an export writes for the path chosen in its save dialog.
+struct OrcScoPaths {
+    QString orchestra;
+    QString score;
+    // The save dialog asked only about the chosen name; files of other names that already
+    // exist are replaced only after a question.
+    bool askForOrchestra = false;
+    bool askForScore = false;
+};
+// A chosen name with a four-character extension is the orchestra and its score is the name
+// less those four characters plus ".sco" (replaced without a question). A name without one
+// gives chosen + ".orc" and chosen + ".sco".
+OrcScoPaths ExportPairPaths(const QString& chosenPath);
+
+// The preset file name of the export's save dialog: the document's file name with ".orc" in
+// place of its extension; empty for an unnamed document.
+QString ExportFileNamePreset(const QString& csdPath);
+
+// The score file that goes with an orchestra: the partner name when a file of exactly that
+// name exists, else a file of the same name in another letter case in that folder, else the
+// partner name itself (which does not exist).
+QString FindScorePartner(const QString& orchestraPath);
+
+}  // namespace zs

@@ -1,0 +1,527 @@
+// Unified-file sections: extraction and composition byte for byte, the names of an exported or
+// imported pair, export and import through the editor window, the section tree and the
+// modified mark of the caption.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "CsdTestSupport.h"
+#include "TestSupport.h"
+#include "app/Module1.h"
+#include "app/OpcodeTable.h"
+#include "csd_editor/CsdSections.h"
+#include "csd_editor/FormCSD.h"
+#include "platform/CommonDialog.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+
+using namespace zs;
+
+namespace {
+
+// A unified file with CRLF line ends, an options section and text outside the sections.
+const QByteArray kCsd =
+    "; header comment\r\n"
+    "<CsoundSynthesizer>\r\n"
+    "<CsOptions>\r\n"
+    "-odac\r\n"
+    "</CsOptions>\r\n"
+    "<CsInstruments>\r\n"
+    "sr = 44100\r\n"
+    "\r\n"
+    "instr 1\r\n"
+    "  a1 oscil 1000, 440, 1\r\n"
+    "  out a1\r\n"
+    "endin\r\n"
+    "</CsInstruments>\r\n"
+    "<CsScore>\r\n"
+    "f1 0 4096 10 1\r\n"
+    "i1 0 1\r\n"
+    "</CsScore>\r\n"
+    "</CsoundSynthesizer>\r\n"
+    "trailing text\r\n";
+const QByteArray kOrc =
+    "\r\n"
+    "sr = 44100\r\n"
+    "\r\n"
+    "instr 1\r\n"
+    "  a1 oscil 1000, 440, 1\r\n"
+    "  out a1\r\n"
+    "endin\r\n";
+const QByteArray kSco =
+    "\r\n"
+    "f1 0 4096 10 1\r\n"
+    "i1 0 1\r\n";
+
+// ---- Pure rules -------------------------------------------------------------------------------
+
+TEST(CsdSectionRules, ExtractsTheTwoSectionsWithTheirLineBreaks) {
+    const auto split = SplitCsd(QString::fromUtf8(kCsd));
+    ASSERT_TRUE(split.has_value());
+    EXPECT_EQ(split->orchestra.toUtf8(), kOrc);
+    EXPECT_EQ(split->score.toUtf8(), kSco);
+}
+
+TEST(CsdSectionRules, SectionCases) {
+    const QString open = kTagCsScore, close = kTagCsScoreEnd;
+    const struct {
+        const char* text;
+        std::optional<QString> section;
+    } cases[] = {
+        {"<CsScore>i1 0 1</CsScore>", QStringLiteral("i1 0 1")},
+        {"<CsScore></CsScore>", QString()},
+        // The first occurrence counts, also inside a comment.
+        {"; </CsScore> here\n<CsScore>\ni1\n</CsScore>", QString()},
+        {"<CsScore>a</CsScore>b</CsScore>", QStringLiteral("a")},
+        // The closing tag before the end of the opening tag gives an empty section.
+        {"</CsScore><CsScore>i1", QString()},
+        // Letter case counts.
+        {"<csscore>i1</csscore>", std::nullopt},
+        {"<CsScore>i1", std::nullopt},
+        {"i1</CsScore>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtractCsdSection(QString::fromUtf8(c.text), open, close), c.section) << c.text;
+}
+
+TEST(CsdSectionRules, AnyMissingOrLowerCaseTagRefusesTheSplit) {
+    EXPECT_FALSE(SplitCsd(QString::fromUtf8(kCsd).toLower()).has_value());
+    for (const QString& tag :
+         {kTagCsInstruments, kTagCsInstrumentsEnd, kTagCsScore, kTagCsScoreEnd}) {
+        QString text = QString::fromUtf8(kCsd);
+        text.replace(tag, QStringLiteral("<gone>"));
+        EXPECT_FALSE(SplitCsd(text).has_value()) << tag.toStdString();
+    }
+}
+
+TEST(CsdSectionRules, ComposedTextByteForByte) {
+    const QByteArray expected =
+        "<CsoundSynthesizer>\r\n\r\n"
+        "<CsOptions>\r\n</CsOptions>\r\n\r\n"
+        "<CsInstruments>\r\n\r\nORC\r\n\r\n</CsInstruments>\r\n\r\n"
+        "<CsScore>\r\n\r\nSCO\r\n\r\n</CsScore>\r\n\r\n"
+        "</CsoundSynthesizer>\r\n\r\n";
+    EXPECT_EQ(ComposedCsd(QStringLiteral("ORC"), QStringLiteral("SCO")).toUtf8(), expected);
+
+    // Composing the extracted sections again surrounds each with two more line breaks.
+    const auto split = SplitCsd(QString::fromUtf8(kCsd));
+    ASSERT_TRUE(split.has_value());
+    const auto again = SplitCsd(ComposedCsd(split->orchestra, split->score));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->orchestra.toUtf8(), "\r\n\r\n" + kOrc + "\r\n\r\n");
+    EXPECT_EQ(again->score.toUtf8(), "\r\n\r\n" + kSco + "\r\n\r\n");
+}
+
+TEST(CsdSectionRules, PairNames) {
+    const struct {
+        const char* chosen;
+        const char* orchestra;
+        const char* score;
+        bool ask;
+    } cases[] = {
+        {"/w/song.orc", "/w/song.orc", "/w/song.sco", false},
+        {"/w/song.ORC", "/w/song.ORC", "/w/song.sco", false},
+        {"/w/song.txt", "/w/song.txt", "/w/song.sco", false},
+        // No four-character extension: the name is kept whole, never cut into another name.
+        {"/w/song", "/w/song.orc", "/w/song.sco", true},
+        {"/w/ab", "/w/ab.orc", "/w/ab.sco", true},
+        {"/w/my.song/piece", "/w/my.song/piece.orc", "/w/my.song/piece.sco", true},
+        {"/w/song.or", "/w/song.or.orc", "/w/song.or.sco", true},
+    };
+    for (const auto& c : cases) {
+        const OrcScoPaths p = ExportPairPaths(QString::fromUtf8(c.chosen));
+        EXPECT_EQ(p.orchestra, QString::fromUtf8(c.orchestra)) << c.chosen;
+        EXPECT_EQ(p.score, QString::fromUtf8(c.score)) << c.chosen;
+        EXPECT_EQ(p.askForScore, c.ask) << c.chosen;
+        EXPECT_EQ(p.askForOrchestra, c.ask) << c.chosen;
+    }
+
+    EXPECT_EQ(ExportFileNamePreset(QStringLiteral("/w/song.csd")), QStringLiteral("song.orc"));
+    EXPECT_EQ(ExportFileNamePreset(QStringLiteral("/w/song")), QStringLiteral("song.orc"));
+    EXPECT_EQ(ExportFileNamePreset(QString()), QString());
+    EXPECT_EQ(ExportFileNamePreset(kUntitled), QString());
+}
+
+TEST(CsdSectionRules, ScorePartnerExactNameFirstThenAnotherLetterCase) {
+    test::TempDir dir;
+    const QString orc = dir.file("Song.orc");
+    ASSERT_TRUE(test::WriteFile(orc, "o"));
+    // Missing: the partner name itself.
+    EXPECT_EQ(FindScorePartner(orc), dir.file("Song.sco"));
+    ASSERT_TRUE(test::WriteFile(dir.file("song.SCO"), "s"));
+    EXPECT_EQ(FindScorePartner(orc), dir.file("song.SCO"));
+    ASSERT_TRUE(test::WriteFile(dir.file("Song.sco"), "s"));
+    EXPECT_EQ(FindScorePartner(orc), dir.file("Song.sco"));
+    // A folder of the partner's name is no score.
+    const QString other = dir.file("other.orc");
+    ASSERT_TRUE(QDir().mkpath(dir.file("other.sco")));
+    EXPECT_FALSE(QFileInfo(FindScorePartner(other)).isFile());
+}
+
+// ---- The editor window ------------------------------------------------------------------------
+
+class CsdSections : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModule1();
+        SharedState& m = Module1();
+        m.WindowPlacement = {0, 0, 12000, 9000, false};
+        m.RootFolder = dir.path() + "/";
+        test::LoadDataTables();
+        MsgBoxScript::Clear();
+        DialogScript::Clear();
+    }
+    void TearDown() override {
+        if (FormCSD* f = FormInstance<FormCSD>::Peek()) {
+            f->LEDIT1->ClearModify(2);
+            f->Unload(UnloadMode::Program);
+        }
+        test::Pump();
+        CloseOpcodeTable();
+        MsgBoxScript::Clear();
+        DialogScript::Clear();
+        ResetModule1();
+    }
+    FormCSD& Open(const QString& path = QString()) {
+        Module1().CsdFilePath = path;
+        return FormInstance<FormCSD>::Get();
+    }
+    QString File(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.file(name);
+        EXPECT_TRUE(test::WriteFile(path, bytes));
+        return path;
+    }
+    static void Trigger(FormCSD& f, const char* name) {
+        QAction* a = f.Action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    static std::vector<QString> Messages() {
+        std::vector<QString> texts;
+        for (const ShownMessage& s : MsgBoxScript::Shown()) texts.push_back(s.text);
+        return texts;
+    }
+    test::TempDir dir;
+};
+
+TEST_F(CsdSections, ExportWritesTheTwoSectionsByteForByte) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    ASSERT_EQ(f.LEDIT1->Text().toUtf8(), kCsd);
+    DialogScript::Answers({dir.file("out.orc")});
+    Trigger(f, "menuFileConvertToORCSCO");
+
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    const DialogRequest& r = DialogScript::Requests()[0];
+    EXPECT_EQ(r.kind, "save");
+    EXPECT_EQ(r.title, "Save Orc/Sco As ... (*.ORC/*.SCO)");
+    EXPECT_EQ(r.filter, "Csound Orc/Sco (*.orc/*.sco)|*.orc");
+    EXPECT_EQ(r.flags, 6);
+    EXPECT_EQ(f.CommonDialog1.FileName, dir.file("out.orc"));
+    EXPECT_EQ(test::ReadFile(dir.file("out.orc")), kOrc);
+    EXPECT_EQ(test::ReadFile(dir.file("out.sco")), kSco);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    // The window and the shared paths are left as they were.
+    EXPECT_EQ(f.LEDIT1->Text().toUtf8(), kCsd);
+    EXPECT_EQ(Module1().CsdFilePath, dir.file("song.csd"));
+    EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
+    EXPECT_TRUE(Module1().ScoFilePath.isEmpty());
+    EXPECT_TRUE(f.RichTextBox2.Text().isEmpty());
+}
+
+TEST_F(CsdSections, ExportKeepsTheDocumentsSingleByteEncoding) {
+    QByteArray ansi = kCsd;
+    ansi.replace("instr 1", "instr 1 ; caf\xe9");
+    FormCSD& f = Open(File("ansi.csd", ansi));
+    ASSERT_TRUE(f.LEDIT1->IsAnsiEncoded());
+    DialogScript::Answers({dir.file("ansi.orc")});
+    f.menuFileConvertToORCSCO_Click();
+    QByteArray orc = kOrc;
+    orc.replace("instr 1", "instr 1 ; caf\xe9");
+    EXPECT_EQ(test::ReadFile(dir.file("ansi.orc")), orc);
+}
+
+TEST_F(CsdSections, ExportRefusesMissingAndLowerCaseTagsAndEmptyText) {
+    FormCSD& f = Open(File("lower.csd", QString::fromUtf8(kCsd).toLower().toUtf8()));
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Conversion Error!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 16);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error!");
+    EXPECT_TRUE(DialogScript::Requests().empty());
+    EXPECT_TRUE(f.RichTextBox1.Text().isEmpty());
+
+    MsgBoxScript::Clear();
+    f.LEDIT1->SetText(QString());
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No available Document to export!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+}
+
+TEST_F(CsdSections, ExportCancelledWritesNothing) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    DialogScript::Answers({QString()});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"song.csd"});
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(CsdSections, ExportUnderANameWithoutExtensionKeepsTheNameAndAsksBeforeReplacing) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    // Files of the name cut by four characters must never be touched.
+    const QString unrelated = File("pi.sco", "keep");
+    const QString oldScore = File("piece.sco", "old score");
+
+    // Cancel at the question: nothing is written.
+    MsgBoxScript::Answers({vbCancel});
+    DialogScript::Answers({dir.file("piece")});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "File Score: " + oldScore + " already exists!\r\nDo you want to replace it?");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 49);
+    EXPECT_FALSE(QFile::exists(dir.file("piece.orc")));
+    EXPECT_EQ(test::ReadFile(oldScore), "old score");
+
+    // OK: both files written under the whole name.
+    MsgBoxScript::Clear();
+    MsgBoxScript::Answers({vbOK});
+    DialogScript::Answers({dir.file("piece")});
+    f.menuFileConvertToORCSCO_Click();
+    EXPECT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(test::ReadFile(dir.file("piece.orc")), kOrc);
+    EXPECT_EQ(test::ReadFile(oldScore), kSco);
+    EXPECT_EQ(test::ReadFile(unrelated), "keep");
+    EXPECT_FALSE(QFile::exists(dir.file("piece")));
+
+    // With an extension the score partner is replaced without a question.
+    MsgBoxScript::Clear();
+    DialogScript::Answers({dir.file("piece.orc")});
+    ASSERT_TRUE(test::WriteFile(oldScore, "old again"));
+    f.menuFileConvertToORCSCO_Click();
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(test::ReadFile(oldScore), kSco);
+}
+
+TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    const QString missingFolder = dir.file("no/such/folder/out.orc");
+    DialogScript::Answers({missingFolder});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot write the file!\r\n" + missingFolder);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+
+    // The score path is the one that fails: the orchestra is not written either.
+    MsgBoxScript::Clear();
+    ASSERT_TRUE(QDir().mkpath(dir.file("blocked.sco")));
+    DialogScript::Answers({dir.file("blocked.orc")});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_FALSE(QFile::exists(dir.file("blocked.orc")));
+
+    // A score name equal to the orchestra name would overwrite the orchestra.
+    MsgBoxScript::Clear();
+    DialogScript::Answers({dir.file("same.sco")});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_FALSE(QFile::exists(dir.file("same.sco")));
+}
+
+TEST_F(CsdSections, ImportComposesThePairByteForByte) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    const QString orc = File("pair.orc", kOrc);
+    File("pair.sco", kSco);
+    DialogScript::Answers({orc});
+    Trigger(f, "menuFileImportaORCSCO");
+
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    const DialogRequest& r = DialogScript::Requests()[0];
+    EXPECT_EQ(r.kind, "open");
+    EXPECT_EQ(r.title, "Open Project (Orchestra & Score)");
+    EXPECT_EQ(r.filter, "Csound files (orc & sco)|*.orc");
+    EXPECT_EQ(r.flags, 4100);
+    EXPECT_EQ(f.LEDIT1->Text().toUtf8(),
+              ComposedCsd(QString::fromUtf8(kOrc), QString::fromUtf8(kSco)).toUtf8());
+    EXPECT_TRUE(f.LEDIT1->Text().startsWith("<CsoundSynthesizer>\r\n\r\n<CsOptions>"));
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_EQ(f.windowTitle(), "ZolvaneStudio - Version 2.3.0 - [Untitled]");
+    EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
+    EXPECT_TRUE(Module1().ScoFilePath.isEmpty());
+    EXPECT_TRUE(f.RichTextBox1.Text().isEmpty());
+    EXPECT_TRUE(f.RichTextBox2.Text().isEmpty());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(CsdSections, ImportFindsTheScoreInAnotherLetterCaseAndReportsAMissingOne) {
+    FormCSD& f = Open();
+    const QString orc = File("Mix.orc", kOrc);
+    File("MIX.SCO", "i1 0 2\r\n");
+    DialogScript::Answers({orc});
+    f.menuFileImportaORCSCO_Click();
+    EXPECT_EQ(f.LEDIT1->Text(), ComposedCsd(QString::fromUtf8(kOrc), "i1 0 2\r\n"));
+
+    // No partner at all: the text stays and the path variables are emptied.
+    f.LEDIT1->SetText("kept");
+    f.LEDIT1->ClearModify(2);
+    const QString lonely = File("lonely.orc", kOrc);
+    DialogScript::Answers({lonely});
+    f.menuFileImportaORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "File Score: " + dir.file("lonely.sco") + " hasn't found!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(f.LEDIT1->Text(), "kept");
+    EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
+    EXPECT_TRUE(Module1().ScoFilePath.isEmpty());
+}
+
+TEST_F(CsdSections, ImportAsksAboutAChangedDocumentAndCancelEndsIt) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("changed");
+    const QString orc = File("pair.orc", kOrc);
+    File("pair.sco", kSco);
+    MsgBoxScript::Answers({vbCancel});
+    DialogScript::Answers({orc});
+    f.menuFileImportaORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File has changed!\r\nDo you want to save it?");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 51);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Import Orc/Sco Files");
+    EXPECT_TRUE(DialogScript::Requests().empty());
+    EXPECT_EQ(f.LEDIT1->Text(), "changed");
+
+    // No: the import goes on without saving.
+    MsgBoxScript::Clear();
+    MsgBoxScript::Answers({vbNo});
+    f.menuFileImportaORCSCO_Click();
+    EXPECT_EQ(f.LEDIT1->Text(), ComposedCsd(QString::fromUtf8(kOrc), QString::fromUtf8(kSco)));
+}
+
+TEST_F(CsdSections, ImportOfAnUnreadableOrchestraIsAConversionError) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("kept");
+    f.LEDIT1->ClearModify(2);
+    // A folder under the orchestra's name cannot be read as a file.
+    const QString orc = dir.file("folder.orc");
+    ASSERT_TRUE(QDir().mkpath(orc));
+    File("folder.sco", kSco);
+    DialogScript::Answers({orc});
+    f.menuFileImportaORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Conversion Error!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 16);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error!");
+    EXPECT_EQ(f.LEDIT1->Text(), "kept");
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
+    EXPECT_TRUE(f.RichTextBox2.Text().isEmpty());
+}
+
+// ---- Section tree and modified mark -------------------------------------------------------------
+
+class CsdSectionTree : public CsdSections {
+  protected:
+    // One full cycle of the timer's work: every tag tested once.
+    static void Cycle(FormCSD& f) {
+        for (qsizetype i = 1; i < Module1().CsdKeywords.size(); ++i) f.TrackCsdSections();
+    }
+    static QStringList Rows(FormCSD& f) {
+        QStringList rows;
+        for (int i = 0; i < f.Tree->topLevelItemCount(); ++i)
+            rows << f.Tree->topLevelItem(i)->text(0);
+        return rows;
+    }
+    // The rows expected when the text holds exactly the given tags.
+    static QStringList Expected(const QStringList& present) {
+        QStringList rows;
+        const QStringList& tags = Module1().CsdKeywords;
+        for (qsizetype i = 1; i < tags.size(); ++i)
+            rows << (present.contains(tags[i]) ? tags[i] : QStringLiteral("..."));
+        return rows;
+    }
+};
+
+TEST_F(CsdSectionTree, RowsFollowTheTagsTheTextHolds) {
+    FormCSD& f = Open();
+    ASSERT_EQ(f.Tree->topLevelItemCount(), Module1().CsdKeywords.size() - 1);
+    f.LEDIT1->SetText(
+        "<CsoundSynthesizer>\r\n<CsInstruments>\r\n; </CsInstruments> in a comment\r\n"
+        "<csscore>\r\n<CsFileB filename=a.wav>\r\n");
+    Cycle(f);
+    EXPECT_EQ(Rows(f),
+              Expected({"<CsoundSynthesizer>", "<CsInstruments>", "</CsInstruments>", "<CsFileB"}));
+
+    // Typing a tag shows it within a cycle; deleting one turns its row back.
+    f.LEDIT1->SetText("<CsoundSynthesizer>\r\n<CsScore>\r\n");
+    Cycle(f);
+    EXPECT_EQ(Rows(f), Expected({"<CsoundSynthesizer>", "<CsScore>"}));
+    EXPECT_EQ(Module1().CsdTreeNodeCount, f.Tree->topLevelItemCount());
+}
+
+TEST_F(CsdSectionTree, AnUntouchedEmptyDocumentIsLeftAlone) {
+    FormCSD& f = Open();
+    ASSERT_TRUE(f.LEDIT1->IsEmpty());
+    const QString caption = f.windowTitle();
+    Cycle(f);
+    EXPECT_EQ(Module1().TagTimerCursor, 0);
+    EXPECT_EQ(f.windowTitle(), caption);
+    EXPECT_EQ(Rows(f), Expected({}));
+}
+
+TEST_F(CsdSectionTree, CaptionMarkFollowsTheModifiedFlag) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    const QString caption = "ZolvaneStudio - Version 2.3.0 - " + dir.file("song.csd");
+    Cycle(f);
+    EXPECT_EQ(f.windowTitle(), caption);
+
+    f.LEDIT1->SetText(f.LEDIT1->Text() + "more\r\n");
+    Cycle(f);
+    Cycle(f);
+    EXPECT_EQ(f.windowTitle(), caption + "*");
+
+    // The running timer does the same work.
+    f.SetCaption(Module1().CsdFilePath);
+    f.LEDIT1->ClearModify(2);
+    test::Pump(250);
+    EXPECT_EQ(f.windowTitle(), caption);
+    f.LEDIT1->SetText("x");
+    for (int i = 0; i < 100 && !f.windowTitle().endsWith('*'); ++i) test::Pump(20);
+    EXPECT_EQ(f.windowTitle(), caption + "*");
+}
+
+TEST_F(CsdSectionTree, ClickingARowFindsItsTag) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    f.Show();
+    test::Pump(20);
+    Cycle(f);
+    const int instruments = int(Module1().CsdKeywords.indexOf("<CsInstruments>")) - 1;
+    const int version = int(Module1().CsdKeywords.indexOf("<CsVersion>")) - 1;
+    QTreeWidgetItem* row = f.Tree->topLevelItem(instruments);
+    ASSERT_EQ(row->text(0), "<CsInstruments>");
+    ASSERT_TRUE(f.Tree->isVisible());
+
+    QTest::mouseClick(f.Tree->viewport(), Qt::LeftButton, {}, f.Tree->visualItemRect(row).center());
+    EXPECT_EQ(f.LEDIT1->SelText(), "<CsInstruments>");
+    f.LEDIT1->GetSelection();
+    EXPECT_EQ(f.LEDIT1->StartLine, 6);
+    EXPECT_FALSE(f.LEDIT1->SearchWholeWords);
+
+    // A row showing "..." selects nothing.
+    f.LEDIT1->StartLine = f.LEDIT1->EndLine = 1;
+    f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+    f.LEDIT1->SetSelection();
+    ASSERT_EQ(f.Tree->topLevelItem(version)->text(0), "...");
+    f.Tree_NodeClick(f.Tree->topLevelItem(version));
+    EXPECT_TRUE(f.LEDIT1->SelText().isEmpty());
+}
+
+}  // namespace
