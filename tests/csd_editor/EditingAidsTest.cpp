@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -167,6 +168,28 @@ TEST_F(EditingAids, InstrumentBoxFindsTheFirstLineDeclaringTheNumber) {
             EXPECT_EQ(SelStart(), std::make_pair(3, 2));
         }
     }
+}
+
+TEST_F(EditingAids, InstrumentToolbarsAndEnterInTheBox) {
+    pane().SetText(Instruments());
+    Caret(3, 2);
+    csd->TextInstr->setText("13");
+    QTest::keyClick(csd->TextInstr, Qt::Key_Return);
+    EXPECT_EQ(SelStart(), std::make_pair(102, 0));
+    csd->TextInstr->setText("2");
+    ASSERT_FALSE(csd->Toolbar2->actions().isEmpty());
+    csd->Toolbar2->actions().first()->trigger();
+    EXPECT_EQ(SelStart(), std::make_pair(100, 0));
+    const QList<QAction*> buttons = csd->Toolbar_INSTR->actions();
+    ASSERT_EQ(buttons.size(), 4);
+    buttons[3]->trigger();  // last
+    EXPECT_EQ(SelStart(), std::make_pair(200, 0));
+    buttons[1]->trigger();  // previous
+    EXPECT_EQ(SelStart(), std::make_pair(102, 0));
+    buttons[0]->trigger();  // first
+    EXPECT_EQ(SelStart(), std::make_pair(1, 0));
+    buttons[2]->trigger();  // next
+    EXPECT_EQ(SelStart(), std::make_pair(100, 0));
 }
 
 TEST(InstrumentRules, WholeWordInALine) {
