@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PaneMerge.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -157,6 +158,22 @@ TEST_F(SplitView, TypingOverASelectionKeepsTheOtherPaneWhereItIs) {
     EXPECT_EQ(one().GetLine(3), "lia3 text");
     EXPECT_EQ(two().GetLine(3), "lia3 text");
     EXPECT_EQ(two().FirstVisibleLine(), 120);
+}
+
+TEST_F(SplitView, TheSecondGutterFollowsTheLineNumbers) {
+    one().SetText(Lines(3));
+    Module1().LineNumbersVisible = false;
+    csd->Form_Resize();
+    SetSplit(true);
+    EXPECT_TRUE(csd->PicNumeri2->isHidden());
+    SetSplit(false);
+    Module1().LineNumbersVisible = true;
+    csd->Form_Resize();
+    SetSplit(true);
+    EXPECT_FALSE(csd->PicNumeri2->isHidden());
+    EXPECT_EQ(csd->PicNumeri2->y(), two().y());
+    SetSplit(false);
+    EXPECT_TRUE(csd->PicNumeri2->isHidden());
 }
 
 TEST_F(SplitView, UnsplitEmptiesTheSecondPaneAndSplittingAgainCopiesAfresh) {
