@@ -54,13 +54,13 @@ class LeditControl : public QWidget {
     ~LeditControl() override;
 
     // ---- Text ----------------------------------------------------------------------------
-    // The whole text (a fresh copy; use IsEmpty/TextLength for cheap tests).
+    // The whole text, a fresh copy each time (IsEmpty is the cheap test for an empty pane).
     QString Text() const;
     // Same text: nothing happens. Other text: one undoable minimal edit (common start and end
     // kept), so bookmarks, caret and scroll position stay where they can.
     void SetText(const QString& text);
     bool IsEmpty() const;
-    int TextLength() const;  // in characters
+    int TextLength() const;  // in characters (counts the whole text)
     // Empties the text and the undo history; a new document (UTF-8, LF line ends).
     void Clear();
 
@@ -174,6 +174,7 @@ class LeditControl : public QWidget {
     void SetFontItalic(bool on);
     bool FontUnderline() const { return font_.underline(); }
     void SetFontUnderline(bool on);
+    // Kept and reported; the engine draws no strikethrough.
     bool FontStrikethru() const { return font_.strikeOut(); }
     void SetFontStrikethru(bool on);
     QFont Font() const { return font_; }

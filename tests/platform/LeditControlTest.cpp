@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "TestSupport.h"
@@ -335,6 +338,23 @@ TEST(LeditColouring, ViewStartingInsideABlockCommentAfterAJump) {
     p.c.SetFirstVisibleLine(1000);
     p.Paint();
     EXPECT_TRUE(p.Asked("hidden1000"));
+}
+
+TEST(LeditColouring, TypingACommentOpenerRecoloursTheLinesInView) {
+    Pane p;
+    p.c.SetForeColor(0x00AA00);
+    p.c.SetText("x\nkenv line\naout oscil\n");
+    p.Paint();
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), p.wordColour);
+    p.c.SetFocus();
+    p.Select(1, 0, 1, 0);
+    QTest::keyClicks(p.c.Engine(), "/*");
+    p.Paint();
+    EXPECT_EQ(p.ForeAt(p.ByteOf("kenv")), 0x00AA00);
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), 0x00AA00);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Backspace);
+    p.Paint();
+    EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), p.wordColour);
 }
 
 TEST(LeditColouring, BookmarkedLineTakesTheBookmarkTextColour) {
@@ -1038,8 +1058,33 @@ TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
     EXPECT_EQ(downs[1][0], 1);
     EXPECT_EQ(downs[2][0], 4);
     EXPECT_EQ(downs[2][1], 1);
-    // No menu of the engine's own.
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // No menu of the engine's own (one that did appear is closed so the test goes on).
+    bool popup = false;
+    QTimer::singleShot(300, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            popup = true;
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(30, 20));
+    QApplication::sendEvent(view, &menuEvent);
+    test::Pump(400);
+    EXPECT_FALSE(popup);
+}
+
+TEST(LeditInput, ADroppedFileIsNotInsertedAsText) {
+    Pane p;
+    p.c.SetText("abc");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/song.csd")});
+    mime.setText("file:///tmp/song.csd");
+    QWidget* view = p.c.Engine()->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+    EXPECT_EQ(p.c.Text(), "abc");
 }
 
 TEST(LeditInput, WheelIsHandedOverInWholeNotches) {
