@@ -204,7 +204,8 @@ bool CommonDialog::ShowPrinter(QWidget* owner, QPrinter* printer, bool* selectio
         selection = answer == QLatin1String("selection") && selectionAllowed;
     } else if (printer) {
         QPrintDialog dialog(printer, owner);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        // Any printer, printing to a PDF file included.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAllowed);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
         if (selectionAllowed && (Flags & kFlagPrintSelection))

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -278,4 +280,22 @@ TEST(CommonDialog, PrinterSelectionChoice) {
             EXPECT_EQ((cd.Flags & 1) != 0, c.selection) << c.flags;
         }
     }
+}
+
+TEST(CommonDialog, RealPrinterDialogOffersPrintingToAFile) {
+    Scripted scripted;
+    DialogScript::Enable(false);
+    CommonDialog cd;
+    cd.Flags = 1048848 + 1;
+    QPrinter printer;
+    bool toFile = false;
+    bool selection = false;
+    WhenModal<QPrintDialog>([&](QPrintDialog* d) {
+        toFile = d->testOption(QAbstractPrintDialog::PrintToFile);
+        selection = d->printRange() == QAbstractPrintDialog::Selection;
+        d->reject();
+    });
+    EXPECT_FALSE(cd.ShowPrinter(nullptr, &printer));
+    EXPECT_TRUE(toFile);
+    EXPECT_TRUE(selection);
 }
