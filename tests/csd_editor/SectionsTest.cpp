@@ -465,6 +465,11 @@ TEST_F(CsdSectionTree, RowsFollowTheTagsTheTextHolds) {
     Cycle(f);
     EXPECT_EQ(Rows(f), Expected({"<CsoundSynthesizer>", "<CsScore>"}));
     EXPECT_EQ(Module1().CsdTreeNodeCount, f.Tree->topLevelItemCount());
+
+    // Rows set back to "..." while the text stays show their tags again within a cycle.
+    f.ResetNavigatorTrees();
+    Cycle(f);
+    EXPECT_EQ(Rows(f), Expected({"<CsoundSynthesizer>", "<CsScore>"}));
 }
 
 TEST_F(CsdSectionTree, AnUntouchedEmptyDocumentIsLeftAlone) {
