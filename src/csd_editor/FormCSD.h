@@ -155,7 +155,7 @@ public:
     bool HandingOver = false;
 
     // ---- Editing aids: split view, mirroring, navigation, pane keys, help, definition and
-    //      reference search, search dialogs (FormCSD_editing.cpp, FormCSD_keys.cpp) ----
+    //      reference search, search dialogs (FormCSD_editing.cpp, _keys.cpp, _split.cpp) ----
     // Split view: the second pane holds a copy of the main pane's text while it is shown.
     void SplitView();
     void UnsplitView();
