@@ -25,8 +25,12 @@ QString ReadUser(const QString& key, const QString& name) {
 }
 }  // namespace
 
-void Form1::SetCommandLine(const QString& commandLine) { g_commandLine = commandLine; }
-QString Form1::CommandLine() { return g_commandLine; }
+void Form1::SetCommandLine(const QString& commandLine) {
+    g_commandLine = commandLine;
+}
+QString Form1::CommandLine() {
+    return g_commandLine;
+}
 
 Form1::Form1() {
     setObjectName(QStringLiteral("Form1"));
@@ -84,10 +88,10 @@ void Form1::ReadSettings() {
     // A size that does not fit is a failing step: the size keeps its previous value.
     if (const auto size = ToInt16(Val(m.DefaultFontSizeSetting))) m.EditorFontSize = *size;
 
-    if (m.DefaultFontNameSetting.isEmpty()) m.DefaultFontNameSetting = QStringLiteral("Courier New");
+    if (m.DefaultFontNameSetting.isEmpty())
+        m.DefaultFontNameSetting = QStringLiteral("Courier New");
 
-    CommonDialog1.InitDir =
-        m.DefaultDirectory.isEmpty() ? QDir::currentPath() : m.DefaultDirectory;
+    CommonDialog1.InitDir = m.DefaultDirectory.isEmpty() ? QDir::currentPath() : m.DefaultDirectory;
 
     if (m.TabSizeSetting.isEmpty()) m.TabSizeSetting = QStringLiteral("8");
     const double tab = Val(m.TabSizeSetting);
@@ -133,7 +137,9 @@ void Form1::ReadDataFiles() {
     ReadOpcodeTable(paths::ProgramDataFile(QStringLiteral("opcode.txt")));
 }
 
-void Form1::BuildOpcodeLetterIndex() { zs::BuildOpcodeLetterIndex(); }
+void Form1::BuildOpcodeLetterIndex() {
+    zs::BuildOpcodeLetterIndex();
+}
 
 void Form1::ChooseWhatToOpen() {
     SharedState& m = Module1();
@@ -156,8 +162,9 @@ void Form1::ChooseWhatToOpen() {
     }
     for (int i = 0; i < 4; ++i) LabelFiles[i]->clear();
     for (int i = 1; i <= 4; ++i)
-        m.RecentFileList[i] = GetRegString(HKEY_CURRENT_USER, QStringLiteral("Software\\Zolvane\\RecentFiles"),
-                                           QStringLiteral("File%1").arg(i), QString());
+        m.RecentFileList[i] =
+            GetRegString(HKEY_CURRENT_USER, QStringLiteral("Software\\Zolvane\\RecentFiles"),
+                         QStringLiteral("File%1").arg(i), QString());
     for (int i = 0; i < 4; ++i) {
         LabelFiles[i]->setFixedHeight(231 / 15);
         LabelFiles[i]->setText(m.RecentFileList[i + 1]);

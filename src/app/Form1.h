@@ -11,7 +11,7 @@ namespace zs {
 
 class Form1 : public Form {
     Q_OBJECT
-public:
+  public:
     Form1();
 
     // The program's command line: its arguments joined with blanks (set by main).
@@ -26,11 +26,11 @@ public:
     std::array<QLabel*, 5> LabelFiles{};
     CommonDialog CommonDialog1;
 
-protected:
+  protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
 
-private:
+  private:
     void ReadSettings();
     void ReadColors();
     void ReadDataFiles();

@@ -7,8 +7,12 @@ namespace {
 SharedState g_state;
 }
 
-SharedState& Module1() { return g_state; }
+SharedState& Module1() {
+    return g_state;
+}
 
-void ResetModule1() { g_state = SharedState(); }
+void ResetModule1() {
+    g_state = SharedState();
+}
 
 }  // namespace zs

@@ -35,6 +35,8 @@ void ShowFileProperties(const QString& fileName, QWidget* ownerWindow) {
     FileProperties::Show(fileName, ownerWindow);
 }
 
-QString DocumentKindOf(const QString& path) { return path.right(3).toUpper(); }
+QString DocumentKindOf(const QString& path) {
+    return path.right(3).toUpper();
+}
 
 }  // namespace zs

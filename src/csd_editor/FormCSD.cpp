@@ -13,6 +13,7 @@
 
 #include "app/Module1.h"
 #include "app/modRegistry.h"
+#include "csd_editor/EditorPlacement.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/RecentFileCaption.h"
 #include "platform/LeditControl.h"
@@ -166,11 +167,7 @@ void FormCSD::Form_Load() {
         node->setForeground(0, blue);
     }
 
-    if (m.WindowPlacement.Maximized)
-        SetMaximized();
-    else
-        MoveTw(m.WindowPlacement.Left, m.WindowPlacement.Top, m.WindowPlacement.Width,
-               m.WindowPlacement.Height);
+    ApplyWindowPlacement(*this, m.WindowPlacement);
 
     Form_Resize();
 
@@ -190,16 +187,7 @@ void FormCSD::ChangeCaptionTab(const QString& name, const QString& keys) {
 }
 
 void FormCSD::TrovaPosForm() {
-    WindowPlacementT& p = Module1().WindowPlacement;
-    if (IsMaximized()) {
-        p.Maximized = true;
-        return;
-    }
-    p.Left = LeftTw();
-    p.Top = TopTw();
-    p.Width = WidthTw();
-    p.Height = HeightTw();
-    p.Maximized = false;
+    StoreWindowPlacement(*this, Module1().WindowPlacement);
 }
 
 void FormCSD::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {

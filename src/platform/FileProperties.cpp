@@ -23,7 +23,8 @@ bool AskFileManager(const QString& uri) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
     call << QStringList{uri} << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
@@ -31,7 +32,9 @@ bool AskFileManager(const QString& uri) {
 }
 
 QString PermissionText(QFile::Permissions p) {
-    auto bit = [p](QFile::Permission f, char c) { return (p & f) ? QLatin1Char(c) : QLatin1Char('-'); };
+    auto bit = [p](QFile::Permission f, char c) {
+        return (p & f) ? QLatin1Char(c) : QLatin1Char('-');
+    };
     QString s;
     s += bit(QFile::ReadOwner, 'r');
     s += bit(QFile::WriteOwner, 'w');
@@ -66,8 +69,7 @@ QDialog* FileProperties::CreateFallbackDialog(const QString& fileName, QWidget* 
     add(QStringLiteral("Name:"), info.fileName());
     add(QStringLiteral("Folder:"), info.absolutePath());
     add(QStringLiteral("Size:"), QLocale().toString(info.size()) + QStringLiteral(" bytes"));
-    add(QStringLiteral("Modified:"),
-        QLocale().toString(info.lastModified(), QLocale::LongFormat));
+    add(QStringLiteral("Modified:"), QLocale().toString(info.lastModified(), QLocale::LongFormat));
     add(QStringLiteral("Permissions:"), PermissionText(info.permissions()));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
@@ -80,7 +82,8 @@ QDialog* FileProperties::CreateFallbackDialog(const QString& fileName, QWidget* 
 void FileProperties::Show(const QString& fileName, QWidget* owner) {
     const QFileInfo info(fileName);
     if (!info.exists()) return;
-    if (AskFileManager(QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded())))
+    if (AskFileManager(
+            QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded())))
         return;
     if (QDialog* dialog = CreateFallbackDialog(fileName, owner)) dialog->show();
 }

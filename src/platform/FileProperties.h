@@ -11,7 +11,7 @@ class QDialog;
 namespace zs {
 
 class FileProperties {
-public:
+  public:
     // Returns at once; a missing file or a refused request shows nothing and reports nothing.
     static void Show(const QString& fileName, QWidget* owner);
 

@@ -17,7 +17,7 @@ std::function<void()> g_lastWindowHandler;
 
 // Hands key presses to the window before its focused control when the window asks for it.
 class KeyPreviewFilter : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease) {
             // A press has finished its way through the controls once its release comes.
@@ -48,7 +48,7 @@ public:
         return false;
     }
 
-private:
+  private:
     QKeyEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastWidget_;
 };
@@ -62,7 +62,9 @@ void InstallKeyPreviewFilter() {
 }
 }  // namespace
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) { InstallKeyPreviewFilter(); }
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallKeyPreviewFilter();
+}
 
 Form::~Form() {
     if (loaded_) {
@@ -150,7 +152,9 @@ bool Form::Unload(UnloadMode mode) {
     return true;
 }
 
-int Form::LoadedCount() { return g_loaded; }
+int Form::LoadedCount() {
+    return g_loaded;
+}
 void Form::SetLastWindowHandler(std::function<void()> handler) {
     g_lastWindowHandler = std::move(handler);
 }
@@ -159,7 +163,9 @@ void Form::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
     (void)keyCode;
     (void)shift;
 }
-void Form::Form_KeyPress(int& keyAscii) { (void)keyAscii; }
+void Form::Form_KeyPress(int& keyAscii) {
+    (void)keyAscii;
+}
 
 void Form::closeEvent(QCloseEvent* event) {
     // The close box: the unload runs the close handler, which may keep the window.
@@ -183,17 +189,29 @@ void Form::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-int Form::LeftTw() const { return PxToTwips(geometry().x()); }
-int Form::TopTw() const { return PxToTwips(geometry().y()); }
-int Form::WidthTw() const { return PxToTwips(width()); }
-int Form::HeightTw() const { return PxToTwips(height()); }
+int Form::LeftTw() const {
+    return PxToTwips(geometry().x());
+}
+int Form::TopTw() const {
+    return PxToTwips(geometry().y());
+}
+int Form::WidthTw() const {
+    return PxToTwips(width());
+}
+int Form::HeightTw() const {
+    return PxToTwips(height());
+}
 
 void Form::MoveTw(int left, int top, int width, int height) {
     if (width < 0 || height < 0) return;
     setGeometry(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
 }
 
-bool Form::IsMaximized() const { return windowState() & Qt::WindowMaximized; }
-void Form::SetMaximized() { setWindowState(windowState() | Qt::WindowMaximized); }
+bool Form::IsMaximized() const {
+    return windowState() & Qt::WindowMaximized;
+}
+void Form::SetMaximized() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 }  // namespace zs

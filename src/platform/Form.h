@@ -15,7 +15,7 @@ enum class UnloadMode { User = 0, Program = 1 };
 
 class Form : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;
 
@@ -65,7 +65,7 @@ public:
     virtual void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift);
     virtual void Form_KeyPress(int& keyAscii);
 
-protected:
+  protected:
     virtual void Form_Load() {}
     // Close handler; set cancel to keep the window.
     virtual void Form_Unload(bool& cancel) { (void)cancel; }
@@ -75,7 +75,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void EndModal();
 
     bool loaded_ = false;
@@ -91,7 +91,7 @@ private:
 // the window unloads; the next use creates a fresh instance.
 template <class T>
 class FormInstance {
-public:
+  public:
     static T& Get() {
         if (!instance_) {
             T* form = new T();
@@ -111,7 +111,7 @@ public:
     static T* Peek() { return instance_.data(); }
     static bool Exists() { return !instance_.isNull(); }
 
-private:
+  private:
     static inline QPointer<T> instance_;
 };
 

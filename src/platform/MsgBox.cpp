@@ -23,14 +23,22 @@ int FirstButtonAnswer(int style) {
 }  // namespace
 
 namespace MsgBoxScript {
-void Enable(bool on) { g_scripted = on; }
-bool Enabled() { return g_scripted; }
-void Answers(std::deque<int> answers) { g_answers = std::move(answers); }
+void Enable(bool on) {
+    g_scripted = on;
+}
+bool Enabled() {
+    return g_scripted;
+}
+void Answers(std::deque<int> answers) {
+    g_answers = std::move(answers);
+}
 void Clear() {
     g_answers.clear();
     g_shown.clear();
 }
-const std::vector<ShownMessage>& Shown() { return g_shown; }
+const std::vector<ShownMessage>& Shown() {
+    return g_shown;
+}
 }  // namespace MsgBoxScript
 
 int MsgBox(const QString& text, int style, const QString& title) {
@@ -46,11 +54,21 @@ int MsgBox(const QString& text, int style, const QString& title) {
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style & 0x70) {
-        case 16: box.setIcon(QMessageBox::Critical); break;
-        case 32: box.setIcon(QMessageBox::Question); break;
-        case 48: box.setIcon(QMessageBox::Warning); break;
-        case 64: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case 16:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case 32:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case 48:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case 64:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     switch (style & 7) {
         case 1:
@@ -69,10 +87,14 @@ int MsgBox(const QString& text, int style, const QString& title) {
             break;
     }
     switch (box.exec()) {
-        case QMessageBox::Cancel: return vbCancel;
-        case QMessageBox::Yes: return vbYes;
-        case QMessageBox::No: return vbNo;
-        default: return vbOK;
+        case QMessageBox::Cancel:
+            return vbCancel;
+        case QMessageBox::Yes:
+            return vbYes;
+        case QMessageBox::No:
+            return vbNo;
+        default:
+            return vbOK;
     }
 }
 

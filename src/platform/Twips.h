@@ -8,7 +8,11 @@ namespace zs {
 constexpr int kTwipsPerPixel = 15;
 
 // Twips to pixels, rounded to the nearest pixel.
-inline int TwipsToPx(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-inline int PxToTwips(int px) { return px * kTwipsPerPixel; }
+inline int TwipsToPx(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+inline int PxToTwips(int px) {
+    return px * kTwipsPerPixel;
+}
 
 }  // namespace zs

@@ -10,6 +10,7 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
+#include "csd_editor/EditorPlacement.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"
@@ -82,7 +83,8 @@ void FormORCSCO::Form_Load() {
     }
     QString lineNumbers, onLineHelp, toolbar;
     if (m.RememberLayout == QLatin1String("YES")) {
-        lineNumbers = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"), {});
+        lineNumbers =
+            GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"), {});
         onLineHelp = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"), {});
         toolbar = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"), {});
     }
@@ -99,11 +101,7 @@ void FormORCSCO::Form_Load() {
     const bool indent = Val(m.AutoIndentSetting) == 1;
     LEDIT1->SetAutoIndent(indent);
     LEDIT2->SetAutoIndent(indent);
-    if (m.WindowPlacement.Maximized)
-        SetMaximized();
-    else
-        MoveTw(m.WindowPlacement.Left, m.WindowPlacement.Top, m.WindowPlacement.Width,
-               m.WindowPlacement.Height);
+    ApplyWindowPlacement(*this, m.WindowPlacement);
     if (!m.OrcFilePath.isEmpty()) {
         OpenProjectFile(m.OrcFilePath);
     } else if (!m.ScoFilePath.isEmpty()) {
@@ -127,8 +125,10 @@ void FormORCSCO::OpenProjectFile(const QString& path) {
     QString& partnerPath = orchestra ? m.ScoFilePath : m.OrcFilePath;
     QLabel* mainLabel = orchestra ? LabelOrchestra : LabelScore;
     QLabel* partnerLabel = orchestra ? LabelScore : LabelOrchestra;
-    const QString mainCaption = orchestra ? QStringLiteral("File Orchestra: ") : QStringLiteral("File Score: ");
-    const QString partnerCaption = orchestra ? QStringLiteral("File Score: ") : QStringLiteral("File Orchestra: ");
+    const QString mainCaption =
+        orchestra ? QStringLiteral("File Orchestra: ") : QStringLiteral("File Score: ");
+    const QString partnerCaption =
+        orchestra ? QStringLiteral("File Score: ") : QStringLiteral("File Orchestra: ");
 
     mainPath = path;
     LEDIT1->Clear();
@@ -156,16 +156,7 @@ void FormORCSCO::Timer1_Timer() {
 }
 
 void FormORCSCO::TrovaPosForm() {
-    WindowPlacementT& p = Module1().WindowPlacement;
-    if (IsMaximized()) {
-        p.Maximized = true;
-        return;
-    }
-    p.Top = TopTw();
-    p.Left = LeftTw();
-    p.Width = WidthTw();
-    p.Height = HeightTw();
-    p.Maximized = false;
+    StoreWindowPlacement(*this, Module1().WindowPlacement);
 }
 
 bool FormORCSCO::SaveText(LeditControl* edit, const QString& path) {
@@ -186,8 +177,10 @@ void FormORCSCO::Form_Unload(bool& cancel) {
         QString message;
     };
     const Text texts[] = {
-        {LEDIT1, m.OrcFilePath, QStringLiteral("File Orchestra has changed!\r\nDo you want to save it?")},
-        {LEDIT2, m.ScoFilePath, QStringLiteral("File Score has changed!\r\nDo you want to save it?")}};
+        {LEDIT1, m.OrcFilePath,
+         QStringLiteral("File Orchestra has changed!\r\nDo you want to save it?")},
+        {LEDIT2, m.ScoFilePath,
+         QStringLiteral("File Score has changed!\r\nDo you want to save it?")}};
     bool scoreNo = false;
     for (const Text& t : texts) {
         if (!t.edit->IsModified(2)) continue;
@@ -205,9 +198,12 @@ void FormORCSCO::Form_Unload(bool& cancel) {
     }
     if (!scoreNo && m.RememberLayout == QLatin1String("YES")) {
         auto hide = [](bool visible) { return visible ? QString() : QStringLiteral("HIDE"); };
-        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"), hide(m.LineNumbersVisible));
-        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"), hide(m.OnLineHelpVisible));
-        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"), hide(m.ToolbarVisible));
+        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"),
+                     hide(m.LineNumbersVisible));
+        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"),
+                     hide(m.OnLineHelpVisible));
+        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"),
+                     hide(m.ToolbarVisible));
     }
     if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
     if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + QStringLiteral("tmp.txt"));

@@ -14,7 +14,7 @@ class LeditControl;
 
 class FormORCSCO : public Form {
     Q_OBJECT
-public:
+  public:
     FormORCSCO();
     ~FormORCSCO() override;
 
@@ -30,11 +30,11 @@ public:
     void TrovaPosForm();
     void Timer1_Timer();
 
-protected:
+  protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
 
-private:
+  private:
     // Saves one text under its path; false when it has no name or the save failed.
     bool SaveText(LeditControl* edit, const QString& path);
 };

@@ -19,15 +19,17 @@ TEST(SharedProcedures, ExpandLongPath) {
         {"//server/share/a.csd", "/home/me", "//server/share/a.csd"},
         {"", "/home/me", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ExpandLongPath(c.path, c.start), c.expected) << c.path.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandLongPath(c.path, c.start), c.expected) << c.path.toStdString();
 }
 
 TEST(SharedProcedures, IsFlagNumberText) {
     struct Case {
         QString text;
         bool ok;
-    } cases[] = {{"", true},     {"-3", true},  {"0.5", true},   {"1/2", true}, {"3-4-5", true},
-                 {"1.2.3", false}, {"1e3", false}, {"+1", false}, {"1 2", false}, {"\u00e91", false}};
+    } cases[] = {{"", true},      {"-3", true},      {"0.5", true},  {"1/2", true},
+                 {"3-4-5", true}, {"1.2.3", false},  {"1e3", false}, {"+1", false},
+                 {"1 2", false},  {"\u00e91", false}};
     for (const Case& c : cases) EXPECT_EQ(IsFlagNumberText(c.text), c.ok) << c.text.toStdString();
 }
 
@@ -41,8 +43,10 @@ TEST(SettingsStore, ValuesAreFoundWhateverTheLetterCase) {
     const QString key = "Software\\Zolvane\\Colors\\";
     ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, key, "colorText", " 255"));
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "ColorText", ""), " 255");
-    ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Settings\\", "FileCsound", "/usr/bin/csound"));
-    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "software\\zolvane\\settings", "FileCSound", ""), "/usr/bin/csound");
+    ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Settings\\", "FileCsound",
+                             "/usr/bin/csound"));
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "software\\zolvane\\settings", "FileCSound", ""),
+              "/usr/bin/csound");
     // Empty text round-trips; a missing value gives the default.
     ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, key, "Empty", ""));
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Empty", "d"), "");
@@ -51,7 +55,8 @@ TEST(SettingsStore, ValuesAreFoundWhateverTheLetterCase) {
     RegValue expand;
     expand.type = RegType::ExpandString;
     expand.text = "%HOME%";
-    ASSERT_TRUE(Registry::WriteValue(RegRoot::CurrentUser, "Software\\Zolvane\\Settings\\", "TabSize", expand));
+    ASSERT_TRUE(Registry::WriteValue(RegRoot::CurrentUser, "Software\\Zolvane\\Settings\\",
+                                     "TabSize", expand));
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\Settings\\", "TabSize", ""), "");
     ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, key, "Nul", QString("ab") + QChar(0) + "cd"));
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, "Nul", ""), "ab");

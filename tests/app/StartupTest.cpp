@@ -26,7 +26,7 @@ void UnloadAll() {
 }
 
 class Startup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetModule1();
         Form1::SetCommandLine(QString());
@@ -71,12 +71,18 @@ TEST_F(Startup, SettingsAreNormalisedAsDescribed) {
              EXPECT_EQ(m.EditorFontSize, 10);
          }},
         {"DefaultFontSize", "14pt", [](const SharedState& m) { EXPECT_EQ(m.EditorFontSize, 14); }},
-        {"DefaultFontName", "", [](const SharedState& m) { EXPECT_EQ(m.DefaultFontNameSetting, "Courier New"); }},
-        {"FileGuida", "  /x/index.html  ", [](const SharedState& m) { EXPECT_EQ(m.CsoundHelpFile, "/x/index.html"); }},
-        {"FileCsound", " /usr/bin/csound ", [](const SharedState& m) { EXPECT_EQ(m.CsoundExePath, " /usr/bin/csound "); }},
-        {"SaveToolsPreferences", "", [](const SharedState& m) { EXPECT_EQ(m.RememberLayout, "YES"); }},
-        {"SaveToolsPreferences", "NO", [](const SharedState& m) { EXPECT_EQ(m.RememberLayout, "NO"); }},
-        {"StartupAction", "", [](const SharedState& m) { EXPECT_EQ(m.StartupActionSetting, "STARTWINDOW"); }},
+        {"DefaultFontName", "",
+         [](const SharedState& m) { EXPECT_EQ(m.DefaultFontNameSetting, "Courier New"); }},
+        {"FileGuida", "  /x/index.html  ",
+         [](const SharedState& m) { EXPECT_EQ(m.CsoundHelpFile, "/x/index.html"); }},
+        {"FileCsound", " /usr/bin/csound ",
+         [](const SharedState& m) { EXPECT_EQ(m.CsoundExePath, " /usr/bin/csound "); }},
+        {"SaveToolsPreferences", "",
+         [](const SharedState& m) { EXPECT_EQ(m.RememberLayout, "YES"); }},
+        {"SaveToolsPreferences", "NO",
+         [](const SharedState& m) { EXPECT_EQ(m.RememberLayout, "NO"); }},
+        {"StartupAction", "",
+         [](const SharedState& m) { EXPECT_EQ(m.StartupActionSetting, "STARTWINDOW"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.name + "=" + c.stored).toStdString());
@@ -119,8 +125,9 @@ TEST_F(Startup, ColoursTakeStoredValuesAndDefaultsFollowTheBackground) {
     SetRegString(HKEY_CURRENT_USER, kColors, "ColorOrchestra", "-5");
     Start();
     EXPECT_EQ(Module1().BackgroundColor, 1193046);
-    for (int32_t c : {Module1().OrchestraBackColor, Module1().CsdTagBackColor, Module1().FilesBackColor,
-                      Module1().MacroBackColor, Module1().InstrEndinBackColor})
+    for (int32_t c :
+         {Module1().OrchestraBackColor, Module1().CsdTagBackColor, Module1().FilesBackColor,
+          Module1().MacroBackColor, Module1().InstrEndinBackColor})
         EXPECT_EQ(c, 1193046);
     EXPECT_EQ(Module1().InstrEndinColor, -5);
 }

@@ -13,8 +13,12 @@ namespace zs::test {
 
 TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>()) {}
 TempDir::~TempDir() = default;
-QString TempDir::path() const { return dir_->path(); }
-QString TempDir::file(const QString& name) const { return dir_->path() + "/" + name; }
+QString TempDir::path() const {
+    return dir_->path();
+}
+QString TempDir::file(const QString& name) const {
+    return dir_->path() + "/" + name;
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -34,14 +38,13 @@ void ResetEnvironment() {
     static int counter = 0;
     if (!root) root = new QTemporaryDir();
     const QString base = root->path() + "/env" + QString::number(++counter);
-    const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                           "XDG_RUNTIME_DIR"};
+    const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
     const char* folders[] = {"config", "data", "cache", "runtime"};
     for (int i = 0; i < 4; ++i) {
         const QString p = base + "/" + folders[i];
         QDir().mkpath(p);
-        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(names[i], p.toLocal8Bit());
     }
 }

@@ -11,14 +11,14 @@ namespace zs::test {
 
 // A fresh temporary folder for one test; removed when it goes out of scope.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     QString path() const;
     // Absolute path of a name inside the folder.
     QString file(const QString& name) const;
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 

@@ -14,7 +14,8 @@ namespace {
 QList<QDialog*> OpenSheets() {
     QList<QDialog*> sheets;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "FilePropertiesDialog" && d->isVisible())
+        if (auto* d = qobject_cast<QDialog*>(w);
+            d && d->objectName() == "FilePropertiesDialog" && d->isVisible())
             sheets << d;
     return sheets;
 }

@@ -12,7 +12,7 @@ using namespace zs;
 
 namespace {
 class ProbeForm : public Form {
-public:
+  public:
     int loads = 0;
     bool refuse = false;
     bool sawProgram = false;
@@ -23,7 +23,7 @@ public:
         if (key == Qt::Key_X) key = 0;
     }
 
-protected:
+  protected:
     void Form_Load() override { ++loads; }
     void Form_Unload(bool& cancel) override {
         sawProgram = UnloadingByProgram();
