@@ -175,6 +175,7 @@ public:
     void LEDIT1_KeyDown(int& keyCode, int shift);
     void LEDIT2_KeyDown(int& keyCode, int shift);
     void ShowEditorContextMenu(LeditControl* pane, int button, int x, int y);
+    LeditControl* ContextMenuPane = nullptr;  // the pane the context menu was last opened in
     // Context menu and Info menu commands.
     void menuPopupDefinition_Click();
     void menuPopupReference_Click();
@@ -253,6 +254,7 @@ protected:
     void PaneKeyDown(LeditControl* pane, int& keyCode, int shift);
     void OpenSearchDialog(char kind, LeditControl* pane);
     void ConnectSplitView();
+    void TakeContextMenuWord();
 
     QMap<QString, QAction*> actions_;
 };

@@ -132,10 +132,26 @@ void FormCSD::TextInstr_KeyDown(int& keyCode, int shift) {
 
 // ---- Definition and reference search -----------------------------------------------------------
 
+// The searches work in the main pane. A menu opened in the second pane names the word clicked
+// there, so the main pane first takes that caret and word (both panes hold the same text).
+void FormCSD::TakeContextMenuWord() {
+    if (ContextMenuPane != LEDIT2 || LEDIT2->isHidden()) return;
+    LEDIT2->GetSelection();
+    LEDIT1->StartLine = LEDIT2->StartLine;
+    LEDIT1->StartPos = LEDIT2->StartPos;
+    LEDIT1->EndLine = LEDIT2->EndLine;
+    LEDIT1->EndPos = LEDIT2->EndPos;
+    LEDIT1->SetSelection();
+    LEDIT1->GetCurrentWord();
+}
+
 void FormCSD::menuPopupDefinition_Click() {
+    TakeContextMenuWord();
     GoToDefinition(*LEDIT1);
 }
+
 void FormCSD::menuPopupReference_Click() {
+    TakeContextMenuWord();
     GoToReference(*LEDIT1);
 }
 

@@ -82,6 +82,7 @@ void FormCSD::PaneKeyDown(LeditControl* pane, int& keyCode, int shift) {
 void FormCSD::ShowEditorContextMenu(LeditControl* pane, int button, int x, int y) {
     pane->SetFocus();
     if (button != 2) return;
+    ContextMenuPane = pane;
     SharedState& m = Module1();
     // A right click inside the selection keeps it; anywhere else it moves the caret there.
     bool placeCaret = pane->SelLength() == 0;

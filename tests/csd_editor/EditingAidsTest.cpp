@@ -270,6 +270,30 @@ TEST_F(EditingAids, ReferenceFindsTheNextUseInTheScopeOfTheName) {
     }
 }
 
+TEST_F(EditingAids, AMenuOpenedInTheSecondPaneSearchesTheWordClickedThere) {
+    pane().SetText(kNames);
+    csd->Action("buttonSplit")->trigger();
+    ASSERT_TRUE(csd->LEDIT2->isVisible());
+    Caret(5, 17);  // gkAmp in the main pane
+    pane().GetCurrentWord();
+    LeditControl& lower = *csd->LEDIT2;
+    int x = 0, y = 0;
+    lower.GetLocation(11, 6, x, y);  // kenv in instrument 2
+    csd->ShowEditorContextMenu(&lower, 2, (x + 1) * 15, (y + 2) * 15);
+    csd->menuPopup->hide();
+    EXPECT_EQ(csd->Action("menuPopupDefinition")->text(), "Go to definition of kenv");
+    csd->menuPopupDefinition_Click();
+    EXPECT_EQ(SelStart(), std::make_pair(9, 1));
+    EXPECT_EQ(pane().SelText(), "kenv");
+    // A menu opened in the main pane keeps working on the main pane's word.
+    Caret(5, 17);
+    pane().GetLocation(5, 17, x, y);
+    csd->ShowEditorContextMenu(&pane(), 2, (x + 1) * 15, (y + 2) * 15);
+    csd->menuPopup->hide();
+    csd->menuPopupDefinition_Click();
+    EXPECT_EQ(SelStart(), std::make_pair(2, 0));
+}
+
 TEST_F(EditingAids, SearchKeysOpenTheDialogsOnTheMainPane) {
     // An empty text: the message, no dialog, and the key does not reach the pane.
     EXPECT_EQ(Key(pane(), Qt::Key_F, 2), 0);
