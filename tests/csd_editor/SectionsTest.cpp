@@ -147,6 +147,25 @@ TEST(CsdSectionRules, PairNames) {
     EXPECT_EQ(ExportFileNamePreset(kUntitled), QString());
 }
 
+TEST(CsdSectionRules, TagPositionIsAPlainCaseExactSearch) {
+    const struct {
+        const char* text;
+        const char* what;
+        int position;
+    } cases[] = {
+        {"; <CsScore> in a comment", "<CsScore>", 3},
+        {"<csscore>", "<CsScore>", 0},
+        {"x<CsScore>y", "<CsScore>", 2},
+        // An empty item is found in any text but an empty one.
+        {"text", "", 1},
+        {"", "", 0},
+        {"", "<CsScore>", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextPosition(QString::fromUtf8(c.text), QString::fromUtf8(c.what)), c.position)
+            << c.text << " / " << c.what;
+}
+
 TEST(CsdSectionRules, ScorePartnerExactNameFirstThenAnotherLetterCase) {
     test::TempDir dir;
     const QString orc = dir.file("Song.orc");
@@ -157,6 +176,9 @@ TEST(CsdSectionRules, ScorePartnerExactNameFirstThenAnotherLetterCase) {
     EXPECT_EQ(FindScorePartner(orc), dir.file("song.SCO"));
     ASSERT_TRUE(test::WriteFile(dir.file("Song.sco"), "s"));
     EXPECT_EQ(FindScorePartner(orc), dir.file("Song.sco"));
+    // An orchestra name without a four-character extension keeps its whole name.
+    EXPECT_EQ(FindScorePartner(dir.file("piece")), dir.file("piece.sco"));
+    EXPECT_EQ(FindScorePartner(dir.file("ab")), dir.file("ab.sco"));
     // A folder of the partner's name is no score.
     const QString other = dir.file("other.orc");
     ASSERT_TRUE(QDir().mkpath(dir.file("other.sco")));
@@ -299,6 +321,19 @@ TEST_F(CsdSections, ExportUnderANameWithoutExtensionKeepsTheNameAndAsksBeforeRep
     EXPECT_EQ(test::ReadFile(oldScore), kSco);
     EXPECT_EQ(test::ReadFile(unrelated), "keep");
     EXPECT_FALSE(QFile::exists(dir.file("piece")));
+
+    // An existing orchestra of the whole name is covered by its own question.
+    MsgBoxScript::Clear();
+    ASSERT_TRUE(test::WriteFile(dir.file("piece.orc"), "old orchestra"));
+    ASSERT_TRUE(QFile::remove(oldScore));
+    MsgBoxScript::Answers({vbCancel});
+    DialogScript::Answers({dir.file("piece")});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File Orchestra: " + dir.file("piece.orc") +
+                                                 " already exists!\r\nDo you want to replace it?");
+    EXPECT_EQ(test::ReadFile(dir.file("piece.orc")), "old orchestra");
+    EXPECT_FALSE(QFile::exists(oldScore));
 
     // With an extension the score partner is replaced without a question.
     MsgBoxScript::Clear();

@@ -128,16 +128,37 @@ TEST_F(CsdSnippets, TagInSplitViewReachesTheSecondPaneAtOnce) {
     test::Pump(20);
     QAction* split = f.Action("buttonSplit");
     if (!split) GTEST_SKIP() << "no split button";
-    f.LEDIT1->SetText("text\r\n");
+    QString text;
+    for (int i = 1; i <= 200; ++i) text += QStringLiteral("line %1\r\n").arg(i);
+    f.LEDIT1->SetText(text);
     split->setChecked(true);
     f.SplitView();
     ASSERT_FALSE(f.LEDIT2->isHidden());
+    f.LEDIT2->SetText(text);
+    f.LEDIT2->SetFirstVisibleLine(120);
+    const int scrolled = f.LEDIT2->FirstVisibleLine();
+    ASSERT_GT(scrolled, 1);
 
     f.List1->setCurrentRow(int(Module1().CsdKeywords.indexOf("<CsOptions>")) - 1);
     Select(f, 0, 0);
     f.InsertCsdKeyword();
-    EXPECT_EQ(f.LEDIT1->Text(), "<CsOptions>\r\ntext\r\n");
+    EXPECT_EQ(f.LEDIT1->Text(), "<CsOptions>\r\n" + text);
     EXPECT_EQ(f.LEDIT2->Text(), f.LEDIT1->Text());
+    EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), scrolled);
+}
+
+TEST_F(CsdSnippets, AnEmptyTagItemCountsAsFoundInAnyText) {
+    FormCSD& f = Open();
+    f.List1->addItem(QString());
+    f.List1->setCurrentRow(f.List1->count() - 1);
+    f.InsertCsdKeyword();
+    EXPECT_EQ(f.LEDIT1->Text(), "\r\n");
+
+    f.LEDIT1->SetText("text");
+    f.List1->setCurrentRow(f.List1->count() - 1);
+    f.InsertCsdKeyword();
+    EXPECT_EQ(f.LEDIT1->Text(), "text");
+    EXPECT_FALSE(f.List1->item(f.List1->count() - 1)->isSelected());
 }
 
 }  // namespace
