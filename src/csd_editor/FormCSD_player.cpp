@@ -11,9 +11,7 @@ void FormCSD::ConnectPlayerCommands() {
 }
 
 void FormCSD::ShowPlayer() {
-    FormInstance<FormPlayer>::Get().Show(true, this);
-    // Each showing starts with a fresh player.
-    if (FormPlayer* player = FormInstance<FormPlayer>::Peek()) player->Unload();
+    ShowPlayerFor(this);
 }
 
 }  // namespace zs

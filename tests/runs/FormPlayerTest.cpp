@@ -338,3 +338,44 @@ TEST_F(FormPlayerTest, ShownModalOwnedByTheEditorAndFreshEachTime) {
     EXPECT_TRUE(waveAtSecondShow.isEmpty());
     EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
 }
+
+// Loading into the panel on its own: very short files keep the slider's maximum, and the path
+// is tested and opened exactly as given (a name may end in a blank).
+TEST_F(FormPlayerTest, ShortFilesKeepTheSliderMaximumAndPathsAreTakenAsGiven) {
+    test::TempDir dir;
+    const auto wav = [&](const QString& name, int frames) {
+        const QString path = dir.file(name);
+        test::WriteFile(path, test::Riff({test::Chunk("fmt ", test::FmtBody(1, 1, 8000, 8)),
+                                          test::Chunk("data", QByteArray(frames, '\x80'))}));
+        return path;
+    };
+    const QString none = wav("none.wav", 0);
+    const QString oneMs = wav("one.wav", 8);
+    const QString twoMs = wav("two.wav", 16);
+    const QString plain = wav("plain.wav", 16000);
+    struct Case {
+        QString path;
+        bool opened;
+        int length;
+        int max;  // the slider's maximum afterwards, 777 before
+    };
+    const Case cases[] = {
+        {none, true, 0, 777},      {oneMs, true, 1, 777},
+        {twoMs, true, 2, 2},       {plain + " ", false, 0, 777},  // only "plain.wav" exists
+        {plain, true, 2000, 2000},
+    };
+    for (const Case& c : cases) {
+        WavePlayerPanel p;
+        p.MySlider1()->SetMax(777);
+        p.LoadWaveIntoPlayer(c.path);
+        const std::string name = c.path.toStdString();
+        EXPECT_EQ(p.MySlider1()->Max(), c.max) << name;
+        EXPECT_EQ(p.MMControl1().Length(), c.length) << name;
+        EXPECT_EQ(p.MMControl1().FileName, c.opened ? c.path : QString()) << name;
+        EXPECT_EQ(p.title(), c.opened ? "Wave Player - Ready" : "Wave Player") << name;
+        EXPECT_EQ(p.Lbl_Durata()->text(),
+                  c.opened ? "Total Time: \n" + PlayTimeText(c.length) + " (mm:ss)"
+                           : QString("Total Time:"))
+            << name;
+    }
+}
