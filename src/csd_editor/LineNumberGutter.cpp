@@ -102,7 +102,11 @@ void LineNumberGutter::mousePressEvent(QMouseEvent* event) {
 void LineNumberGutter::wheelEvent(QWheelEvent* event) {
     // The gutter never scrolls by itself: whole notches go to the window.
     event->accept();
-    wheelRest_ += event->angleDelta().y();
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    // A turn the other way starts a fresh count, as over the pane.
+    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
     while (wheelRest_ >= 120) {
         wheelRest_ -= 120;
         emit Wheel(120);

@@ -2,6 +2,9 @@
 // recent-file captions.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -30,6 +33,21 @@ TEST(GutterNumbers, ClickLineCountsWholeRowsFromTheTop) {
     EXPECT_EQ(GutterClickLine(0, 16, 40), 40);
     EXPECT_EQ(GutterClickLine(15, 16, 1), 1);
     EXPECT_EQ(GutterClickLine(100, 0, 40), 0);
+}
+
+TEST(GutterNumbers, WheelOverTheGutterCountsWholeNotchesLikeThePane) {
+    LineNumberGutter gutter;
+    gutter.resize(60, 200);
+    QList<int> notches;
+    QObject::connect(&gutter, &LineNumberGutter::Wheel, [&](int d) { notches << d; });
+    for (int delta : {120, 60, 60, -240, 40, -30, -90}) {
+        QWheelEvent e(QPointF(5, 5), gutter.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&gutter, &e);
+        EXPECT_TRUE(e.isAccepted());
+    }
+    // 40 then -30: a turn the other way starts over, so -30 and -90 make one notch.
+    EXPECT_EQ(notches, QList<int>({120, 120, -120, -120, -120}));
 }
 
 class Colouring : public ::testing::Test {

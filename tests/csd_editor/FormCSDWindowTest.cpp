@@ -610,3 +610,154 @@ TEST_F(CsdWindow, EditCommandsActOnTheMainPane) {
     f.Action("menuPopupIncolla")->trigger();
     EXPECT_EQ(f.LEDIT1->Text(), "abc defabc def");
 }
+
+TEST_F(CsdWindow, EveryMenuItemAndToolbarButtonHasItsNameAndCaption) {
+    FormCSD& f = Open();
+    // Items of a menu in display order as "name=caption" ("-" for a separator); the key text
+    // the load handler appends after a tab is checked separately below.
+    auto items = [&f](const QString& menuName) {
+        QStringList out;
+        auto* menu = f.findChild<QMenu*>(menuName);
+        if (!menu) return QStringList{"<no menu " + menuName + ">"};
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-")
+                                     : a->objectName() + "=" + a->text().section('\t', 0, 0));
+        return out;
+    };
+    QStringList sizes;
+    for (int i = 0; i < 15; ++i) sizes << QStringLiteral("menuFontSize(%1)=%2").arg(i).arg(i + 6);
+    const std::pair<QString, QStringList> menus[] = {
+        {"menuFile",
+         {"menuFileNuovaOrchestra=&New File",
+          "menuFileApriOrchestra=&Open File",
+          "menuFileSalvaOrchestra=&Save File",
+          "menuFileSalvaOrchestraNome=Save File &As ...",
+          "-",
+          "menuFileImportaORCSCO=Import ORC/SCO to CSD",
+          "menuFileConvertToORCSCO=Export CSD to ORC/SCO",
+          "-",
+          "menuFileMargineStampa=Print &Margins Setup",
+          "menuFileStampaOrchestra=&Print Document",
+          "-",
+          "menuFileProprieta=File Prope&rties",
+          "-",
+          "menuFilePreferenze=Se&ttings",
+          "-",
+          "menuLastFile(0)=...",
+          "menuLastFile(1)=...",
+          "menuLastFile(2)=...",
+          "menuLastFile(3)=...",
+          "-",
+          "menuFileEsci=E&xit"}},
+        {"menuModifica",
+         {"menuModificaUndo=&Undo", "menuModificaRedo=&Redo", "-", "menuModificaTaglia=Cu&t",
+          "menuModificaCopia=&Copy", "menuModificaIncolla=&Paste", "-", "menuModificaTrova=&Find",
+          "menuModificaSostituisci=F&ind and Replace", "menuModificaTrovaRiga=Find &Line number",
+          "-", "menuModificaSelezionaTutto=Select &All"}},
+        {"menuFont",
+         {"menuFormatoTipocarattere=Select &Font", "menuFontSizeTitolo=&Size", "-",
+          "menuLista=&Reset Default Font"}},
+        {"menuFontSizeTitolo", sizes},
+        {"menuHeader",
+         {"menu22050Mono=&1)  22050 Hz - Mono", "menu22050Stereo=&2)  22050 Hz - Stereo",
+          "menu22050Quadri=&3)  22050 Hz - Quadri", "-", "menu44100Mono=&4)  44100 Hz - Mono",
+          "menu44100Stereo=&5)  44100 Hz - Stereo", "menu44100Quadri=&6)  44100 Hz - Quadri", "-",
+          "menu48000Mono=&7)  48000 Hz - Mono", "menu48000Stereo=&8)  48000 Hz - Stereo",
+          "menu48000Quadri=&9)  48000 Hz - Quadri", "-", "menuTemplateCSD=&CSD Template"}},
+        {"menuStrumenti",
+         {"menuCSound=&CSound", "menuToolsWinsound=W&insound", "menuCSoundAV=CSoundA&V", "-",
+          "menuAnalisi=CSound &Analysis", "menuCommandLine=Command &Line", "-",
+          "menuPlayer=&Wave Player", "-", "menuToolsBookmark=Insert &Bookmark",
+          "menuToolsRemoveBookmark=Remove B&ookmark",
+          "menuToolsRemoveAllBookmark=&Remove All Bookmarks"}},
+        {"menuAnalisi",
+         {"menuHetro=Hetro", "menuLPAnal=LPAnal", "menuPVAnal=PVAnal", "menuPVLook=PVLook",
+          "menuCVAnal=CVAnal", "menuDNoise=DNoise", "menuSndInfo=SndInfo"}},
+        {"menuWindow",
+         {"menuWindowLineNumbers=&Line numbers", "menuWindowBarraBook=&Bookmarks",
+          "menuWindowHelp=&On-Line Help", "menuWindowToolbar=&Toolbar",
+          "menuWindowAllTools=Hide/Show &All tools", "menuWindowRestore=&Restore all tools", "-",
+          "menuWindowUp=Window &Up", "menuWindowDown=Window &Down", "menuWindowLeft=Window L&eft",
+          "menuWindowRight=Window R&ight"}},
+        {"menuInfo",
+         {"menuInfoZolvaneHelp=&Zolvane Help", "menuInfoCsoundHelp=CSound &Help",
+          "menuInfoCSoundAVHelp=CSoundA&V Help", "-", "menuInfoAbout=&About"}},
+        {"menuPopup",
+         {"menuPopupTaglia=Cut", "menuPopupCopia=Copy", "menuPopupIncolla=Paste", "-",
+          "menuPopupUndo=Undo", "menuPopupRedo=Redo", "-", "menuPopupSelezionaTutto=Select All",
+          "-", "menuPopupBookmark=Insert Bookmark", "menuPopupRemoveBookmark=Remove Bookmark",
+          "menuPopupRemoveAllBookmarks=Remove All Bookmarks", "-",
+          "menuPopupDefinition=Go to definition", "menuPopupReference=Go to reference",
+          "menuPopupLastPosition=Go to last position", "-", "menuPopupOpcodeHelp=Opcode Help"}},
+    };
+    for (const auto& [name, expected] : menus)
+        EXPECT_EQ(items(name), expected) << name.toStdString();
+
+    // The key texts the load handler appends after a tab.
+    const std::pair<const char*, const char*> keyTexts[] = {
+        {"menuModificaIncolla", "(Ctrl+V)"},   {"menuModificaCopia", "(Ctrl+C)"},
+        {"menuModificaUndo", "(Ctrl+Z)"},      {"menuModificaRedo", "(Ctrl+Alt+Z)"},
+        {"menuModificaTaglia", "(Ctrl+X)"},    {"menuModificaSelezionaTutto", "(Ctrl+A)"},
+        {"menuModificaTrova", "(Ctrl+F)"},     {"menuModificaSostituisci", "(Ctrl+H)"},
+        {"menuModificaTrovaRiga", "(Ctrl+G)"}, {"menuWindowLineNumbers", "CTRL+1"},
+        {"menuWindowBarraBook", "CTRL+2"},     {"menuWindowHelp", "CTRL+3"},
+        {"menuWindowToolbar", "CTRL+4"},       {"menuWindowAllTools", "CTRL+5"},
+        {"menuWindowRestore", "CTRL+6"},
+    };
+    for (const auto& [name, keys] : keyTexts)
+        EXPECT_EQ(f.Action(name)->text().section('\t', 1), keys) << name;
+
+    // Every toolbar button's tooltip.
+    const std::pair<const char*, const char*> tips[] = {
+        {"buttonNuovoProgetto", "New Project"},
+        {"buttonApriProgetto", "Open Project"},
+        {"buttonSalvaProgetto", "Save Project"},
+        {"buttonSalvaProgettoNome", "Save Project As ..."},
+        {"buttonDefaultDir", "Restore Your Default Directory"},
+        {"buttonUndo", "Undo"},
+        {"buttonRedo", "Redo"},
+        {"buttonCarattereMeno", "Decrease character size"},
+        {"buttonCaratterePiu", "Increase character size"},
+        {"buttonSplit", "Split CSD Window"},
+        {"buttonTrova", "Find"},
+        {"buttonSostituisci", "Find and Replace"},
+        {"buttonTrovaRiga", "Find Line number"},
+        {"buttonCsound", "CSound Console Compiler (F3)"},
+        {"buttonWinsound", "Winsound Compiler"},
+        {"buttonDirectCsound", "CSoundAV (F4)"},
+        {"buttonAnalisi", "Csound Analysis"},
+        {"buttonPlayer", "Wave Player"},
+        {"buttonCommand", "Command Line"},
+        {"buttonCalculator", "Calculator"},
+        {"buttonHelp", "CSound Help"},
+        {"buttonOpcodeHelp", "CSound Help Index"},
+        {"buttonDirectHelp", "CSoundAV Help"},
+        {"buttonFlagsHelp", "CSound Flags Help"},
+    };
+    for (const auto& [key, tip] : tips) {
+        QAction* button = f.Action(key);
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_TRUE(f.Toolbar1->actions().contains(button)) << key;
+        EXPECT_EQ(button->toolTip(), tip) << key;
+    }
+}
+
+TEST_F(CsdWindow, GutterClickOnALineTooLongForTheEndPositionKeepsTheOldEnd) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText(QString(40000, 'a') + "\nshort\n");
+    f.LEDIT1->SetFirstVisibleLine(1);
+    f.LEDIT1->EndPos = 5;
+    const int rows = f.LEDIT1->UnitsVertical();
+    QTest::mouseClick(f.PicNumeri, Qt::LeftButton, {}, QPoint(5, rows / 2));
+    f.LEDIT1->GetSelection();
+    EXPECT_EQ(f.LEDIT1->StartLine, 1);
+    EXPECT_EQ(f.LEDIT1->StartPos, 0);
+    EXPECT_EQ(f.LEDIT1->EndLine, 1);
+    EXPECT_EQ(f.LEDIT1->EndPos, 5);
+
+    // A click below the last line selects nothing past the text and does not fail.
+    QTest::mouseClick(f.PicNumeri, Qt::LeftButton, {}, QPoint(5, 20 * rows + rows / 2));
+    f.LEDIT1->GetSelection();
+    EXPECT_LE(f.LEDIT1->EndLine, f.LEDIT1->LineCount());
+    EXPECT_TRUE(f.LEDIT1->HasFocus());
+}
