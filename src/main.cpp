@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     args.removeFirst();
     zs::Form1::SetCommandLine(args.join(QLatin1Char(' ')));
     zs::Form1& start = zs::FormInstance<zs::Form1>::Get();
-    if (zs::FormInstance<zs::Form1>::Peek() == &start) start.Show();
+    if (zs::FormInstance<zs::Form1>::Peek() == &start) start.ShowCentred();
     int rc = 0;
     if (zs::Form::LoadedCount() > 0) rc = app.exec();
     zs::paths::RemoveRootFolder();

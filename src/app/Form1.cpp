@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
@@ -172,6 +173,15 @@ void Form1::ChooseWhatToOpen() {
     for (int i = 0; i < 4; ++i)
         if (LabelFiles[i]->text().isEmpty()) LabelFiles[i]->setText(QStringLiteral("..."));
     // The first-run association dialog comes with the start window's own work.
+}
+
+void Form1::ShowCentred() {
+    if (QScreen* screen = this->screen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    Show();
 }
 
 void Form1::OpenCommandLineFile() {

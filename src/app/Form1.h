@@ -18,6 +18,8 @@ class Form1 : public Form {
     static void SetCommandLine(const QString& commandLine);
     static QString CommandLine();
 
+    // Shows the start window centred on the screen (when the start-up kept it).
+    void ShowCentred();
     // Opens the command-line file in the editor window of its kind.
     void OpenCommandLineFile();
     // Fills OpcodeLetterIndex from OpcodeNames.

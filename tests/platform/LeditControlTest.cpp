@@ -584,7 +584,7 @@ TEST(LeditText, SameTextDoesNothingAndNewTextIsOneMinimalEdit) {
     p.c.ClearModify(2);
     p.c.SetBookmark(1, 250);
     p.c.SetFirstVisibleLine(200);
-    p.Select(210, 1, 210, 1);
+    p.Select(203, 1, 203, 1);  // within the view whatever the font
     QSignalSpy changes(&p.c, &LeditControl::Change);
     QSignalSpy scrolls(&p.c, &LeditControl::VertScroll);
 
@@ -602,7 +602,7 @@ TEST(LeditText, SameTextDoesNothingAndNewTextIsOneMinimalEdit) {
     EXPECT_EQ(scrolls.count(), 0);
     EXPECT_EQ(p.c.FirstVisibleLine(), 200);
     EXPECT_EQ(p.c.GetBookmarkLine(1), 250);
-    EXPECT_EQ(p.Selection(), "210:1-210:1");
+    EXPECT_EQ(p.Selection(), "203:1-203:1");
     EXPECT_TRUE(p.c.IsModified(2));
 
     // Lines added above move the bookmark with its line; undo restores in one step.
