@@ -379,7 +379,9 @@ bool FormCSD::menuFileSalvaOrchestraNome_Click() {
 
 void FormCSD::menuFileEsci_Click() {
     Module1().ExitRequested = true;
-    Unload(UnloadMode::Program);
+    // A window kept open by Cancel is not exiting: a later hand-over must leave the program's
+    // files open for the project window.
+    if (!Unload(UnloadMode::Program)) Module1().ExitRequested = false;
 }
 
 void FormCSD::Form_Unload(bool& cancel) {

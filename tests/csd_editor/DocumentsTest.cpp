@@ -15,8 +15,10 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "CsdTestSupport.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
+#include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/RecentFiles.h"
@@ -163,8 +165,11 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
     FormCSD& f = Open(path);
     ASSERT_EQ(f.LEDIT1->Text(), "old text\n");
     f.LEDIT1->SetText("new text\n");
+    f.TrackCsdSections();
+    const QString marked = f.windowTitle();
+    ASSERT_TRUE(marked.endsWith("*"));
 
-    // Save As onto a folder: refused, the document keeps its name.
+    // Save As onto a folder: refused, the document keeps its name and its mark.
     QDir().mkpath(dir.file("folder.csd"));
     DialogScript::Answers({dir.file("folder.csd")});
     EXPECT_FALSE(f.menuFileSalvaOrchestraNome_Click());
@@ -172,6 +177,7 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_EQ(Module1().CsdFilePath, path);
     EXPECT_TRUE(f.LEDIT1->IsModified(2));
+    EXPECT_EQ(f.windowTitle(), marked);
 
     {
         // Save in place into a folder that cannot be written.
@@ -183,6 +189,7 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
         EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
         EXPECT_TRUE(MsgBoxScript::Shown()[0].text.contains(path));
         EXPECT_TRUE(f.LEDIT1->IsModified(2));
+        EXPECT_EQ(f.windowTitle(), marked);
         EXPECT_EQ(test::ReadFile(path), "old text\n");
 
         // Closing: Yes with a failed save keeps the window.
@@ -560,4 +567,24 @@ TEST_F(Documents, NewEmptiesTheDocumentAndLoadGivesTheOwnerWriteAccess) {
     EXPECT_TRUE(Module1().ExitRequested);
     EXPECT_FALSE(FormInstance<FormCSD>::Exists());
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(Documents, ExitKeptOpenByCancelLeavesTheProgramFilesOpenForAHandOver) {
+    test::LoadOpcodeFixture(dir.file("opcode.txt"));
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("my work");
+    MsgBoxScript::Answers({vbCancel});
+    f.menuFileEsci_Click();
+    test::Pump();
+    ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+    EXPECT_FALSE(Module1().ExitRequested);
+
+    // The window then hands over to the project window: the opcode table stays readable.
+    f.LEDIT1->ClearModify(2);
+    f.OpenFileByName(File("x.orc", "instr 1\nendin\n"));
+    test::Pump();
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+    EXPECT_TRUE(FetchOpcodeRecord(1));
+    CloseOpcodeTable();
 }

@@ -110,3 +110,21 @@ TEST(PrintRichText, StopsWhenNoLineFitsOnAPage) {
     PdfPrinter(printer, pdf2);
     EXPECT_EQ(PrintRichText(printer, buffer, 5700, 570, 5700, 570, "/a/b.csd"), 1);
 }
+
+TEST(PrintRichText, LineLongerThanTheBodyIsBrokenNeverCutOff) {
+    test::TempDir dir;
+    const QString pdf = dir.file("long.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, pdf);
+    RichTextBuffer buffer;
+    buffer.FontName = QStringLiteral("DejaVu Sans Mono");
+    buffer.FontSize = 10;
+    const QString longWord = QStringLiteral("Z").repeated(300);
+    buffer.SetText(QStringLiteral("before\r\n") + longWord + QStringLiteral("\r\nafter"));
+    ASSERT_EQ(PrintRichText(printer, buffer, 570, 570, 570, 570, "/a/b.csd"), 1);
+    const QStringList rows = NonEmptyLines(PdfPages(pdf).value(0));
+    ASSERT_GE(rows.size(), 5);
+    EXPECT_EQ(rows[1], "before");
+    EXPECT_EQ(rows.last(), "after");
+    EXPECT_EQ(rows.mid(2, rows.size() - 3).join(QString()), longWord);
+}
