@@ -588,3 +588,32 @@ TEST_F(Documents, ExitKeptOpenByCancelLeavesTheProgramFilesOpenForAHandOver) {
     EXPECT_TRUE(FetchOpcodeRecord(1));
     CloseOpcodeTable();
 }
+
+TEST_F(Documents, SaveAsTakesTheSideFileOnlyWhenChangedAndADropAlwaysRewritesIt) {
+    FormCSD& f = Open(File("song.csd", Lines(5)));
+    Caret(f, 2);
+    f.menuPopupBookmark_Click();
+    ASSERT_TRUE(f.menuFileSalvaOrchestra_Click());
+    ASSERT_EQ(test::ReadFile(dir.file("song.bkm")).size(), 600);
+
+    // Unchanged bookmarks stay with the old name.
+    DialogScript::Answers({dir.file("copy.csd")});
+    EXPECT_TRUE(f.menuFileSalvaOrchestraNome_Click());
+    EXPECT_FALSE(QFile::exists(dir.file("copy.bkm")));
+    // Changed ones are written under the new name.
+    Caret(f, 4);
+    f.menuPopupBookmark_Click();
+    DialogScript::Answers({dir.file("third.csd")});
+    EXPECT_TRUE(f.menuFileSalvaOrchestraNome_Click());
+    EXPECT_EQ(test::ReadFile(dir.file("third.bkm")).size(), 600);
+    EXPECT_FALSE(Module1().CsdBookmarksChanged);
+
+    // Opening a dropped file writes the current side file although nothing changed.
+    QFile::remove(dir.file("third.bkm"));
+    f.OpenFileByName(File("other.csd", "x\n"));
+    EXPECT_EQ(Module1().CsdFilePath, dir.file("other.csd"));
+    const QByteArray side = test::ReadFile(dir.file("third.bkm"));
+    ASSERT_EQ(side.size(), 600);
+    EXPECT_EQ(side.left(40), QByteArray(" 2                  -> line2            "));
+    EXPECT_EQ(side.mid(40, 20), QByteArray(" 4                  "));
+}
