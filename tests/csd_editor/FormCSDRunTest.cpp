@@ -1,11 +1,14 @@
-// The editor's run launchers: every refusal with its text, a real compile from the menu, and
-// Winsound and CSoundAV started as recording stand-ins.
+// The editor's run launchers: every refusal with its text, a real compile from the menu, F3 and
+// F4 typed in the pane, and Winsound and CSoundAV started as recording stand-ins.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include "../runs/RunSupport.h"
@@ -221,4 +224,34 @@ TEST_F(RunLaunchers, CSoundAVRunsThroughItsLauncherWindowEvenOnAnEmptyText) {
                            "cwd=" + QFileInfo(dir.file("av")).canonicalFilePath()}));
     test::Pump();
     EXPECT_FALSE(FormInstance<FormCSoundAV>::Exists());
+}
+
+TEST_F(RunLaunchers, F3AndF4TypedInThePaneStartCsoundAndCSoundAV) {
+    Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+    Module1().CSoundAVExePath = test::WriteRecorder(dir.file("av/CSoundAV"), record);
+    Document(dir.file("a.csd"), QString::fromUtf8(test::SineCsd("-n", 0.1)));
+    form->Show();
+    QWidget* pane = form->LEDIT1->Engine();
+    // Key shortcuts act in the active window only.
+    auto press = [&](Qt::Key key) {
+        QApplication::setActiveWindow(form);
+        ASSERT_EQ(QApplication::activeWindow(), form);
+        pane->setFocus();
+        QTest::keyClick(pane, key);
+        test::Pump();
+    };
+
+    bool compileShown = false;
+    WhenShown<FormCSoundCSD>([&](FormCSoundCSD& f) {
+        compileShown = true;
+        f.Command1->click();
+    });
+    press(Qt::Key_F3);
+    EXPECT_TRUE(compileShown);
+
+    WhenShown<FormCSoundAV>([](FormCSoundAV& f) { f.Compila->click(); });
+    press(Qt::Key_F4);
+    EXPECT_EQ(test::WaitForRecord(record).value(0), "[" + dir.file("a.csd") + "]");
+    EXPECT_TRUE(form->IsLoaded());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }

@@ -1,9 +1,10 @@
 // The console compile window with the real Csound: render, progress, summary and log; Stop,
-// Exit and Esc during a run; a second Compile during a run; failed starts.
+// Exit, the close box and Esc during a run; a second Compile during a run; failed starts.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -173,19 +174,26 @@ TEST_F(ConsoleCompile, StopEndsALongRenderAndCompileStartsAFreshRun) {
     EXPECT_TRUE(QFile::exists(dir.file("short.wav")));
 }
 
-TEST_F(ConsoleCompile, ExitDuringARunEndsTheRunAndClosesTheWindow) {
+TEST_F(ConsoleCompile, ExitOrTheCloseBoxDuringARunEndsTheRunAndClosesTheWindow) {
     test::TempDir dir;
     const QString csd = dir.file("endless.csd");
     ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-n", 100000)));
     Module1().CsdFilePath = csd;
-    FormCSoundCSD& f = ShowWindow();
-    QPushButton* exit = f.Command1;
-    WhenRunning(f, [exit] { exit->click(); });
-    f.Command2->click();  // returns once the run has been ended
-    EXPECT_FALSE(f.IsLoaded());
-    EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
-    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesMentioning(csd) == 0; }));
-    EXPECT_FALSE(QFile::exists(LogPath()));
+    for (const bool closeBox : {false, true}) {
+        FormCSoundCSD& f = ShowWindow();
+        QPointer<FormCSoundCSD> window(&f);
+        WhenRunning(f, [window, closeBox] {
+            if (closeBox)
+                window->close();
+            else
+                window->Command1->click();
+        });
+        f.Command2->click();  // returns once the run has been ended
+        if (window) EXPECT_FALSE(window->IsLoaded()) << closeBox;
+        EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
+        EXPECT_TRUE(test::WaitUntil([&] { return ProcessesMentioning(csd) == 0; })) << closeBox;
+        EXPECT_FALSE(QFile::exists(LogPath())) << closeBox;
+    }
 }
 
 TEST_F(ConsoleCompile, CompileDuringARunIsIgnoredAndCsoundGetsItsArguments) {
