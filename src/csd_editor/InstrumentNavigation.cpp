@@ -23,11 +23,30 @@ void PutCaret(LeditControl& pane, int line, int pos) {
     pane.EndPos = pos;
 }
 
-// Puts back the caret and the first visible line saved before a search that found nothing.
-void PutBack(LeditControl& pane, int firstLine, int line, int pos) {
-    pane.SetFirstVisibleLine(firstLine);
+// The first visible line and the caret, saved before a search that may find nothing.
+struct SavedView {
+    int firstLine = 0;
+    int line = 0;
+    int pos = 0;
+};
+
+SavedView SaveView(LeditControl& pane) {
+    pane.GetSelection();
+    return {pane.FirstVisibleLine(), pane.StartLine, pane.StartPos};
+}
+
+void PutBack(LeditControl& pane, const SavedView& view) {
+    pane.SetFirstVisibleLine(view.firstLine);
+    PutCaret(pane, view.line, view.pos);
+    pane.SetSelection();
+}
+
+// Searches "instr" from the given place (an edge of the text); true when found.
+bool FindFrom(LeditControl& pane, int line, int pos, int direction) {
     PutCaret(pane, line, pos);
     pane.SetSelection();
+    SetUpSearch(pane, direction);
+    return pane.Find() == 1;
 }
 
 bool IsWordChar(QChar c) {
@@ -75,19 +94,13 @@ void GoToFirstInstr(LeditControl& pane) {
         pane.SetFocus();
         return;
     }
-    pane.GetSelection();
-    const int firstLine = pane.FirstVisibleLine();
-    const int line = pane.StartLine;
-    const int pos = pane.StartPos;
+    const SavedView view = SaveView(pane);
     // From the very start of the text, so an "instr" at the start of line 1 is found.
-    PutCaret(pane, 1, 0);
-    pane.SetSelection();
-    SetUpSearch(pane, kSearchDown);
-    if (pane.Find() == 1) {
+    if (FindFrom(pane, 1, 0, kSearchDown)) {
         pane.GetSelection();
         pane.SetFirstVisibleLine(pane.StartLine);
     } else {
-        PutBack(pane, firstLine, line, pos);
+        PutBack(pane, view);
     }
     pane.SetFocus();
 }
@@ -97,16 +110,10 @@ void GoToLastInstr(LeditControl& pane) {
         pane.SetFocus();
         return;
     }
-    pane.GetSelection();
-    const int firstLine = pane.FirstVisibleLine();
-    const int line = pane.StartLine;
-    const int pos = pane.StartPos;
+    const SavedView view = SaveView(pane);
     // From the very end of the text, so an "instr" at the end of the last line is found.
     const int last = pane.LineCount();
-    PutCaret(pane, last, pane.GetLineLength(last));
-    pane.SetSelection();
-    SetUpSearch(pane, kSearchUp);
-    if (pane.Find() != 1) PutBack(pane, firstLine, line, pos);
+    if (!FindFrom(pane, last, pane.GetLineLength(last), kSearchUp)) PutBack(pane, view);
     pane.SetFocus();
 }
 
@@ -118,10 +125,7 @@ bool GoToInstrNumber(LeditControl& pane, QString& numberText) {
     if (!IsNumberText(numberText)) return false;
     numberText = TrimBlanks(numberText);
     const QString number = numberText;
-    pane.GetSelection();
-    const int firstLine = pane.FirstVisibleLine();
-    const int line = pane.StartLine;
-    const int pos = pane.StartPos;
+    const SavedView view = SaveView(pane);
     PutCaret(pane, 1, 0);
     pane.SetSelection();
     SetUpSearch(pane, kSearchDown);
@@ -141,7 +145,7 @@ bool GoToInstrNumber(LeditControl& pane, QString& numberText) {
             break;
         }
     }
-    if (!found) PutBack(pane, firstLine, line, pos);
+    if (!found) PutBack(pane, view);
     pane.SetFocus();
     return true;
 }

@@ -102,19 +102,9 @@ void LineNumberGutter::mousePressEvent(QMouseEvent* event) {
 void LineNumberGutter::wheelEvent(QWheelEvent* event) {
     // The gutter never scrolls by itself: whole notches go to the window.
     event->accept();
-    const int delta = event->angleDelta().y();
-    if (delta == 0) return;
-    // A turn the other way starts a fresh count, as over the pane.
-    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
-    wheelRest_ += delta;
-    while (wheelRest_ >= 120) {
-        wheelRest_ -= 120;
-        emit Wheel(120);
-    }
-    while (wheelRest_ <= -120) {
-        wheelRest_ += 120;
-        emit Wheel(-120);
-    }
+    const int notches = wheelNotches_.Add(event->angleDelta().y());
+    for (int i = 0; i < notches; ++i) emit Wheel(120);
+    for (int i = 0; i > notches; --i) emit Wheel(-120);
 }
 
 QCursor GutterCursor() {

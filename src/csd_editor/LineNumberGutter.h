@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/WheelNotches.h"
+
 namespace zs {
 
 // The numbers of the rows that fit in a pane heightPx high with rows unitsVertical high,
@@ -45,7 +47,7 @@ class LineNumberGutter : public QWidget {
   private:
     QString text_;
     int rowHeight_ = 0;
-    int wheelRest_ = 0;
+    WheelNotches wheelNotches_;
 };
 
 // The gutter's pointer: an arrow pointing up and to the right, hot spot at its tip.

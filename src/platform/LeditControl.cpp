@@ -1360,19 +1360,10 @@ void LeditControl::EngineMouse(QMouseEvent* event, bool press) {
 
 void LeditControl::EngineWheel(QWheelEvent* event) {
     event->accept();
-    const int delta = event->angleDelta().y();
-    if (delta == 0) return;
-    // A turn the other way starts a fresh count.
-    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
-    wheelRest_ += delta;
-    while (wheelRest_ >= 120) {
-        wheelRest_ -= 120;
-        emit Wheel(120);
-    }
-    while (wheelRest_ <= -120) {
-        wheelRest_ += 120;
-        emit Wheel(-120);
-    }
+    // Whole notches go to the window, one signal each.
+    const int notches = wheelNotches_.Add(event->angleDelta().y());
+    for (int i = 0; i < notches; ++i) emit Wheel(120);
+    for (int i = 0; i > notches; --i) emit Wheel(-120);
 }
 
 }  // namespace zs

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/WheelNotches.h"
+
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -295,7 +297,7 @@ class LeditControl : public QWidget {
     bool changePending_ = false;
     bool changeQueued_ = false;
     int lastFirstLine_ = 1;
-    int wheelRest_ = 0;
+    WheelNotches wheelNotches_;
     bool inStyling_ = false;
     unsigned generation_ = 1;
     bool retryScheduled_ = false;
