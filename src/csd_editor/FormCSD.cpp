@@ -15,6 +15,7 @@
 #include "app/modRegistry.h"
 #include "csd_editor/EditorPlacement.h"
 #include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/PanelValues.h"
 #include "csd_editor/RecentFileCaption.h"
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
@@ -23,7 +24,6 @@ namespace zs {
 
 namespace {
 const QString kRecentKey = QStringLiteral("Software\\Zolvane\\RecentFiles");
-const QString kWindowKey = QStringLiteral("Software\\Zolvane\\Window\\");
 }  // namespace
 
 FormCSD::FormCSD() {
@@ -108,20 +108,11 @@ void FormCSD::Form_Load() {
     }
 
     // Panels: each toggle inverts its flag, so a panel ends shown unless stored as "HIDE".
-    QString lineNumbers, bookBar, onLineHelp, toolbar;
-    if (m.RememberLayout == QLatin1String("YES")) {
-        lineNumbers =
-            GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"), QString());
-        bookBar = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("BookBar"), QString());
-        onLineHelp =
-            GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"), QString());
-        toolbar = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"), QString());
-    }
-    const QString hide = QStringLiteral("HIDE");
-    m.LineNumbersVisible = lineNumbers == hide;
-    m.BookBarVisible = bookBar == hide;
-    m.OnLineHelpVisible = onLineHelp == hide;
-    m.ToolbarVisible = toolbar == hide;
+    const StoredPanels stored = ReadStoredPanels();
+    m.LineNumbersVisible = stored.lineNumbersHidden;
+    m.BookBarVisible = stored.bookBarHidden;
+    m.OnLineHelpVisible = stored.onLineHelpHidden;
+    m.ToolbarVisible = stored.toolbarHidden;
     ToggleLineNumbers();
     ToggleExplorerPanel();
     ToggleOpcodeBar();

@@ -25,6 +25,7 @@
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/PanelValues.h"
 #include "csd_editor/RecentFileCaption.h"
 #include "csd_editor/RecentFiles.h"
 #include "platform/LeditControl.h"
@@ -39,7 +40,6 @@ namespace zs {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kWindowKey = QStringLiteral("Software\\Zolvane\\Window\\");
 const QString kOpenFilter = QStringLiteral(
     "CSound Files (*.csd;*.orc;*.sco)|*.csd;*.orc;*.sco|Csd Files (*.csd)|*.csd|Orc/Sco Files "
     "(*.orc;*.sco)|*.orc;*.sco|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
@@ -400,17 +400,7 @@ void FormCSD::Form_Unload(bool& cancel) {
     }
     if (!declined) {
         if (m.CsdBookmarksChanged && !HandingOver) SaveBookmarks();
-        if (m.RememberLayout == QLatin1String("YES")) {
-            auto state = [](bool shown) { return shown ? QString() : QStringLiteral("HIDE"); };
-            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"),
-                         state(m.LineNumbersVisible));
-            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("BookBar"),
-                         state(m.BookBarVisible));
-            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"),
-                         state(m.OnLineHelpVisible));
-            SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"),
-                         state(m.ToolbarVisible));
-        }
+        if (m.RememberLayout == QLatin1String("YES")) StorePanelValues(true);
     }
     // A hand-over leaves the program's files open for the project window.
     if (!(UnloadingByProgram() && !m.ExitRequested)) CloseOpcodeTable();

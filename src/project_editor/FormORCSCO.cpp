@@ -11,6 +11,7 @@
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
 #include "csd_editor/EditorPlacement.h"
+#include "csd_editor/PanelValues.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"
@@ -18,7 +19,6 @@
 namespace zs {
 
 namespace {
-const QString kWindowKey = QStringLiteral("Software\\Zolvane\\Window\\");
 
 void MakeNormal(const QString& path) {
     QFile file(path);
@@ -81,17 +81,11 @@ void FormORCSCO::Form_Load() {
         e->SetBackColorSelected(m.SelectionBackColor);
         e->SetForeColorSelected(m.SelectionForeColor);
     }
-    QString lineNumbers, onLineHelp, toolbar;
-    if (m.RememberLayout == QLatin1String("YES")) {
-        lineNumbers =
-            GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"), {});
-        onLineHelp = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"), {});
-        toolbar = GetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"), {});
-    }
-    // The panel toggles invert these, so a panel stored as "HIDE" ends hidden.
-    m.LineNumbersVisible = !(lineNumbers == QLatin1String("HIDE"));
-    m.OnLineHelpVisible = !(onLineHelp == QLatin1String("HIDE"));
-    m.ToolbarVisible = !(toolbar == QLatin1String("HIDE"));
+    // Without the panel toggles of the full window, a panel stored as "HIDE" is hidden here.
+    const StoredPanels stored = ReadStoredPanels();
+    m.LineNumbersVisible = !stored.lineNumbersHidden;
+    m.OnLineHelpVisible = !stored.onLineHelpHidden;
+    m.ToolbarVisible = !stored.toolbarHidden;
     for (LeditControl* e : {LEDIT1, LEDIT2}) {
         e->SetFontName(m.DefaultFontNameSetting);
         // A size of 0 or less (a hand-edited store) is not applied.
@@ -196,15 +190,7 @@ void FormORCSCO::Form_Unload(bool& cancel) {
         }
         if (answer == vbNo && t.edit == LEDIT2) scoreNo = true;
     }
-    if (!scoreNo && m.RememberLayout == QLatin1String("YES")) {
-        auto hide = [](bool visible) { return visible ? QString() : QStringLiteral("HIDE"); };
-        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("LineNumbers"),
-                     hide(m.LineNumbersVisible));
-        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("OnLineHelp"),
-                     hide(m.OnLineHelpVisible));
-        SetRegString(HKEY_CURRENT_USER, kWindowKey, QStringLiteral("Toolbar"),
-                     hide(m.ToolbarVisible));
-    }
+    if (!scoreNo && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
     if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
     if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + QStringLiteral("tmp.txt"));
     Timer1->stop();
