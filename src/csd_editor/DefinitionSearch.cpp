@@ -32,6 +32,24 @@ bool EnclosingInstrument(LeditControl& pane, int line, int pos, int& instrLine, 
     return true;
 }
 
+// Searches the word inside the instrument around the caret, from the instrument's "instr"
+// line or from the caret itself, and selects a match that lies within the instrument.
+void SelectInEnclosingInstrument(LeditControl& pane, const QString& word, bool fromInstrLine) {
+    pane.GetSelection();
+    const int line = pane.StartLine;
+    const int pos = pane.EndPos;
+    int instrLine = 0;
+    int endLine = 0;
+    if (!EnclosingInstrument(pane, line, pos, instrLine, endLine)) return;
+    if (fromInstrLine)
+        PutAt(pane, instrLine, 0);
+    else
+        PutAt(pane, line, pos);
+    pane.SearchFindString = word;
+    if (pane.QuietFind() == 1 && pane.StartLine > instrLine && pane.StartLine < endLine)
+        pane.SetSelection();
+}
+
 }  // namespace
 
 bool IsOpcodeName(const QString& word) {
@@ -69,16 +87,7 @@ void GoToDefinition(LeditControl& pane) {
         return;
     }
     // A local name: the first occurrence after the "instr" line of its instrument.
-    pane.GetSelection();
-    const int line = pane.StartLine;
-    const int pos = pane.EndPos;
-    int instrLine = 0;
-    int endLine = 0;
-    if (!EnclosingInstrument(pane, line, pos, instrLine, endLine)) return;
-    PutAt(pane, instrLine, 0);
-    pane.SearchFindString = word;
-    if (pane.QuietFind() == 1 && pane.StartLine > instrLine && pane.StartLine < endLine)
-        pane.SetSelection();
+    SelectInEnclosingInstrument(pane, word, true);
 }
 
 void GoToReference(LeditControl& pane) {
@@ -101,16 +110,8 @@ void GoToReference(LeditControl& pane) {
         pane.Find();
         return;
     }
-    pane.GetSelection();
-    const int line = pane.StartLine;
-    const int pos = pane.EndPos;
-    int instrLine = 0;
-    int endLine = 0;
-    if (!EnclosingInstrument(pane, line, pos, instrLine, endLine)) return;
-    PutAt(pane, line, pos);
-    pane.SearchFindString = word;
-    if (pane.QuietFind() == 1 && pane.StartLine > instrLine && pane.StartLine < endLine)
-        pane.SetSelection();
+    // A local name: its next use within the same instrument.
+    SelectInEnclosingInstrument(pane, word, false);
 }
 
 }  // namespace zs

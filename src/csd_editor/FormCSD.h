@@ -206,6 +206,7 @@ public:
     // untitled unified text.
     void menuFileConvertToORCSCO_Click();
     void menuFileImportaORCSCO_Click();
+    void EndConversion();
     RichTextBuffer RichTextBox2;  // conversion buffers (RichTextBox1 serves as well)
     RichTextBuffer RichTextBox3;
 

@@ -186,19 +186,12 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
         MsgBox(QStringLiteral("No available Document to export!"), 48);
         return;
     }
-    auto endConversion = [this, &m] {
-        m.OrcFilePath.clear();
-        m.ScoFilePath.clear();
-        RichTextBox1.SetText(QString());
-        RichTextBox2.SetText(QString());
-        RichTextBox3.SetText(QString());
-    };
-    endConversion();
+    EndConversion();
     RichTextBox1.SetText(LEDIT1->Text());
 
     const std::optional<CsdSplit> split = SplitCsd(RichTextBox1.Text());
     if (!split) {
-        endConversion();
+        EndConversion();
         MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
         return;
     }
@@ -214,7 +207,7 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
     const bool accepted = CommonDialog1.ShowSave(this);
     const QString chosen = accepted ? CommonDialog1.FileName : QString();
     if (chosen.isEmpty()) {
-        endConversion();
+        EndConversion();
         return;
     }
 
@@ -226,7 +219,7 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
         MsgBox(QStringLiteral("The orchestra and the score cannot share one file!") + kCrLf +
                    paths.orchestra,
                48);
-        endConversion();
+        EndConversion();
         return;
     }
     // Files the save dialog did not ask about are replaced only when the user agrees.
@@ -241,7 +234,7 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
         if (MsgBox(q.label + q.path + QStringLiteral(" already exists!") + kCrLf +
                        QStringLiteral("Do you want to replace it?"),
                    49, QStringLiteral("Export CSD to ORC/SCO")) != vbOK) {
-            endConversion();
+            EndConversion();
             return;
         }
     }
@@ -251,18 +244,21 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
     if (!failed.isEmpty())
         MsgBox(QStringLiteral("Cannot write the file!") + kCrLf + failed, 48,
                QStringLiteral("Export CSD to ORC/SCO"));
-    endConversion();
+    EndConversion();
+}
+
+// Every way out of a conversion clears the pair's paths and the work buffers.
+void FormCSD::EndConversion() {
+    SharedState& m = Module1();
+    m.OrcFilePath.clear();
+    m.ScoFilePath.clear();
+    RichTextBox1.SetText(QString());
+    RichTextBox2.SetText(QString());
+    RichTextBox3.SetText(QString());
 }
 
 void FormCSD::menuFileImportaORCSCO_Click() {
     SharedState& m = Module1();
-    auto endConversion = [this, &m] {
-        m.OrcFilePath.clear();
-        m.ScoFilePath.clear();
-        RichTextBox1.SetText(QString());
-        RichTextBox2.SetText(QString());
-        RichTextBox3.SetText(QString());
-    };
     RichTextBox1.SetText(QString());
     RichTextBox2.SetText(QString());
     RichTextBox3.SetText(QString());
@@ -294,14 +290,14 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     }
 
     if (!RichTextBox1.LoadFile(m.OrcFilePath) || !RichTextBox2.LoadFile(m.ScoFilePath)) {
-        endConversion();
+        EndConversion();
         MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
         return;
     }
     LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text()));
     m.CsdFilePath = kUntitled;
     SetCaption(m.CsdFilePath);
-    endConversion();
+    EndConversion();
 }
 
 }  // namespace zs

@@ -155,9 +155,7 @@ void WaveDevice::StartOutput(int fromMs) {
     tick_.start();
 }
 
-void WaveDevice::StopOutput() {
-    ++playSerial_;
-    tick_.stop();
+void WaveDevice::ReleaseOutput() {
     if (sink_) {
         sink_->disconnect(this);
         sink_->stop();
@@ -170,19 +168,16 @@ void WaveDevice::StopOutput() {
     }
 }
 
+void WaveDevice::StopOutput() {
+    ++playSerial_;
+    tick_.stop();
+    ReleaseOutput();
+}
+
 // The output failed: the play goes on silently from where it was.
 void WaveDevice::SwitchToSilentClock() {
     const int at = std::clamp(OutputPosition(), 0, length_);
-    if (sink_) {
-        sink_->disconnect(this);
-        sink_->stop();
-        sink_->deleteLater();
-        sink_ = nullptr;
-    }
-    if (stream_) {
-        stream_->deleteLater();
-        stream_ = nullptr;
-    }
+    ReleaseOutput();
     startMs_ = at;
     clock_.start();
     silent_ = true;

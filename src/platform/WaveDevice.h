@@ -83,6 +83,7 @@ class WaveDevice : public QObject {
     void Stop();
     void Close();
     void StartOutput(int fromMs);
+    void ReleaseOutput();
     void StopOutput();
     void SwitchToSilentClock();
     void SetMode(int mode);
