@@ -10,8 +10,10 @@
 #include "app/SharedProcedures.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
+#include "csd_editor/RecentFiles.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
+#include "platform/Twips.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {
@@ -162,12 +164,10 @@ void Form1::ChooseWhatToOpen() {
         return;
     }
     for (int i = 0; i < 4; ++i) LabelFiles[i]->clear();
-    for (int i = 1; i <= 4; ++i)
-        m.RecentFileList[i] =
-            GetRegString(HKEY_CURRENT_USER, QStringLiteral("Software\\Zolvane\\RecentFiles"),
-                         QStringLiteral("File%1").arg(i), QString());
+    const auto recent = ReadRecentFiles();
+    for (int i = 1; i <= 4; ++i) m.RecentFileList[i] = recent[i - 1];
     for (int i = 0; i < 4; ++i) {
-        LabelFiles[i]->setFixedHeight(231 / 15);
+        LabelFiles[i]->setFixedHeight(TwipsToPx(231));
         LabelFiles[i]->setText(m.RecentFileList[i + 1]);
     }
     for (int i = 0; i < 4; ++i)

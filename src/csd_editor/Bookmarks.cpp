@@ -15,11 +15,7 @@
 namespace zs {
 
 QString BookmarkFileName(const QString& documentPath, const QString& extension) {
-    const QString name = paths::FileNameOf(documentPath);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) return documentPath + QLatin1Char('.') + extension;
-    const qsizetype keep = documentPath.size() - name.size() + dot + 1;
-    return documentPath.left(keep) + extension;
+    return paths::ChangeLastExtension(documentPath, QLatin1Char('.') + extension);
 }
 
 QString BookmarkNodeText(const QString& lineText) {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "csd_editor/DocumentSave.h"
+#include "platform/Paths.h"
 #include "platform/RichTextBox.h"
 
 namespace zs {
@@ -77,9 +79,7 @@ OrcScoPaths ExportPairPaths(const QString& chosenPath) {
 }
 
 QString ExportFileNamePreset(const QString& csdPath) {
-    if (csdPath.isEmpty() || csdPath == QLatin1String("[Untitled]") ||
-        csdPath == QLatin1String("[Untitled.CSD]"))
-        return QString();
+    if (IsUnnamed(csdPath)) return QString();
     const QString name = FileNameOf(csdPath);
     if (name.isEmpty()) return QString();
     return WithPairExtension(name, QStringLiteral(".orc"));
@@ -87,14 +87,8 @@ QString ExportFileNamePreset(const QString& csdPath) {
 
 QString FindScorePartner(const QString& orchestraPath) {
     const QString exact = WithPairExtension(orchestraPath, QStringLiteral(".sco"));
-    const QFileInfo info(exact);
-    if (info.isFile()) return exact;
-    // Linux names are case-sensitive: accept the same name in another letter case.
-    const QStringList entries = info.absoluteDir().entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : entries)
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return info.path() + QLatin1Char('/') + name;
-    return exact;
+    const QString found = paths::ExistingFileInAnyCase(exact, true);
+    return found.isEmpty() ? exact : found;
 }
 
 }  // namespace zs

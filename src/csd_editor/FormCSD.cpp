@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "app/Module1.h"
-#include "app/modRegistry.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/EditorPlacement.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PanelValues.h"
@@ -21,10 +21,6 @@
 #include "platform/TextRules.h"
 
 namespace zs {
-
-namespace {
-const QString kRecentKey = QStringLiteral("Software\\Zolvane\\RecentFiles");
-}  // namespace
 
 FormCSD::FormCSD() {
     setObjectName(QStringLiteral("FormCSD"));
@@ -90,22 +86,10 @@ void FormCSD::Form_Load() {
     LEDIT2->SetTabStopSize(LEDIT1->TabStopSize());
 
     // Recent files: the entries become their menu captions.
-    for (int i = 1; i <= 4; ++i)
-        m.RecentFileList[i] =
-            GetRegString(HKEY_CURRENT_USER, kRecentKey, QStringLiteral("File%1").arg(i), QString());
-    for (int i = 1; i <= 4; ++i) {
-        m.RecentFileList[i] = TrimBlanks(m.RecentFileList[i]);
-        if (m.RecentFileList[i].isEmpty()) continue;
-        m.RecentFileList[i] = RecentFileCaption(m.RecentFileList[i]);
-        if (menuLastFile[i - 1]) menuLastFile[i - 1]->setText(TrimBlanks(m.RecentFileList[i]));
-    }
+    ShowRecentFileCaptions();
 
-    for (LeditControl* pane : {LEDIT1, LEDIT2}) {
-        pane->SetBackColor(m.BackgroundColor);
-        pane->SetForeColor(m.RemindersColor);
-        pane->SetBackColorSelected(m.SelectionBackColor);
-        pane->SetForeColorSelected(m.SelectionForeColor);
-    }
+    ApplyPaneColours(*LEDIT1);
+    ApplyPaneColours(*LEDIT2);
 
     // Panels: each toggle inverts its flag, so a panel ends shown unless stored as "HIDE".
     const StoredPanels stored = ReadStoredPanels();

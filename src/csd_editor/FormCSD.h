@@ -134,6 +134,7 @@ public:
     void OpenFileByName(const QString& path);
     // Recent files: pushes a path and refreshes the four menu captions; reopens an item.
     void UpdateRecentFiles(const QString& path);
+    void ShowRecentFileCaptions();
     void menuLastFile_Click(int index);
     // Bookmarks of LEDIT1, listed in Tree2.
     void menuPopupBookmark_Click();

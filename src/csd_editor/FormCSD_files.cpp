@@ -23,6 +23,7 @@
 #include "app/OpcodeTable.h"
 #include "app/SharedProcedures.h"
 #include "app/modRegistry.h"
+#include "csd_editor/DocumentSave.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PanelValues.h"
@@ -50,10 +51,6 @@ constexpr int kSaveFlags = 6;
 constexpr int kPrintFlags = 1048848;
 // Margins are kept in millimetres and printed in twips.
 constexpr int kTwipsPerMillimetre = 57;
-
-bool IsUnnamed(const QString& path) {
-    return path.isEmpty() || path == kUntitled || path == QLatin1String("[Untitled.CSD]");
-}
 
 bool IsOtherKind(const QString& path) {
     const QString kind = DocumentKindOf(path);
@@ -339,11 +336,7 @@ void FormCSD::menuFileApriOrchestra_Click() {
 bool FormCSD::menuFileSalvaOrchestra_Click() {
     SharedState& m = Module1();
     if (IsUnnamed(m.CsdFilePath)) return menuFileSalvaOrchestraNome_Click();
-    if (!LEDIT1->SaveToFile(m.CsdFilePath)) {
-        MsgBox(QStringLiteral("Cannot save the file!") + kCrLf + m.CsdFilePath, 48,
-               QStringLiteral("Save File"));
-        return false;
-    }
+    if (!SavePaneText(*LEDIT1, m.CsdFilePath, QStringLiteral("Save File"))) return false;
     if (m.CsdBookmarksChanged) SaveBookmarks();
     SetCaption(m.CsdFilePath);
     LEDIT1->ClearModify(2);
@@ -364,11 +357,7 @@ bool FormCSD::menuFileSalvaOrchestraNome_Click() {
     const QString folder = CommonDialog::CurrentFolder();
     if (folder != m.DefaultDirectory) CommonDialog1.InitDir = folder;
     // The document takes the new name only once it is written there.
-    if (!LEDIT1->SaveToFile(path)) {
-        MsgBox(QStringLiteral("Cannot save the file!") + kCrLf + path, 48,
-               QStringLiteral("Save File As ..."));
-        return false;
-    }
+    if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."))) return false;
     m.CsdFilePath = path;
     if (m.CsdBookmarksChanged) SaveBookmarks();
     SetCaption(m.CsdFilePath);
@@ -461,7 +450,11 @@ void FormCSD::OpenFileByName(const QString& path) {
 // ---- Recent files -------------------------------------------------------------------------------
 
 void FormCSD::UpdateRecentFiles(const QString& path) {
-    if (!PushRecentFile(path)) return;
+    if (PushRecentFile(path)) ShowRecentFileCaptions();
+}
+
+// The stored entries become menu captions; an empty slot keeps "...".
+void FormCSD::ShowRecentFileCaptions() {
     SharedState& m = Module1();
     const auto entries = ReadRecentFiles();
     for (int i = 0; i < kRecentFileCount; ++i) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
 #include <cerrno>
@@ -146,6 +147,17 @@ QString ChangeLastExtension(const QString& path, const QString& newExt) {
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot > slash) return path.left(dot) + newExt;
     return path + newExt;
+}
+
+QString ExistingFileInAnyCase(const QString& path, bool hiddenCounts) {
+    const QFileInfo info(path);
+    if (info.isFile() && (hiddenCounts || !info.isHidden())) return path;
+    QDir::Filters filter = QDir::Files;
+    if (hiddenCounts) filter |= QDir::Hidden;
+    for (const QString& name : info.absoluteDir().entryList(filter))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return info.path() + QLatin1Char('/') + name;
+    return QString();
 }
 
 }  // namespace zs::paths

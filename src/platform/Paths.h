@@ -31,5 +31,8 @@ QString FileNameOf(const QString& path);
 // Replaces the file name's last ".xxx" by newExt (which includes its dot); appends newExt when
 // the file name has no dot. Dots in folder names never count.
 QString ChangeLastExtension(const QString& path, const QString& newExt);
+// The file at path, or, Linux names being case-sensitive, a file of the same name in another
+// letter case in that folder; empty when there is neither. Hidden files count only when asked.
+QString ExistingFileInAnyCase(const QString& path, bool hiddenCounts);
 
 }  // namespace zs::paths

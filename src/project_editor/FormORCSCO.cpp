@@ -10,10 +10,13 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
+#include "csd_editor/DocumentSave.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/EditorPlacement.h"
 #include "csd_editor/PanelValues.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/Paths.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -29,16 +32,8 @@ void MakeNormal(const QString& path) {
 
 QString FindPartnerFile(const QString& path, const QString& newKind) {
     if (path.size() < 3) return QString();
-    const QString exact = path.left(path.size() - 3) + newKind;
-    const QFileInfo info(exact);
-    if (info.isFile() && !info.isHidden()) return exact;
-    // Linux names are case-sensitive: accept the same name in another letter case.
-    const QDir folder = info.absoluteDir();
-    const QStringList entries = folder.entryList(QDir::Files);
-    for (const QString& name : entries)
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return info.path() + QLatin1Char('/') + name;
-    return QString();
+    // A hidden file does not count as a partner.
+    return paths::ExistingFileInAnyCase(path.left(path.size() - 3) + newKind, false);
 }
 
 FormORCSCO::FormORCSCO() {
@@ -76,10 +71,7 @@ void FormORCSCO::Form_Load() {
     for (LeditControl* e : {LEDIT1, LEDIT2}) {
         if (tab) e->SetTabStopSize(*tab);
         e->ClearModify(2);
-        e->SetBackColor(m.BackgroundColor);
-        e->SetForeColor(m.RemindersColor);
-        e->SetBackColorSelected(m.SelectionBackColor);
-        e->SetForeColorSelected(m.SelectionForeColor);
+        ApplyPaneColours(*e);
     }
     // Without the panel toggles of the full window, a panel stored as "HIDE" is hidden here.
     const StoredPanels stored = ReadStoredPanels();
@@ -154,11 +146,7 @@ void FormORCSCO::TrovaPosForm() {
 }
 
 bool FormORCSCO::SaveText(LeditControl* edit, const QString& path) {
-    if (path.isEmpty() || path == kUntitled) return false;
-    if (!edit->SaveToFile(path)) {
-        MsgBox(QStringLiteral("Cannot save file:\r\n") + path, 48);
-        return false;
-    }
+    if (IsUnnamed(path) || !SavePaneText(*edit, path, QStringLiteral("Exit Program"))) return false;
     edit->ClearModify(2);
     return true;
 }

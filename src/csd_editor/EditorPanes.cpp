@@ -1,0 +1,17 @@
+// Pane settings shared by the editor windows.
+#include "csd_editor/EditorPanes.h"
+
+#include "app/Module1.h"
+#include "platform/LeditControl.h"
+
+namespace zs {
+
+void ApplyPaneColours(LeditControl& pane) {
+    const SharedState& m = Module1();
+    pane.SetBackColor(m.BackgroundColor);
+    pane.SetForeColor(m.RemindersColor);
+    pane.SetBackColorSelected(m.SelectionBackColor);
+    pane.SetForeColorSelected(m.SelectionForeColor);
+}
+
+}  // namespace zs
