@@ -92,9 +92,16 @@ QString ProgramDataFile(const QString& name) {
     return beside;
 }
 
+QString DataHome() {
+    return XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
 QString UserDataFolder() {
-    const QString folder = XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) +
-                           QStringLiteral("/ZolvaneStudio");
+    const QString folder = DataHome() + QStringLiteral("/ZolvaneStudio");
     QDir().mkpath(folder);
     return WithSlash(folder);
 }

@@ -9,6 +9,12 @@ namespace zs::paths {
 // that exists, else the path beside the executable.
 QString ProgramDataFile(const QString& name);
 
+// The user's data and configuration homes: $XDG_DATA_HOME (default ~/.local/share) and
+// $XDG_CONFIG_HOME (default ~/.config); only an absolute value counts. No trailing "/"; not
+// created here.
+QString DataHome();
+QString ConfigHome();
+
 // $XDG_DATA_HOME/ZolvaneStudio/ (default ~/.local/share), created on demand; ends with "/".
 QString UserDataFolder();
 QString UserDataFile(const QString& name);

@@ -1,0 +1,152 @@
+// The desktop's side of an association: type names, the Exec line, the default-application
+// list, and install and removal against the user's (temporary) folders.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TestSupport.h"
+#include "platform/DesktopAssociation.h"
+
+using namespace zs;
+using namespace zs::desktop;
+
+TEST(DesktopAssociation, TypeNamesFollowClassAndExtension) {
+    const struct {
+        const char *progId, *ext, *mime;
+    } cases[] = {
+        {"CSoundCSD", ".csd", "text/x-csound-csd"},
+        {"CSoundORC", ".orc", "text/x-csound-orc"},
+        {"CSoundSCO", ".SCO", "text/x-csound-sco"},
+        {"MyType", ".abc", "text/x-mytype"},
+        {"csd", ".csd", "text/x-csd"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MimeTypeFor(c.progId, c.ext), c.mime) << c.progId;
+}
+
+TEST(DesktopAssociation, ExecLineQuotesTheProgramAndPassesOneFile) {
+    const struct {
+        const char *program, *exec;
+    } cases[] = {
+        {"/usr/bin/ZolvaneStudio", R"("/usr/bin/ZolvaneStudio" %f)"},
+        {"/home/me/My Programs/ZolvaneStudio", R"("/home/me/My Programs/ZolvaneStudio" %f)"},
+        // '"', '$' and '`' take a backslash inside the quotes; the backslash itself is then
+        // escaped once more as a string value; '%' is doubled.
+        {"/opt/a\"b$c`d/Z", R"("/opt/a\\"b\\$c\\`d/Z" %f)"},
+        {"/opt/back\\slash/Z", R"("/opt/back\\\\slash/Z" %f)"},
+        {"/opt/100%/Z", R"("/opt/100%%/Z" %f)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DesktopExecLine(c.program), c.exec) << c.program;
+}
+
+TEST(DesktopAssociation, DefaultApplicationListKeepsWhatIsNotOurs) {
+    const QString id = "zolvanestudio.desktop";
+    const QString type = "text/x-csound-csd";
+    const struct {
+        const char *before, *added, *removedAgain;
+    } cases[] = {
+        {"", "[Default Applications]\ntext/x-csound-csd=zolvanestudio.desktop;\n",
+         "[Default Applications]\n"},
+        {"[Added Associations]\ntext/plain=gedit.desktop;\n",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n[Default Applications]\n"
+         "text/x-csound-csd=zolvanestudio.desktop;\n",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n[Default Applications]\n"},
+        {"[Default Applications]\ntext/plain=gedit.desktop;\n\n[Other]\nx=y\n",
+         "[Default Applications]\ntext/plain=gedit.desktop;\n"
+         "text/x-csound-csd=zolvanestudio.desktop;\n\n[Other]\nx=y\n",
+         "[Default Applications]\ntext/plain=gedit.desktop;\n\n[Other]\nx=y\n"},
+        // Another program was the default: ours goes first, theirs stays behind it.
+        {"[Default Applications]\ntext/x-csound-csd=other.desktop\n",
+         "[Default Applications]\ntext/x-csound-csd=zolvanestudio.desktop;other.desktop;\n",
+         "[Default Applications]\ntext/x-csound-csd=other.desktop;\n"},
+    };
+    for (const auto& c : cases) {
+        const QString added = WithDefaultApp(c.before, type, id);
+        EXPECT_EQ(added.toStdString(), c.added) << c.before;
+        EXPECT_EQ(WithDefaultApp(added, type, id), added) << "twice";
+        EXPECT_EQ(WithoutDefaultApp(added, type, id).toStdString(), c.removedAgain) << c.before;
+    }
+    // A default naming another program only is left exactly as it was.
+    const QString theirs = "[Default Applications]\r\ntext/x-csound-csd=other.desktop;";
+    EXPECT_EQ(WithoutDefaultApp(theirs, type, id), theirs);
+}
+
+namespace {
+FileTypeAssociation Csd(const QString& icon) {
+    return {"text/x-csound-csd", ".csd", "CSound CSD file", icon, "/opt/my apps/ZolvaneStudio"};
+}
+}  // namespace
+
+TEST(DesktopAssociation, InstallAndRemoveTouchOnlyTheUsersOwnFiles) {
+    test::TempDir dir;
+    const QString icon = dir.file("csd.svg");
+    ASSERT_TRUE(test::WriteFile(icon, "<svg/>"));
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_TRUE(test::WriteFile(config + "/mimeapps.list",
+                                "[Default Applications]\ntext/plain=gedit.desktop;\n"));
+
+    ASSERT_TRUE(InstallAssociation(Csd(icon)));
+    FileTypeAssociation orc{"text/x-csound-orc", ".orc", "CSound ORC <file> & co", QString(),
+                            "/opt/my apps/ZolvaneStudio"};
+    ASSERT_TRUE(InstallAssociation(orc));
+
+    EXPECT_EQ(MimePackagePath("text/x-csound-csd"),
+              data + "/mime/packages/zolvanestudio-text-x-csound-csd.xml");
+    const QString package = test::ReadFile(MimePackagePath("text/x-csound-csd"));
+    EXPECT_TRUE(package.contains(R"(<mime-type type="text/x-csound-csd">)"))
+        << package.toStdString();
+    EXPECT_TRUE(package.contains(R"(<glob pattern="*.csd"/>)"));
+    EXPECT_TRUE(package.contains("<comment>CSound CSD file</comment>"));
+    EXPECT_TRUE(package.contains(R"(<icon name="text-x-csound-csd"/>)"));
+    EXPECT_TRUE(test::ReadFile(MimePackagePath("text/x-csound-orc"))
+                    .contains("<comment>CSound ORC &lt;file&gt; &amp; co</comment>"));
+    EXPECT_EQ(test::ReadFile(data + "/icons/hicolor/scalable/mimetypes/text-x-csound-csd.svg"),
+              "<svg/>");
+
+    const QString entry = test::ReadFile(data + "/applications/zolvanestudio.desktop");
+    EXPECT_TRUE(entry.contains("\nExec=\"/opt/my apps/ZolvaneStudio\" %f\n"))
+        << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nMimeType=text/x-csound-csd;text/x-csound-orc;\n"));
+    EXPECT_EQ(test::ReadFile(config + "/mimeapps.list"),
+              "[Default Applications]\ntext/plain=gedit.desktop;\n"
+              "text/x-csound-csd=zolvanestudio.desktop;\n"
+              "text/x-csound-orc=zolvanestudio.desktop;\n");
+
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
+    EXPECT_FALSE(QFile::exists(MimePackagePath("text/x-csound-csd")));
+    EXPECT_FALSE(QFile::exists(data + "/icons/hicolor/scalable/mimetypes/text-x-csound-csd.svg"));
+    EXPECT_TRUE(QFile::exists(MimePackagePath("text/x-csound-orc")));
+    EXPECT_TRUE(test::ReadFile(data + "/applications/zolvanestudio.desktop")
+                    .contains("\nMimeType=text/x-csound-orc;\n"));
+
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-orc"));
+    EXPECT_FALSE(QFile::exists(data + "/applications/zolvanestudio.desktop"));
+    EXPECT_EQ(test::ReadFile(config + "/mimeapps.list"),
+              "[Default Applications]\ntext/plain=gedit.desktop;\n");
+    // Removing again finds nothing of ours and changes nothing.
+    EXPECT_TRUE(RemoveAssociation("text/x-csound-orc"));
+}
+
+TEST(DesktopAssociation, AFolderThatCannotBeWrittenIsReported) {
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    // A plain file where the applications folder should be: nothing can go in it.
+    ASSERT_TRUE(test::WriteFile(data + "/applications", "not a folder"));
+    EXPECT_FALSE(InstallAssociation(Csd(QString())));
+
+    // A file of ours that cannot be removed (a folder with content in its place).
+    ASSERT_TRUE(test::WriteFile(MimePackagePath("text/x-csound-sco") + "/keep", "x"));
+    EXPECT_FALSE(RemoveAssociation("text/x-csound-sco"));
+}
+
+TEST(DesktopAssociation, TheDesktopDatabasesLearnTheType) {
+    if (!QFileInfo::exists("/usr/bin/update-mime-database")) GTEST_SKIP();
+    ASSERT_TRUE(InstallAssociation(Csd(QString())));
+    ASSERT_TRUE(NotifyAssociationsChanged());
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    EXPECT_TRUE(test::ReadFile(data + "/mime/globs2").contains("text/x-csound-csd:*.csd"));
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
+    ASSERT_TRUE(NotifyAssociationsChanged());
+    EXPECT_FALSE(test::ReadFile(data + "/mime/globs2").contains("text/x-csound-csd"));
+}
