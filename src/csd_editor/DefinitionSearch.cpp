@@ -2,6 +2,7 @@
 #include "csd_editor/DefinitionSearch.h"
 
 #include "app/Module1.h"
+#include "csd_editor/CsoundHelp.h"
 #include "platform/LeditControl.h"
 
 namespace zs {
@@ -58,6 +59,12 @@ bool IsOpcodeName(const QString& word) {
     for (int i = 1; i <= last; ++i)
         if (m.OpcodeNames.at(i) == word) return true;
     return false;
+}
+
+QString NameAtCaret(LeditControl& pane) {
+    const QString word = pane.GetCurrentWord();
+    if (IsCsdKeyword(word)) return word;
+    return pane.GetCurrentName();
 }
 
 void GoToDefinition(LeditControl& pane) {

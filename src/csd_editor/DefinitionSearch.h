@@ -12,7 +12,12 @@ class LeditControl;
 // Whether the word is one of the opcode names (the whole table, exact).
 bool IsOpcodeName(const QString& word);
 
-// Selects the definition of the pane's WordText (as its last GetCurrentWord left it). An
+// The name the help and the definition and reference searches take at the pane's caret: a
+// unified-file tag as it stands ("<CsScore>"), else the name at the caret ("kamp" in
+// "asig/kamp*kenv"). The pane's WordText holds it afterwards.
+QString NameAtCaret(LeditControl& pane);
+
+// Selects the definition of the pane's WordText (as its last NameAtCaret left it). An
 // opcode, an empty word or an empty text does nothing; a word not found in its scope leaves
 // the selection as it was.
 void GoToDefinition(LeditControl& pane);

@@ -29,7 +29,7 @@ class LineNumberGutter;
 
 class FormCSD : public Form {
     Q_OBJECT
-public:
+  public:
     FormCSD();
     ~FormCSD() override;
 
@@ -49,7 +49,7 @@ public:
     void SetCaption(const QString& path);
 
     QMenuBar* MenuBar = nullptr;
-    QMenu* menuPopup = nullptr;  // context menu of the panes, not in the menu bar
+    QMenu* menuPopup = nullptr;               // context menu of the panes, not in the menu bar
     std::array<QAction*, 15> menuFontSize{};  // sizes 6 to 20 (items 1 to 14 made at load)
     std::array<QAction*, 4> menuLastFile{};   // recent files, "..." when empty
     QWidget* ClientArea = nullptr;            // everything below the menu bar
@@ -163,6 +163,12 @@ public:
     // Copies a pane's text into the other after any change not yet in both (the main pane
     // first); runs on every change of either pane and on the 10 ms timer.
     void SyncPanes();
+    // Makes the second pane a fresh copy of the main pane (a split, a document loaded while
+    // split): nothing of it counts as an edit of either pane.
+    void CopyMainPaneToSecond();
+    // Set while one pane's text is copied into the other: the change events this raises are
+    // the program's, not the user's (no copy back, no opcode hint).
+    bool CopyingBetweenPanes = false;
     // Instrument navigation on the main pane.
     void GoToFirstInstr();
     void GoToPreviousInstr();
@@ -223,7 +229,7 @@ public:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
 
-protected:
+  protected:
     // A key a control had first was previewed already; it only passes through the window.
     // Window: builds the menu bar, the context menu, the toolbar and the panel controls.
     void BuildMenus();

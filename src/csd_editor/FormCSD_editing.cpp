@@ -142,7 +142,7 @@ void FormCSD::TakeContextMenuWord() {
     LEDIT1->EndLine = LEDIT2->EndLine;
     LEDIT1->EndPos = LEDIT2->EndPos;
     LEDIT1->SetSelection();
-    LEDIT1->GetCurrentWord();
+    NameAtCaret(*LEDIT1);
 }
 
 void FormCSD::menuPopupDefinition_Click() {

@@ -210,11 +210,7 @@ bool FormCSD::LoadDocument(const QString& path, bool fromRecentList) {
     DrawLineNumbers();
     LoadBookmarks();
     if (!fromRecentList) UpdateRecentFiles(m.CsdFilePath);
-    if (!LEDIT2->isHidden()) {
-        LEDIT2->Clear();
-        LEDIT2->SetText(LEDIT1->Text());
-        LEDIT2->EmptyUndoBuffer();
-    }
+    if (!LEDIT2->isHidden()) CopyMainPaneToSecond();
     return true;
 }
 
@@ -255,11 +251,7 @@ void FormCSD::LoadCurrentFile(const QString& path) {
     LEDIT1->EmptyUndoBuffer();
     UpdateRecentFiles(path);
     CommonDialog1.InitDir = path;
-    if (!LEDIT2->isHidden()) {
-        LEDIT2->Clear();
-        LEDIT2->SetText(LEDIT1->Text());
-        LEDIT2->EmptyUndoBuffer();
-    }
+    if (!LEDIT2->isHidden()) CopyMainPaneToSecond();
 }
 
 void FormCSD::ResetCsdFileAttributes() {

@@ -5,6 +5,7 @@
 
 #include "app/Module1.h"
 #include "csd_editor/CsoundHelp.h"
+#include "csd_editor/DefinitionSearch.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -39,7 +40,7 @@ void FormCSD::PaneKeyDown(LeditControl* pane, int& keyCode, int shift) {
                 MsgBox(kNoHelpFileForKeys, 48);
                 return;
             }
-            m.HelpKeyword = HelpKeywordFor(pane->GetCurrentWord(), false);
+            m.HelpKeyword = HelpKeywordFor(NameAtCaret(*pane), false);
             ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
             return;
         }
@@ -102,7 +103,7 @@ void FormCSD::ShowEditorContextMenu(LeditControl* pane, int button, int x, int y
 
     m.HelpKeyword.clear();
     m.HelpCaptionWord = QStringLiteral("Opcode");
-    const QString word = pane->GetCurrentWord();
+    const QString word = NameAtCaret(*pane);
     const QString keyword = HelpKeywordFor(word, true);
     if (!keyword.isEmpty()) {
         m.HelpKeyword = keyword;

@@ -284,8 +284,13 @@ void FormCSD::ConnectWindowCommands() {
     LEDIT2->SetControlHighlight(
         [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
                int& response) { HighlightWord(code, value, text, bk, fore, response); });
-    connect(LEDIT1, &LeditControl::Change, this, [this] { ShowOpcodeHint(LEDIT1); });
-    connect(LEDIT2, &LeditControl::Change, this, [this] { ShowOpcodeHint(LEDIT2); });
+    // The hint follows the pane typed in, never the pane a copy between the panes changed.
+    connect(LEDIT1, &LeditControl::Change, this, [this] {
+        if (!CopyingBetweenPanes) ShowOpcodeHint(LEDIT1);
+    });
+    connect(LEDIT2, &LeditControl::Change, this, [this] {
+        if (!CopyingBetweenPanes) ShowOpcodeHint(LEDIT2);
+    });
     connect(LEDIT1, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers);
     connect(LEDIT2, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers2);
     connect(LEDIT1, &LeditControl::Wheel, this, &FormCSD::Wheel);

@@ -18,8 +18,6 @@ namespace {
 // method, a command), so no change can be missed.
 constexpr int kPaneSyncFlag = 90;
 
-// Set while a copy runs: the copy's own change events find the panes already in step.
-bool g_copying = false;
 // The text both panes held when they were last in step (split view only).
 QString g_inStep;
 
@@ -42,12 +40,7 @@ void FormCSD::SplitView() {
     LEDIT1->resize(LEDIT1->width(), LEDIT1->height() / 2);
     LEDIT2->setGeometry(LEDIT1->x(), LEDIT1->y() + LEDIT1->height(), LEDIT1->width(),
                         LEDIT1->height());
-    g_inStep = LEDIT1->Text();
-    LEDIT2->SetText(g_inStep);
-    LEDIT2->EmptyUndoBuffer();
-    // The panes are in step now; nothing that was waiting needs copying.
-    LEDIT1->ClearModify(kPaneSyncFlag);
-    LEDIT2->ClearModify(kPaneSyncFlag);
+    CopyMainPaneToSecond();
     LEDIT2->show();
     if (PicNumeri && PicNumeri2) {
         PicNumeri2->setGeometry(PicNumeri->x(), LEDIT2->y(), PicNumeri->width(), LEDIT2->height());
@@ -55,6 +48,19 @@ void FormCSD::SplitView() {
         PicNumeri2->show();
     }
     Form_Resize();
+}
+
+void FormCSD::CopyMainPaneToSecond() {
+    // The second pane's own change events (emptied, then filled) are no edits to copy back.
+    CopyingBetweenPanes = true;
+    LEDIT2->Clear();
+    g_inStep = LEDIT1->Text();
+    LEDIT2->SetText(g_inStep);
+    LEDIT2->EmptyUndoBuffer();
+    // The panes are in step now; nothing that was waiting needs copying.
+    LEDIT1->ClearModify(kPaneSyncFlag);
+    LEDIT2->ClearModify(kPaneSyncFlag);
+    CopyingBetweenPanes = false;
 }
 
 void FormCSD::UnsplitView() {
@@ -70,11 +76,11 @@ void FormCSD::UnsplitView() {
 
 void FormCSD::SyncPanes() {
     // Changes of the main pane wait while the view is not split.
-    if (g_copying || LEDIT2->isHidden()) return;
+    if (CopyingBetweenPanes || LEDIT2->isHidden()) return;
     const bool mainChanged = LEDIT1->IsModified(kPaneSyncFlag);
     const bool secondChanged = LEDIT2->IsModified(kPaneSyncFlag);
     if (!mainChanged && !secondChanged) return;
-    g_copying = true;
+    CopyingBetweenPanes = true;
     if (mainChanged && secondChanged) {
         // Both panes changed before either change was copied: keep both edits when they lie
         // apart; otherwise the main pane's text is kept.
@@ -92,7 +98,7 @@ void FormCSD::SyncPanes() {
     }
     LEDIT1->ClearModify(kPaneSyncFlag);
     LEDIT2->ClearModify(kPaneSyncFlag);
-    g_copying = false;
+    CopyingBetweenPanes = false;
 }
 
 void FormCSD::ConnectSplitView() {

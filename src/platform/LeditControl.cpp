@@ -649,26 +649,58 @@ void LeditControl::PlaceCaretAt(int xTwips, int yTwips) {
 
 // ---- Words --------------------------------------------------------------------------------------
 
-QString LeditControl::GetCurrentWord() {
-    wordText_.clear();
-    const long caret = sci_->Send(SB::SCI_GETCURRENTPOS);
-    const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, caret));
-    EnsureLexedTo(line0);
-    const long start = LineStartByte(line0);
-    const std::string_view text = RangeView(start, LineEndByte(line0) - start);
-    std::vector<LexToken> tokens;
-    LexLine(text, LineStartsInComment(line0), &tokens);
-    const int at = static_cast<int>(caret - start);
+namespace {
+
+// The word or number item of a line that holds byte `at`, else the one ending at it.
+const LexToken* WordTokenAt(const std::vector<LexToken>& tokens, int at) {
     const LexToken* word = nullptr;
     for (const LexToken& t : tokens) {
         const bool isWord = t.kind == LexKind::Word || t.kind == LexKind::Number;
-        if (t.start <= at && at < t.start + t.length) {
-            if (isWord) word = &t;
-            if (isWord) break;
-        }
-        if (isWord && t.start + t.length == at) word = &t;
+        if (!isWord) continue;
+        if (t.start <= at && at < t.start + t.length) return &t;
+        if (t.start + t.length == at) word = &t;
     }
-    if (word) wordText_ = QString::fromUtf8(text.data() + word->start, word->length);
+    return word;
+}
+
+}  // namespace
+
+const LexToken* LeditControl::CaretWordToken(std::vector<LexToken>& tokens, long& lineStart,
+                                             std::string_view& lineText) {
+    const long caret = sci_->Send(SB::SCI_GETCURRENTPOS);
+    const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, caret));
+    EnsureLexedTo(line0);
+    lineStart = LineStartByte(line0);
+    lineText = RangeView(lineStart, LineEndByte(line0) - lineStart);
+    tokens.clear();
+    LexLine(lineText, LineStartsInComment(line0), &tokens);
+    return WordTokenAt(tokens, static_cast<int>(caret - lineStart));
+}
+
+QString LeditControl::GetCurrentWord() {
+    wordText_.clear();
+    std::vector<LexToken> tokens;
+    long lineStart = 0;
+    std::string_view text;
+    if (const LexToken* word = CaretWordToken(tokens, lineStart, text))
+        wordText_ = QString::fromUtf8(text.data() + word->start, word->length);
+    return wordText_;
+}
+
+QString LeditControl::GetCurrentName() {
+    wordText_.clear();
+    std::vector<LexToken> tokens;
+    long lineStart = 0;
+    std::string_view text;
+    const LexToken* word = CaretWordToken(tokens, lineStart, text);
+    if (!word) return wordText_;
+    const std::string_view item =
+        text.substr(static_cast<std::size_t>(word->start), static_cast<std::size_t>(word->length));
+    const long caret = sci_->Send(SB::SCI_GETCURRENTPOS);
+    const auto at = static_cast<std::size_t>(caret - lineStart - word->start);
+    std::size_t start = 0, end = 0;
+    if (NameAround(item, at, start, end))
+        wordText_ = QString::fromUtf8(item.data() + start, static_cast<qsizetype>(end - start));
     return wordText_;
 }
 
@@ -769,23 +801,22 @@ int LeditControl::ReplaceAll() {
     const QByteArray needle = SearchFindString.toUtf8();
     if (needle.isEmpty()) return 0;
     const QByteArray replacement = SearchReplaceString.toUtf8();
-    QByteArray built;
-    long first = -1, last = -1, from = 0, ms = 0, me = 0;
-    int count = 0;
+    // The matches of the text as it stands, then each replaced on its own, from the last one
+    // back, so the text between matches is never touched: bookmarks and folds on the lines
+    // in between stay where they are. One undo step takes all of them back.
+    std::vector<long> starts;
+    long from = 0, ms = 0, me = 0;
     while (SearchDown(needle, from, ms, me)) {
-        if (first < 0) first = ms;
-        if (last >= 0) built += Bytes(last, ms);
-        built += replacement;
-        last = me;
+        starts.push_back(ms);
         from = me;
-        ++count;
     }
-    if (count == 0) return 0;
+    if (starts.empty()) return 0;
     OpGuard guard(this);
     sci_->Send(SB::SCI_BEGINUNDOACTION);
-    ReplaceBytes(first, last, built);
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+        ReplaceBytes(*it, *it + needle.size(), replacement);
     sci_->Send(SB::SCI_ENDUNDOACTION);
-    return count;
+    return static_cast<int>(starts.size());
 }
 
 // ---- Scrolling ----------------------------------------------------------------------------------

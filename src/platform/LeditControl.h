@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/WheelNotches.h"
 
@@ -108,6 +109,10 @@ class LeditControl : public QWidget {
     // The word at the caret (the word containing it, else the word ending at it), exactly as
     // the colouring reports words; empty in comments, strings and blanks. Stored in WordText.
     QString GetCurrentWord();
+    // The name at the caret inside that word: the run of letters, digits and "_" (with a "$"
+    // just before it) that holds the caret or ends at it; "kamp" in "asig/kamp*kenv". Empty
+    // where GetCurrentWord is. Stored in WordText.
+    QString GetCurrentName();
     QString WordText() const { return wordText_; }
 
     // ---- Searching ---------------------------------------------------------------------------
@@ -127,8 +132,8 @@ class LeditControl : public QWidget {
     // Replaces the selection, when it holds SearchFindString (as the last Find left it), by
     // SearchReplaceString; the caret ends after the inserted text. 1 replaced, 0 not.
     int Replace();
-    // Replaces every match in the whole text (whole words honoured) in one undoable edit.
-    // Returns the number of replacements.
+    // Replaces every match in the whole text (whole words honoured), each as its own edit,
+    // all in one undo step. Returns the number of replacements.
     int ReplaceAll();
 
     // ---- Scrolling and geometry ----------------------------------------------------------
@@ -248,6 +253,9 @@ class LeditControl : public QWidget {
     void ColourStaleVisible();
     void RestyleLine(int line0);
     void EnsureLexedTo(int line0);
+    // The word item at the caret (see GetCurrentWord) with the caret line's items and text.
+    const LexToken* CaretWordToken(std::vector<LexToken>& tokens, long& lineStart,
+                                   std::string_view& lineText);
     void VisibleLines(int& first0, int& last0) const;
     int StyleFor(OleColor fore, OleColor back);
     int ItemStyle(const LexToken& token, std::string_view line, bool markFore, OleColor markColor);

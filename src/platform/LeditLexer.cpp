@@ -1,6 +1,9 @@
 // Lexical rules of the editor panes (see LeditLexer.h).
 #include "platform/LeditLexer.h"
 
+#include <QChar>
+#include <algorithm>
+
 namespace zs {
 
 namespace {
@@ -35,6 +38,39 @@ int CharLength(unsigned char lead) {
     if (lead < 0xE0) return 2;
     if (lead < 0xF0) return 3;
     return 4;
+}
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The character whose first byte is at i; 0 for a broken sequence.
+char32_t CharAt(std::string_view s, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) return lead;
+    const int length = CharLength(lead);
+    if (lead < 0xC0 || i + length > s.size()) return 0;
+    char32_t c = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (!IsContinuationByte(s[i + k])) return 0;
+        c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    return c;
+}
+
+// Where the character that ends at byte `end` begins.
+std::size_t CharStartBefore(std::string_view s, std::size_t end) {
+    std::size_t i = end - 1;
+    for (int back = 0; i > 0 && back < 3 && IsContinuationByte(s[i]); ++back) --i;
+    return i;
+}
+
+// Letters, digits and the underscore make names; every other character separates them.
+bool IsNameChar(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    return QChar::isLetterOrNumber(c);
 }
 
 }  // namespace
@@ -122,12 +158,37 @@ bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* token
 
 bool IsWholeWordMatch(std::string_view text, std::size_t start, std::size_t end) {
     if (end <= start || end > text.size()) return false;
-    if (start > 0 && IsWordByteAt(text, start) && IsWordByteAt(text, start - 1)) {
-        // A character before the match that is itself a word character joins the match's
-        // word; for a multi-byte character any of its bytes tells the same.
+    // A name character at either end of the match must not continue into the text around it.
+    if (start > 0 && IsNameChar(CharAt(text, start)) &&
+        IsNameChar(CharAt(text, CharStartBefore(text, start))))
         return false;
+    if (end < text.size() && IsNameChar(CharAt(text, end)) &&
+        IsNameChar(CharAt(text, CharStartBefore(text, end))))
+        return false;
+    return true;
+}
+
+bool NameAround(std::string_view text, std::size_t at, std::size_t& start, std::size_t& end) {
+    if (at > text.size()) return false;
+    // The name holding the character at `at`, else the one ending just before it.
+    std::size_t from = at;
+    if (at == text.size() || !IsNameChar(CharAt(text, at))) {
+        if (at == 0) return false;
+        from = CharStartBefore(text, at);
+        if (!IsNameChar(CharAt(text, from))) return false;
     }
-    if (end < text.size() && IsWordByteAt(text, end - 1) && IsWordByteAt(text, end)) return false;
+    start = from;
+    while (start > 0) {
+        const std::size_t before = CharStartBefore(text, start);
+        if (!IsNameChar(CharAt(text, before))) break;
+        start = before;
+    }
+    end = from;
+    while (end < text.size() && IsNameChar(CharAt(text, end)))
+        end += static_cast<std::size_t>(CharLength(static_cast<unsigned char>(text[end])));
+    end = std::min(end, text.size());
+    // A macro is used as "$NAME": the sign belongs to the name.
+    if (start > 0 && text[start - 1] == '$') --start;
     return true;
 }
 

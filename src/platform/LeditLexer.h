@@ -27,9 +27,15 @@ bool IsLexDelimiter(char c);
 // Returns whether the line ends inside a "/*" comment.
 bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens);
 
-// Whether a match [start, end) of `text` stands as a whole word: a word character at its
-// start must not follow a word character, and one at its end must not precede one.
+// Whether a match [start, end) of `text` stands as a whole word: a name character (a letter,
+// a digit or "_") at its start must not follow a name character, and one at its end must not
+// precede one. Every other character ("/", "<", ":", "[", ...) separates words.
 bool IsWholeWordMatch(std::string_view text, std::size_t start, std::size_t end);
+
+// The name (a run of letters, digits and "_", with a "$" just before it) that holds the
+// character at byte `at` of UTF-8 `text`, else the one that ends just before `at`: its bytes
+// [start, end). False when there is none.
+bool NameAround(std::string_view text, std::size_t at, std::size_t& start, std::size_t& end);
 
 // UTF-16 code units (the characters of a QString) in UTF-8 text.
 int Utf16Length(std::string_view utf8);

@@ -439,6 +439,51 @@ TEST_F(EditingAids, RightClickPlacesTheCaretAndNamesTheWordInTheMenu) {
     EXPECT_EQ(LastHelpTarget(), Manual());
 }
 
+// The context menu, help and the searches take the name under the pointer, not the whole run
+// of characters the colouring sees as one word.
+TEST_F(EditingAids, RightClickTakesTheNameUnderThePointer) {
+    pane().SetText(
+        "instr 1\nkamp = 0.5\nkenv linseg 0, 1, 1\nasig = 1\naout = asig/kamp*kenv\n"
+        "a2 = oscili:a(kamp, 440)\nendin\n<CsInstruments>\n");
+    Module1().CsoundHelpFile = Manual();
+    auto clickAt = [&](int line, int pos) {
+        int x = 0, y = 0;
+        pane().GetLocation(line, pos, x, y);
+        csd->ShowEditorContextMenu(&pane(), 2, (x + 1) * 15, (y + 2) * 15);
+        csd->menuPopup->hide();
+    };
+    auto text = [&](const char* name) { return csd->Action(name)->text(); };
+    struct Case {
+        int line, pos;
+        const char* name;
+        const char* help;
+    };
+    const Case cases[] = {
+        {5, 13, "kamp", "Opcode"}, {5, 16, "kamp", "Opcode"},
+        {5, 8, "asig", "Opcode"},  {6, 6, "oscili", "oscili"},
+        {6, 12, "a", "Opcode"},    {8, 4, "<CsInstruments>", "<CsInstruments>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickAt(c.line, c.pos);
+        EXPECT_EQ(text("menuPopupDefinition"), QString("Go to definition of ") + c.name);
+        EXPECT_EQ(text("menuPopupReference"), QString("Go to reference of ") + c.name);
+        EXPECT_EQ(text("menuPopupOpcodeHelp"), QString(c.help) + " -> Help");
+    }
+
+    // The definition and the next use of "kamp", and F1 on the opcode before ":a".
+    clickAt(5, 13);
+    csd->menuPopupDefinition_Click();
+    EXPECT_EQ(SelStart(), std::make_pair(2, 0));
+    EXPECT_EQ(pane().SelText(), "kamp");
+    clickAt(5, 13);
+    csd->menuPopupReference_Click();
+    EXPECT_EQ(SelStart(), std::make_pair(6, 14));
+    Caret(6, 7);
+    Key(pane(), Qt::Key_F1, 0);
+    EXPECT_EQ(Module1().HelpKeyword, "oscili");
+}
+
 TEST_F(EditingAids, KeysTypedIntoThePaneReachItsHandler) {
     pane().SetText(Instruments());
     Caret(3, 2);

@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
+#include <functional>
 
+#include "CsdTestSupport.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
+#include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PaneMerge.h"
+#include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 
@@ -25,6 +34,7 @@ class SplitView : public ::testing::Test {
     void SetUp() override {
         ResetModule1();
         MsgBoxScript::Clear();
+        DialogScript::Clear();
         csd = &FormInstance<FormCSD>::Get();
         csd->resize(900, 700);
         csd->Show();
@@ -38,6 +48,8 @@ class SplitView : public ::testing::Test {
             w->Unload();
         }
         test::Pump(1);
+        DialogScript::Clear();
+        CloseOpcodeTable();
     }
     void SetSplit(bool on) {
         if (split->isChecked() != on) split->trigger();
@@ -214,6 +226,93 @@ TEST_F(SplitView, PaneSwitchKeysFollowTheSplit) {
     EXPECT_EQ(key, 0);
     EXPECT_EQ(Module1().FindTarget, "CSD");
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+// Opening a document while the view is split: by the Open command, from the recent-file menu
+// and by a drop. Loading is no edit of either pane: both show the new text, nothing is marked
+// changed, and a save writes the file back as it was.
+TEST_F(SplitView, OpeningADocumentWhileSplitShowsItInBothPanesUnchanged) {
+    test::TempDir dir;
+    const QByteArray start = "<CsoundSynthesizer>\n; start\n</CsoundSynthesizer>\n";
+    const QByteArray other = "<CsoundSynthesizer>\n; other\ninstr 1\nendin\n</CsoundSynthesizer>\n";
+    const QString startPath = dir.file("start.csd");
+    const QString otherPath = dir.file("other.csd");
+    ASSERT_TRUE(test::WriteFile(startPath, start));
+    ASSERT_TRUE(test::WriteFile(otherPath, other));
+
+    const std::function<void()> opens[] = {
+        [&] {
+            DialogScript::Answers({otherPath});
+            csd->Action("menuFileApriOrchestra")->trigger();
+        },
+        [&] {
+            // other.csd was opened last, so it heads the recent files.
+            csd->menuLastFile[0]->trigger();
+        },
+        [&] {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(otherPath)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(two().Engine()->viewport(), &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(two().Engine()->viewport(), &drop);
+        },
+    };
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        SetSplit(false);
+        DialogScript::Answers({startPath});
+        csd->menuFileApriOrchestra_Click();
+        ASSERT_EQ(one().Text(), QString::fromUtf8(start));
+        SetSplit(true);
+        Settle();
+
+        opens[way]();
+        Settle();
+        EXPECT_EQ(Module1().CsdFilePath, otherPath);
+        EXPECT_EQ(one().Text(), QString::fromUtf8(other));
+        EXPECT_EQ(two().Text(), QString::fromUtf8(other));
+        EXPECT_FALSE(one().IsModified(2));
+        EXPECT_FALSE(two().CanUndo());
+        test::Pump(250);  // the section timer would mark a changed document in the caption
+        EXPECT_FALSE(csd->windowTitle().endsWith('*')) << csd->windowTitle().toStdString();
+
+        // Typing below still reaches the main pane, and the save writes what both show.
+        Caret(two(), 2, 0);
+        QTest::keyClicks(two().Engine(), "x");
+        Settle();
+        EXPECT_EQ(one().GetLine(2), "x; other");
+        one().Undo();
+        Settle();
+        EXPECT_EQ(two().Text(), QString::fromUtf8(other));
+        EXPECT_TRUE(csd->menuFileSalvaOrchestra_Click());
+        EXPECT_EQ(test::ReadFile(otherPath), other);
+    }
+}
+
+// Typing in the second pane shows the hint of the word typed there, although the copy into
+// the main pane changes that pane last.
+TEST_F(SplitView, OpcodeHintFollowsThePaneTypedIn) {
+    test::TempDir dir;
+    test::LoadOpcodeFixture(dir.file("opcode.txt"));
+    one().SetText("a1 reverb a0, 1\n\n");
+    SetSplit(true);
+    Caret(one(), 1, 5);  // inside "reverb"
+    Caret(two(), 2, 0);
+    two().SetFocus();
+    QTest::keyClicks(two().Engine(), "a2 oscil");
+    Settle();
+    EXPECT_EQ(one().GetLine(2), "a2 oscil");
+    EXPECT_TRUE(csd->TextOpcode->text().startsWith("[oscil] - Simple oscillator."))
+        << csd->TextOpcode->text().toStdString();
+
+    // Typing in the main pane shows its own word again.
+    Caret(one(), 1, 9);
+    QTest::keyClicks(one().Engine(), "x");
+    QTest::keyClick(one().Engine(), Qt::Key_Backspace);
+    Settle();
+    EXPECT_TRUE(csd->TextOpcode->text().startsWith("[reverb] - Reverberation."));
 }
 
 }  // namespace

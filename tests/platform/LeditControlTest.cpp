@@ -163,10 +163,34 @@ TEST(LeditLexer, WholeWordsAndCharacterCounts) {
         std::size_t start, end;
         bool whole;
     } cases[] = {
-        {"instr 1", 0, 5, true},  {"xinstr", 1, 6, false},  {"instrx", 0, 5, false},
-        {"$DUR", 1, 4, false},    {"a=DUR,b", 2, 5, true},  {"(DUR)", 1, 4, true},
-        {"kenv.", 0, 4, false},   {"éDUR", 2, 5, false},    {"DUR;c", 0, 3, true},
-        {"DUR/*c*/", 0, 3, true}, {"/*c*/DUR", 5, 8, true}, {"a\"DUR\"", 2, 5, true},
+        {"instr 1", 0, 5, true},
+        {"xinstr", 1, 6, false},
+        {"instrx", 0, 5, false},
+        {"$DUR", 1, 4, true},
+        {"a=DUR,b", 2, 5, true},
+        {"(DUR)", 1, 4, true},
+        {"kenv.", 0, 4, true},
+        {"éDUR", 2, 5, false},
+        {"DURé", 0, 3, false},
+        {"DUR;c", 0, 3, true},
+        {"DUR/*c*/", 0, 3, true},
+        {"/*c*/DUR", 5, 8, true},
+        {"a\"DUR\"", 2, 5, true},
+        {"k_DUR", 2, 5, false},
+        {"DUR_2", 0, 3, false},
+        {"2DUR", 1, 4, false},
+        {"DUR2", 0, 3, false},
+        {"€DUR", 3, 6, true},
+        // Letters, digits and "_" make words; every other character separates them.
+        {"giDur/iSpeed", 6, 12, true},
+        {"a<DUR>b", 2, 5, true},
+        {"t[DUR]", 2, 5, true},
+        {"DUR:a", 0, 3, true},
+        {"a%DUR&b", 2, 5, true},
+        {"a|DUR?b", 2, 5, true},
+        {"/DUR", 0, 4, true},
+        {"x/DUR", 1, 5, true},
+        {"DUR/", 0, 4, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWholeWordMatch(c.text, c.start, c.end), c.whole) << c.text;
@@ -488,17 +512,17 @@ TEST(LeditFind, DirectionsAndCase) {
     EXPECT_EQ(p.c.Find(), 0);
 }
 
-TEST(LeditFind, WholeWordsFollowTheWordsOfTheColouring) {
+TEST(LeditFind, WholeWordsAreBoundedByLettersDigitsAndUnderscore) {
     Pane p;
-    p.c.SetText("#define DUR #5#\ni1 = $DUR\nkDUR=DUR*2 ; DUR.\n");
+    p.c.SetText("#define DUR #5#\ni1 = $DUR\nkDUR=DUR*2 ; DUR.\ngiDur/DUR DUR_2\n");
     p.c.SearchFindString = "DUR";
     p.c.SearchWholeWords = true;
     p.c.SearchDirection = kSearchDown;
     p.Select(1, 0, 1, 0);
     QStringList found;
     while (p.c.Find() == 1) found << p.Selection();
-    // "$DUR", "kDUR" and "DUR." are other words.
-    EXPECT_EQ(found, QStringList({"1:8-1:11", "3:5-3:8"}));
+    // "kDUR" and "DUR_2" are other words; "$DUR", "DUR." and "/DUR" hold the word.
+    EXPECT_EQ(found, QStringList({"1:8-1:11", "2:6-2:9", "3:5-3:8", "3:13-3:16", "4:6-4:9"}));
 }
 
 TEST(LeditFind, QuietFindUsesTheBufferAndLeavesTheView) {
@@ -557,17 +581,28 @@ TEST(LeditFind, ReplaceFromCaretToEndEndsWhenTheReplacementHoldsTheWord) {
 
 TEST(LeditFind, ReplaceAllHonoursWholeWordsAndUndoesInOneStep) {
     Pane p;
-    const QString before = "kenv = kenv*2\nkenv2 kenv\n$kenv kenv.";
+    const QString before = "kenv = kenv*2\nkeep\nkenv2 kenv\nkeep\n$kenv kenv.";
     p.c.SetText(before);
     p.c.EmptyUndoBuffer();
+    // Bookmarks on the lines between matches stay on their lines.
+    ASSERT_TRUE(p.c.SetBookmark(1, 2));
+    ASSERT_TRUE(p.c.SetBookmark(2, 4));
     p.c.SearchFindString = "kenv";
-    p.c.SearchReplaceString = "kAmp";
+    p.c.SearchReplaceString = "kAmplitude\n";
     p.c.SearchWholeWords = true;
-    EXPECT_EQ(p.c.ReplaceAll(), 3);
-    EXPECT_EQ(p.c.Text(), "kAmp = kAmp*2\nkenv2 kAmp\n$kenv kenv.");
+    EXPECT_EQ(p.c.ReplaceAll(), 5);
+    EXPECT_EQ(p.c.Text(),
+              "kAmplitude\n = kAmplitude\n*2\nkeep\nkenv2 kAmplitude\n\nkeep\n"
+              "$kAmplitude\n kAmplitude\n.");
+    EXPECT_EQ(p.c.GetLine(p.c.GetBookmarkLine(1)), "keep");
+    EXPECT_EQ(p.c.GetBookmarkLine(1), 4);
+    EXPECT_EQ(p.c.GetBookmarkLine(2), 7);
     p.c.Undo();
     EXPECT_EQ(p.c.Text(), before);
     EXPECT_FALSE(p.c.CanUndo());
+    EXPECT_EQ(p.c.GetBookmarkLine(1), 2);
+    EXPECT_EQ(p.c.GetBookmarkLine(2), 4);
+    p.c.SearchReplaceString = "kAmp";
     p.c.SearchWholeWords = false;
     EXPECT_EQ(p.c.ReplaceAll(), 6);
     p.c.SearchFindString = "absent";

@@ -268,6 +268,69 @@ TEST_F(SearchDialogs, ReplaceAllReplacesEveryWholeWordOfALongText) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No matches found!");
 }
 
+// Replace All replaces each match on its own: a bookmark on a line between two matches stays
+// on its line, and one undo takes every replacement back.
+TEST_F(SearchDialogs, ReplaceAllKeepsBookmarksOnTheirLines) {
+    const QString text = "instr 1\na1 oscil 1, 440\n; keep\nout a1\n; keep too\na1 = a1*2\nendin\n";
+    pane().SetText(text);
+    Select(3, 0, 3, 0);
+    csd->menuPopupBookmark_Click();
+    Select(5, 0, 5, 0);
+    csd->menuPopupBookmark_Click();
+    ASSERT_EQ(pane().GetBookmarkLine(1), 3);
+    ASSERT_EQ(pane().GetBookmarkLine(2), 5);
+
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    replace.Text1->setText("a1");
+    replace.Text2->setText("aSignal");
+    replace.Command3_Click();
+    EXPECT_EQ(pane().GetLine(6), "aSignal = aSignal*2");
+    EXPECT_EQ(csd->Bookmarks.LineOf(1), 3);
+    EXPECT_EQ(csd->Bookmarks.LineOf(2), 5);
+    EXPECT_EQ(pane().GetLine(5), "; keep too");
+    csd->menuModificaUndo_Click();
+    EXPECT_EQ(pane().Text(), text);
+    EXPECT_EQ(csd->Bookmarks.LineOf(2), 5);
+}
+
+// "Whole word" ends a word at any character that is not a letter, a digit or "_": a rename
+// reaches the name after "/" and leaves longer names alone.
+TEST_F(SearchDialogs, WholeWordsEndAtEveryCharacterButLettersDigitsAndUnderscore) {
+    const QString text =
+        "giDur = 2\ninstr 1\niSpeed = 1.5\niDur = giDur/iSpeed\nkx[iSpeed] = iSpeed_2\nendin\n";
+    pane().SetText(text);
+    Select(1, 0, 1, 0);
+    auto& find = ShowToolDialog<formTrova>(csd);
+    find.Text1->setText("iSpeed");
+    find.Check1->setChecked(true);
+    find.Option2->setChecked(true);
+    QStringList found;
+    for (int i = 0; i < 4; ++i) {
+        find.Command1_Click();
+        pane().GetSelection();
+        found << QString("%1:%2").arg(pane().StartLine).arg(pane().StartPos);
+    }
+    EXPECT_EQ(found, QStringList({"3:0", "4:13", "5:3", "5:3"}));
+    find.Unload();
+
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    replace.Text1->setText("iSpeed");
+    replace.Text2->setText("iRate");
+    replace.Check1->setChecked(true);
+    replace.Command3_Click();
+    EXPECT_EQ(pane().Text(),
+              "giDur = 2\ninstr 1\niRate = 1.5\niDur = giDur/iRate\n"
+              "kx[iRate] = iSpeed_2\nendin\n");
+
+    // Replace, one match at a time, from the caret.
+    pane().SetText(text);
+    Select(4, 0, 4, 0);
+    replace.Command1_Click();
+    EXPECT_EQ(pane().GetLine(4), "iDur = giDur/iRate");
+    EXPECT_EQ(pane().GetLine(5), "kx[iRate] = iSpeed_2");
+    EXPECT_EQ(pane().GetLine(3), "iSpeed = 1.5");
+}
+
 TEST_F(SearchDialogs, ReplaceTakesTheSelectionAsItIs) {
     pane().SetText("alpha beta\n");
     Select(1, 6, 1, 10);
