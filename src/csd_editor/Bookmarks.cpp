@@ -78,6 +78,7 @@ bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
 
 BookmarkList::BookmarkList(LeditControl* edit, QTreeWidget* tree) : edit_(edit) {
     nodes_.fill(kFreeBookmarkNode);
+    placed_.fill(-1);
     SetTree(tree);
 }
 
@@ -151,8 +152,18 @@ BookmarkEntries BookmarkList::Entries() const {
     return entries;
 }
 
-bool BookmarkList::Save(const QString& path, const QString& freeLineText) const {
-    return WriteBookmarkFile(path, Entries(), freeLineText);
+bool BookmarkList::MovedByEdits() const {
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot)
+        if (!IsFree(slot) && LineOf(slot) != placed_[slot - 1]) return true;
+    return false;
+}
+
+bool BookmarkList::Save(const QString& path, const QString& freeLineText) {
+    const BookmarkEntries entries = Entries();
+    if (!WriteBookmarkFile(path, entries, freeLineText)) return false;
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot)
+        placed_[slot - 1] = entries[slot - 1].line;
+    return true;
 }
 
 bool BookmarkList::Load(const QString& path) {
@@ -183,6 +194,7 @@ void BookmarkList::FreeSlot(int slot) {
         edit_->SetBookmark(slot, -1);
     }
     SetNode(slot, kFreeBookmarkNode);
+    placed_[slot - 1] = -1;
 }
 
 void BookmarkList::Mark(int slot, int line, const QString& text) {
@@ -190,6 +202,7 @@ void BookmarkList::Mark(int slot, int line, const QString& text) {
     edit_->SetBookmarkBackColor(slot, kBookmarkBackColor);
     edit_->SetBookmarkForeColor(slot, kBookmarkForeColor);
     SetNode(slot, text);
+    placed_[slot - 1] = line;
 }
 
 }  // namespace zs

@@ -82,9 +82,14 @@ class BookmarkList {
     // Frees all slots (colours, pane bookmarks, list texts).
     void Clear();
 
+    // Whether an edit of the text has moved a bookmarked line since the side file was last
+    // written or read (the pane's bookmarks move with the lines they are on).
+    bool MovedByEdits() const;
+
     BookmarkEntries Entries() const;
-    // Writes the side file of the used slots (see WriteBookmarkFile).
-    bool Save(const QString& path, const QString& freeLineText = kNoBookmark) const;
+    // Writes the side file of the used slots (see WriteBookmarkFile); the lines written are
+    // where the bookmarks stand from then on.
+    bool Save(const QString& path, const QString& freeLineText = kNoBookmark);
     // Fills the used slots of the side file into the pane and the list; a line the pane does
     // not hold leaves its slot free. False when there is no file or it cannot be read; slots
     // the file leaves free are not freed.
@@ -98,6 +103,8 @@ class BookmarkList {
     LeditControl* edit_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     std::array<QString, kBookmarkSlotCount> nodes_;
+    // The line of each slot as last written, read or set by a command (-1: free).
+    std::array<int, kBookmarkSlotCount> placed_;
 };
 
 }  // namespace zs

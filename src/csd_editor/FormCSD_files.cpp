@@ -329,7 +329,8 @@ bool FormCSD::menuFileSalvaOrchestra_Click() {
     SharedState& m = Module1();
     if (IsUnnamed(m.CsdFilePath)) return menuFileSalvaOrchestraNome_Click();
     if (!SavePaneText(*LEDIT1, m.CsdFilePath, QStringLiteral("Save File"))) return false;
-    if (m.CsdBookmarksChanged) SaveBookmarks();
+    // Bookmarks that edits moved are a change of the side file too.
+    if (m.CsdBookmarksChanged || Bookmarks.MovedByEdits()) SaveBookmarks();
     SetCaption(m.CsdFilePath);
     LEDIT1->ClearModify(2);
     return true;
@@ -351,7 +352,8 @@ bool FormCSD::menuFileSalvaOrchestraNome_Click() {
     // The document takes the new name only once it is written there.
     if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."))) return false;
     m.CsdFilePath = path;
-    if (m.CsdBookmarksChanged) SaveBookmarks();
+    // The new name gets its own side file whenever a bookmark is set.
+    if (m.CsdBookmarksChanged || Bookmarks.AnyUsed()) SaveBookmarks();
     SetCaption(m.CsdFilePath);
     LEDIT1->SetFocus();
     LEDIT1->ClearModify(2);

@@ -5,9 +5,10 @@
 
 namespace zs {
 
-// "[" + the first two characters of the entry + "] " + its file name (after the last "/",
-// the whole entry when it has none), cut to 40 characters; the entry is trimmed of blanks
-// first. Empty for an empty entry (its menu item keeps "...").
+// "[" + the name of the file's folder + "] " + its file name (after the last "/"), cut to 40
+// characters: "[t] ats.csd" for "/t/ats.csd". A file at the root, or an entry without a
+// folder, shows its name alone. The entry is trimmed of blanks first. Empty for an empty
+// entry (its menu item keeps "...").
 QString RecentFileCaption(const QString& entry);
 
 }  // namespace zs

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -71,6 +73,12 @@ class Documents : public ::testing::Test {
         const QString path = dir.file(name);
         EXPECT_TRUE(test::WriteFile(path, bytes));
         return path;
+    }
+    // Save As under a name of the test folder.
+    void Save(const QString& name) {
+        DialogScript::Answers({dir.file(name)});
+        EXPECT_TRUE(FormInstance<FormCSD>::Get().menuFileSalvaOrchestraNome_Click());
+        EXPECT_EQ(Module1().CsdFilePath, dir.file(name));
     }
     static void Caret(FormCSD& f, int line) {
         f.LEDIT1->StartLine = f.LEDIT1->EndLine = line;
@@ -265,7 +273,7 @@ TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {
                   "Orc/Sco Files (*.orc;*.sco)|*.orc;*.sco|Text Files (*.txt)|*.txt|All Files "
                   "(*.*)|*.*");
     }
-    const QString root = dir.path().left(2);
+    const QString root = QFileInfo(dir.path()).fileName();
     const QString longCaption =
         QString("[%1] a-very-long-file-name-for-the-menu-caption.csd").arg(root).left(40);
     EXPECT_EQ(f.menuLastFile[0]->text(), longCaption);
@@ -365,6 +373,52 @@ TEST_F(Documents, BookmarksSurviveInTheSideFile) {
     EXPECT_EQ(f.LEDIT1->GetBookmarkLine(2), -1);
     EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
     EXPECT_FALSE(QFile::exists(dir.file("song.bkm")));
+}
+
+// Bookmarks move with the lines they are on; a save writes where they stand, so the reopened
+// document shows them on the same lines, also after Save As.
+TEST_F(Documents, BookmarksMovedByEditsAreSavedWhereTheyStand) {
+    const QString path = File("song.csd", Lines(10));
+    {
+        FormCSD& f = Open(path);
+        f.Show();
+        Caret(f, 5);
+        f.menuPopupBookmark_Click();
+        ASSERT_TRUE(f.menuFileSalvaOrchestra_Click());
+        ASSERT_EQ(test::ReadFile(dir.file("song.bkm")).left(20),
+                  QByteArray(" 5").leftJustified(20));
+
+        // Two lines typed above the bookmark, then Save.
+        Caret(f, 2);
+        f.LEDIT1->SetFocus();
+        QTest::keyClicks(f.LEDIT1->Engine(), "new");
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Return);
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Return);
+        ASSERT_EQ(f.LEDIT1->GetBookmarkLine(1), 7);
+        EXPECT_FALSE(Module1().CsdBookmarksChanged);  // no bookmark command ran
+        ASSERT_TRUE(f.menuFileSalvaOrchestra_Click());
+        EXPECT_EQ(test::ReadFile(dir.file("song.bkm")).left(20),
+                  QByteArray(" 7").leftJustified(20));
+
+        // A line deleted above it, then Save As: the new name's side file has it where it is.
+        Caret(f, 1);
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Delete);
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Delete);
+        ASSERT_EQ(f.LEDIT1->GetBookmarkLine(1), 6);
+        Save("moved.csd");
+        f.Unload(UnloadMode::User);
+        test::Pump();
+    }
+    for (const char* name : {"song.csd", "moved.csd"}) {
+        SCOPED_TRACE(name);
+        FormCSD& f = Open(dir.file(name));
+        const int expected = QString(name) == "song.csd" ? 7 : 6;
+        EXPECT_EQ(f.LEDIT1->GetBookmarkLine(1), expected);
+        EXPECT_EQ(f.LEDIT1->GetLine(expected), "line5");
+        f.Unload(UnloadMode::User);
+        test::Pump();
+    }
 }
 
 TEST_F(Documents, SideFileLinesOutsideTheTextAreIgnored) {
@@ -589,22 +643,22 @@ TEST_F(Documents, ExitKeptOpenByCancelLeavesTheProgramFilesOpenForAHandOver) {
     CloseOpcodeTable();
 }
 
-TEST_F(Documents, SaveAsTakesTheSideFileOnlyWhenChangedAndADropAlwaysRewritesIt) {
+TEST_F(Documents, SaveAsWritesTheSideFileWithABookmarkAndADropAlwaysRewritesIt) {
     FormCSD& f = Open(File("song.csd", Lines(5)));
+    Save("copy.csd");
+    EXPECT_FALSE(QFile::exists(dir.file("copy.bkm")));  // no bookmark: no side file
     Caret(f, 2);
     f.menuPopupBookmark_Click();
     ASSERT_TRUE(f.menuFileSalvaOrchestra_Click());
-    ASSERT_EQ(test::ReadFile(dir.file("song.bkm")).size(), 600);
+    ASSERT_EQ(test::ReadFile(dir.file("copy.bkm")).size(), 600);
 
-    // Unchanged bookmarks stay with the old name.
-    DialogScript::Answers({dir.file("copy.csd")});
-    EXPECT_TRUE(f.menuFileSalvaOrchestraNome_Click());
-    EXPECT_FALSE(QFile::exists(dir.file("copy.bkm")));
-    // Changed ones are written under the new name.
+    // Unchanged bookmarks go with the document to its new name too.
+    Save("second.csd");
+    EXPECT_EQ(test::ReadFile(dir.file("second.bkm")), test::ReadFile(dir.file("copy.bkm")));
+    // Changed ones as well.
     Caret(f, 4);
     f.menuPopupBookmark_Click();
-    DialogScript::Answers({dir.file("third.csd")});
-    EXPECT_TRUE(f.menuFileSalvaOrchestraNome_Click());
+    Save("third.csd");
     EXPECT_EQ(test::ReadFile(dir.file("third.bkm")).size(), 600);
     EXPECT_FALSE(Module1().CsdBookmarksChanged);
 

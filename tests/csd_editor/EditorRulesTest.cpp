@@ -145,10 +145,13 @@ TEST(RecentFiles, CaptionOfAnEntry) {
         QString entry, caption;
     };
     const Case cases[] = {
-        {"/home/me/song.csd", "[/h] song.csd"},
-        {"  /home/me/song.csd  ", "[/h] song.csd"},
-        {longName, ("[/h] " + QString(41, 'x') + ".csd").left(40)},
-        {"nofolder_" + QString(40, 'y'), ("[no] nofolder_" + QString(40, 'y')).left(40)},
+        {"/home/me/song.csd", "[me] song.csd"},
+        {"  /home/me/song.csd  ", "[me] song.csd"},
+        {"/t/ats.csd", "[t] ats.csd"},
+        {"/ats.csd", "ats.csd"},
+        {"/home/my music/été.csd", "[my music] été.csd"},
+        {longName, ("[composer] " + QString(41, 'x') + ".csd").left(40)},
+        {"nofolder_" + QString(40, 'y'), ("nofolder_" + QString(40, 'y')).left(40)},
         {"", ""},
         {"   ", ""},
     };

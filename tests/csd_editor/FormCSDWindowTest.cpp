@@ -214,11 +214,11 @@ TEST_F(CsdWindow, LoadFillsMenusListsAndTrees) {
     FormCSD& f = Open();
     const SharedState& m = Module1();
 
-    EXPECT_EQ(f.menuLastFile[0]->text(), ("[/h] " + QString(41, 'x')).left(40));
-    EXPECT_EQ(f.menuLastFile[1]->text(), "[/m] song.csd");
+    EXPECT_EQ(f.menuLastFile[0]->text(), ("[composer] " + QString(41, 'x')).left(40));
+    EXPECT_EQ(f.menuLastFile[1]->text(), "[music] song.csd");
     EXPECT_EQ(f.menuLastFile[2]->text(), "...");
     EXPECT_EQ(f.menuLastFile[3]->text(), "...");
-    EXPECT_EQ(m.RecentFileList[2], "[/m] song.csd");
+    EXPECT_EQ(m.RecentFileList[2], "[music] song.csd");
     EXPECT_EQ(m.RecentFileList[3], "");
 
     for (int i = 0; i < 15; ++i) {
