@@ -140,6 +140,18 @@ void FlagListEditor::Help(CommonDialog& dialog, QWidget* owner, const QString& c
     dialog.ShowHelp(owner);
 }
 
+QString BrowseForProgram(CommonDialog& dialog, QWidget* owner, const QString& title,
+                         const QString& filter) {
+    dialog.DialogTitle = title;
+    dialog.InitDir = CommonDialog::CurrentFolder();
+    dialog.CancelError = false;
+    dialog.Flags = 4100;
+    dialog.FileName.clear();
+    dialog.Filter = filter;
+    dialog.ShowOpen(owner);
+    return dialog.FileName;
+}
+
 void FlagListEditor::SetItems(const QStringList& items) {
     box_->clear();
     box_->addItems(items);

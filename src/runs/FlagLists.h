@@ -68,4 +68,10 @@ class FlagListEditor {
     Style style_;
 };
 
+// The Browse command of the run windows: an open-file dialog for a program (starting in the
+// current folder, the file must exist); the chosen path, or empty when cancelled. The window
+// takes the path for as long as it is open.
+QString BrowseForProgram(CommonDialog& dialog, QWidget* owner, const QString& title,
+                         const QString& filter);
+
 }  // namespace zs

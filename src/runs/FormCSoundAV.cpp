@@ -71,16 +71,12 @@ void CSoundAVLauncher::RestoreCompilerPath() {
 }
 
 void CSoundAVLauncher::CercaCsound_Click() {
-    CommonDialog1.DialogTitle = QStringLiteral("DirectCSound/CSoundAV Directory");
-    CommonDialog1.InitDir = CommonDialog::CurrentFolder();
-    CommonDialog1.CancelError = false;
-    CommonDialog1.Flags = 4100;
-    CommonDialog1.FileName.clear();
-    CommonDialog1.Filter = QStringLiteral("DirectCSound.exe |*.exe");
-    CommonDialog1.ShowOpen(this);
-    if (CommonDialog1.FileName.isEmpty()) return;
-    Module1().CSoundAVExePath = CommonDialog1.FileName;
-    dir_Csound->setText(CommonDialog1.FileName);
+    const QString program =
+        BrowseForProgram(CommonDialog1, this, QStringLiteral("DirectCSound/CSoundAV Directory"),
+                         QStringLiteral("DirectCSound.exe |*.exe"));
+    if (program.isEmpty()) return;
+    Module1().CSoundAVExePath = program;
+    dir_Csound->setText(program);
 }
 
 void CSoundAVLauncher::Command1_Click() {

@@ -1,7 +1,6 @@
 // The console compile window.
 #include "runs/FormCSoundCSD.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -92,9 +91,7 @@ void FormCSoundCSD::CompileCsdFile() {
     const RunOutcome outcome = RunAndWait(state, job, TxtOutputs);
     if (!self || outcome != RunOutcome::Ended) return;
 
-    QApplication::beep();
-    if (!log.isEmpty()) TxtOutputs->LoadFile(log);
-    ShowRunSummary(*TxtOutputs, state->RunStartTick);
+    ShowRunLog(*TxtOutputs, log, state->RunStartTick);
     btnStop->setEnabled(false);
 }
 

@@ -1,6 +1,7 @@
 // The run-and-wait loop and the run summary.
 #include "runs/RunAndWait.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include "platform/MsgBox.h"
@@ -89,6 +90,12 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
         run->WaitFor(100);
     }
     return RunOutcome::Ended;
+}
+
+void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick) {
+    QApplication::beep();
+    if (!logPath.isEmpty()) box.LoadFile(logPath);
+    ShowRunSummary(box, runStartTick);
 }
 
 void ShowRunSummary(RichTextBox& box, uint32_t runStartTick) {

@@ -53,4 +53,8 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
 // "CSound Compiler Details:", then black again for what follows.
 void ShowRunSummary(RichTextBox& box, uint32_t runStartTick);
 
+// The first end actions of the runs that log: the beep, the log file loaded into the box (a
+// missing log leaves the last progress text), then the run summary in front of it.
+void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick);
+
 }  // namespace zs

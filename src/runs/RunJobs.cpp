@@ -1,6 +1,9 @@
 // Program starts of the unified-file runs and the CSoundAV launchers.
 #include "runs/RunJobs.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
 
@@ -73,6 +76,72 @@ ShellJob CSoundAVOrcScoJob(const QString& csoundAvExe, const QString& flags, con
     job.workingFolder = ProgramFolder(csoundAvExe);
     job.hidden = false;
     job.commandLine = CSoundAVCommandLine(flags, orcPath, scoPath);
+    return job;
+}
+
+bool IsRealtimeOutputName(const QString& name) {
+    static const QRegularExpression device(QStringLiteral("^(?:dac|devaudio)(?:[0-9]*|:.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return device.match(name).hasMatch();
+}
+
+QString ProjectWavePath(const QString& waveText, const QString& orcPath) {
+    const QString wave = RTrimBlanks(waveText);
+    if (wave.isEmpty() || IsRealtimeOutputName(wave) || QDir::isAbsolutePath(wave)) return wave;
+    // The orchestra's folder is also the working folder of the Csound run.
+    return QDir::cleanPath(QDir(paths::FolderOf(orcPath)).absoluteFilePath(wave));
+}
+
+namespace {
+QString ProjectFilesText(const QString& flags, const QString& wavePath, const QString& orcPath,
+                         const QString& scoPath) {
+    return RTrimBlanks(flags) + QStringLiteral(" -o ") + Quoted(wavePath) + QLatin1Char(' ') +
+           Quoted(orcPath) + QLatin1Char(' ') + Quoted(scoPath);
+}
+
+QStringList ProjectArguments(const QString& flags, const QString& wavePath, const QString& orcPath,
+                             const QString& scoPath) {
+    QStringList arguments = SplitFlagText(RTrimBlanks(flags));
+    arguments << QStringLiteral("-o") << wavePath << orcPath << scoPath;
+    return arguments;
+}
+}  // namespace
+
+QString CsoundOrcScoCommandLine(const QString& flags, const QString& wavePath,
+                                const QString& orcPath, const QString& scoPath,
+                                const QString& rootFolder) {
+    QString line = ProjectFilesText(flags, wavePath, orcPath, scoPath);
+    if (!rootFolder.isEmpty()) line += QStringLiteral(" -O") + CsoundLogPath(rootFolder);
+    return line;
+}
+
+ShellJob CsoundOrcScoJob(const QString& csoundExe, const QString& flags, const QString& wavePath,
+                         const QString& orcPath, const QString& scoPath,
+                         const QString& rootFolder) {
+    ShellJob job;
+    job.program = csoundExe;
+    job.arguments = ProjectArguments(flags, wavePath, orcPath, scoPath);
+    if (!rootFolder.isEmpty()) job.arguments << QStringLiteral("-O") + CsoundLogPath(rootFolder);
+    job.workingFolder = paths::FolderOf(orcPath);
+    job.hidden = true;
+    job.commandLine = CsoundOrcScoCommandLine(flags, wavePath, orcPath, scoPath, rootFolder);
+    return job;
+}
+
+QString WinsoundCommandLine(const QString& flags, const QString& wavePath, const QString& orcPath,
+                            const QString& scoPath) {
+    return ProjectFilesText(flags, wavePath, orcPath, scoPath);
+}
+
+ShellJob WinsoundOrcScoJob(const QString& winsoundExe, const QString& flags,
+                           const QString& wavePath, const QString& orcPath,
+                           const QString& scoPath) {
+    ShellJob job;
+    job.program = winsoundExe;
+    job.arguments = ProjectArguments(flags, wavePath, orcPath, scoPath);
+    job.workingFolder = ProgramFolder(winsoundExe);
+    job.hidden = false;
+    job.commandLine = WinsoundCommandLine(flags, wavePath, orcPath, scoPath);
     return job;
 }
 

@@ -39,6 +39,34 @@ QString CSoundAVCommandLine(const QString& flags, const QString& orcPath, const 
 ShellJob CSoundAVOrcScoJob(const QString& csoundAvExe, const QString& flags, const QString& orcPath,
                            const QString& scoPath);
 
+// Csound's names for the sound card as an output ("devaudio" or "dac", alone, with a device
+// number or with ":" and a device name): not files.
+bool IsRealtimeOutputName(const QString& name);
+
+// The wave file of a project run as one path for every use (existence check, deletion, the
+// program's argument, the player): the wave text less its trailing blanks; a relative name
+// means the orchestra's folder. A sound-card name and an empty text stay as they are.
+QString ProjectWavePath(const QString& waveText, const QString& orcPath);
+
+// "<flags> -o \"<wave>\" \"<orc>\" \"<sco>\" -O<root>tmp.txt": the flag text less its trailing
+// blanks, then the project's files; an empty flag text leaves the line starting with a blank.
+QString CsoundOrcScoCommandLine(const QString& flags, const QString& wavePath,
+                                const QString& orcPath, const QString& scoPath,
+                                const QString& rootFolder);
+// Csound on a project, hidden, in the orchestra's folder: the typed flags split by blanks and
+// double quotes, "-o", the wave, the orchestra, the score, each path one argument, then the
+// log flag (none without a private folder).
+ShellJob CsoundOrcScoJob(const QString& csoundExe, const QString& flags, const QString& wavePath,
+                         const QString& orcPath, const QString& scoPath, const QString& rootFolder);
+
+// As CsoundOrcScoCommandLine without the log option.
+QString WinsoundCommandLine(const QString& flags, const QString& wavePath, const QString& orcPath,
+                            const QString& scoPath);
+// Winsound on a project, in a normal window, in Winsound's own folder; arguments as for
+// Csound without the log flag.
+ShellJob WinsoundOrcScoJob(const QString& winsoundExe, const QString& flags,
+                           const QString& wavePath, const QString& orcPath, const QString& scoPath);
+
 // True when the options section of a unified text (from "<CsOptions>" up to the first
 // "</CsOptions>" after it) holds the log flag "-O"; a missing tag means no section.
 bool CsdOptionsHoldLogFlag(const QString& csdText);

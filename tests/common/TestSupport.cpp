@@ -59,4 +59,14 @@ void Pump(int ms) {
     } while (t.elapsed() < ms);
 }
 
+bool WaitUntil(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() >= ms) return false;
+        Pump(10);
+    }
+    return true;
+}
+
 }  // namespace zs::test

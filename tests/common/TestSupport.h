@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -32,5 +33,8 @@ void ResetEnvironment();
 
 // Runs the event loop for the given milliseconds.
 void Pump(int ms = 0);
+
+// Pumps events until the condition holds; the generous bound only stops a hung test.
+bool WaitUntil(const std::function<bool()>& condition, int ms = 60000);
 
 }  // namespace zs::test

@@ -66,15 +66,4 @@ inline QByteArray Riff(const QList<QByteArray>& chunks) {
     return "RIFF" + Le32(body.size()) + body;
 }
 
-// Pumps events until the condition holds or the (generous) timeout passes.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 }  // namespace zs::test

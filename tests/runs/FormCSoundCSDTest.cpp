@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -24,26 +23,6 @@
 using namespace zs;
 
 namespace {
-
-// Processes whose command line mentions the given text.
-int ProcessesMentioning(const QString& text) {
-    int found = 0;
-    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        bool number = false;
-        QFileInfo(dir).fileName().toInt(&number);
-        if (!number) continue;
-        QByteArray cmd = test::ReadFile(dir + "/cmdline");
-        cmd.replace('\0', ' ');
-        QFile stat(dir + "/stat");
-        QByteArray st;
-        if (stat.open(QIODevice::ReadOnly)) st = stat.readAll();
-        const bool zombie = st.mid(st.lastIndexOf(')') + 2, 1) == "Z";
-        if (!zombie && QString::fromUtf8(cmd).contains(text)) ++found;
-    }
-    return found;
-}
 
 class ConsoleCompile : public ::testing::Test {
   protected:
@@ -158,7 +137,7 @@ TEST_F(ConsoleCompile, StopEndsALongRenderAndCompileStartsAFreshRun) {
     FormCSoundCSD& f = ShowWindow();
     bool wasRunning = false;
     WhenRunning(f, [&] {
-        wasRunning = ProcessesMentioning(longCsd) > 0;
+        wasRunning = test::ProcessesMentioning(longCsd) > 0;
         f.btnStop->click();
     });
     const QStringList texts = TextsShown(f.TxtOutputs, [&] { f.Command2->click(); });
@@ -166,7 +145,7 @@ TEST_F(ConsoleCompile, StopEndsALongRenderAndCompileStartsAFreshRun) {
     EXPECT_EQ(f.TxtOutputs->Text(), "Stopped by user!!!");
     EXPECT_FALSE(texts.join('|').contains("Finished!!!"));
     EXPECT_FALSE(f.btnStop->isEnabled());
-    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesMentioning(longCsd) == 0; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(longCsd) == 0; }));
 
     Module1().CsdFilePath = shortCsd;
     f.Command2->click();
@@ -191,7 +170,8 @@ TEST_F(ConsoleCompile, ExitOrTheCloseBoxDuringARunEndsTheRunAndClosesTheWindow) 
         f.Command2->click();  // returns once the run has been ended
         if (window) EXPECT_FALSE(window->IsLoaded()) << closeBox;
         EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
-        EXPECT_TRUE(test::WaitUntil([&] { return ProcessesMentioning(csd) == 0; })) << closeBox;
+        EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }))
+            << closeBox;
         EXPECT_FALSE(QFile::exists(LogPath())) << closeBox;
     }
 }

@@ -85,3 +85,68 @@ TEST(RunJobs, OptionsSectionWithTheLogFlagIsFound) {
     for (const Case& c : cases)
         EXPECT_EQ(CsdOptionsHoldLogFlag(c.text), c.refused) << c.text.toStdString();
 }
+
+TEST(RunJobs, ProjectRunsPassFlagsSplitThenEachFileAsOneArgument) {
+    const QString orc = "/home/me/my \"best\" songs; -o x/song.orc";
+    const QString sco = "/home/me/my \"best\" songs; -o x/song one.sco";
+    const QString wave = "/home/me/out -O.wav";
+    struct Case {
+        QString flags;
+        QStringList flagArguments;
+        QString commandStart;
+    };
+    const Case cases[] = {
+        {"", {}, " -o "},
+        {"-W  -d   ", {"-W", "-d"}, "-W  -d -o "},
+        {"--env:SSDIR=\"/a b/c\" -m0",
+         {"--env:SSDIR=/a b/c", "-m0"},
+         "--env:SSDIR=\"/a b/c\" -m0 -o "},
+    };
+    for (const Case& c : cases) {
+        const ShellJob cs = CsoundOrcScoJob("/usr/bin/csound", c.flags, wave, orc, sco, "/r/");
+        const QStringList files{"-o", wave, orc, sco};
+        EXPECT_EQ(cs.arguments, c.flagArguments + files + QStringList{"-O/r/tmp.txt"})
+            << c.flags.toStdString();
+        EXPECT_EQ(cs.commandLine,
+                  c.commandStart + "\"" + wave + "\" \"" + orc + "\" \"" + sco + "\" -O/r/tmp.txt");
+        // Csound works in the project's folder; relative names in the texts mean it.
+        EXPECT_EQ(cs.workingFolder, "/home/me/my \"best\" songs; -o x/");
+        EXPECT_TRUE(cs.hidden);
+
+        const ShellJob ws = WinsoundOrcScoJob("/opt/ws/winsound", c.flags, wave, orc, sco);
+        EXPECT_EQ(ws.arguments, c.flagArguments + files);
+        EXPECT_EQ(ws.commandLine,
+                  c.commandStart + "\"" + wave + "\" \"" + orc + "\" \"" + sco + "\"");
+        EXPECT_EQ(ws.workingFolder, "/opt/ws");
+        EXPECT_FALSE(ws.hidden);
+    }
+    // Without a private folder no log option is passed.
+    EXPECT_EQ(CsoundOrcScoJob("csound", "", wave, orc, sco, QString()).arguments,
+              QStringList({"-o", wave, orc, sco}));
+}
+
+TEST(RunJobs, WavePathsMeanTheOrchestraFolderAndLoseTrailingBlanks) {
+    const QString orc = "/m/proj/song.orc";
+    struct Case {
+        QString wave;
+        QString path;
+    };
+    const Case cases[] = {
+        {"/m/proj/song.wav", "/m/proj/song.wav"},
+        {"/m/proj/song.wav   ", "/m/proj/song.wav"},
+        {"out.wav", "/m/proj/out.wav"},
+        {"renders/../out one.wav ", "/m/proj/out one.wav"},
+        {"  lead.wav", "/m/proj/  lead.wav"},  // leading blanks belong to the name
+        {"", ""},
+        {"   ", ""},
+        {"devaudio", "devaudio"},
+        {"dac", "dac"},
+        {"dac2", "dac2"},
+        {"dac:hw:1,0", "dac:hw:1,0"},
+        {"devaudio ", "devaudio"},
+        {"dacs.wav", "/m/proj/dacs.wav"},
+        {"devaudio.wav", "/m/proj/devaudio.wav"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectWavePath(c.wave, orc), c.path) << c.wave.toStdString();
+}

@@ -2,9 +2,13 @@
 // conditions, and a tiny unified file for the real Csound.
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 #include "TestSupport.h"
@@ -26,21 +30,32 @@ inline QString WriteRecorder(const QString& path, const QString& record) {
                                  "'\nprintf 'cwd=%s\\n' \"$(pwd)\" >> '" + record + "'");
 }
 
-// Pumps events until the condition holds (a generous bound only stops a hung test).
-inline bool WaitUntil(const std::function<bool()>& condition, int ms = 60000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition()) return true;
-        Pump(10);
-    }
-    return condition();
-}
-
 // Lines of a recorder's file once its working-folder line has been written.
 inline QStringList WaitForRecord(const QString& record) {
     WaitUntil([&] { return ReadFile(record).contains("cwd="); });
     QStringList lines = QString::fromUtf8(ReadFile(record)).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+// Processes whose command line mentions the given text.
+inline int ProcessesMentioning(const QString& text) {
+    int found = 0;
+    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        bool number = false;
+        QFileInfo(dir).fileName().toInt(&number);
+        if (!number) continue;
+        QByteArray cmd = test::ReadFile(dir + "/cmdline");
+        cmd.replace('\0', ' ');
+        QFile stat(dir + "/stat");
+        QByteArray st;
+        if (stat.open(QIODevice::ReadOnly)) st = stat.readAll();
+        const bool zombie = st.mid(st.lastIndexOf(')') + 2, 1) == "Z";
+        if (!zombie && QString::fromUtf8(cmd).contains(text)) ++found;
+    }
+    return found;
 }
 
 // A unified file that renders the given seconds of a quiet sine; options as given.
@@ -53,6 +68,27 @@ inline QByteArray SineCsd(const QString& options, double seconds) {
         .arg(options)
         .arg(seconds)
         .toUtf8();
+}
+
+// An orchestra whose instrument 1 plays a quiet sine, and a score that plays it.
+inline QByteArray SineOrc() {
+    return "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\na1 oscili 0.2, 440\n"
+           "out a1\nendin\n";
+}
+inline QByteArray SineSco(double seconds) {
+    return QStringLiteral("i 1 0 %1\ne\n").arg(seconds).toUtf8();
+}
+
+// Calls act once, from inside a running loop, as soon as running() holds.
+inline void WhenRunning(QObject* owner, std::function<bool()> running, std::function<void()> act) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [timer, running, act] {
+        if (!running()) return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(20);
 }
 
 }  // namespace zs::test

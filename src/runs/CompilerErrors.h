@@ -1,0 +1,37 @@
+// The search of a project compile's log for the first error line: which text (orchestra or
+// score) and which line, and the part of the log the search leaves selected.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace zs {
+
+// Which text an error line belongs to.
+enum ErrorTarget : uint8_t {
+    kErrorTargetNone = 0,
+    kErrorTargetOrchestra = 1,
+    kErrorTargetScore = 2
+};
+
+struct CompilerErrorScan {
+    bool ErrorLineFound = false;
+    int32_t ErrorLineNumber = 0;
+    uint8_t ErrorLineTarget = kErrorTargetNone;
+    // The selection the search leaves in the log box: the matched word, or the match up to
+    // its line end; SelStart -1 when nothing matched.
+    int SelStart = -1;
+    int SelLength = 0;
+};
+
+// Searches the log (as the output box shows it, summary included) for the whole word
+// "error", else "unexpected char", else "illegal opcode", in any letter case; only the first
+// match of the first word found is looked at. Its line, from the match to the line end (LF,
+// with or without CR before it), must hold " line" (for "error"; "line" for the others,
+// exact case), and the number after it (blanks skipped, rounded to a whole number) is the
+// line: of the orchestra for "error", of the score for the others. A match on a last line
+// without a line end gives no line. A number that does not fit 32 bits is left at 0; a
+// marker with no number after it gives 0. Pure: safe on any text.
+CompilerErrorScan ScanCompilerErrors(const QString& log);
+
+}  // namespace zs

@@ -1,0 +1,230 @@
+// The rows, flag list, realtime box, player and shared commands of the project compile
+// windows.
+#include "runs/ProjectCompileWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Module1.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/TextRules.h"
+#include "platform/Twips.h"
+#include "runs/FlagLists.h"
+#include "runs/MySlider.h"
+#include "runs/RunJobs.h"
+#include "runs/WavePlayerPanel.h"
+
+namespace zs {
+namespace {
+template <class W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+}  // namespace
+
+ProjectCompileWindow::ProjectCompileWindow(Program program) : program_(std::move(program)) {
+    SetKeyPreview(true);
+    Label1 = Named(new QLabel(program_.label, this), "Label1");
+    dir_Csound = Named(new QLineEdit(this), "dir_Csound");
+    CercaCsound = Named(new QPushButton(QStringLiteral("&Browse"), this), "CercaCsound");
+    Label2 = Named(new QLabel(QStringLiteral("Orchestra:"), this), "Label2");
+    Orchestra = Named(new QLineEdit(this), "Orchestra");
+    Label3 = Named(new QLabel(QStringLiteral("Score:"), this), "Label3");
+    Score = Named(new QLineEdit(this), "Score");
+    Label4 = Named(new QLabel(QStringLiteral("Wave:"), this), "Label4");
+    Wave = Named(new QLineEdit(this), "Wave");
+    CheckRealTime = Named(new QCheckBox(QStringLiteral("Realtime"), this), "CheckRealTime");
+    Label5 = Named(new QLabel(QStringLiteral("Flags:"), this), "Label5");
+    Flags = Named(new QComboBox(this), "Flags");
+    CommandFlags = Named(new QPushButton(QStringLiteral("&Flags"), this), "CommandFlags");
+    Command2 = Named(new QPushButton(QStringLiteral("&Add Flags"), this), "Command2");
+    Command3 = Named(new QPushButton(QStringLiteral("&Remove Flags"), this), "Command3");
+    Frame1 = new WavePlayerPanel(this);
+    Compila = Named(new QPushButton(QStringLiteral("&Compile"), this), "Compila");
+    EditorFileWave = Named(new QPushButton(QStringLiteral("&Wave Editor"), this), "EditorFileWave");
+    Command1 = Named(new QPushButton(QStringLiteral("E&xit"), this), "Command1");
+    flagList_ = std::make_unique<FlagListEditor>(Flags, FlagListEditor::CompileWindowStyle());
+    // The program, orchestra and score rows are shown, not edited.
+    for (QLineEdit* shown : {dir_Csound, Orchestra, Score}) shown->setReadOnly(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    grid_ = new QGridLayout();
+    grid_->setVerticalSpacing(2);
+    grid_->setColumnStretch(1, 1);
+    layout->addLayout(grid_);
+    AddRow(Label1, dir_Csound, CercaCsound);
+    AddRow(Label2, Orchestra);
+    AddRow(Label3, Score);
+    AddRow(Label4, Wave, CheckRealTime);
+    AddRow(Label5, Flags, CommandFlags);
+    auto* listButtons = new QHBoxLayout();
+    listButtons->addWidget(Command2);
+    listButtons->addWidget(Command3);
+    listButtons->addStretch(1);
+    grid_->addLayout(listButtons, rows_++, 1);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(Frame1, 1);
+    auto* right = new QVBoxLayout();
+    right->addWidget(Compila);
+    right->addWidget(EditorFileWave);
+    right->addWidget(Command1);
+    right->addStretch(1);
+    bottom->addLayout(right);
+    layout->addLayout(bottom, 1);
+
+    Frame1->SetOwnerButtons(
+        {Compila, CercaCsound, EditorFileWave, Command2, Command3, CommandFlags});
+    connect(CercaCsound, &QPushButton::clicked, this, &ProjectCompileWindow::CercaCsound_Click);
+    connect(CheckRealTime, &QCheckBox::toggled, this, &ProjectCompileWindow::CheckRealTime_Click);
+    connect(Command2, &QPushButton::clicked, this, &ProjectCompileWindow::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &ProjectCompileWindow::Command3_Click);
+    connect(CommandFlags, &QPushButton::clicked, this, &ProjectCompileWindow::CommandFlags_Click);
+    connect(Compila, &QPushButton::clicked, this, [this] { Compila_Click(); });
+    connect(EditorFileWave, &QPushButton::clicked, this,
+            &ProjectCompileWindow::EditorFileWave_Click);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+ProjectCompileWindow::~ProjectCompileWindow() = default;
+
+void ProjectCompileWindow::AddRow(QLabel* label, QWidget* field, QWidget* beside) {
+    grid_->addWidget(label, rows_, 0);
+    grid_->addWidget(field, rows_, 1);
+    if (beside) grid_->addWidget(beside, rows_, 2);
+    label->setBuddy(field);
+    ++rows_;
+}
+
+void ProjectCompileWindow::Form_Load() {
+    SharedState& m = Module1();
+    Frame1->MySlider1()->SetMax(1);
+    Frame1->MySlider1()->SetValue(0);
+    SavedCompilerPath = CompilerPath();
+    Orchestra->setText(m.OrcFilePath);
+    Score->setText(m.ScoFilePath);
+    Wave->setText(m.OrcFilePath.isEmpty()
+                      ? QString()
+                      : m.OrcFilePath.left(m.OrcFilePath.size() - 4) + QStringLiteral(".wav"));
+    dir_Csound->setText(CompilerPath());
+    flagList_->SetItems(ReadCSFlags(paths::UserDataFile(kCSFlagsFile)));
+    if (!Wave->text().isEmpty()) {
+        WaveDevice& device = Frame1->MMControl1();
+        device.Notify = false;
+        device.Wait = true;
+        device.Shareable = false;
+        device.DeviceType = QStringLiteral("WaveAudio");
+        device.TimeFormat = 0;
+        LoadWaveIntoPlayer();
+        Frame1->MySlider1()->SetValue(0);
+    }
+    // The layout keeps the window no smaller than its controls need.
+    resize(TwipsToPx(kRestWidthTw), TwipsToPx(kRestHeightTw));
+}
+
+QString ProjectCompileWindow::WavePath() const {
+    return ProjectWavePath(Wave->text(), Orchestra->text());
+}
+
+void ProjectCompileWindow::LoadWaveIntoPlayer() {
+    const QString wave = WavePath();
+    // The sound card is no file to play.
+    if (IsRealtimeOutputName(wave)) return;
+    Frame1->LoadWaveIntoPlayer(wave);
+}
+
+void ProjectCompileWindow::CercaCsound_Click() {
+    const QString program =
+        BrowseForProgram(CommonDialog1, this, program_.browseTitle, program_.browseFilter);
+    if (program.isEmpty()) return;
+    CompilerPath() = program;
+    dir_Csound->setText(program);
+}
+
+QString& ProjectCompileWindow::CompilerPath() {
+    return Module1().*program_.setting;
+}
+
+void ProjectCompileWindow::CheckRealTime_Click() {
+    if (CheckRealTime->isChecked()) {
+        WaveBeforeRealtime = TrimBlanks(Wave->text());
+        Wave->setText(QStringLiteral("devaudio"));
+    } else {
+        Wave->setText(WaveBeforeRealtime);
+        LoadWaveIntoPlayer();
+    }
+}
+
+void ProjectCompileWindow::Command2_Click() {
+    flagList_->Add();
+}
+
+void ProjectCompileWindow::Command3_Click() {
+    flagList_->Remove();
+}
+
+void ProjectCompileWindow::CommandFlags_Click() {
+    flagList_->Help(CommonDialog1, this, Module1().CsoundHelpFile);
+}
+
+bool ProjectCompileWindow::RefuseFlag(const QString& flags, const QString& flag) {
+    if (!flags.contains(flag)) return false;
+    MsgBox(QStringLiteral("Don't use '") + flag + QStringLiteral("' flag in Zolvane!"), 48,
+           QStringLiteral("Error"));
+    return true;
+}
+
+bool ProjectCompileWindow::PrepareWave() {
+    const QString wave = WavePath();
+    if (wave.isEmpty()) return false;
+    if (!IsRealtimeOutputName(wave) && QFileInfo::exists(wave)) {
+        if (MsgBox(QStringLiteral("File Wave already exists!\r\n\r\nDo you want to overwrite it?"),
+                   49, QStringLiteral("CSound Compiler")) != vbOK)
+            return false;
+        Frame1->MMControl1().Command(QStringLiteral("Close"));
+        // A wave that cannot be deleted stays; the program then reports what it cannot write.
+        QFile::remove(wave);
+        return true;
+    }
+    Frame1->MMControl1().Command(QStringLiteral("Close"));
+    return true;
+}
+
+void ProjectCompileWindow::EditorFileWave_Click() {
+    if (OpenInWaveEditor(WavePath(), QStringLiteral("No wave file generated!")))
+        Unload(UnloadMode::User);
+}
+
+void ProjectCompileWindow::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
+    (void)shift;
+    if (keyCode == Qt::Key_Escape) {
+        keyCode = 0;
+        Command1_Click();
+    }
+}
+
+void ProjectCompileWindow::SaveFlagList() {
+    WriteCSFlags(paths::UserDataFile(kCSFlagsFile), flagList_->Items());
+}
+
+void ProjectCompileWindow::ClosePlayer() {
+    Frame1->MMControl1().Command(QStringLiteral("Close"));
+}
+
+void ProjectCompileWindow::RestoreCompilerPath() {
+    CompilerPath() = SavedCompilerPath;
+}
+
+}  // namespace zs

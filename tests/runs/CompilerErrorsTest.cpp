@@ -1,0 +1,129 @@
+// The error-line scan of a project compile's log, on logs the installed Csound wrote (made
+// by logs/make-logs.sh) and on single lines that show each rule.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/TextCodec.h"
+#include "runs/CompilerErrors.h"
+
+using namespace zs;
+
+namespace {
+// A log as the output box holds it: decoded like any text file, the run summary in front.
+QString BoxText(const QString& log) {
+    const QString rule(50, '=');
+    return rule + "\nFinished!!!\nElapsed time (mm:ss) -> 00:01 \n" + rule +
+           "\n\n\nCSound Compiler Details:\n" + log;
+}
+
+QString Fixture(const QString& name) {
+    const QByteArray bytes = test::ReadFile(QStringLiteral(ZS_TEST_FIXTURES "/logs/") + name);
+    EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
+    return DecodeDocument(bytes).text;
+}
+
+QString Selected(const QString& text, const CompilerErrorScan& scan) {
+    return scan.SelStart < 0 ? QString() : text.mid(scan.SelStart, scan.SelLength);
+}
+}  // namespace
+
+TEST(ScanCompilerErrors, RealCsoundLogs) {
+    struct Case {
+        QString log;
+        bool found;
+        int line;
+        uint8_t target;
+        QString selectedStart;  // empty: nothing matched
+    };
+    const Case cases[] = {
+        {"init-soundin.log", true, 6, kErrorTargetOrchestra,
+         "ERROR in instr 1 (opcode soundin) line 6: diskin2: missing_file.wav: failed to open "
+         "file (No Error.)"},
+        {"init-ftable.log", true, 7, kErrorTargetOrchestra,
+         "ERROR in instr 1 (opcode oscili.a) line 7: Invalid ftable no. 7.000000"},
+        {"init-latin1.log", true, 8, kErrorTargetOrchestra,
+         QString::fromUtf8("ERROR in instr 1 (opcode soundin) line 8: diskin2: caf\xc3\xa9.wav")},
+        // The parser names the line on the line after the message: no usable number.
+        {"syntax.log", false, 0, kErrorTargetNone,
+         "error: syntax error, unexpected ENDIN_TOKEN  (token \"endin\")"},
+        {"unknown-opcode.log", false, 0, kErrorTargetNone,
+         "error: syntax error, unexpected T_IDENT  (token \"oscilzz\")"},
+        {"undefined-variable.log", false, 0, kErrorTargetNone,
+         "error:  Variable 'x' used before defined"},
+        // The first "error" comes before "unexpected char" and ends the scan.
+        {"score-bad-field.log", false, 0, kErrorTargetNone, "error in print_input_backtrace()"},
+        // Only the first "error" counts, even inside the orchestra's name.
+        {"my-error-song.log", false, 0, kErrorTargetNone, "error-song.orc"},
+        // "errors" is not the word "error".
+        {"score-missing-instrument.log", false, 0, kErrorTargetNone, ""},
+        {"clean.log", false, 0, kErrorTargetNone, ""},
+    };
+    for (const Case& c : cases) {
+        const QString log = Fixture(c.log);
+        QString crlf = log;
+        crlf.replace("\n", "\r\n");
+        for (const QString& text : {BoxText(log), log, crlf}) {
+            SCOPED_TRACE(c.log.toStdString() + (text.contains('\r') ? " CRLF" : ""));
+            const CompilerErrorScan scan = ScanCompilerErrors(text);
+            EXPECT_EQ(scan.ErrorLineFound, c.found);
+            EXPECT_EQ(scan.ErrorLineNumber, c.line);
+            EXPECT_EQ(scan.ErrorLineTarget, c.target);
+            const QString selected = Selected(text, scan);
+            EXPECT_EQ(selected.left(c.selectedStart.size()), c.selectedStart);
+            EXPECT_EQ(selected.isEmpty(), c.selectedStart.isEmpty());
+            // The selection ends at the line end, never on it.
+            EXPECT_FALSE(selected.contains('\n') || selected.contains('\r'));
+        }
+    }
+}
+
+TEST(ScanCompilerErrors, EachRuleOnOneLine) {
+    struct Case {
+        QString text;
+        bool found;
+        int line;
+        uint8_t target;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"error in instr 2 (opcode foo) line 12:\nnext", true, 12, kErrorTargetOrchestra,
+         "error in instr 2 (opcode foo) line 12:"},
+        {"Error at line \t 9;\n", true, 9, kErrorTargetOrchestra, "Error at line \t 9;"},
+        {"error line 6.5\n", true, 6, kErrorTargetOrchestra, "error line 6.5"},
+        {"error line 7.5\n", true, 8, kErrorTargetOrchestra, "error line 7.5"},
+        {"error line -3\n", true, -3, kErrorTargetOrchestra, "error line -3"},
+        // No number after the marker reads as 0; one too large for 32 bits is left at 0.
+        {"error at line end\n", true, 0, kErrorTargetOrchestra, "error at line end"},
+        {"error line 99999999999\n", true, 0, kErrorTargetOrchestra, "error line 99999999999"},
+        {"error line " + QString(400, '9') + "\n", true, 0, kErrorTargetOrchestra,
+         "error line " + QString(400, '9')},
+        // The marker is case-exact and needs its blank.
+        {"error at Line 5\n", false, 0, kErrorTargetNone, "error at Line 5"},
+        {"error:line 5\n", false, 0, kErrorTargetNone, "error:line 5"},
+        // A match on the last line without a line end keeps the word selected only.
+        {"INIT ERROR in instr 1 line 6:", false, 0, kErrorTargetNone, "ERROR"},
+        {"error line 4\r", false, 0, kErrorTargetNone, "error"},
+        // Only whole words count.
+        {"3 errors line 5\nTheError line 5\nerror_x line 5\n", false, 0, kErrorTargetNone, ""},
+        {"sread: unexpected char x in line 3\n", true, 3, kErrorTargetScore,
+         "unexpected char x in line 3"},
+        {"sread: unexpected char x,line3\n", true, 3, kErrorTargetScore, "unexpected char x,line3"},
+        {"ILLEGAL OPCODE zz, line 4\n", true, 4, kErrorTargetScore, "ILLEGAL OPCODE zz, line 4"},
+        {"unexpected char x\nillegal opcode y line 4\n", false, 0, kErrorTargetNone,
+         "unexpected char x"},
+        // "error" is looked for first, wherever it stands.
+        {"unexpected char x line 1\r\n error line 2\n", true, 2, kErrorTargetOrchestra,
+         "error line 2"},
+        {"", false, 0, kErrorTargetNone, ""},
+        {QString::fromLatin1("error\0 line 4\n", 14), true, 4, kErrorTargetOrchestra,
+         QString::fromLatin1("error\0 line 4", 13)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const CompilerErrorScan scan = ScanCompilerErrors(c.text);
+        EXPECT_EQ(scan.ErrorLineFound, c.found);
+        EXPECT_EQ(scan.ErrorLineNumber, c.line);
+        EXPECT_EQ(scan.ErrorLineTarget, c.target);
+        EXPECT_EQ(Selected(c.text, scan), c.selected);
+    }
+}
