@@ -132,6 +132,8 @@ void ProjectCompileWindow::Form_Load() {
     }
     // The layout keeps the window no smaller than its controls need.
     resize(TwipsToPx(kRestWidthTw), TwipsToPx(kRestHeightTw));
+    // The flags are what one types here.
+    Flags->setFocus();
 }
 
 QString ProjectCompileWindow::WavePath() const {

@@ -374,7 +374,9 @@ TEST_F(ProjectCompile, FlagListIsSharedWithWinsoundAndEnterAddsNothing) {
     Module1().WinsoundExePath = "/opt/ws/winsound";
     FormCSound& f = ShowWindow();
     EXPECT_EQ(f.Flags->count(), 0);
-    QTest::keyClicks(f.Flags->lineEdit(), "-W -d");
+    // Typing goes to the flags at once.
+    QTest::keyClicks(f.focusWidget(), "-W -d");
+    EXPECT_EQ(f.Flags->currentText(), "-W -d");
     QTest::keyClick(f.Flags->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(f.Flags->count(), 0);
     EXPECT_TRUE(f.IsLoaded());
