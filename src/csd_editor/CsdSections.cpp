@@ -11,8 +11,6 @@
 namespace zs {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString FileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -46,9 +44,9 @@ std::optional<CsdSplit> SplitCsd(const QString& text) {
     return CsdSplit{*orchestra, *score};
 }
 
-QString ComposedCsd(const QString& orchestra, const QString& score) {
-    const QString blank = kCrLf + kCrLf;
-    return kTagCsoundSynthesizer + blank + kTagCsOptions + kCrLf + kTagCsOptionsEnd + blank +
+QString ComposedCsd(const QString& orchestra, const QString& score, const QString& lineEnd) {
+    const QString blank = lineEnd + lineEnd;
+    return kTagCsoundSynthesizer + blank + kTagCsOptions + lineEnd + kTagCsOptionsEnd + blank +
            kTagCsInstruments + blank + orchestra + blank + kTagCsInstrumentsEnd + blank +
            kTagCsScore + blank + score + blank + kTagCsScoreEnd + blank + kTagCsoundSynthesizerEnd +
            blank;

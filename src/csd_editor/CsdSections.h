@@ -37,9 +37,10 @@ struct CsdSplit {
 // sections is missing.
 std::optional<CsdSplit> SplitCsd(const QString& text);
 
-// The unified text built from an orchestra and a score text (CRLF line breaks, an empty
+// The unified text built from an orchestra and a score text (line breaks of lineEnd, an empty
 // options section; the two texts are inserted unchanged).
-QString ComposedCsd(const QString& orchestra, const QString& score);
+QString ComposedCsd(const QString& orchestra, const QString& score,
+                    const QString& lineEnd = QStringLiteral("\r\n"));
 
 // True when the file name (the part after the last "/") ends in a dot and three characters.
 bool HasFourCharacterExtension(const QString& path);

@@ -15,6 +15,7 @@
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/TextCodec.h"
+#include "platform/TextRules.h"
 
 namespace zs {
 namespace {
@@ -138,10 +139,21 @@ void FormCSD::Tree_NodeClick(QTreeWidgetItem* node) {
 
 namespace {
 
-// Replaces the selection of the pane (or inserts at its caret) by text; the caret ends after it.
+// Replaces the selection of the pane (or inserts at its caret) by text in the document's own
+// line ends; the caret ends after it.
 void InsertAtCaret(LeditControl* pane, const QString& text) {
     if (!pane->SelText().isEmpty()) pane->SetSelText(QString());
-    pane->SetSelText(text);
+    pane->InsertText(text);
+}
+
+// Where a text's encoding leaves a choice: plain ASCII reads the same either way.
+enum class SourceEncoding { Ascii, Utf8, Ansi };
+SourceEncoding EncodingOf(const RichTextBuffer& buffer) {
+    const QString text = buffer.Text();
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) return SourceEncoding::Ascii;
+    return buffer.IsUtf8() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
 }
 
 }  // namespace
@@ -294,7 +306,16 @@ void FormCSD::menuFileImportaORCSCO_Click() {
         MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
         return;
     }
-    LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text()));
+    // The composed text takes the line ends and the encoding of the files it came from: a
+    // Windows-1252 pair is saved in Windows-1252 again, and UTF-8 wins when the two differ.
+    QString lineEnd = FirstLineEnd(RichTextBox1.Text());
+    if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
+    if (lineEnd.isEmpty()) lineEnd = kCrLf;
+    LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd));
+    const SourceEncoding orc = EncodingOf(RichTextBox1);
+    const SourceEncoding sco = EncodingOf(RichTextBox2);
+    LEDIT1->SetAnsiEncoded((orc == SourceEncoding::Ansi || sco == SourceEncoding::Ansi) &&
+                           orc != SourceEncoding::Utf8 && sco != SourceEncoding::Utf8);
     m.CsdFilePath = kUntitled;
     SetCaption(m.CsdFilePath);
     EndConversion();

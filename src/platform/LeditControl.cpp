@@ -28,6 +28,7 @@
 
 #include "platform/LeditLexer.h"
 #include "platform/TextCodec.h"
+#include "platform/TextRules.h"
 #include "platform/Twips.h"
 
 namespace zs {
@@ -628,6 +629,29 @@ void LeditControl::SetSelText(const QString& text) {
     sci_->Send(SB::SCI_ENDUNDOACTION);
     sci_->Send(SB::SCI_SETEMPTYSELECTION, start + bytes.size());
     sci_->Send(SB::SCI_SCROLLCARET);
+}
+
+QString LeditControl::LineEnd() const {
+    switch (sci_->Send(SB::SCI_GETEOLMODE)) {
+        case SB::SC_EOL_CRLF:
+            return QStringLiteral("\r\n");
+        case SB::SC_EOL_CR:
+            return QStringLiteral("\r");
+        default:
+            return QStringLiteral("\n");
+    }
+}
+
+void LeditControl::InsertText(const QString& text) {
+    if (LineCount() > 1) {
+        SetSelText(WithLineEnds(text, LineEnd()));
+        return;
+    }
+    SetSelText(text);
+    const QByteArray bytes = FirstLineEnd(text).toUtf8();
+    if (!bytes.isEmpty())
+        sci_->Send(SB::SCI_SETEOLMODE,
+                   EolModeOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 int LeditControl::SelLength() const {

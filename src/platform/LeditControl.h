@@ -77,6 +77,11 @@ class LeditControl : public QWidget {
     bool SaveToFile(const QString& path);
     // True when the text came from a Windows-1252 file (and is saved that way).
     bool IsAnsiEncoded() const { return ansi_; }
+    // Sets the encoding SaveToFile writes, for a text that came from elsewhere (an import).
+    void SetAnsiEncoded(bool ansi) { ansi_ = ansi; }
+    // The document's line end, the one Enter types: that of the first line end of the text as
+    // loaded or set ("\r\n", "\n" or "\r"), "\n" for a new document.
+    QString LineEnd() const;
 
     // ---- Lines (numbered from 1; positions within a line from 0, in characters) ----------
     int LineCount() const;
@@ -99,6 +104,9 @@ class LeditControl : public QWidget {
     QString SelText() const;
     // Replaces the selection (or inserts at the caret); the caret ends after the new text.
     void SetSelText(const QString& text);
+    // SetSelText for text the program inserts (snippets): its line ends become the document's
+    // own; a document without a line end yet takes the text's as its own.
+    void InsertText(const QString& text);
     int SelLength() const;  // characters
     void SelectAll();
     // Puts the caret at a point of the pane (twips, relative to this control), dropping any

@@ -91,6 +91,8 @@ class RichTextBuffer {
     // in the encoding it was loaded with (UTF-8 for text that was set, not loaded).
     bool LoadFile(const QString& path);
     bool SaveFile(const QString& path) const;
+    // False when the loaded bytes were read as Windows-1252.
+    bool IsUtf8() const { return utf8_; }
 
     int Find(const QString& what, int start = 0, int end = -1, int options = 0);
 

@@ -133,6 +133,33 @@ QString TrimBlanks(const QString& s) {
     return LTrimBlanks(RTrimBlanks(s));
 }
 
+QString FirstLineEnd(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') return QStringLiteral("\n");
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n")
+                                                               : QStringLiteral("\r");
+    }
+    return QString();
+}
+
+QString WithLineEnds(const QString& text, const QString& lineEnd) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            result += lineEnd;
+        } else if (c == u'\n') {
+            result += lineEnd;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 QColor ToQColor(qint32 bgr) {
     const quint32 u = static_cast<quint32>(bgr);
     return QColor(u & 0xFF, (u >> 8) & 0xFF, (u >> 16) & 0xFF);

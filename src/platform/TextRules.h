@@ -36,6 +36,11 @@ QString TrimBlanks(const QString& s);
 QString LTrimBlanks(const QString& s);
 QString RTrimBlanks(const QString& s);
 
+// The first line end of a text ("\r\n", "\n" or "\r"); empty when it has none.
+QString FirstLineEnd(const QString& text);
+// The text with each of its line ends (CRLF, LF or a lone CR) made lineEnd.
+QString WithLineEnds(const QString& text, const QString& lineEnd);
+
 // A colour as the program stores it: 0x00BBGGRR, red in the low byte. Each part is clamped to
 // 0..255.
 constexpr qint32 RGB(int r, int g, int b) {

@@ -1,6 +1,7 @@
 // Unified-file sections: extraction and composition byte for byte, the names of an exported or
 // imported pair, export and import through the editor window, the section tree and the
 // modified mark of the caption.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -394,6 +395,62 @@ TEST_F(CsdSections, ImportComposesThePairByteForByte) {
     EXPECT_TRUE(f.RichTextBox1.Text().isEmpty());
     EXPECT_TRUE(f.RichTextBox2.Text().isEmpty());
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+// The unified text an import makes of an orchestra and a score, as bytes.
+QByteArray Composed(const QByteArray& orc, const QByteArray& sco, const QByteArray& eol) {
+    const QByteArray blank = eol + eol;
+    return "<CsoundSynthesizer>" + blank + "<CsOptions>" + eol + "</CsOptions>" + blank +
+           "<CsInstruments>" + blank + orc + blank + "</CsInstruments>" + blank + "<CsScore>" +
+           blank + sco + blank + "</CsScore>" + blank + "</CsoundSynthesizer>" + blank;
+}
+
+// An import keeps the encoding and the line ends of the files it came from, whatever the
+// document open before used: Save and Export write the bytes the files held.
+TEST_F(CsdSections, ImportKeepsTheEncodingAndLineEndsOfItsFiles) {
+    struct Case {
+        const char* why;
+        QByteArray before, orc, sco;
+        QByteArray savedOrc, savedSco, eol;
+    };
+    const Case cases[] = {
+        {"a Windows-1252 pair after a UTF-8 document", "; \xc3\xbc\n", "diskin2 \"caf\xe9.wav\"\n",
+         "i1 0 1\n", "diskin2 \"caf\xe9.wav\"\n", "i1 0 1\n", "\n"},
+        {"a UTF-8 pair after a Windows-1252 document", "; caf\xe9\r\n",
+         "diskin2 \"caf\xc3\xa9.wav\"\r\n", "i1 0 1\r\n", "diskin2 \"caf\xc3\xa9.wav\"\r\n",
+         "i1 0 1\r\n", "\r\n"},
+        {"files that differ: UTF-8", "; ascii\r\n", "diskin2 \"caf\xe9.wav\"\n", "; \xc3\xbc\n",
+         "diskin2 \"caf\xc3\xa9.wav\"\n", "; \xc3\xbc\n", "\n"},
+        {"plain ASCII files, no line end in the orchestra", "; caf\xe9\n", "instr 1", "e\r",
+         "instr 1", "e\r", "\r"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString name = QString("import%1").arg(++n);
+        FormCSD& f = Open(File(name + "-before.csd", c.before));
+        const QString orc = File(name + ".orc", c.orc);
+        File(name + ".sco", c.sco);
+        DialogScript::Answers({orc, dir.file(name + ".csd")});
+        f.menuFileImportaORCSCO_Click();
+        ASSERT_TRUE(f.menuFileSalvaOrchestra_Click());
+        EXPECT_EQ(test::ReadFile(dir.file(name + ".csd")), Composed(c.savedOrc, c.savedSco, c.eol));
+
+        // Enter types the same line end; Export writes the files back in their encoding.
+        f.LEDIT1->StartLine = f.LEDIT1->EndLine = 1;
+        f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+        f.LEDIT1->SetSelection();
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Return);
+        EXPECT_TRUE(f.LEDIT1->Text().startsWith(QString::fromLatin1(c.eol)));
+        f.LEDIT1->Undo();
+        DialogScript::Answers({dir.file(name + "-out.orc")});
+        f.menuFileConvertToORCSCO_Click();
+        EXPECT_EQ(test::ReadFile(dir.file(name + "-out.orc")),
+                  c.eol + c.eol + c.savedOrc + c.eol + c.eol);
+        f.LEDIT1->ClearModify(2);
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
 }
 
 TEST_F(CsdSections, ImportFindsTheScoreInAnotherLetterCaseAndReportsAMissingOne) {

@@ -1,5 +1,6 @@
 // Snippets of the unified-file editor: the skeleton, the nine orchestra headers and the tag list,
 // as texts and as inserted at the caret of the main pane.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/TextRules.h"
 
 using namespace zs;
 
@@ -145,6 +147,50 @@ TEST_F(CsdSnippets, TagInSplitViewReachesTheSecondPaneAtOnce) {
     EXPECT_EQ(f.LEDIT1->Text(), "<CsOptions>\r\n" + text);
     EXPECT_EQ(f.LEDIT2->Text(), f.LEDIT1->Text());
     EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), scrolled);
+}
+
+// Inserted text takes the document's own line ends: a document with LF line ends gets no CR
+// from the template, a header or a tag, and Enter keeps typing LF.
+TEST_F(CsdSnippets, InsertedTextTakesTheDocumentsLineEnds) {
+    test::TempDir dir;
+    struct Case {
+        QByteArray file;
+        QString eol;
+    };
+    const Case cases[] = {{"; a score\nf1 0 1\n", "\n"},
+                          {"; a score\r\nf1 0 1\r\n", "\r\n"},
+                          {"; old\rf1 0 1\r", "\r"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString path = dir.file("lines.csd");
+        ASSERT_TRUE(test::WriteFile(path, c.file));
+        Module1().CsdFilePath = path;
+        FormCSD& f = FormInstance<FormCSD>::Get();
+        f.Show();
+        test::Pump(20);
+        Select(f, 0, 0);
+        f.Action("menuTemplateCSD")->trigger();
+        f.Action(kOrchestraHeaderItems[4].name)->trigger();
+        f.List1->setCurrentRow(int(Module1().CsdKeywords.indexOf("<CsLicence>")) - 1);
+        f.InsertCsdKeyword();
+        f.LEDIT1->SetFocus();
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Return);
+        const QString text = f.LEDIT1->Text();
+        EXPECT_EQ(WithLineEnds(text, c.eol), text);
+        EXPECT_TRUE(text.contains("nchnls = 2" + c.eol + "<CsLicence>" + c.eol + c.eol + "; "));
+        EXPECT_TRUE(text.endsWith(c.eol + "f1 0 1" + c.eol));
+        f.LEDIT1->ClearModify(2);
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
+
+    // A document without a line end yet takes the template's, and Enter follows it.
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("x");
+    Select(f, 1, 1);
+    f.Action("menuTemplateCSD")->trigger();
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Return);
+    EXPECT_EQ(f.LEDIT1->Text().toUtf8(), "x" + kSkeleton + "\r\n");
 }
 
 TEST_F(CsdSnippets, AnEmptyTagItemCountsAsFoundInAnyText) {

@@ -106,3 +106,23 @@ TEST(TextRules, ColoursKeepRedInTheLowByte) {
     EXPECT_EQ(ToQColor(*ToInt32(Val(" 255"))), QColor(255, 0, 0));
     EXPECT_EQ(FromQColor(QColor::fromHsv(0, 255, 255)), RGB(255, 0, 0));
 }
+
+TEST(TextRules, LineEndsFoundAndMadeOne) {
+    const struct {
+        const char* text;
+        const char* first;
+        const char* asLf;
+        const char* asCrLf;
+    } cases[] = {
+        {"", "", "", ""},
+        {"no end", "", "no end", "no end"},
+        {"a\r\nb\nc\rd\r", "\r\n", "a\nb\nc\nd\n", "a\r\nb\r\nc\r\nd\r\n"},
+        {"a\nb\r\n", "\n", "a\nb\n", "a\r\nb\r\n"},
+        {"\r\r\n\n", "\r", "\n\n\n", "\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstLineEnd(c.text), c.first) << c.text;
+        EXPECT_EQ(WithLineEnds(c.text, "\n"), c.asLf) << c.text;
+        EXPECT_EQ(WithLineEnds(c.text, "\r\n"), c.asCrLf) << c.text;
+    }
+}
