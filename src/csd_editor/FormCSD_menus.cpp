@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "analysis/AnalysisWindows.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/ToolbarIcons.h"
@@ -355,6 +356,20 @@ void FormCSD::ConnectWindowCommands() {
     on(QStringLiteral("buttonWinsound"), &FormCSD::RunWinsound);
     on(QStringLiteral("menuCSoundAV"), &FormCSD::RunCSoundAV);
     on(QStringLiteral("buttonDirectCsound"), &FormCSD::RunCSoundAV);
+
+    // Analysis windows: the launcher from the toolbar button itself, each tool from the menu
+    // and from the button's drop-down.
+    const std::pair<const char*, AnalysisWindow> analysis[] = {
+        {"buttonAnalisi", AnalysisWindow::Launcher}, {"menuHetro", AnalysisWindow::Hetro},
+        {"buttonHetro", AnalysisWindow::Hetro},      {"menuLPAnal", AnalysisWindow::LPAnal},
+        {"buttonLPAnal", AnalysisWindow::LPAnal},    {"menuPVAnal", AnalysisWindow::PVAnal},
+        {"buttonPVAnal", AnalysisWindow::PVAnal},    {"menuPVLook", AnalysisWindow::PVLook},
+        {"buttonPVLook", AnalysisWindow::PVLook},    {"menuCVAnal", AnalysisWindow::CVAnal},
+        {"buttonCVAnal", AnalysisWindow::CVAnal},    {"menuDNoise", AnalysisWindow::DNoise},
+        {"buttonDNoise", AnalysisWindow::DNoise},    {"menuSndInfo", AnalysisWindow::SndInfo},
+        {"buttonSndInfo", AnalysisWindow::SndInfo}};
+    for (const auto& [name, which] : analysis)
+        on(QLatin1String(name), [this, kind = which] { ShowAnalysisWindow(kind, this); });
 }
 
 }  // namespace zs

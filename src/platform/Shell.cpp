@@ -68,7 +68,12 @@ void PrepareProcess(QProcess& process, const ShellJob& job, const QString& progr
     process.setArguments(job.arguments);
     if (!job.workingFolder.isEmpty()) process.setWorkingDirectory(job.workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (job.hidden) {
+    if (!job.outputFile.isEmpty()) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(job.outputFile, QIODevice::Truncate);
+    } else if (job.captureOutput) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    } else if (job.hidden) {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
     } else {
@@ -108,6 +113,8 @@ class ProcessRun final : public Shell::Run {
     }
 
     bool Finished() const override { return process_->state() == QProcess::NotRunning; }
+
+    QByteArray ReadOutput() override { return process_->readAllStandardOutput(); }
 
     int ExitCode() const override {
         if (!Finished() || process_->exitStatus() != QProcess::NormalExit) return -1;

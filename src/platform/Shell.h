@@ -2,6 +2,7 @@
 // terminating it with its process group, and a monotonic tick count.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,7 +17,11 @@ struct ShellJob {
     QStringList arguments;  // each path is one argument whatever it holds
     QString workingFolder;  // empty: inherit the program's own working folder
     bool hidden = true;     // hidden: null stdin/stdout/stderr; visible: inherits the output
-    QString commandLine;    // the command-line text as shown to the user (display only)
+    // In place of either: standard output and error together into this file (replaced), or,
+    // with captureOutput, into a pipe that Run::ReadOutput empties.
+    QString outputFile;
+    bool captureOutput = false;
+    QString commandLine;  // the command-line text as shown to the user (display only)
 };
 
 // Splits a flag text the user typed into arguments, by blanks and double quotes.
@@ -38,6 +43,8 @@ class Shell {
         virtual int ExitCode() const = 0;
         // Kills the whole process group at once.
         virtual void Terminate() = 0;
+        // What a run with captureOutput has written since the last call.
+        virtual QByteArray ReadOutput() { return {}; }
     };
     // Why a run did not start: no such program, or a file that cannot be executed (or a
     // failure of the start itself).

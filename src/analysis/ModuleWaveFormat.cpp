@@ -1,0 +1,129 @@
+// The WAV header reader and the report of the sound-file information dialog.
+#include "analysis/ModuleWaveFormat.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLocale>
+#include <QtEndian>
+
+#include "platform/TextRules.h"
+
+namespace zs {
+namespace {
+
+constexpr qint64 kLargestHeader = 32767;
+
+bool ReadExactly(QIODevice& device, char* into, qint64 size) {
+    return device.read(into, size) == size;
+}
+
+int32_t Le32At(const char* p) {
+    return qFromLittleEndian<qint32>(p);
+}
+int16_t Le16At(const char* p) {
+    return qFromLittleEndian<qint16>(p);
+}
+
+// Position after a chunk of the given size that starts its body at pos: the size plus a pad
+// byte when it is odd; a negative size skips nothing.
+qint64 AfterChunk(qint64 pos, int32_t size) {
+    if (size < 0) return pos;
+    return pos + size + (size & 1);
+}
+
+QString TwoDigits(qint64 v) {
+    if (v < 0) return QLatin1Char('-') + TwoDigits(-v);
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+WaveHeaderInfo ReadWaveHeader(QIODevice& device) {
+    if (!device.isOpen() || !device.seek(0)) return {};
+    char head[12];
+    if (!ReadExactly(device, head, 12)) return {};
+    if (QByteArrayView(head, 4) != "RIFF" || QByteArrayView(head + 8, 4) != "WAVE") return {};
+
+    WaveHeaderInfo info;
+    bool haveFormat = false;
+    qint64 pos = 12;
+    // Every turn moves at least eight bytes on, and a header past the largest one the result
+    // can hold is refused, so the walk always ends.
+    for (;;) {
+        if (pos > kLargestHeader || !device.seek(pos)) return {};
+        char chunk[8];
+        if (!ReadExactly(device, chunk, 8)) return {};
+        pos += 8;
+        const QByteArrayView id(chunk, 4);
+        const int32_t size = Le32At(chunk + 4);
+        if (!haveFormat && id == "fmt ") {
+            if (size < 16) return {};
+            char format[16];
+            if (!ReadExactly(device, format, 16)) return {};
+            info.FormatTag = Le16At(format);
+            info.Channels = Le16At(format + 2);
+            info.SampleRate = Le32At(format + 4);
+            info.AvgBytesPerSec = Le32At(format + 8);
+            info.BlockAlign = Le16At(format + 12);
+            info.BitsPerSample = Le16At(format + 14);
+            haveFormat = true;
+            pos = AfterChunk(pos, size);
+            continue;
+        }
+        if (id == "data") {
+            // Sound data before any format chunk cannot be described.
+            if (!haveFormat || pos > kLargestHeader) return {};
+            info.DataSize = size;
+            info.HeaderSize = static_cast<int16_t>(pos);
+            return info;
+        }
+        pos = AfterChunk(pos, size);
+    }
+}
+
+WaveHeaderInfo ReadWaveHeader(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return ReadWaveHeader(file);
+}
+
+WaveHeaderInfo ReadWaveHeaderFromBytes(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    return ReadWaveHeader(buffer);
+}
+
+QString GroupedNumber(qint64 value) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    const qint64 magnitude = value < 0 ? -value : value;
+    QString digits = locale.toString(magnitude);
+    if (magnitude < 10) digits.prepend(locale.zeroDigit());
+    return value < 0 ? locale.negativeSign() + digits : digits;
+}
+
+QString WaveInfoReport(const WaveHeaderInfo& info, qint64 fileSize) {
+    qint64 samples = 0;
+    if (info.BlockAlign != 0) {
+        if (const auto fits = ToInt32(double(info.DataSize) / info.BlockAlign)) samples = *fits;
+    }
+    const qint64 seconds = info.AvgBytesPerSec != 0 ? info.DataSize / info.AvgBytesPerSec : 0;
+    const QString duration = TwoDigits(seconds / 3600) + QLatin1Char(':') +
+                             TwoDigits((seconds / 60) % 60) + QLatin1Char(':') +
+                             TwoDigits(seconds % 60);
+    const QString crlf = QStringLiteral("\r\n");
+    const QString between = QStringLiteral("  -  ");
+    return QStringLiteral("SampleRate:  ") + QString::number(info.SampleRate) + between +
+           QStringLiteral("Bits:  ") + QString::number(info.BitsPerSample) + between +
+           QStringLiteral("Channels:  ") + QString::number(info.Channels) + crlf + crlf +
+           QStringLiteral("Samples:  ") + GroupedNumber(samples) + crlf +
+           QStringLiteral("Header size:  ") + QString::number(info.HeaderSize) + between +
+           QStringLiteral("DataSize:  ") + GroupedNumber(info.DataSize) + crlf +
+           QStringLiteral("FileSize:  ") + GroupedNumber(fileSize) + between +
+           QStringLiteral("Duration (hh:mm:ss):  ") + duration + crlf + crlf +
+           QStringLiteral("AvgBytesPerSec:  ") + GroupedNumber(info.AvgBytesPerSec) + between +
+           QStringLiteral("BlockAlign:  ") + QString::number(info.BlockAlign);
+}
+
+}  // namespace zs

@@ -1,0 +1,161 @@
+// The analysis dialogs with the real Csound on a one-second WAV the test renders: each utility
+// with its defaults writes its file, dnoise cleans against a noise file, the pvlook viewer shows
+// a listing and leaves no listing file, and the sound-file information shows the WAV's figures.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "../platform/WaveFixtures.h"
+#include "AnalysisTestSupport.h"
+#include "analysis/FormCVAnal.h"
+#include "analysis/FormDNoise.h"
+#include "analysis/FormHetro.h"
+#include "analysis/FormLPAnal.h"
+#include "analysis/FormPVAnal.h"
+#include "analysis/FormPVLook.h"
+#include "analysis/FormSNDInfo.h"
+#include "analysis/UtilityOutputWindow.h"
+#include "app/Module1.h"
+#include "platform/CommonDialog.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/RichTextBox.h"
+
+using namespace zs;
+
+namespace {
+
+class RealCsound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModule1();
+        DialogScript::Clear();
+        Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+        ASSERT_FALSE(Module1().CsoundExePath.isEmpty()) << "csound is not installed";
+        wav = test::RenderCsoundWav(dir.path(), "voice.wav");
+        ASSERT_FALSE(wav.isEmpty());
+    }
+    void TearDown() override {
+        test::CloseOutputWindows();
+        test::Pump();
+        ResetModule1();
+    }
+
+    // Browse to the WAV, Analyze with the defaults, and wait for the run's end.
+    template <class T>
+    UtilityOutputWindow* AnalyzeWithDefaults(const std::function<void(T&)>& more = nullptr) {
+        T& form = test::OpenDialog<T>();
+        DialogScript::Answers({wav});
+        form.Command1->click();
+        if (more) more(form);
+        form.CommandAnalyze->click();
+        auto* output = qobject_cast<UtilityOutputWindow*>(form.LastOutputWindow());
+        if (output) test::WaitUntil([output] { return output->Ended(); }, 120000);
+        form.Unload();
+        return output;
+    }
+
+    test::TempDir dir;
+    QString wav;
+};
+
+}  // namespace
+
+TEST_F(RealCsound, EachAnalysisWritesItsFileWithTheDefaults) {
+    const struct {
+        const char* file;
+        std::function<UtilityOutputWindow*()> run;
+    } cases[] = {
+        {"voice.het", [this] { return AnalyzeWithDefaults<FormHetro>(); }},
+        {"voice.lp", [this] { return AnalyzeWithDefaults<FormLPAnal>(); }},
+        {"voice.pv", [this] { return AnalyzeWithDefaults<FormPVAnal>(); }},
+        {"voice.cv", [this] { return AnalyzeWithDefaults<FormCVAnal>(); }},
+    };
+    for (const auto& c : cases) {
+        UtilityOutputWindow* output = c.run();
+        ASSERT_NE(output, nullptr) << c.file;
+        EXPECT_EQ(output->ExitStatus(), 0) << output->TextOutput->toPlainText().toStdString();
+        EXPECT_GT(QFileInfo(dir.file(c.file)).size(), 1000) << c.file;
+        // Plain messages: no colour codes reach the window.
+        EXPECT_FALSE(output->TextOutput->toPlainText().contains(QChar(27))) << c.file;
+    }
+}
+
+TEST_F(RealCsound, DnoiseWithANoiseFileAndTheDefaultsCleansTheRecording) {
+    test::RenderCsoundWav(dir.path(), "hiss.wav");
+    UtilityOutputWindow* output = AnalyzeWithDefaults<FormDNoise>([this](FormDNoise& form) {
+        DialogScript::Answers({dir.file("hiss.wav")});
+        form.Command2->click();
+    });
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->ExitStatus(), 0) << output->TextOutput->toPlainText().toStdString();
+    EXPECT_FALSE(output->TextOutput->toPlainText().contains("not enough samples"));
+    EXPECT_GT(QFileInfo(dir.file("voice.den")).size(), 100000);
+}
+
+TEST_F(RealCsound, PvlookViewerShowsTheListingAndLeavesNoListingFile) {
+    ASSERT_EQ(AnalyzeWithDefaults<FormPVAnal>()->ExitStatus(), 0);
+    const QString listing = paths::UserDataFile("pv_temp.txt");
+    auto& form = test::OpenDialog<FormPVLook>();
+    DialogScript::Answers({dir.file("voice.pv")});
+    form.Command1->click();
+    form.TextFlags[1]->setText("3");
+    form.TextFlags[3]->setText("4");
+    form.CommandAnalyze->click();
+    const QString text = form.RtfPVLook->Text();
+    EXPECT_TRUE(text.contains("Number of Bins Shown: 3")) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains("Bin 3 Amps."));
+    EXPECT_FALSE(text.contains("Bin 4 "));
+    EXPECT_FALSE(text.contains("Reading Data:"));
+    EXPECT_FALSE(QFileInfo::exists(listing));
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+
+    // A file pvlook cannot read gives its complaint, not an old listing.
+    test::WriteFile(dir.file("bad.pv"), "not an analysis");
+    DialogScript::Answers({dir.file("bad.pv")});
+    form.Command1->click();
+    form.CommandAnalyze->click();
+    EXPECT_FALSE(form.RtfPVLook->Text().contains("Bin 1"));
+    EXPECT_FALSE(QFileInfo::exists(listing));
+    form.Unload();
+}
+
+TEST_F(RealCsound, SoundFileInformationOfTheRenderedWav) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto& form = test::OpenDialog<FormSNDInfo>();
+    EXPECT_EQ(form.windowTitle(), "SNDINFO - Get Soundfile Information");
+    DialogScript::Answers({wav});
+    form.Command1->click();
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    EXPECT_EQ(DialogScript::Requests()[0].filter, "Wav files (*.wav)|*.wav");
+    EXPECT_EQ(form.LabelInput->text(), wav);
+    EXPECT_EQ(form.InfoText(),
+              "SampleRate:  44100  -  Bits:  16  -  Channels:  2\r\n\r\n"
+              "Samples:  44,100\r\n"
+              "Header size:  44  -  DataSize:  176,400\r\n"
+              "FileSize:  176,444  -  Duration (hh:mm:ss):  00:00:01\r\n\r\n"
+              "AvgBytesPerSec:  176,400  -  BlockAlign:  4");
+    EXPECT_TRUE(form.LabelInfo->text().contains("Samples:  44,100\nHeader size:  44"));
+
+    // A name in another letter case passes; another extension is refused in the label.
+    QFile::copy(wav, dir.file("copy.Wav"));
+    DialogScript::Answers({dir.file("copy.Wav"), dir.file("voice.aiff"), ""});
+    form.Command1->click();
+    EXPECT_TRUE(form.InfoText().contains("Samples:  44,100"));
+    form.Command1->click();
+    EXPECT_EQ(form.InfoText(), "Cannot display informations: File is not a valid wave format!");
+    form.Command1->click();  // cancelled: both labels stay
+    EXPECT_EQ(form.LabelInput->text(), dir.file("voice.aiff"));
+    EXPECT_EQ(form.InfoText(), "Cannot display informations: File is not a valid wave format!");
+    form.CommandExit->click();
+    EXPECT_FALSE(form.IsLoaded());
+    QLocale::setDefault(QLocale::system());
+}

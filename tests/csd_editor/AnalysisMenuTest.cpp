@@ -1,0 +1,85 @@
+// The analysis and sound-information commands of the editor's Tools menu and toolbar: each
+// menu item and drop-down entry shows its window modally above the editor, and the toolbar
+// button itself shows the launcher.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "analysis/FormAnalisi.h"
+#include "analysis/FormCVAnal.h"
+#include "analysis/FormDNoise.h"
+#include "analysis/FormHetro.h"
+#include "analysis/FormLPAnal.h"
+#include "analysis/FormPVAnal.h"
+#include "analysis/FormPVLook.h"
+#include "analysis/FormSNDInfo.h"
+#include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
+
+using namespace zs;
+
+namespace {
+
+// Arms a check of the window of kind T once it shows: it must be modal above the editor; then
+// it is closed with Esc as a composer would. Returns where the answer lands.
+template <class T>
+std::function<bool()> ExpectShownAbove(QWidget* editor) {
+    auto seen = std::make_shared<bool>(false);
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, editor] {
+        T* form = FormInstance<T>::Peek();
+        if (!form || !form->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = form->parentWidget() == editor && form->isModal();
+        int esc = Qt::Key_Escape;
+        form->Form_KeyDown(esc, Qt::NoModifier);
+    });
+    timer->start(20);
+    return [seen, timer = QPointer<QTimer>(timer)] {
+        if (timer) timer->deleteLater();
+        return *seen;
+    };
+}
+
+}  // namespace
+
+TEST(AnalysisCommands, MenuItemsDropDownEntriesAndTheButtonShowTheirWindows) {
+    ResetModule1();
+    FormCSD& editor = FormInstance<FormCSD>::Get();
+    editor.Show();
+    const struct {
+        const char* action;
+        std::function<std::function<bool()>(QWidget*)> arm;
+    } cases[] = {
+        {"buttonAnalisi", &ExpectShownAbove<FormAnalisi>},
+        {"menuHetro", &ExpectShownAbove<FormHetro>},
+        {"buttonHetro", &ExpectShownAbove<FormHetro>},
+        {"menuLPAnal", &ExpectShownAbove<FormLPAnal>},
+        {"buttonLPAnal", &ExpectShownAbove<FormLPAnal>},
+        {"menuPVAnal", &ExpectShownAbove<FormPVAnal>},
+        {"buttonPVAnal", &ExpectShownAbove<FormPVAnal>},
+        {"menuPVLook", &ExpectShownAbove<FormPVLook>},
+        {"buttonPVLook", &ExpectShownAbove<FormPVLook>},
+        {"menuCVAnal", &ExpectShownAbove<FormCVAnal>},
+        {"buttonCVAnal", &ExpectShownAbove<FormCVAnal>},
+        {"menuDNoise", &ExpectShownAbove<FormDNoise>},
+        {"buttonDNoise", &ExpectShownAbove<FormDNoise>},
+        {"menuSndInfo", &ExpectShownAbove<FormSNDInfo>},
+        {"buttonSndInfo", &ExpectShownAbove<FormSNDInfo>},
+    };
+    for (const auto& c : cases) {
+        QAction* action = editor.findChild<QAction*>(c.action);
+        ASSERT_NE(action, nullptr) << c.action;
+        const auto shown = c.arm(&editor);
+        action->trigger();  // returns once the modal window has closed
+        EXPECT_TRUE(shown()) << c.action;
+        test::Pump();
+    }
+    editor.Unload();
+    test::Pump();
+    ResetModule1();
+}
