@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ColourSet.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/SharedProcedures.h"
@@ -111,27 +112,11 @@ void Form1::ReadColors() {
     SharedState& m = Module1();
     // A stored colour is the text's leading number; an empty one takes its default, which
     // for back colours is the background colour just read.
-    auto color = [](const QString& name, int32_t fallback) {
-        const QString text = ReadUser(kColorsKey, name);
-        if (text.isEmpty()) return fallback;
-        const auto v = ToInt32(Val(text));
-        return v ? *v : fallback;
-    };
-    m.BackgroundColor = color(QStringLiteral("ColorBackground"), RGB(255, 255, 255));
-    m.PlainTextColor = color(QStringLiteral("ColorText"), RGB(0, 0, 0));
-    m.OrchestraColor = color(QStringLiteral("ColorOrchestra"), RGB(0, 0, 255));
-    m.OrchestraBackColor = color(QStringLiteral("ColorOrchestraBK"), m.BackgroundColor);
-    m.CsdTagColor = color(QStringLiteral("ColorCSD"), RGB(220, 0, 110));
-    m.CsdTagBackColor = color(QStringLiteral("ColorCSDBK"), m.BackgroundColor);
-    m.RemindersColor = color(QStringLiteral("ColorReminders"), RGB(0, 150, 0));
-    m.FilesColor = color(QStringLiteral("ColorFiles"), RGB(150, 0, 0));
-    m.FilesBackColor = color(QStringLiteral("ColorFilesBK"), m.BackgroundColor);
-    m.MacroColor = color(QStringLiteral("ColorMacro"), RGB(160, 50, 160));
-    m.MacroBackColor = color(QStringLiteral("ColorMacroBK"), m.BackgroundColor);
-    m.SelectionBackColor = color(QStringLiteral("ColorSelectionBack"), RGB(0, 0, 0));
-    m.SelectionForeColor = color(QStringLiteral("ColorSelectionFore"), RGB(255, 255, 255));
-    m.InstrEndinColor = color(QStringLiteral("ColorInstrEndin"), m.OrchestraColor);
-    m.InstrEndinBackColor = color(QStringLiteral("ColorInstrEndinBK"), m.BackgroundColor);
+    for (const ColourEntry& entry : ColourSet()) {
+        const QString text = ReadUser(kColorsKey, QString::fromLatin1(entry.storedName));
+        const auto value = text.isEmpty() ? std::nullopt : ToInt32(Val(text));
+        m.*entry.variable = value ? *value : DefaultColour(entry, m);
+    }
 }
 
 void Form1::ReadDataFiles() {

@@ -96,6 +96,8 @@ class FormCSD : public Form {
     void ShowAllPanels();
     void menuWindow_Click();
     void SnapWindowHalf(WindowHalf half);
+    // The settings dialog, applying to this window's panes.
+    void menuFilePreferenze_Click();
     // Font commands.
     void menuFontSize_Click(int index);
     void menuFormatoTipocarattere_Click();

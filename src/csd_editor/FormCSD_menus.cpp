@@ -301,6 +301,7 @@ void FormCSD::ConnectWindowCommands() {
     connect(PicNumeri, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri_MouseDown);
     connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri2_MouseDown);
 
+    on(QStringLiteral("menuFilePreferenze"), &FormCSD::menuFilePreferenze_Click);
     // Font commands.
     connect(menuFontSize[0], &QAction::triggered, this, [this] { menuFontSize_Click(0); });
     on(QStringLiteral("menuFormatoTipocarattere"), &FormCSD::menuFormatoTipocarattere_Click);

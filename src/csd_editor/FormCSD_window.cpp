@@ -1,7 +1,9 @@
-// The unified-file editor window: mouse wheel, font commands and the toolbar's help buttons.
+// The unified-file editor window: mouse wheel, settings and font commands, and the toolbar's
+// help buttons.
 #include <QAction>
-#include <QApplication>
 
+#include "app/FormFont.h"
+#include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
@@ -47,11 +49,18 @@ void PlainFace(LeditControl* pane, const QString& face) {
 }
 }  // namespace
 
+void FormCSD::menuFilePreferenze_Click() {
+    Module1().ActiveEditorKind = QStringLiteral("CSD");
+    FormInstance<FormImpostazioni>::Get().Show(true, this);
+}
+
 void FormCSD::menuFormatoTipocarattere_Click() {
     SharedState& m = Module1();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The editor-font chooser leaves the chosen face in EditorFontName.
-    QApplication::restoreOverrideCursor();
+    // The hourglass is this window's own pointer; the chooser shows its own.
+    setCursor(Qt::WaitCursor);
+    // The chooser leaves the chosen face in EditorFontName (unchanged when cancelled).
+    FormInstance<FormFont>::Get().Show(true, this);
+    unsetCursor();
     PicNumeri->SetFontFace(m.EditorFontName, PicNumeri->Font().pointSizeF());
     PlainFace(LEDIT1, m.EditorFontName);
     Form_Resize();

@@ -214,4 +214,12 @@ void Form::SetMaximized() {
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void Form::CentreOnScreen() {
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
 }  // namespace zs

@@ -51,6 +51,8 @@ class Form : public QWidget {
     void MoveTw(int left, int top, int width, int height);
     bool IsMaximized() const;
     void SetMaximized();
+    // Places the window in the middle of its screen's work area.
+    void CentreOnScreen();
 
     // Number of loaded windows; the program ends when the last one unloads.
     static int LoadedCount();

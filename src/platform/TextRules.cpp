@@ -1,6 +1,7 @@
 // Number and text rules shared by every window.
 #include "platform/TextRules.h"
 
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -78,6 +79,13 @@ double Val(const QString& text) {
     }
     if (value == 0.0) return 0.0;  // never a negative zero
     return negative ? -value : value;
+}
+
+bool IsNumberText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = TrimBlanks(text);
+    return !t.isEmpty() && number.match(t).hasMatch();
 }
 
 double RoundHalfEven(double v) {

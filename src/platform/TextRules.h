@@ -16,6 +16,11 @@ namespace zs {
 // which every ToIntN below refuses.
 double Val(const QString& text);
 
+// Whether a text reads as a number: blanks around it, an optional sign, digits with at most
+// one decimal point, and an optional exponent. The empty text is no number. Such a text's
+// Val is that number.
+bool IsNumberText(const QString& text);
+
 // Nearest whole number; a half goes to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // Infinity and NaN come back unchanged.
 double RoundHalfEven(double v);

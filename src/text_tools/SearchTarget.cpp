@@ -1,8 +1,6 @@
 // Target pane look-up and the number rules of the search dialogs.
 #include "text_tools/SearchTarget.h"
 
-#include <QRegularExpression>
-
 #include "csd_editor/FormCSD.h"
 #include "platform/Form.h"
 #include "platform/LeditControl.h"
@@ -29,13 +27,6 @@ QString SearchTargetCaption(const QString& base, const QString& target, const QS
     if (target == QLatin1String("ORCHESTRA")) return base + QStringLiteral(" (Orchestra)");
     if (target == QLatin1String("SCORE")) return base + QStringLiteral(" (Score)");
     return other;
-}
-
-bool IsNumberText(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = TrimBlanks(text);
-    return !t.isEmpty() && number.match(t).hasMatch();
 }
 
 int LineNumberOf(const QString& text) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/TextRules.h"
+
 namespace zs {
 
 class LeditControl;
@@ -17,10 +19,6 @@ LeditControl* SearchTargetPane(const QString& target);
 // A dialog caption for a target: the base for "CSD", the base with " (Orchestra)" or
 // " (Score)" for the project panes, and `other` for any other value.
 QString SearchTargetCaption(const QString& base, const QString& target, const QString& other);
-
-// Whether a text reads as a number: blanks around it, an optional sign, digits with at most
-// one decimal point, and an optional exponent. The empty text is no number.
-bool IsNumberText(const QString& text);
 
 // The line a go-to-line text names: the number rounded to the nearest whole number (a half to
 // the even neighbour); 0 when it does not fit a 32-bit line number. Call only for a text that

@@ -1,9 +1,13 @@
 // Helpers of the unified-file editor tests.
 #include "CsdTestSupport.h"
 
+#include <Qsci/qsciscintilla.h>
+#include <gtest/gtest.h>
+
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
+#include "platform/LeditControl.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
 
@@ -54,6 +58,18 @@ void LoadOpcodeFixture(const QString& path) {
     WriteFile(path, bytes);
     ReadOpcodeTable(path);
     BuildOpcodeLetterIndex();
+}
+
+std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
+                                int skip) {
+    qsizetype at = -1;
+    for (int i = 0; i <= skip; ++i) at = text.indexOf(what, at + 1);
+    EXPECT_GE(at, 0) << what.toStdString();
+    const long byte = text.left(at).toUtf8().size();
+    QsciScintilla* sci = pane->Engine();
+    const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, byte);
+    return {sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style),
+            sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style)};
 }
 
 }  // namespace zs::test

@@ -2,6 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+
+namespace zs {
+class LeditControl;
+}
 
 namespace zs::test {
 
@@ -14,5 +19,10 @@ void LoadDataTables();
 
 // Writes a small opcode table (oscil, oscili, reverb, among others) to path and reads it.
 void LoadOpcodeFixture(const QString& path);
+
+// The colours (fore, back; 0x00BBGGRR) a pane draws the character at the start of the
+// (skip + 1)-th occurrence of `what` in its text `text` with.
+std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
+                                int skip = 0);
 
 }  // namespace zs::test

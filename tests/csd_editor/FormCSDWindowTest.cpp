@@ -80,19 +80,6 @@ class CsdWindow : public ::testing::Test {
     }
 };
 
-// Colours the pane gives the character at a text position (pixels drawn), 0x00BBGGRR.
-std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
-                                int skip = 0) {
-    qsizetype at = -1;
-    for (int i = 0; i <= skip; ++i) at = text.indexOf(what, at + 1);
-    EXPECT_GE(at, 0) << what.toStdString();
-    const long byte = text.left(at).toUtf8().size();
-    QsciScintilla* sci = pane->Engine();
-    const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, byte);
-    return {sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style),
-            sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style)};
-}
-
 }  // namespace
 
 TEST_F(CsdWindow, CaptionShowsTheDocumentPathOrUntitled) {
@@ -143,13 +130,13 @@ TEST_F(CsdWindow, PanesAreColouredWordByWordThroughTheWindow) {
         {"Oscil", 0, C(m.PlainTextColor, m.BackgroundColor)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ColoursAt(f.LEDIT1, text, c.what, c.skip), c.expected) << c.what.toStdString();
+        EXPECT_EQ(test::ColoursAt(f.LEDIT1, text, c.what, c.skip), c.expected) << c.what.toStdString();
 
     // A colour change shows as soon as the pane is redrawn.
     Module1().OrchestraColor = RGB(10, 20, 30);
     f.LEDIT1->Redraw();
     test::Pump(20);
-    EXPECT_EQ(ColoursAt(f.LEDIT1, text, "oscil").first, RGB(10, 20, 30));
+    EXPECT_EQ(test::ColoursAt(f.LEDIT1, text, "oscil").first, RGB(10, 20, 30));
 }
 
 TEST_F(CsdWindow, TypingAnOpcodeShowsItsDescriptionAndSyntax) {

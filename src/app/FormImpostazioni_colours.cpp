@@ -1,0 +1,205 @@
+// The settings dialog's colour page: fifteen swatches, the colour dialog and Default; each
+// change reaches the panes of the window that opened the dialog at once.
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "app/ColourSet.h"
+#include "app/FormImpostazioni.h"
+#include "app/Module1.h"
+#include "csd_editor/EditorPanes.h"
+#include "platform/LeditControl.h"
+#include "platform/TextRules.h"
+
+namespace zs {
+
+ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    setMinimumSize(42, 22);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ColourSwatch::SetBackColor(int32_t color) {
+    backColor_ = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToQColor(color));
+    setPalette(p);
+    update();
+}
+
+void ColourSwatch::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) emit Click();
+}
+
+namespace {
+// Which pane member a swatch's colour is, where it is one.
+enum class PaneMember { None, BackColor, ForeColor, BackColorSelected, ForeColorSelected };
+
+struct SwatchRule {
+    ColourSwatch* FormImpostazioni::*swatch;
+    int32_t SharedState::*variable;
+    PaneMember member;
+};
+
+const SwatchRule kSwatches[] = {
+    {&FormImpostazioni::picBackColor, &SharedState::BackgroundColor, PaneMember::BackColor},
+    {&FormImpostazioni::picForeColor, &SharedState::PlainTextColor, PaneMember::None},
+    {&FormImpostazioni::picSelectionBack, &SharedState::SelectionBackColor,
+     PaneMember::BackColorSelected},
+    {&FormImpostazioni::picSelectionFore, &SharedState::SelectionForeColor,
+     PaneMember::ForeColorSelected},
+    {&FormImpostazioni::picRem, &SharedState::RemindersColor, PaneMember::ForeColor},
+    {&FormImpostazioni::picOrchestra, &SharedState::OrchestraColor, PaneMember::None},
+    {&FormImpostazioni::picOrchestraBK, &SharedState::OrchestraBackColor, PaneMember::None},
+    {&FormImpostazioni::picScore, &SharedState::CsdTagColor, PaneMember::None},
+    {&FormImpostazioni::picScoreBK, &SharedState::CsdTagBackColor, PaneMember::None},
+    {&FormImpostazioni::picMacros, &SharedState::MacroColor, PaneMember::None},
+    {&FormImpostazioni::picMacrosBK, &SharedState::MacroBackColor, PaneMember::None},
+    {&FormImpostazioni::picInstrEndin, &SharedState::InstrEndinColor, PaneMember::None},
+    {&FormImpostazioni::picInstrEndinBK, &SharedState::InstrEndinBackColor, PaneMember::None},
+    {&FormImpostazioni::picFiles, &SharedState::FilesColor, PaneMember::None},
+    {&FormImpostazioni::picFilesBK, &SharedState::FilesBackColor, PaneMember::None},
+};
+
+void SetPaneMember(LeditControl* pane, PaneMember member, int32_t color) {
+    switch (member) {
+        case PaneMember::BackColor:
+            pane->SetBackColor(color);
+            break;
+        case PaneMember::ForeColor:
+            pane->SetForeColor(color);
+            break;
+        case PaneMember::BackColorSelected:
+            pane->SetBackColorSelected(color);
+            break;
+        case PaneMember::ForeColorSelected:
+            pane->SetForeColorSelected(color);
+            break;
+        case PaneMember::None:
+            break;
+    }
+}
+}  // namespace
+
+void FormImpostazioni::BuildColourPage() {
+    auto swatch = [](QWidget* parent, ColourSwatch*& member, const char* name) {
+        member = new ColourSwatch(parent);
+        member->setObjectName(QString::fromLatin1(name));
+        return member;
+    };
+    Frame3 = new QGroupBox(QStringLiteral("Syntax Highlight"), FrameColors);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame4 = new QGroupBox(QStringLiteral("Text colors"), FrameColors);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Command4 = new QPushButton(QStringLiteral("Default"), FrameColors);
+    Command4->setObjectName(QStringLiteral("Command4"));
+
+    auto* grid = new QGridLayout(Frame3);
+    auto label = [this](const QString& text) { return new QLabel(text, Frame3); };
+    for (int block = 0; block < 2; ++block) {
+        grid->addWidget(label(QStringLiteral("Fore:")), 0, block * 3 + 1);
+        grid->addWidget(label(QStringLiteral("Back:")), 0, block * 3 + 2);
+    }
+    struct Row {
+        const char* label;
+        ColourSwatch** fore;
+        const char* foreName;
+        ColourSwatch** back;
+        const char* backName;
+    };
+    const Row left[] = {
+        {"Orchestra Opcode:", &picOrchestra, "picOrchestra", &picOrchestraBK, "picOrchestraBK"},
+        {"CSD Tags:", &picScore, "picScore", &picScoreBK, "picScoreBK"},
+        {"Macros:", &picMacros, "picMacros", &picMacrosBK, "picMacrosBK"},
+        {"Instr - Endin", &picInstrEndin, "picInstrEndin", &picInstrEndinBK, "picInstrEndinBK"}};
+    const Row right[] = {{"Files (\"...\"):", &picFiles, "picFiles", &picFilesBK, "picFilesBK"},
+                         {"Selection:", &picSelectionFore, "picSelectionFore", &picSelectionBack,
+                          "picSelectionBack"},
+                         {"Reminders:", &picRem, "picRem", nullptr, nullptr}};
+    auto addRows = [&](const auto& rows, int column) {
+        int r = 1;
+        for (const Row& row : rows) {
+            grid->addWidget(label(QString::fromLatin1(row.label)), r, column);
+            grid->addWidget(swatch(Frame3, *row.fore, row.foreName), r, column + 1);
+            if (row.back) grid->addWidget(swatch(Frame3, *row.back, row.backName), r, column + 2);
+            ++r;
+        }
+    };
+    addRows(left, 0);
+    addRows(right, 3);
+    grid->setColumnMinimumWidth(3, 140);
+
+    auto* text = new QGridLayout(Frame4);
+    text->addWidget(new QLabel(QStringLiteral("BackColor:"), Frame4), 0, 0);
+    text->addWidget(swatch(Frame4, picBackColor, "picBackColor"), 0, 1);
+    text->addWidget(new QLabel(QStringLiteral("ForeColor:"), Frame4), 1, 0);
+    text->addWidget(swatch(Frame4, picForeColor, "picForeColor"), 1, 1);
+
+    auto* page = new QGridLayout(FrameColors);
+    page->addWidget(Frame3, 0, 0, 1, 2);
+    page->addWidget(Frame4, 1, 0);
+    page->addWidget(Command4, 1, 1, Qt::AlignRight | Qt::AlignBottom);
+    page->setRowStretch(2, 1);
+}
+
+void FormImpostazioni::ShowColours() {
+    const SharedState& m = Module1();
+    for (const SwatchRule& rule : kSwatches) (this->*rule.swatch)->SetBackColor(m.*rule.variable);
+}
+
+bool FormImpostazioni::PickColor(ColourSwatch* swatch) {
+    CommonDialog1.CancelError = true;
+    // The first pick starts on the swatch's colour, later ones on the colour last chosen.
+    if (!colourDialogUsed_) CommonDialog1.Color = swatch->BackColor();
+    colourDialogUsed_ = true;
+    CommonDialog1.Flags = 1;
+    if (!CommonDialog1.ShowColor(this)) return false;
+    swatch->SetBackColor(CommonDialog1.Color);
+    return true;
+}
+
+void FormImpostazioni::SwatchClick(ColourSwatch* swatch) {
+    const SwatchRule* rule = nullptr;
+    for (const SwatchRule& r : kSwatches)
+        if (this->*r.swatch == swatch) rule = &r;
+    if (!rule) return;
+    // A cancelled colour dialog changes no colour (the back colours do not follow either).
+    if (!PickColor(swatch)) return;
+    SharedState& m = Module1();
+    m.*rule->variable = swatch->BackColor();
+    if (swatch == picBackColor) {
+        for (ColourSwatch* back :
+             {picOrchestraBK, picScoreBK, picFilesBK, picMacrosBK, picInstrEndinBK})
+            back->SetBackColor(m.BackgroundColor);
+        m.OrchestraBackColor = m.BackgroundColor;
+        m.CsdTagBackColor = m.BackgroundColor;
+        m.FilesBackColor = m.BackgroundColor;
+        m.MacroBackColor = m.BackgroundColor;
+        m.InstrEndinBackColor = m.BackgroundColor;
+    }
+    const auto panes = ActiveEditorPanes(m.ActiveEditorKind);
+    for (LeditControl* pane : panes)
+        if (pane) SetPaneMember(pane, rule->member, swatch->BackColor());
+    RepaintActivePanes();
+}
+
+void FormImpostazioni::Command4_Click() {
+    SharedState& m = Module1();
+    ResetColoursToDefaults(m);
+    ShowColours();
+    for (LeditControl* pane : ActiveEditorPanes(m.ActiveEditorKind))
+        if (pane) ApplyPaneColours(*pane);
+    RepaintActivePanes();
+}
+
+}  // namespace zs

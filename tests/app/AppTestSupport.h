@@ -1,0 +1,55 @@
+// Helpers of the start-up and settings tests: acting inside a window shown modally.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "TestSupport.h"
+#include "app/FormImpostazioni.h"
+#include "csd_editor/FormCSD.h"
+#include "platform/Form.h"
+#include "platform/LeditControl.h"
+#include "project_editor/FormORCSCO.h"
+
+namespace zs::test {
+
+// Acts once on the window of kind F as soon as it is shown modally (the modal showing runs
+// its own event loop, so the act comes from inside it). A window that never shows is a
+// failure after a generous wait.
+template <class F>
+void WhenModal(std::function<void(F&)> act) {
+    auto* timer = new QTimer();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+        F* f = FormInstance<F>::Peek();
+        if (f && f->IsModalShown() && f->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(*f);
+        } else if (clock->elapsed() > 30000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the window was never shown modally";
+        }
+    });
+    timer->start(10);
+}
+
+// Closes the settings dialog and both editor windows, their texts counted as unchanged.
+inline void UnloadSettingsAndEditors() {
+    if (auto* f = FormInstance<FormImpostazioni>::Peek()) f->Unload();
+    for (Form* f : std::initializer_list<Form*>{FormInstance<FormCSD>::Peek(),
+                                                FormInstance<FormORCSCO>::Peek()})
+        if (f) {
+            for (LeditControl* pane : f->findChildren<LeditControl*>()) pane->ClearModify(2);
+            f->Unload();
+        }
+    Pump();
+}
+
+}  // namespace zs::test
