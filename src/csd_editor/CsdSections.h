@@ -42,6 +42,12 @@ std::optional<CsdSplit> SplitCsd(const QString& text);
 QString ComposedCsd(const QString& orchestra, const QString& score,
                     const QString& lineEnd = QStringLiteral("\r\n"));
 
+// A section without the frame the composed layout puts around a text: the two line breaks
+// (CRLF or LF each) right after its opening tag and the two right before its closing tag,
+// each pair taken away only when it is there whole. Extracting a composed text and taking
+// the frame away gives the text back unchanged, so a round trip adds no blank lines.
+QString UnframedSection(const QString& section);
+
 // True when the file name (the part after the last "/") ends in a dot and three characters.
 bool HasFourCharacterExtension(const QString& path);
 

@@ -118,6 +118,32 @@ TEST(CsdSectionRules, ComposedTextByteForByte) {
     EXPECT_EQ(again->score.toUtf8(), "\r\n\r\n" + kSco + "\r\n\r\n");
 }
 
+TEST(CsdSectionRules, TakingTheFrameAwayGivesTheComposedTextBack) {
+    // Texts as the editors hold them: any line ends, blank lines of their own, no line end.
+    const QString texts[] = {
+        "instr 1\r\nendin\r\n",
+        "instr 1\nendin\n",
+        "\n\n\ninstr 1\nendin\n\n\n",
+        "\r\n\r\ni 1 0 1\r\n\r\n",
+        "i 1 0 1",
+        "\n",
+        "",
+        QString::fromUtf8("; caf\xc3\xa9\r\ninstr 1\rendin"),
+    };
+    for (const QString& orc : texts) {
+        for (const QString& sco : {QString("i 1 0 1\n"), orc}) {
+            const auto split = SplitCsd(ComposedCsd(orc, sco));
+            ASSERT_TRUE(split.has_value());
+            EXPECT_EQ(UnframedSection(split->orchestra), orc) << orc.toStdString();
+            EXPECT_EQ(UnframedSection(split->score), sco) << sco.toStdString();
+        }
+    }
+    // A frame missing on one side is left there; a single line break is no frame.
+    EXPECT_EQ(UnframedSection("\r\n\r\nsr = 44100\r\n"), "sr = 44100\r\n");
+    EXPECT_EQ(UnframedSection("\nsr = 44100\n\n"), "\nsr = 44100");
+    EXPECT_EQ(UnframedSection("\n\n"), "");
+}
+
 TEST(CsdSectionRules, PairNames) {
     const struct {
         const char* chosen;
