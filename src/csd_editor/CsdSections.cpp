@@ -53,35 +53,22 @@ QString ComposedCsd(const QString& orchestra, const QString& score, const QStrin
 }
 
 QString UnframedSection(const QString& section) {
-    const QLatin1String crlf("\r\n");
-    const QLatin1Char lf('\n');
-    // Length of two line breaks at the start (or end) of text from pos, 0 when not both.
-    auto leading = [&](qsizetype pos) -> qsizetype {
-        qsizetype at = pos;
-        for (int i = 0; i < 2; ++i) {
-            if (QStringView(section).mid(at).startsWith(crlf))
-                at += 2;
-            else if (at < section.size() && section.at(at) == lf)
-                at += 1;
-            else
-                return 0;
-        }
-        return at - pos;
-    };
-    auto trailing = [&](qsizetype end) -> qsizetype {
-        qsizetype at = end;
-        for (int i = 0; i < 2; ++i) {
-            if (at > 0 && section.at(at - 1) == lf)
-                at -= (at > 1 && section.at(at - 2) == QLatin1Char('\r')) ? 2 : 1;
-            else
-                return 0;
-        }
-        return end - at;
-    };
-    const qsizetype front = leading(0);
-    const qsizetype back = trailing(section.size());
-    // A section of nothing but line breaks is taken as the frame of an empty text.
-    if (front + back >= section.size()) return QString();
+    const QString crlf2 = QStringLiteral("\r\n\r\n");
+    const QString lf2 = QStringLiteral("\n\n");
+    const QString cr2 = QStringLiteral("\r\r");
+    // The frame is two line breaks of one kind; the first (or last) character tells which.
+    qsizetype front = 0;
+    if (section.startsWith(crlf2))
+        front = 4;
+    else if (section.startsWith(lf2) || section.startsWith(cr2))
+        front = 2;
+    qsizetype back = 0;
+    if (section.endsWith(crlf2))
+        back = 4;
+    else if (section.endsWith(lf2) || section.endsWith(cr2))
+        back = 2;
+    // A section of nothing but line breaks is the frame of an empty text.
+    if (front + back >= section.size()) return front > 0 || back > 0 ? QString() : section;
     return section.mid(front, section.size() - front - back);
 }
 

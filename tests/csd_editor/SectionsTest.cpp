@@ -132,10 +132,12 @@ TEST(CsdSectionRules, TakingTheFrameAwayGivesTheComposedTextBack) {
     };
     for (const QString& orc : texts) {
         for (const QString& sco : {QString("i 1 0 1\n"), orc}) {
-            const auto split = SplitCsd(ComposedCsd(orc, sco));
-            ASSERT_TRUE(split.has_value());
-            EXPECT_EQ(UnframedSection(split->orchestra), orc) << orc.toStdString();
-            EXPECT_EQ(UnframedSection(split->score), sco) << sco.toStdString();
+            for (const QString& lineEnd : {QString("\r\n"), QString("\n"), QString("\r")}) {
+                const auto split = SplitCsd(ComposedCsd(orc, sco, lineEnd));
+                ASSERT_TRUE(split.has_value());
+                EXPECT_EQ(UnframedSection(split->orchestra), orc) << orc.toStdString();
+                EXPECT_EQ(UnframedSection(split->score), sco) << sco.toStdString();
+            }
         }
     }
     // A frame missing on one side is left there; a single line break is no frame.
