@@ -7,35 +7,23 @@
 #include "platform/Shell.h"
 #include "runs/FormCSoundAV.h"
 #include "runs/FormCSoundCSD.h"
+#include "runs/RunChecks.h"
 #include "runs/RunJobs.h"
 
 namespace zs {
 namespace {
 
 // The runs work on the file on disk: it must have a name and hold what the pane shows.
-bool DocumentReadyToRun(const LeditControl* ledit, const QString& whatStarts) {
-    const QString& path = Module1().CsdFilePath;
-    if (path.isEmpty() || path == kUntitled) {
-        MsgBox(QStringLiteral("No name associated to File!\r\nYou must save it with a valid name "
-                              "before start ") +
-                   whatStarts + QStringLiteral(" (CTRL+S)"),
-               48);
+bool DocumentReadyToRun(const LeditControl* ledit, RunProgram program) {
+    if (IsUnnamedPath(Module1().CsdFilePath)) {
+        MsgBox(NotNamedMessage(QStringLiteral("File"), program), 48);
         return false;
     }
     if (ledit && ledit->IsModified(2)) {
-        MsgBox(QStringLiteral("File has changed!\r\nYou must save it before start ") + whatStarts +
-                   QStringLiteral(" (CTRL+S)"),
-               48);
+        MsgBox(NotSavedMessage(QStringLiteral("File"), program), 48);
         return false;
     }
     return true;
-}
-
-// Shows a run window modally and releases it afterwards, so each run gets a fresh window.
-template <class F>
-void ShowRunWindow(QWidget* owner) {
-    FormInstance<F>::Get().Show(true, owner);
-    if (F* form = FormInstance<F>::Peek()) form->Unload(UnloadMode::Program);
 }
 
 }  // namespace
@@ -45,11 +33,11 @@ void ShowRunWindow(QWidget* owner) {
 void FormCSD::ConnectRunCommands() {}
 
 void FormCSD::RunCsound() {
-    if (!DocumentReadyToRun(LEDIT1, QStringLiteral("CSound compiler"))) return;
+    if (!DocumentReadyToRun(LEDIT1, RunProgram::Csound)) return;
     const QString text = LEDIT1 ? LEDIT1->Text() : QString();
     if (text.isEmpty()) return;
     if (Module1().CsoundExePath.isEmpty()) {
-        MsgBox(QStringLiteral("Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!"), 48);
+        MsgBox(ProgramMissingMessage(RunProgram::Csound), 48);
         return;
     }
     // The console compile window writes its own log option.
@@ -61,12 +49,11 @@ void FormCSD::RunCsound() {
 }
 
 void FormCSD::RunWinsound() {
-    if (!DocumentReadyToRun(LEDIT1, QStringLiteral("Winsound compiler"))) return;
+    if (!DocumentReadyToRun(LEDIT1, RunProgram::Winsound)) return;
     if (!LEDIT1 || LEDIT1->IsEmpty()) return;
     const SharedState& m = Module1();
     if (m.WinsoundExePath.isEmpty()) {
-        MsgBox(QStringLiteral("Cannot find Winsound.exe!\r\nSelect File->Settings->Winsound.exe!"),
-               48);
+        MsgBox(ProgramMissingMessage(RunProgram::Winsound), 48);
         return;
     }
     if (MsgBox(QStringLiteral("Compile File?"), 33, QStringLiteral("Winsound Compiler")) != vbOK)
@@ -76,11 +63,9 @@ void FormCSD::RunWinsound() {
 }
 
 void FormCSD::RunCSoundAV() {
-    if (!DocumentReadyToRun(LEDIT1, QStringLiteral("CSoundAV"))) return;
+    if (!DocumentReadyToRun(LEDIT1, RunProgram::CSoundAV)) return;
     if (Module1().CSoundAVExePath.isEmpty()) {
-        MsgBox(QStringLiteral("Cannot find CSoundAV.exe or DirectCSound.exe!\r\n"
-                              "Select File->Settings->CSoundAV.exe!"),
-               48);
+        MsgBox(ProgramMissingMessage(RunProgram::CSoundAV), 48);
         return;
     }
     ShowRunWindow<FormCSoundAV>(this);

@@ -1,0 +1,75 @@
+// Checks before a run and their messages.
+#include "runs/RunChecks.h"
+
+#include "app/Module1.h"
+
+namespace zs {
+
+QString RunPhrase(RunProgram program) {
+    switch (program) {
+        case RunProgram::Csound:
+            return QStringLiteral("CSound compiler");
+        case RunProgram::Winsound:
+            return QStringLiteral("Winsound compiler");
+        case RunProgram::CSoundAV:
+            return QStringLiteral("CSoundAV");
+    }
+    return QString();
+}
+
+QString RunProgramPath(RunProgram program) {
+    const SharedState& m = Module1();
+    switch (program) {
+        case RunProgram::Csound:
+            return m.CsoundExePath;
+        case RunProgram::Winsound:
+            return m.WinsoundExePath;
+        case RunProgram::CSoundAV:
+            return m.CSoundAVExePath;
+    }
+    return QString();
+}
+
+QString NotNamedMessage(const QString& document, RunProgram program) {
+    return QStringLiteral("No name associated to ") + document +
+           QStringLiteral("!\r\nYou must save it with a valid name before start ") +
+           RunPhrase(program) + QStringLiteral(" (CTRL+S)");
+}
+
+QString NotSavedMessage(const QString& document, RunProgram program) {
+    return document + QStringLiteral(" has changed!\r\nYou must save it before start ") +
+           RunPhrase(program) + QStringLiteral(" (CTRL+S)");
+}
+
+QString ProgramMissingMessage(RunProgram program) {
+    switch (program) {
+        case RunProgram::Csound:
+            return QStringLiteral("Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
+        case RunProgram::Winsound:
+            return QStringLiteral(
+                "Cannot find Winsound.exe!\r\nSelect File->Settings->Winsound.exe!");
+        case RunProgram::CSoundAV:
+            return QStringLiteral(
+                "Cannot find CSoundAV.exe or DirectCSound.exe!\r\n"
+                "Select File->Settings->CSoundAV.exe!");
+    }
+    return QString();
+}
+
+bool IsUnnamedPath(const QString& path) {
+    return path.isEmpty() || path == kUntitled;
+}
+
+QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
+                          bool orcModified, bool scoModified) {
+    const QString orchestra = QStringLiteral("File Orchestra");
+    const QString score = QStringLiteral("File Score");
+    if (IsUnnamedPath(orcPath)) return NotNamedMessage(orchestra, program);
+    if (IsUnnamedPath(scoPath)) return NotNamedMessage(score, program);
+    if (orcModified) return NotSavedMessage(orchestra, program);
+    if (scoModified) return NotSavedMessage(score, program);
+    if (RunProgramPath(program).isEmpty()) return ProgramMissingMessage(program);
+    return QString();
+}
+
+}  // namespace zs

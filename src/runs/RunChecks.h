@@ -1,0 +1,43 @@
+// The checks both editor windows make before they hand a document to a run window: the
+// document named and saved, the program set; and the modal showing of the run window.
+#pragma once
+
+#include <QString>
+
+#include "platform/Form.h"
+
+namespace zs {
+
+enum class RunProgram { Csound, Winsound, CSoundAV };
+
+// "CSound compiler", "Winsound compiler" or "CSoundAV": how the messages name the run.
+QString RunPhrase(RunProgram program);
+// The setting that names the program (CsoundExePath, WinsoundExePath or CSoundAVExePath).
+QString RunProgramPath(RunProgram program);
+
+// "<document>" is "File", "File Orchestra" or "File Score".
+// "No name associated to <document>!" CRLF "You must save it with a valid name before start
+// <phrase> (CTRL+S)".
+QString NotNamedMessage(const QString& document, RunProgram program);
+// "<document> has changed!" CRLF "You must save it before start <phrase> (CTRL+S)".
+QString NotSavedMessage(const QString& document, RunProgram program);
+// "Cannot find CSound.exe!" CRLF "Select File->Settings->Csound.exe!" and its sisters.
+QString ProgramMissingMessage(RunProgram program);
+
+// An unnamed text: its path is empty or "[Untitled]".
+bool IsUnnamedPath(const QString& path);
+
+// The project's checks in their order: orchestra named, score named, orchestra saved, score
+// saved, program set. The message of the first that fails; empty when all pass.
+QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
+                          bool orcModified, bool scoModified);
+
+// Shows a run window modally, owned by the editor window, and releases it afterwards, so each
+// run gets a fresh window.
+template <class F>
+void ShowRunWindow(QWidget* owner) {
+    FormInstance<F>::Get().Show(true, owner);
+    if (F* form = FormInstance<F>::Peek()) form->Unload(UnloadMode::Program);
+}
+
+}  // namespace zs
