@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -91,6 +92,15 @@ void UtilityOutputWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     hide();
     if (ended_) deleteLater();
+}
+
+void UtilityOutputWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes it, as it closes the dialogs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void UtilityOutputWindow::FollowOwner(QWidget* owner) {

@@ -37,6 +37,7 @@ class UtilityOutputWindow : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     UtilityOutputWindow(const QString& title, QWidget* owner);

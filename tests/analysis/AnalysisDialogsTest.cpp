@@ -27,6 +27,7 @@
 #include "app/Module1.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
+#include "platform/Paths.h"
 #include "platform/RichTextBox.h"
 
 using namespace zs;
@@ -415,7 +416,7 @@ TEST_F(AnalysisDialogs, OutputWindowOutlivesTheDialogAndShowsAFailure) {
     test::Pump();
     ASSERT_TRUE(output);
     EXPECT_EQ(output->parentWidget(), nullptr);
-    output->CommandClose->click();
+    QTest::keyClick(output->TextOutput, Qt::Key_Escape);
     test::Pump();
     EXPECT_FALSE(output);
 }
@@ -581,4 +582,50 @@ TEST_F(AnalysisDialogs, PvlookRefusalsAndSavingTheListingAsPlainText) {
     EXPECT_EQ(DialogScript::Requests()[0].title, "Save File As ...");
     EXPECT_EQ(DialogScript::Requests()[0].filter, "Text files (*.txt)|*.txt|All Files (*.*)|*.*");
     EXPECT_EQ(test::ReadFile(dir.file("listing.txt")), "; Number of Bins Shown: 2\r\nBin 1 Freqs.");
+}
+
+TEST_F(AnalysisDialogs, PvlookListingThatRunsTooLongIsStoppedAndCutShort) {
+    const QString pidFile = dir.file("pid");
+    Module1().CsoundExePath = test::WriteScript(
+        dir.file("csound"), "echo $$ > '" + pidFile + "'\necho '; partial listing'\nsleep 60");
+    FormPVLook::SetListingTimeout(3000);
+    auto& form = test::OpenDialog<FormPVLook>();
+    Browse(form, dir.file("voice.pv"));
+    form.CommandAnalyze->click();
+    FormPVLook::SetListingTimeout(120000);
+
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "The listing took too long and was stopped: it is incomplete.");
+    EXPECT_EQ(form.RtfPVLook->Text(), "; partial listing\n");
+    EXPECT_FALSE(QFile::exists(paths::UserDataFile(kPvlookListingName)));
+    EXPECT_TRUE(form.CommandAnalyze->isEnabled());
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    const QString pid = QString::fromUtf8(test::ReadFile(pidFile)).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return !QFile::exists("/proc/" + pid + "/cmdline") ||
+               test::ReadFile("/proc/" + pid + "/stat").contains(") Z");
+    }));
+}
+
+TEST_F(AnalysisDialogs, ClosingThePvlookViewerWhileItReadsEndsTheListing) {
+    const QString pidFile = dir.file("pid");
+    Module1().CsoundExePath =
+        test::WriteScript(dir.file("csound"), "echo $$ > '" + pidFile + "'\nsleep 60");
+    auto& form = test::OpenDialog<FormPVLook>();
+    Browse(form, dir.file("voice.pv"));
+    QTimer::singleShot(0, [&] {
+        test::WaitUntil([&] { return QFile::exists(pidFile); });
+        QTest::keyClick(form.TextFlags[0], Qt::Key_Escape);
+    });
+    form.CommandAnalyze->click();
+    EXPECT_EQ(FormInstance<FormPVLook>::Peek(), nullptr);
+    EXPECT_FALSE(QFile::exists(paths::UserDataFile(kPvlookListingName)));
+    const QString pid = QString::fromUtf8(test::ReadFile(pidFile)).trimmed();
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return !QFile::exists("/proc/" + pid + "/cmdline") ||
+               test::ReadFile("/proc/" + pid + "/stat").contains(") Z");
+    }));
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
