@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -117,13 +115,6 @@ QToolButton* MakeHelpIcon(QWidget* parent, int item) {
 
 QWidget* MakeDecorationStrip(QWidget* parent) {
     return new DecorationStrip(parent);
-}
-
-void CentreOnScreen(QWidget* window) {
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - window->rect().center());
 }
 
 AnalysisToolDialog::AnalysisToolDialog(const QString& formName, const QString& caption,
@@ -282,7 +273,7 @@ void AnalysisToolDialog::PlaceHelpPanel() {
 
 void AnalysisToolDialog::Form_Load() {
     Frame1->hide();
-    CentreOnScreen(this);
+    CentreOnScreen();
 }
 
 bool AnalysisToolDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -51,8 +51,6 @@ QIcon AnalysisHelpIcon();
 QToolButton* MakeHelpIcon(QWidget* parent, int item);
 // The decorative strip down the left edge of the analysis windows.
 QWidget* MakeDecorationStrip(QWidget* parent);
-// Places a fixed tool window in the middle of the screen's work area.
-void CentreOnScreen(QWidget* window);
 
 class AnalysisToolDialog : public Form {
     Q_OBJECT

@@ -137,7 +137,7 @@ FormAnalisi::FormAnalisi() {
 void FormAnalisi::Form_Load() {
     // The panel, once shown, covers every button and icon from the top of the window.
     Frame1->setGeometry(0, 0, width(), height());
-    CentreOnScreen(this);
+    CentreOnScreen();
 }
 
 void FormAnalisi::ImageHelp_Click(int item) {

@@ -69,7 +69,7 @@ FormSNDInfo::FormSNDInfo() {
 }
 
 void FormSNDInfo::Form_Load() {
-    CentreOnScreen(this);
+    CentreOnScreen();
 }
 
 void FormSNDInfo::SetInfo(const QString& text) {
