@@ -9,25 +9,6 @@ namespace zs {
 
 namespace {
 
-// Places a control: a negative size keeps the old place; otherwise the control takes the
-// place as it reads it back (whole pixels).
-class Placer {
-  public:
-    explicit Placer(double pixel) : pixel_(pixel) {}
-
-    void Place(TwRect& control, double left, double top, double width, double height) const {
-        if (width < 0 || height < 0) return;
-        control = {Round(left), Round(top), Round(width), Round(height)};
-    }
-
-  private:
-    double Round(double v) const {
-        if (pixel_ <= 0) return v;
-        return std::round(v / pixel_) * pixel_;
-    }
-    double pixel_;
-};
-
 double EditorTopFor(bool onLineHelp, bool toolbar) {
     if (onLineHelp) return toolbar ? 1150 : 720;
     return toolbar ? kToolbarBandTw : 0;
@@ -39,7 +20,7 @@ CsdLayoutResult ComputeCsdLayout(const CsdLayoutInput& in) {
     CsdLayoutResult out;
     out.rects = in.current;
     CsdControlRects& r = out.rects;
-    const Placer placer(in.pixel);
+    const TwipsPlacer placer(in.pixel);
     const double sw = in.scaleWidth;
     const double sh = in.scaleHeight;
     const double c = in.bookBarVisible ? 2200 : 30;
@@ -105,22 +86,6 @@ CsdLayoutResult ComputeCsdLayout(const CsdLayoutInput& in) {
         placer.Place(r.ImageINSTR, 0, 0, 2150, 265);
     }
     return out;
-}
-
-TwRect WindowHalfRect(WindowHalf half, int workRightPx, int workBottomPx, double pixel) {
-    const double w = RoundHalfEven(workRightPx * pixel);
-    const double h = RoundHalfEven(workBottomPx * pixel);
-    switch (half) {
-        case WindowHalf::Up:
-            return {0, 0, w, h / 2};
-        case WindowHalf::Down:
-            return {0, h / 2, w, h / 2};
-        case WindowHalf::Left:
-            return {0, 0, w / 2, h};
-        case WindowHalf::Right:
-            return {w / 2, 0, w / 2, h};
-    }
-    return {};
 }
 
 }  // namespace zs

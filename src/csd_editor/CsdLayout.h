@@ -1,17 +1,10 @@
 // Placement rules of the unified-file editor window, in twips: the editor area, the opcode
-// bar, the gutters and the explorer panel, and the four window halves of the work area.
+// bar, the gutters and the explorer panel.
 #pragma once
 
-namespace zs {
+#include "csd_editor/TwipsLayout.h"
 
-// A control's place in twips; fractions are kept until a control rounds them.
-struct TwRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const TwRect&) const = default;
-};
+namespace zs {
 
 // The places of every control the layout moves (explorer panel controls in the client area,
 // ImageINSTR inside Frame1).
@@ -57,11 +50,5 @@ inline constexpr double kToolbarBandTw = 430;
 // One run of the window layout. A placement whose width or height comes out negative is not
 // applied: that control keeps its place, and later steps read the old one.
 CsdLayoutResult ComputeCsdLayout(const CsdLayoutInput& in);
-
-// The window halves of the work area, as outer frame rectangles in twips. The halves are
-// measured from the screen's top-left corner, with the work area's right and bottom edges
-// (pixels, exclusive) as the full width and height.
-enum class WindowHalf { Up, Down, Left, Right };
-TwRect WindowHalfRect(WindowHalf half, int workRightPx, int workBottomPx, double pixel = 15);
 
 }  // namespace zs

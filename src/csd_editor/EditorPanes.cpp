@@ -14,4 +14,15 @@ void ApplyPaneColours(LeditControl& pane) {
     pane.SetForeColorSelected(m.SelectionForeColor);
 }
 
+void ScrollFocusedPane(std::initializer_list<LeditControl*> panes, int32_t wParam) {
+    if (wParam == 0) return;
+    const int lines = Module1().WheelScrollLines;
+    const int step = wParam >= 1 ? -lines : lines;
+    for (LeditControl* pane : panes) {
+        if (!pane || pane->isHidden() || !pane->HasFocus()) continue;
+        pane->SetFirstVisibleLine(pane->FirstVisibleLine() + step);
+        return;
+    }
+}
+
 }  // namespace zs

@@ -16,7 +16,6 @@
 #include "csd_editor/EditorPlacement.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PanelValues.h"
-#include "csd_editor/RecentFileCaption.h"
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
 
@@ -54,7 +53,7 @@ FormCSD::FormCSD() {
 FormCSD::~FormCSD() = default;
 
 QAction* FormCSD::Action(const QString& name) const {
-    return actions_.value(name, nullptr);
+    return actions_.Action(name);
 }
 
 void FormCSD::Form_Load() {
@@ -65,21 +64,22 @@ void FormCSD::Form_Load() {
     LEDIT1->ClearModify(2);
 
     // Key texts shown beside the menu items; the keys themselves are served elsewhere.
-    ChangeCaptionTab(QStringLiteral("menuModificaIncolla"), QStringLiteral("(Ctrl+V)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaCopia"), QStringLiteral("(Ctrl+C)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaUndo"), QStringLiteral("(Ctrl+Z)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaRedo"), QStringLiteral("(Ctrl+Alt+Z)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaTaglia"), QStringLiteral("(Ctrl+X)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaSelezionaTutto"), QStringLiteral("(Ctrl+A)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaTrova"), QStringLiteral("(Ctrl+F)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaSostituisci"), QStringLiteral("(Ctrl+H)"));
-    ChangeCaptionTab(QStringLiteral("menuModificaTrovaRiga"), QStringLiteral("(Ctrl+G)"));
-    ChangeCaptionTab(QStringLiteral("menuWindowLineNumbers"), QStringLiteral("CTRL+1"));
-    ChangeCaptionTab(QStringLiteral("menuWindowBarraBook"), QStringLiteral("CTRL+2"));
-    ChangeCaptionTab(QStringLiteral("menuWindowHelp"), QStringLiteral("CTRL+3"));
-    ChangeCaptionTab(QStringLiteral("menuWindowToolbar"), QStringLiteral("CTRL+4"));
-    ChangeCaptionTab(QStringLiteral("menuWindowAllTools"), QStringLiteral("CTRL+5"));
-    ChangeCaptionTab(QStringLiteral("menuWindowRestore"), QStringLiteral("CTRL+6"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaIncolla"), QStringLiteral("(Ctrl+V)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaCopia"), QStringLiteral("(Ctrl+C)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaUndo"), QStringLiteral("(Ctrl+Z)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaRedo"), QStringLiteral("(Ctrl+Alt+Z)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaTaglia"), QStringLiteral("(Ctrl+X)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaSelezionaTutto"),
+                           QStringLiteral("(Ctrl+A)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaTrova"), QStringLiteral("(Ctrl+F)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaSostituisci"), QStringLiteral("(Ctrl+H)"));
+    actions_.AppendKeyText(QStringLiteral("menuModificaTrovaRiga"), QStringLiteral("(Ctrl+G)"));
+    actions_.AppendKeyText(QStringLiteral("menuWindowLineNumbers"), QStringLiteral("CTRL+1"));
+    actions_.AppendKeyText(QStringLiteral("menuWindowBarraBook"), QStringLiteral("CTRL+2"));
+    actions_.AppendKeyText(QStringLiteral("menuWindowHelp"), QStringLiteral("CTRL+3"));
+    actions_.AppendKeyText(QStringLiteral("menuWindowToolbar"), QStringLiteral("CTRL+4"));
+    actions_.AppendKeyText(QStringLiteral("menuWindowAllTools"), QStringLiteral("CTRL+5"));
+    actions_.AppendKeyText(QStringLiteral("menuWindowRestore"), QStringLiteral("CTRL+6"));
 
     // Tab size: the second pane takes what the first reports back.
     if (const auto tab = ToInt32(Val(m.TabSizeSetting))) LEDIT1->SetTabStopSize(*tab);
@@ -103,16 +103,9 @@ void FormCSD::Form_Load() {
     ToggleToolbar();
 
     // Font sizes 6 to 20; the default size carries the check mark.
-    if (menuFontSize[0]) menuFontSize[0]->setText(QStringLiteral("6"));
-    QMenu* sizeMenu = menuFontSize[0] ? qobject_cast<QMenu*>(menuFontSize[0]->parent()) : nullptr;
-    for (int i = 1; i < 15; ++i) {
-        if (menuFontSize[i] || !sizeMenu) continue;
-        menuFontSize[i] =
-            AddAction(sizeMenu, QStringLiteral("menuFontSize(%1)").arg(i), QString::number(i + 6));
-        menuFontSize[i]->setCheckable(true);
-        connect(menuFontSize[i], &QAction::triggered, this, [this, i] { menuFontSize_Click(i); });
-    }
-    if (const auto index = ToInt32(Val(m.DefaultFontSizeSetting) - 6)) SetFontSizeCheck(*index);
+    FillFontSizeMenu(actions_, menuFontSize, [this](int i) { menuFontSize_Click(i); });
+    if (const auto index = ToInt32(Val(m.DefaultFontSizeSetting) - 6))
+        CheckFontSize(menuFontSize, *index);
 
     // Fonts: the gutters and the stored editor face follow what the panes report back.
     LEDIT1->SetFontName(m.DefaultFontNameSetting);
@@ -157,37 +150,28 @@ void FormCSD::SetCaption(const QString& path) {
     setWindowTitle(kAppVersionTitle + QStringLiteral(" - ") + path);
 }
 
-void FormCSD::ChangeCaptionTab(const QString& name, const QString& keys) {
-    if (QAction* a = Action(name)) a->setText(a->text() + QLatin1Char('\t') + keys);
-}
-
 void FormCSD::TrovaPosForm() {
     StoreWindowPlacement(*this, Module1().WindowPlacement);
 }
 
 void FormCSD::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
-    // Control alone, main-keyboard digits only.
-    if (shift & Qt::KeypadModifier) return;
-    const Qt::KeyboardModifiers held =
-        shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (held != Qt::ControlModifier) return;
-    switch (keyCode) {
-        case Qt::Key_1:
+    switch (PanelShortcutDigit(keyCode, shift)) {
+        case 1:
             ToggleLineNumbers();
             break;
-        case Qt::Key_2:
+        case 2:
             ToggleExplorerPanel();
             break;
-        case Qt::Key_3:
+        case 3:
             ToggleOpcodeBar();
             break;
-        case Qt::Key_4:
+        case 4:
             ToggleToolbar();
             break;
-        case Qt::Key_5:
+        case 5:
             ToggleAllPanels();
             break;
-        case Qt::Key_6:
+        case 6:
             ShowAllPanels();
             break;
         default:

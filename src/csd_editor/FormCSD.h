@@ -9,6 +9,7 @@
 
 #include "csd_editor/Bookmarks.h"
 #include "csd_editor/CsdLayout.h"
+#include "csd_editor/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
 #include "platform/RichTextBox.h"
@@ -49,10 +50,10 @@ class FormCSD : public Form {
     void SetCaption(const QString& path);
 
     QMenuBar* MenuBar = nullptr;
-    QMenu* menuPopup = nullptr;               // context menu of the panes, not in the menu bar
-    std::array<QAction*, 15> menuFontSize{};  // sizes 6 to 20 (items 1 to 14 made at load)
-    std::array<QAction*, 4> menuLastFile{};   // recent files, "..." when empty
-    QWidget* ClientArea = nullptr;            // everything below the menu bar
+    QMenu* menuPopup = nullptr;      // context menu of the panes, not in the menu bar
+    FontSizeItems menuFontSize{};    // sizes 6 to 20 (items 1 to 14 made at load)
+    RecentFileItems menuLastFile{};  // recent files, "..." when empty
+    QWidget* ClientArea = nullptr;   // everything below the menu bar
     QToolBar* Toolbar1 = nullptr;
     QLineEdit* TextOpcode = nullptr;
     QLineEdit* TextParametri = nullptr;
@@ -238,11 +239,9 @@ class FormCSD : public Form {
     void BuildToolbar();
     void BuildPanels();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
-    void SetFontSizeCheck(int index);
     void ApplyPlacement(QWidget* control, const TwRect& r);
     void ShowCsoundHelpKey(int command, const QString& keyword);
     CsdControlRects CurrentRects() const;
-    void ChangeCaptionTab(const QString& name, const QString& keys);
 
     // Working values of the layout.
     double EditorTop = 0;
@@ -266,7 +265,7 @@ class FormCSD : public Form {
     void ConnectSplitView();
     void TakeContextMenuWord();
 
-    QMap<QString, QAction*> actions_;
+    WindowActions actions_{this};
 };
 
 }  // namespace zs

@@ -4,7 +4,6 @@
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/OpcodeHint.h"
 #include "csd_editor/SyntaxColouring.h"
-#include "platform/LeditControl.h"
 
 namespace zs {
 
@@ -14,14 +13,7 @@ void FormCSD::HighlightWord(int wordCode, int wordValue, const QString& wordText
 }
 
 void FormCSD::ShowOpcodeHint(LeditControl* pane) {
-    pane->GetCurrentWord();
-    OpcodeHintTexts texts;
-    // A word that is no opcode leaves the bar as it is.
-    if (!OpcodeHintFor(pane->WordText(), texts)) return;
-    TextOpcode->setText(texts.opcode);
-    TextOpcode->setCursorPosition(0);
-    TextParametri->setText(texts.parameters);
-    TextParametri->setCursorPosition(0);
+    zs::ShowOpcodeHint(*pane, *TextOpcode, *TextParametri);
 }
 
 }  // namespace zs

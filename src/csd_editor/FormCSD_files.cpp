@@ -26,8 +26,8 @@
 #include "csd_editor/DocumentSave.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/OpcodeHint.h"
 #include "csd_editor/PanelValues.h"
-#include "csd_editor/RecentFileCaption.h"
 #include "csd_editor/RecentFiles.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -46,8 +46,6 @@ const QString kOpenFilter = QStringLiteral(
     "(*.orc;*.sco)|*.orc;*.sco|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 const QString kSaveFilter =
     QStringLiteral("Csound CSD (*.csd)|*.csd|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-constexpr int kOpenFlags = 4100;
-constexpr int kSaveFlags = 6;
 constexpr int kPrintFlags = 1048848;
 // Margins are kept in millimetres and printed in twips.
 constexpr int kTwipsPerMillimetre = 57;
@@ -195,11 +193,7 @@ FormCSD::SavePrompt FormCSD::AskToSave(const QString& firstLine, const QString& 
 bool FormCSD::LoadDocument(const QString& path, bool fromRecentList) {
     SharedState& m = Module1();
     // An unreadable file is not adopted: a later Save must not overwrite it with this text.
-    if (!LEDIT1->LoadFromFile(path)) {
-        MsgBox(QStringLiteral("Cannot read the file!") + kCrLf + path, 48,
-               QStringLiteral("File Error"));
-        return false;
-    }
+    if (!LoadPaneText(*LEDIT1, path)) return false;
     m.CsdFilePath = path;
     if (fromRecentList) CommonDialog1.InitDir = CommonDialog::CurrentFolder();
     ResetCsdFileAttributes();
@@ -233,9 +227,7 @@ void FormCSD::HandOver(const QString& path) {
 
 void FormCSD::LoadCurrentFile(const QString& path) {
     SharedState& m = Module1();
-    if (!LEDIT1->LoadFromFile(path)) {
-        MsgBox(QStringLiteral("Cannot read the file!") + kCrLf + path, 48,
-               QStringLiteral("File Error"));
+    if (!LoadPaneText(*LEDIT1, path)) {
         LEDIT1->Clear();
         m.CsdFilePath = kUntitled;
         SetCaption(m.CsdFilePath);
@@ -255,9 +247,7 @@ void FormCSD::LoadCurrentFile(const QString& path) {
 }
 
 void FormCSD::ResetCsdFileAttributes() {
-    // The normal state of a document on Linux: its owner may write it.
-    QFile file(Module1().CsdFilePath);
-    if (file.exists()) file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    MakeFileNormal(Module1().CsdFilePath);
 }
 
 // ---- File commands ------------------------------------------------------------------------------
@@ -285,8 +275,7 @@ void FormCSD::menuFileNuovaOrchestra_Click() {
     ResetNavigatorTrees();
     m.CsdFilePath = kUntitled;
     LEDIT1->SetFocus();
-    if (TextOpcode) TextOpcode->setText(QStringLiteral("(Opcode)"));
-    if (TextParametri) TextParametri->setText(QStringLiteral("(Parameters)"));
+    ResetOpcodeBar(*TextOpcode, *TextParametri);
     SetCaption(m.CsdFilePath);
     DrawLineNumbers();
     LEDIT1->ClearModify(2);
@@ -306,17 +295,9 @@ void FormCSD::menuFileApriOrchestra_Click() {
         return;
     }
     if (m.CsdBookmarksChanged) SaveBookmarks();
-    CommonDialog1.DialogTitle = QStringLiteral("Open File");
-    CommonDialog1.CancelError = false;
-    CommonDialog1.Flags = kOpenFlags;
-    CommonDialog1.FileName.clear();
-    CommonDialog1.Filter = kOpenFilter;
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowOpen(this);
-    const QString path = CommonDialog1.FileName;
+    const QString path = AskFileName(CommonDialog1, this, FileDialogKind::Open,
+                                     QStringLiteral("Open File"), kOpenFilter);
     if (path.isEmpty()) return;
-    const QString folder = CommonDialog::CurrentFolder();
-    if (folder != m.DefaultDirectory) CommonDialog1.InitDir = folder;
     if (IsOtherKind(path)) {
         m.CsdFilePath = path;
         HandOver(path);
@@ -338,17 +319,9 @@ bool FormCSD::menuFileSalvaOrchestra_Click() {
 
 bool FormCSD::menuFileSalvaOrchestraNome_Click() {
     SharedState& m = Module1();
-    CommonDialog1.DialogTitle = QStringLiteral("Save File As ...");
-    CommonDialog1.CancelError = false;
-    CommonDialog1.Flags = kSaveFlags;
-    CommonDialog1.Filter = kSaveFilter;
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.FileName.clear();
-    CommonDialog1.ShowSave(this);
-    const QString path = CommonDialog1.FileName;
+    const QString path = AskFileName(CommonDialog1, this, FileDialogKind::Save,
+                                     QStringLiteral("Save File As ..."), kSaveFilter);
     if (path.isEmpty()) return false;
-    const QString folder = CommonDialog::CurrentFolder();
-    if (folder != m.DefaultDirectory) CommonDialog1.InitDir = folder;
     // The document takes the new name only once it is written there.
     if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."))) return false;
     m.CsdFilePath = path;
@@ -447,16 +420,8 @@ void FormCSD::UpdateRecentFiles(const QString& path) {
     if (PushRecentFile(path)) ShowRecentFileCaptions();
 }
 
-// The stored entries become menu captions; an empty slot keeps "...".
 void FormCSD::ShowRecentFileCaptions() {
-    SharedState& m = Module1();
-    const auto entries = ReadRecentFiles();
-    for (int i = 0; i < kRecentFileCount; ++i) {
-        m.RecentFileList[i + 1] = TrimBlanks(entries[i]);
-        if (m.RecentFileList[i + 1].isEmpty()) continue;
-        m.RecentFileList[i + 1] = RecentFileCaption(m.RecentFileList[i + 1]);
-        if (menuLastFile[i]) menuLastFile[i]->setText(TrimBlanks(m.RecentFileList[i + 1]));
-    }
+    zs::ShowRecentFileCaptions(menuLastFile);
 }
 
 void FormCSD::menuLastFile_Click(int index) {

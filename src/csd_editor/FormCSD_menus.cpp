@@ -34,11 +34,7 @@ void FormCSD::menuModificaSelezionaTutto_Click() {
 }
 
 QAction* FormCSD::AddAction(QMenu* menu, const QString& name, const QString& caption) {
-    auto* action = new QAction(caption, menu);
-    action->setObjectName(name);
-    menu->addAction(action);
-    actions_.insert(name, action);
-    return action;
+    return actions_.AddAction(menu, name, caption);
 }
 
 void FormCSD::BuildMenus() {
@@ -48,18 +44,10 @@ void FormCSD::BuildMenus() {
     MenuBar->setNativeMenuBar(false);
 
     auto addMenu = [this](QMenu* parent, const QString& name, const QString& caption) {
-        QMenu* menu = parent ? parent->addMenu(caption) : MenuBar->addMenu(caption);
-        menu->setObjectName(name);
-        menu->menuAction()->setObjectName(name);
-        actions_.insert(name, menu->menuAction());
-        return menu;
+        return actions_.AddMenu(MenuBar, parent, name, caption);
     };
     auto key = [this](const QString& name, const QKeySequence& sequence) {
-        QAction* a = Action(name);
-        a->setShortcut(sequence);
-        a->setShortcutContext(Qt::WindowShortcut);
-        // Shortcuts of menu items work wherever the focus is in this window.
-        addAction(a);
+        actions_.SetShortcut(name, sequence);
     };
 
     QMenu* file = addMenu(nullptr, QStringLiteral("menuFile"), QStringLiteral("&File"));
@@ -182,7 +170,7 @@ void FormCSD::BuildMenus() {
     // The panes' context menu: never in the menu bar.
     menuPopup = new QMenu(QStringLiteral("Popup"), this);
     menuPopup->setObjectName(QStringLiteral("menuPopup"));
-    actions_.insert(QStringLiteral("menuPopup"), menuPopup->menuAction());
+    actions_.Insert(QStringLiteral("menuPopup"), menuPopup->menuAction());
     AddAction(menuPopup, QStringLiteral("menuPopupTaglia"), QStringLiteral("Cut"));
     AddAction(menuPopup, QStringLiteral("menuPopupCopia"), QStringLiteral("Copy"));
     AddAction(menuPopup, QStringLiteral("menuPopupIncolla"), QStringLiteral("Paste"));
@@ -219,7 +207,7 @@ void FormCSD::BuildToolbar() {
         action->setObjectName(name);
         action->setToolTip(tip);
         Toolbar1->addAction(action);
-        actions_.insert(name, action);
+        actions_.Insert(name, action);
         return action;
     };
     // A button whose arrow opens its drop-down entries; the button itself has its own command.

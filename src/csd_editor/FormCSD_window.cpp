@@ -5,6 +5,7 @@
 #include "app/FormFont.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "platform/LeditControl.h"
@@ -14,27 +15,14 @@
 namespace zs {
 
 void FormCSD::Wheel(int32_t wParam) {
-    if (wParam == 0) return;
-    // Away from the user scrolls up, towards the user down; only the focused pane scrolls.
-    const int lines = Module1().WheelScrollLines;
-    const int step = wParam >= 1 ? -lines : lines;
-    if (LEDIT1->HasFocus())
-        LEDIT1->SetFirstVisibleLine(LEDIT1->FirstVisibleLine() + step);
-    else if (LEDIT2->HasFocus() && !LEDIT2->isHidden())
-        LEDIT2->SetFirstVisibleLine(LEDIT2->FirstVisibleLine() + step);
-}
-
-void FormCSD::SetFontSizeCheck(int index) {
-    for (QAction* item : menuFontSize)
-        if (item) item->setChecked(false);
-    if (index >= 0 && index < static_cast<int>(menuFontSize.size()) && menuFontSize[index])
-        menuFontSize[index]->setChecked(true);
+    // Only the focused pane scrolls.
+    ScrollFocusedPane({LEDIT1, LEDIT2}, wParam);
 }
 
 void FormCSD::menuFontSize_Click(int index) {
     SharedState& m = Module1();
     m.EditorFontSize = static_cast<int16_t>(index + 6);
-    SetFontSizeCheck(index);
+    CheckFontSize(menuFontSize, index);
     LEDIT1->SetFontSize(m.EditorFontSize);
     Form_Resize();
 }
@@ -84,7 +72,7 @@ void FormCSD::buttonCarattereMeno_Click() {
         return;
     }
     m.EditorFontSize = static_cast<int16_t>(size);
-    SetFontSizeCheck(size - 6);
+    CheckFontSize(menuFontSize, size - 6);
     LEDIT1->SetFontSize(size);
     Form_Resize();
 }
@@ -97,7 +85,7 @@ void FormCSD::buttonCaratterePiu_Click() {
         return;
     }
     m.EditorFontSize = static_cast<int16_t>(size);
-    SetFontSizeCheck(size - 6);
+    CheckFontSize(menuFontSize, size - 6);
     LEDIT1->SetFontSize(size);
     Form_Resize();
 }

@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "app/Module1.h"
+#include "platform/LeditControl.h"
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
 
@@ -105,6 +107,35 @@ void LineNumberGutter::wheelEvent(QWheelEvent* event) {
     const int notches = wheelNotches_.Add(event->angleDelta().y());
     for (int i = 0; i < notches; ++i) emit Wheel(120);
     for (int i = 0; i > notches; --i) emit Wheel(-120);
+}
+
+void PaintLineNumbers(LeditControl& pane, LineNumberGutter& gutter) {
+    SharedState& m = Module1();
+    if (!m.LineNumbersVisible) return;
+    m.GutterText.clear();
+    m.GutterHeight = pane.height();
+    m.GutterWidth = gutter.width();
+    const int first = pane.FirstVisibleLine();
+    gutter.SetFontFace(pane.FontName(), pane.FontSize());
+    gutter.ClearDrawing();
+    m.GutterRect = {0, 0, m.GutterWidth, m.GutterHeight};
+    const int rowHeight = pane.UnitsVertical();
+    m.GutterText = GutterNumbersText(first, m.GutterHeight, rowHeight);
+    gutter.DrawText(m.GutterText, rowHeight);
+}
+
+void SelectGutterLine(LeditControl& pane, int yTwips) {
+    SharedState& m = Module1();
+    m.ClickY = TwipsToPx(yTwips);
+    const int line = GutterClickLine(m.ClickY, pane.UnitsVertical(), pane.FirstVisibleLine());
+    pane.StartLine = line;
+    pane.EndLine = line;
+    pane.StartPos = 0;
+    // A line too long for the end position keeps the end position it had.
+    const int length = pane.GetLineLength(line);
+    if (length <= 32767) pane.EndPos = length;
+    pane.SetSelection();
+    pane.SetFocus();
 }
 
 QCursor GutterCursor() {

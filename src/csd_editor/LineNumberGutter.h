@@ -10,6 +10,8 @@
 
 namespace zs {
 
+class LeditControl;
+
 // The numbers of the rows that fit in a pane heightPx high with rows unitsVertical high,
 // from firstLine on, each followed by CR LF ("" when the row height is 0). A partly visible
 // last row is numbered when the row count, rounded half to even, reaches it.
@@ -49,6 +51,14 @@ class LineNumberGutter : public QWidget {
     int rowHeight_ = 0;
     WheelNotches wheelNotches_;
 };
+
+// Draws the numbers of the rows a pane shows into its gutter, in the pane's font (nothing
+// while LineNumbersVisible is off).
+void PaintLineNumbers(LeditControl& pane, LineNumberGutter& gutter);
+
+// A gutter click yTwips below the gutter's top selects the whole line beside it (without its
+// line end) and gives the pane the focus.
+void SelectGutterLine(LeditControl& pane, int yTwips);
 
 // The gutter's pointer: an arrow pointing up and to the right, hot spot at its tip.
 QCursor GutterCursor();

@@ -1,8 +1,11 @@
 // Opcode hint texts.
 #include "csd_editor/OpcodeHint.h"
 
+#include <QLineEdit>
+
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
+#include "platform/LeditControl.h"
 
 namespace zs {
 
@@ -15,6 +18,21 @@ bool OpcodeHintFor(const QString& word, OpcodeHintTexts& texts) {
     texts.opcode = QStringLiteral("[") + word + QStringLiteral("] - ") + record.Description;
     texts.parameters = record.SyntaxText;
     return true;
+}
+
+void ShowOpcodeHint(LeditControl& pane, QLineEdit& opcode, QLineEdit& parameters) {
+    pane.GetCurrentWord();
+    OpcodeHintTexts texts;
+    if (!OpcodeHintFor(pane.WordText(), texts)) return;
+    opcode.setText(texts.opcode);
+    opcode.setCursorPosition(0);
+    parameters.setText(texts.parameters);
+    parameters.setCursorPosition(0);
+}
+
+void ResetOpcodeBar(QLineEdit& opcode, QLineEdit& parameters) {
+    opcode.setText(QStringLiteral("(Opcode)"));
+    parameters.setText(QStringLiteral("(Parameters)"));
 }
 
 }  // namespace zs

@@ -19,11 +19,10 @@ bool ListHolds(const QStringList& list, const QString& word) {
     return false;
 }
 
-}  // namespace
-
-void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
-                   int32_t& textColor, int& response) {
-    (void)wordValue;
+// The rules of a unified file and of an orchestra; only a unified file colours its tags and
+// the score words.
+void HighlightDocumentItem(bool unifiedFile, int wordCode, const QString& wordText,
+                           int32_t& bkColor, int32_t& textColor) {
     const SharedState& m = Module1();
     textColor = m.PlainTextColor;
     bkColor = m.BackgroundColor;
@@ -38,11 +37,11 @@ void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t
                 textColor = m.OrchestraColor;
                 bkColor = m.OrchestraBackColor;
             }
-            if (ListHolds(m.CsdKeywords, wordText)) {
+            if (unifiedFile && ListHolds(m.CsdKeywords, wordText)) {
                 textColor = m.CsdTagColor;
                 bkColor = m.CsdTagBackColor;
             }
-            if (ListHolds(m.ScoreKeywords, wordText)) {
+            if (unifiedFile && ListHolds(m.ScoreKeywords, wordText)) {
                 textColor = m.OrchestraColor;
                 bkColor = m.OrchestraBackColor;
             }
@@ -67,6 +66,38 @@ void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t
                 bkColor = m.OrchestraBackColor;
             }
             break;
+    }
+}
+
+}  // namespace
+
+void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
+                   int32_t& textColor, int& response) {
+    (void)wordValue;
+    HighlightDocumentItem(true, wordCode, wordText, bkColor, textColor);
+    response = 3;
+}
+
+void HighlightOrchestraWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
+                            int32_t& textColor, int& response) {
+    (void)wordValue;
+    HighlightDocumentItem(false, wordCode, wordText, bkColor, textColor);
+    response = 3;
+}
+
+void HighlightScoreWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
+                        int32_t& textColor, int& response) {
+    (void)wordValue;
+    const SharedState& m = Module1();
+    textColor = m.PlainTextColor;
+    bkColor = m.BackgroundColor;
+    if (wordCode == kWord && ListHolds(m.ScoreKeywords, wordText)) {
+        textColor = m.CsdTagColor;
+        bkColor = m.CsdTagBackColor;
+    }
+    if (wordCode == kString) {
+        textColor = m.FilesColor;
+        bkColor = m.FilesBackColor;
     }
     response = 3;
 }

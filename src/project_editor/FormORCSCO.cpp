@@ -1,34 +1,29 @@
-// The project window: load, opening a project from one path, modified marks and closing.
+// The project window: controls, load handler, panel keys, modified marks, closing, Exit,
+// placement hand-over and the mouse wheel.
 #include "project_editor/FormORCSCO.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "app/modRegistry.h"
 #include "csd_editor/DocumentSave.h"
 #include "csd_editor/EditorPanes.h"
 #include "csd_editor/EditorPlacement.h"
+#include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PanelValues.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
+#include "project_editor/ProjectControls.h"
 
 namespace zs {
-
-namespace {
-
-void MakeNormal(const QString& path) {
-    QFile file(path);
-    if (file.exists())
-        file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-}  // namespace
 
 QString FindPartnerFile(const QString& path, const QString& newKind) {
     if (path.size() < 3) return QString();
@@ -39,55 +34,138 @@ QString FindPartnerFile(const QString& path, const QString& newKind) {
 FormORCSCO::FormORCSCO() {
     setObjectName(QStringLiteral("FormORCSCO"));
     SetKeyPreview(true);
-    LEDIT1 = new LeditControl(this);
-    LEDIT1->setObjectName(QStringLiteral("LEDIT1"));
-    LEDIT2 = new LeditControl(this);
-    LEDIT2->setObjectName(QStringLiteral("LEDIT2"));
-    LabelOrchestra = new QLabel(QStringLiteral("File Orchestra:"), this);
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    BuildMenus();
+
+    // The labels lie under the editors, which overlap their lowest part.
+    LabelOrchestra = new QLabel(QStringLiteral("File Orchestra:"), ClientArea);
     LabelOrchestra->setObjectName(QStringLiteral("LabelOrchestra"));
-    LabelScore = new QLabel(QStringLiteral("File Score:"), this);
+    LabelScore = new QLabel(QStringLiteral("File Score:"), ClientArea);
     LabelScore->setObjectName(QStringLiteral("LabelScore"));
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(LabelOrchestra, 0, 0);
-    layout->addWidget(LEDIT1, 1, 0);
-    layout->addWidget(LabelScore, 2, 0);
-    layout->addWidget(LEDIT2, 3, 0);
+    LEDIT1 = new LeditControl(ClientArea);
+    LEDIT1->setObjectName(QStringLiteral("LEDIT1"));
+    LEDIT2 = new LeditControl(ClientArea);
+    LEDIT2->setObjectName(QStringLiteral("LEDIT2"));
+    PicNumeri1 = new LineNumberGutter(ClientArea);
+    PicNumeri1->setObjectName(QStringLiteral("PicNumeri1"));
+    PicNumeri2 = new LineNumberGutter(ClientArea);
+    PicNumeri2->setObjectName(QStringLiteral("PicNumeri2"));
+    BuildPanels();
+    BuildToolbars();
+
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
     resize(800, 600);
+
+    ConnectWindowCommands();
+    ConnectFileCommands();
+    ConnectLayoutCommands();
+    ConnectToolCommands();
 }
 
 FormORCSCO::~FormORCSCO() = default;
 
+void FormORCSCO::ConnectWindowCommands() {
+    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
+    // Colouring, opcode hint and the wheel of both editors and gutters.
+    LEDIT1->SetControlHighlight(
+        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
+               int& response) { LEDIT1_ControlHighlight(code, value, text, bk, fore, response); });
+    LEDIT2->SetControlHighlight(
+        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
+               int& response) { LEDIT2_ControlHighlight(code, value, text, bk, fore, response); });
+    connect(LEDIT1, &LeditControl::Change, this, &FormORCSCO::LEDIT1_Change);
+    for (LeditControl* edit : {LEDIT1, LEDIT2})
+        connect(edit, &LeditControl::Wheel, this, &FormORCSCO::WheelORCSCO);
+    for (LineNumberGutter* gutter : {PicNumeri1, PicNumeri2})
+        connect(gutter, &LineNumberGutter::Wheel, this, &FormORCSCO::WheelORCSCO);
+    if (QAction* exit = Action(QStringLiteral("menuFileEsci")))
+        connect(exit, &QAction::triggered, this, &FormORCSCO::menuFileEsci_Click);
+}
+
 void FormORCSCO::Form_Load() {
     SharedState& m = Module1();
-    m.ProjectLayout = QStringLiteral("orizzontale");
+    m.ProjectLayout = PaneLayoutName(PaneLayout::Horizontal);
     setWindowTitle(kAppVersionTitle);
     m.OrcBookmarksChanged = false;
     m.ScoBookmarksChanged = false;
     m.ExitRequested = false;
-    const auto tab = ToInt32(Val(m.TabSizeSetting));
-    for (LeditControl* e : {LEDIT1, LEDIT2}) {
-        if (tab) e->SetTabStopSize(*tab);
-        e->ClearModify(2);
-        ApplyPaneColours(*e);
+    PictureInstrument->hide();
+    PictureBookmarks->hide();
+    if (const auto tab = ToInt32(Val(m.TabSizeSetting))) {
+        LEDIT1->SetTabStopSize(*tab);
+        LEDIT2->SetTabStopSize(*tab);
     }
-    // Without the panel toggles of the full window, a panel stored as "HIDE" is hidden here.
+    LEDIT1->ClearModify(2);
+    LEDIT2->ClearModify(2);
+    ApplyPaneColours(*LEDIT1);
+    ApplyPaneColours(*LEDIT2);
+
+    // Key texts beside the Edit and Window items; the keys themselves are served elsewhere.
+    const std::pair<const char*, const char*> editCaptions[] = {
+        {"menuModificaIncolla", "Paste\t(Ctrl+V)"},
+        {"menuModificaCopia", "Copy\t(Ctrl+C)"},
+        {"menuModificaUndo", "Undo\t(Ctrl+Z)"},
+        {"menuModificaRedo", "Redo\t(Ctrl+Alt+Z)"},
+        {"menuModificaTaglia", "Cut\t(Ctrl+X)"},
+        {"menuModificaSelezionaTutto", "Select All\t(Ctrl+A)"},
+        {"menuModificaTrova", "Find\t(CTRL+F)"},
+        {"menuModificaSostituisci", "Find and Replace\t(CTRL+H)"},
+        {"menuModificaTrovaRiga", "Find line number\t(CTRL+G)"},
+    };
+    for (const auto& [name, caption] : editCaptions)
+        if (QAction* a = Action(QLatin1String(name))) a->setText(QLatin1String(caption));
+    const char* windowItems[] = {
+        "menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp",      "menuWindowToolbar",
+        "menuWindowAllTools",    "menuWindowRestore",   "menuWindowInstrument"};
+    for (int i = 0; i < 7; ++i)
+        actions_.AppendKeyText(QLatin1String(windowItems[i]), QStringLiteral("CTRL+%1").arg(i + 1));
+
+    // Font sizes 6 to 20; the default size setting carries the check mark.
+    FillFontSizeMenu(actions_, menuFontSize, [this](int i) { menuFontSize_Click(i); });
+    if (const auto index = ToInt32(Val(m.DefaultFontSizeSetting) - 6))
+        CheckFontSize(menuFontSize, *index);
+
+    ShowRecentFileCaptions(menuLastFile);
+
+    // Panels: each toggle inverts its flag, so a panel ends shown unless stored as "HIDE".
     const StoredPanels stored = ReadStoredPanels();
-    m.LineNumbersVisible = !stored.lineNumbersHidden;
-    m.OnLineHelpVisible = !stored.onLineHelpHidden;
-    m.ToolbarVisible = !stored.toolbarHidden;
-    for (LeditControl* e : {LEDIT1, LEDIT2}) {
-        e->SetFontName(m.DefaultFontNameSetting);
-        // A size of 0 or less (a hand-edited store) is not applied.
-        if (m.EditorFontSize > 0) e->SetFontSize(m.EditorFontSize);
-    }
+    m.LineNumbersVisible = stored.lineNumbersHidden;
+    m.OnLineHelpVisible = stored.onLineHelpHidden;
+    m.ToolbarVisible = stored.toolbarHidden;
+    ToggleLineNumbers();
+    ToggleOpcodeBar();
+    ToggleToolbar();
+
+    // Fonts: the gutters and the stored editor face follow what the orchestra editor took.
+    for (LeditControl* edit : {LEDIT1, LEDIT2}) edit->SetFontName(m.DefaultFontNameSetting);
+    // A size of 0 or less (a hand-edited store) is not applied.
+    if (m.EditorFontSize > 0)
+        for (LeditControl* edit : {LEDIT1, LEDIT2}) edit->SetFontSize(m.EditorFontSize);
+    for (LineNumberGutter* gutter : {PicNumeri1, PicNumeri2})
+        gutter->SetFontFace(LEDIT1->FontName(), LEDIT1->FontSize());
     m.EditorFontName = LEDIT1->FontName();
-    const bool indent = Val(m.AutoIndentSetting) == 1;
-    LEDIT1->SetAutoIndent(indent);
-    LEDIT2->SetAutoIndent(indent);
+
+    Form_Resize();
+
+    const bool autoIndent = Val(m.AutoIndentSetting) == 1;
+    LEDIT1->SetAutoIndent(autoIndent);
+    LEDIT2->SetAutoIndent(autoIndent);
+
+    // Bookmark lists: "..." marks a free slot.
+    const QColor blue = ToQColor(RGB(0, 0, 255));
+    for (QTreeWidget* tree : {Tree1, Tree2}) {
+        for (int i = 0; i < 15; ++i) {
+            auto* node = new QTreeWidgetItem(tree, QStringList{QStringLiteral("...")});
+            node->setForeground(0, blue);
+        }
+    }
+
     ApplyWindowPlacement(*this, m.WindowPlacement);
+    Form_Resize();
+
     if (!m.OrcFilePath.isEmpty()) {
         OpenProjectFile(m.OrcFilePath);
     } else if (!m.ScoFilePath.isEmpty()) {
@@ -95,90 +173,93 @@ void FormORCSCO::Form_Load() {
     } else {
         m.OrcFilePath = kUntitled;
         m.ScoFilePath = kUntitled;
+        // A new project: typing starts in the orchestra.
+        LEDIT1->SetFocus();
     }
     Timer1->start();
 }
 
-void FormORCSCO::OpenProjectFile(const QString& path) {
-    SharedState& m = Module1();
-    m.OpenRequestPath = path;
-    const QString kind = path.right(3).toUpper();
-    const bool orchestra = kind == QLatin1String("ORC");
-    if (!orchestra && kind != QLatin1String("SCO")) return;
-    LeditControl* mainEdit = orchestra ? LEDIT1 : LEDIT2;
-    LeditControl* partnerEdit = orchestra ? LEDIT2 : LEDIT1;
-    QString& mainPath = orchestra ? m.OrcFilePath : m.ScoFilePath;
-    QString& partnerPath = orchestra ? m.ScoFilePath : m.OrcFilePath;
-    QLabel* mainLabel = orchestra ? LabelOrchestra : LabelScore;
-    QLabel* partnerLabel = orchestra ? LabelScore : LabelOrchestra;
-    const QString mainCaption =
-        orchestra ? QStringLiteral("File Orchestra: ") : QStringLiteral("File Score: ");
-    const QString partnerCaption =
-        orchestra ? QStringLiteral("File Score: ") : QStringLiteral("File Orchestra: ");
-
-    mainPath = path;
-    LEDIT1->Clear();
-    LEDIT2->Clear();
-    mainEdit->LoadFromFile(mainPath);
-    mainLabel->setText(mainCaption + mainPath);
-    MakeNormal(mainPath);
-    partnerPath = FindPartnerFile(path, orchestra ? QStringLiteral("sco") : QStringLiteral("orc"));
-    if (!partnerPath.isEmpty()) {
-        partnerEdit->LoadFromFile(partnerPath);
-        partnerLabel->setText(partnerCaption + partnerPath);
-        MakeNormal(partnerPath);
+void FormORCSCO::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
+    // The key still reaches the focused control.
+    switch (PanelShortcutDigit(keyCode, shift)) {
+        case 1:
+            ToggleLineNumbers();
+            break;
+        case 2:
+            menuWindowBarraBook_Click();
+            break;
+        case 3:
+            ToggleOpcodeBar();
+            break;
+        case 4:
+            ToggleToolbar();
+            break;
+        case 5:
+            ToggleAllPanels();
+            break;
+        case 6:
+            ShowAllPanels();
+            break;
+        case 7:
+            menuWindowInstrument_Click();
+            break;
+        default:
+            break;
     }
-    CommonDialog1.InitDir = path;
-    LEDIT1->ClearModify(2);
-    LEDIT2->ClearModify(2);
-    mainEdit->SetFocus();
 }
 
 void FormORCSCO::Timer1_Timer() {
-    if (LEDIT1->IsModified(2) && !LabelOrchestra->text().endsWith(QLatin1Char('*')))
-        LabelOrchestra->setText(LabelOrchestra->text() + QLatin1Char('*'));
-    if (LEDIT2->IsModified(2) && !LabelScore->text().endsWith(QLatin1Char('*')))
-        LabelScore->setText(LabelScore->text() + QLatin1Char('*'));
+    // The mark is only added here; rewriting a label after a load or save drops it.
+    const std::pair<LeditControl*, QLabel*> texts[] = {{LEDIT1, LabelOrchestra},
+                                                       {LEDIT2, LabelScore}};
+    for (const auto& [edit, label] : texts)
+        if (edit->IsModified(2) && !label->text().endsWith(QLatin1Char('*')))
+            label->setText(label->text() + QLatin1Char('*'));
 }
 
 void FormORCSCO::TrovaPosForm() {
     StoreWindowPlacement(*this, Module1().WindowPlacement);
 }
 
-bool FormORCSCO::SaveText(LeditControl* edit, const QString& path) {
-    if (IsUnnamed(path) || !SavePaneText(*edit, path, QStringLiteral("Exit Program"))) return false;
-    edit->ClearModify(2);
-    return true;
+void FormORCSCO::WheelORCSCO(int32_t wParam) {
+    ScrollFocusedPane({LEDIT1, LEDIT2}, wParam);
+}
+
+void FormORCSCO::menuFileEsci_Click() {
+    Module1().ExitRequested = true;
+    // A window kept open by Cancel is not exiting: a later hand-over must leave the program's
+    // files open for the unified-file editor.
+    if (!Unload(UnloadMode::Program)) Module1().ExitRequested = false;
 }
 
 void FormORCSCO::Form_Unload(bool& cancel) {
     SharedState& m = Module1();
-    struct Text {
-        LeditControl* edit;
-        QString path;
-        QString message;
-    };
-    const Text texts[] = {
-        {LEDIT1, m.OrcFilePath,
-         QStringLiteral("File Orchestra has changed!\r\nDo you want to save it?")},
-        {LEDIT2, m.ScoFilePath,
-         QStringLiteral("File Score has changed!\r\nDo you want to save it?")}};
-    bool scoreNo = false;
-    for (const Text& t : texts) {
-        if (!t.edit->IsModified(2)) continue;
-        const int answer = MsgBox(t.message, 51, QStringLiteral("Exit Program"));
-        if (answer == vbCancel) {
-            cancel = true;
-            return;
+    bool scoreDeclined = false;
+    for (const TextSide& side : {Orchestra(), Score()}) {
+        int answer = vbYes;
+        if (side.edit->IsModified(2)) {
+            answer = MsgBox(side.changedLine + QStringLiteral("\r\nDo you want to save it?"), 51,
+                            QStringLiteral("Exit Program"));
+            if (answer == vbCancel) {
+                cancel = true;
+                return;
+            }
+            // Yes whose save does not complete (a cancelled name, a failed write) keeps the
+            // window and its text, as Cancel does.
+            const auto save = side.path.isEmpty() ? side.saveAs : side.save;
+            if (answer == vbYes && !(this->*save)()) {
+                cancel = true;
+                return;
+            }
         }
-        // A text that cannot be saved keeps the window open: nothing is lost.
-        if (answer == vbYes && !SaveText(t.edit, t.path)) {
-            cancel = true;
-            return;
+        if (answer == vbNo) {
+            scoreDeclined = side.edit == LEDIT2;
+            continue;
         }
-        if (answer == vbNo && t.edit == LEDIT2) scoreNo = true;
+        if (side.bookmarksChanged) (this->*side.saveBookmarks)();
     }
-    if (!scoreNo && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
+    if (!scoreDeclined && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
+    // A hand-over leaves the program's files open for the unified-file editor.
     if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
     if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + QStringLiteral("tmp.txt"));
     Timer1->stop();

@@ -1,16 +1,33 @@
-// The orchestra/score project window: the orchestra in LEDIT1, the score in LEDIT2.
+// The orchestra/score project window: the orchestra in LEDIT1, the score in LEDIT2, side by
+// side in one of four layouts, with their labels, gutters, opcode bar, toolbars, floating
+// bookmark and instrument panels and menus. Handlers are spread over FormORCSCO_<concern>.cpp.
 #pragma once
 
-#include <QLabel>
+#include <QPoint>
+#include <QString>
+#include <cstdint>
 
+#include "csd_editor/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
+#include "platform/RichTextBox.h"
+#include "project_editor/ProjectLayout.h"
 
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QTimer;
+class QToolBar;
+class QTreeWidget;
 
 namespace zs {
 
 class LeditControl;
+class LineNumberGutter;
+class SplitterGrip;
 
 class FormORCSCO : public Form {
     Q_OBJECT
@@ -18,25 +35,191 @@ class FormORCSCO : public Form {
     FormORCSCO();
     ~FormORCSCO() override;
 
+    // The menu item or toolbar action of the given name (null when there is none).
+    QAction* Action(const QString& name) const { return actions_.Action(name); }
+
+    // ---- Controls ----
     LeditControl* LEDIT1 = nullptr;  // orchestra
     LeditControl* LEDIT2 = nullptr;  // score
     QLabel* LabelOrchestra = nullptr;
     QLabel* LabelScore = nullptr;
+    LineNumberGutter* PicNumeri1 = nullptr;
+    LineNumberGutter* PicNumeri2 = nullptr;
+    QLineEdit* TextOpcode = nullptr;
+    QLineEdit* TextParametri = nullptr;
+    QFrame* PictureBookmarks = nullptr;  // floating bookmark panel
+    QLabel* LabelBookmarks = nullptr;    // its title, the drag handle
+    QGroupBox* frameBookmarks1 = nullptr;
+    QGroupBox* frameBookmarks2 = nullptr;
+    QTreeWidget* Tree1 = nullptr;  // orchestra bookmarks
+    QTreeWidget* Tree2 = nullptr;  // score bookmarks
+    QFrame* Shape2 = nullptr;
+    QFrame* PictureInstrument = nullptr;  // floating instrument-search panel
+    QLabel* ImageINSTR = nullptr;         // its drag handle
+    QLabel* Label1 = nullptr;
+    QLineEdit* TextInstr = nullptr;
+    QToolBar* Toolbar_INSTR = nullptr;
+    QToolBar* Toolbar_INSTR_2 = nullptr;
+    QToolBar* Toolbar1 = nullptr;  // main toolbar
+    QToolBar* Toolbar2 = nullptr;  // orchestra toolbar
+    QToolBar* Toolbar3 = nullptr;  // score toolbar
+    SplitterGrip* SplitterH = nullptr;
+    SplitterGrip* SplitterV = nullptr;
+    RichTextBuffer RichTextBox1;  // work buffer of printing and conversion
     CommonDialog CommonDialog1;
     QTimer* Timer1 = nullptr;
+    QMenuBar* MenuBar = nullptr;
+    QMenu* menuPopup = nullptr;    // context menu of the editors, not in the menu bar
+    FontSizeItems menuFontSize{};  // sizes 6 to 20 (items 1 to 14 made at load)
+    RecentFileItems menuLastFile{};
+    QWidget* ClientArea = nullptr;  // everything below the menu bar
 
+    // ---- Window: load, keys, modified marks, closing, placement, wheel (FormORCSCO.cpp) ----
+    void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
+    void Timer1_Timer();
+    void menuFileEsci_Click();
+    void TrovaPosForm();
+    // Scrolls the focused editor: wParam > 0 away from the user, < 0 towards.
+    void WheelORCSCO(int32_t wParam);
+
+    // ---- Documents (FormORCSCO_files.cpp) ----
+    void menuFileNuovoProgetto_Click();
+    void menuFileApriProgetto_Click();
+    // The save commands report whether the text was written (false: cancelled or failed, with
+    // the failure shown); a command that needed the save stops on false.
+    bool menuFileSalvaProgetto_Click();
+    bool menuFileSalvaProgettoNome_Click();
+    void menuFileNuovaOrchestra_Click();
+    void menuFileApriOrchestra_Click();
+    bool menuFileSalvaOrchestra_Click();
+    bool menuFileSalvaOrchestraNome_Click();
+    void menuFileNuovaScore_Click();
+    void menuFileApriScore_Click();
+    bool menuFileSalvaScore_Click();
+    bool menuFileSalvaScoreNome_Click();
+    void menuFileProprieta_Click();
     // Opens an orchestra or a score with its partner of the same base name.
     void OpenProjectFile(const QString& path);
-    void TrovaPosForm();
-    void Timer1_Timer();
+    void ResetOrcFileAttributes();
+    void ResetScoFileAttributes();
+    // Recent files: pushes a path and refreshes the four menu captions.
+    void UpdateRecentFiles(const QString& path);
+    // Bookmark side files of the two texts.
+    void SaveOrcBookmarks();
+    void SaveScoBookmarks();
+    void LoadOrcBookmarks();
+    void LoadScoBookmarks();
+    void ClearOrcBookmarks();
+    void ClearScoBookmarks();
+
+    // ---- Layouts, splitters, gutters, panels, window halves (FormORCSCO_layout.cpp) ----
+    void Form_Resize() override;
+    void menuVisualizzaOrizzontale_Click();
+    void menuVisualizzaVerticale_Click();
+    void menuVisualizzaOrchestra_Click();
+    void menuVisualizzaScore_Click();
+    void menuVisualizzaReset_Click();
+    // Grips: a press notes where the cursor (screen pixels) holds the grip; a move with the
+    // left button alone drags it.
+    void SplitterH_MouseDown(const QPoint& cursor);
+    void SplitterV_MouseDown(const QPoint& cursor);
+    void SplitterH_MouseMove(Qt::MouseButtons buttons, const QPoint& cursor);
+    void SplitterV_MouseMove(Qt::MouseButtons buttons, const QPoint& cursor);
+    void DrawLineNumbers1();
+    void DrawLineNumbers2();
+    void PicNumeri1_MouseDown(int button, int shift, int x, int y);
+    void PicNumeri2_MouseDown(int button, int shift, int x, int y);
+    void ToggleLineNumbers();
+    void ToggleOpcodeBar();
+    void ToggleToolbar();
+    void ToggleAllPanels();
+    void ShowAllPanels();
+    void menuWindowBarraBook_Click();
+    void menuWindowInstrument_Click();
+    void menuWindow_Click();
+    void SnapWindowHalf(WindowHalf half);
+    // The working values of the last layout run (twips).
+    double LayoutLeft = 0;
+    double LayoutTop = 0;
+    double LayoutWidth = 0;
+    double LayoutHeight = 0;
+    double LayoutGutterWidth = 0;
+
+    // ---- Colouring and opcode hint (FormORCSCO_colour.cpp) ----
+    void LEDIT1_ControlHighlight(int wordCode, int wordValue, const QString& wordText,
+                                 int32_t& bkColor, int32_t& textColor, int& response);
+    void LEDIT2_ControlHighlight(int wordCode, int wordValue, const QString& wordText,
+                                 int32_t& bkColor, int32_t& textColor, int& response);
+    void LEDIT1_Change();
+
+    // ---- Fonts (FormORCSCO_fonts.cpp) ----
+    void menuFontSize_Click(int index);
+
+    // ---- Toolbars, run and tool launchers, conversion and printing ----
+    // Filled by the commands of the toolbars and launchers (FormORCSCO_tools.cpp).
+    void BuildToolbars();
+    void ConnectToolCommands();
 
   protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
 
-  private:
-    // Saves one text under its path; false when it has no name or the save failed.
-    bool SaveText(LeditControl* edit, const QString& path);
+    void BuildMenus();
+    void BuildPanels();
+    void ConnectWindowCommands();
+    void ConnectFileCommands();
+    void ConnectLayoutCommands();
+    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption) {
+        return actions_.AddAction(menu, name, caption);
+    }
+
+    // One of the two texts and what its commands differ by.
+    struct TextSide {
+        LeditControl* edit;
+        QString& path;
+        QLabel* label;
+        QString caption;      // "File Orchestra: " or "File Score: "
+        QString changedLine;  // first line of its save prompt
+        QString name;         // "Orchestra" or "Score", in titles
+        QString openFilter;
+        QString saveFilter;
+        bool& bookmarksChanged;
+        void (FormORCSCO::*saveBookmarks)();
+        void (FormORCSCO::*loadBookmarks)();
+        void (FormORCSCO::*clearBookmarks)();
+        bool (FormORCSCO::*save)();
+        bool (FormORCSCO::*saveAs)();
+    };
+    TextSide Orchestra();
+    TextSide Score();
+
+    // The prompt before a text is replaced: Go on (saved, unchanged or declined) or Stop
+    // (Cancel, or a save that did not complete); going on saves changed bookmarks.
+    enum class SavePrompt { Go, Stop };
+    SavePrompt AskToSaveProject(const QString& title);
+    SavePrompt AskToSaveText(const TextSide& side, const QString& title);
+    void NewText(const TextSide& side);
+    void OpenText(const TextSide& side);
+    bool SaveText(const TextSide& side);
+    bool SaveTextAs(const TextSide& side);
+    // Loads a file into a text (emptied first); a file that cannot be read is reported and
+    // leaves the text empty and unnamed. Then the label, the attributes and the modified flag.
+    bool LoadText(const TextSide& side, const QString& path);
+    // Writes a text; a failure is reported and keeps it marked modified.
+    bool WriteText(const TextSide& side, const QString& path, const QString& title);
+    void ShowLabel(const TextSide& side);
+    // Turns the window into a new, unnamed project.
+    void MakeEmptyProject();
+    // Hands a document (empty: a new unified file) to the unified-file editor and unloads.
+    void HandOverToCsd(const QString& path);
+    // The layout in ProjectLayout, run again; and the layout commands.
+    void RunLayout(PaneLayout layout);
+    ProjectControlRects CurrentRects() const;
+    void PlaceControls(const ProjectControlRects& rects);
+    void DragSplitter(Qt::Orientation grip, Qt::MouseButtons buttons, const QPoint& cursor);
+    double ToolbarOwnHeight(QToolBar* toolbar) const;
+
+    WindowActions actions_{this};
 };
 
 // The partner of an orchestra or score: the path less its last three characters plus

@@ -64,10 +64,12 @@ class Colouring : public ::testing::Test {
     }
     void TearDown() override { ResetModule1(); }
 
-    std::pair<int32_t, int32_t> Colours(int code, const QString& text) {
+    using Rules = void (*)(int, int, const QString&, int32_t&, int32_t&, int&);
+    std::pair<int32_t, int32_t> Colours(int code, const QString& text,
+                                        Rules rules = &HighlightWord) {
         int32_t back = -1, fore = -1;
         int response = 0;
-        HighlightWord(code, 0, text, back, fore, response);
+        rules(code, 0, text, back, fore, response);
         EXPECT_EQ(response, 3);
         return {fore, back};
     }
@@ -121,6 +123,46 @@ TEST_F(Colouring, EmptyListsMatchNothing) {
     m.ScoreKeywords.clear();
     EXPECT_EQ(Colours(1, "oscil"), std::make_pair(m.PlainTextColor, m.BackgroundColor));
     EXPECT_EQ(Colours(1, "instr"), std::make_pair(m.InstrEndinColor, m.InstrEndinBackColor));
+}
+
+TEST_F(Colouring, OrchestraAndScorePanesHaveTheirOwnRules) {
+    const SharedState& m = Module1();
+    using C = std::pair<int32_t, int32_t>;
+    const C plain{m.PlainTextColor, m.BackgroundColor};
+    const C orchestra{m.OrchestraColor, m.OrchestraBackColor};
+    const C tag{m.CsdTagColor, m.CsdTagBackColor};
+    const C macro{m.MacroColor, m.MacroBackColor};
+    const C bounds{m.InstrEndinColor, m.InstrEndinBackColor};
+    const C files{m.FilesColor, m.FilesBackColor};
+    struct Case {
+        int code;
+        const char* text;
+        C inOrchestra;
+        C inScore;
+    };
+    const Case cases[] = {
+        {1, "oscil", orchestra, plain},
+        {1, "<CsScore>", plain, plain},  // no tags in either
+        {1, "f", plain, tag},            // score words only in the score, in the tag colours
+        {1, "s", orchestra, tag},        // an opcode that is also a score word
+        {1, "$DUR", macro, plain},
+        {1, "$macro", macro, tag},
+        {1, "instr", bounds, plain},
+        {1, "Instr", plain, plain},
+        {1, "ENDIN", plain, plain},
+        {24577, "\"file.wav\"", files, files},
+        {-32768, "=", C{m.OrchestraColor, m.BackgroundColor}, plain},
+        {2, "=", plain, plain},  // "=" counts only as a delimiter
+        {2, "0dbfs", orchestra, plain},
+        {1, "0dbfs", plain, plain},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Colours(c.code, c.text, &HighlightOrchestraWord), c.inOrchestra) << c.text;
+        EXPECT_EQ(Colours(c.code, c.text, &HighlightScoreWord), c.inScore) << c.text;
+    }
+    // Without score words the score colours no word.
+    Module1().ScoreKeywords.clear();
+    EXPECT_EQ(Colours(1, "f", &HighlightScoreWord), plain);
 }
 
 TEST(OpcodeHint, TextsOfAnOpcodeWithTheirPadding) {

@@ -130,7 +130,8 @@ TEST_F(CsdWindow, PanesAreColouredWordByWordThroughTheWindow) {
         {"Oscil", 0, C(m.PlainTextColor, m.BackgroundColor)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(test::ColoursAt(f.LEDIT1, text, c.what, c.skip), c.expected) << c.what.toStdString();
+        EXPECT_EQ(test::ColoursAt(f.LEDIT1, text, c.what, c.skip), c.expected)
+            << c.what.toStdString();
 
     // A colour change shows as soon as the pane is redrawn.
     Module1().OrchestraColor = RGB(10, 20, 30);
@@ -600,17 +601,7 @@ TEST_F(CsdWindow, EditCommandsActOnTheMainPane) {
 
 TEST_F(CsdWindow, EveryMenuItemAndToolbarButtonHasItsNameAndCaption) {
     FormCSD& f = Open();
-    // Items of a menu in display order as "name=caption" ("-" for a separator); the key text
-    // the load handler appends after a tab is checked separately below.
-    auto items = [&f](const QString& menuName) {
-        QStringList out;
-        auto* menu = f.findChild<QMenu*>(menuName);
-        if (!menu) return QStringList{"<no menu " + menuName + ">"};
-        for (QAction* a : menu->actions())
-            out << (a->isSeparator() ? QStringLiteral("-")
-                                     : a->objectName() + "=" + a->text().section('\t', 0, 0));
-        return out;
-    };
+    auto items = [&f](const QString& menuName) { return test::MenuItems(&f, menuName, false); };
     QStringList sizes;
     for (int i = 0; i < 15; ++i) sizes << QStringLiteral("menuFontSize(%1)=%2").arg(i).arg(i + 6);
     const std::pair<QString, QStringList> menus[] = {

@@ -1,8 +1,12 @@
-// Helpers of the unified-file editor tests: colours, data tables and a small opcode table.
+// Helpers of the editor window tests: colours, data tables, a small opcode table, and the
+// colours a pane draws.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <utility>
+
+class QWidget;
 
 namespace zs {
 class LeditControl;
@@ -20,8 +24,12 @@ void LoadDataTables();
 // Writes a small opcode table (oscil, oscili, reverb, among others) to path and reads it.
 void LoadOpcodeFixture(const QString& path);
 
-// The colours (fore, back; 0x00BBGGRR) a pane draws the character at the start of the
-// (skip + 1)-th occurrence of `what` in its text `text` with.
+// The items of a window's menu in display order as "name=caption" ("-" for a separator); with
+// withKeyTexts false, the key text after a tab is left out.
+QStringList MenuItems(const QWidget* window, const QString& menuName, bool withKeyTexts);
+
+// The colours (text, background; 0x00BBGGRR) the pane draws the character of its text at the
+// skip-th occurrence of `what` in, the pane's text being `text`.
 std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
                                 int skip = 0);
 

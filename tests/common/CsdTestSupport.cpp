@@ -1,8 +1,10 @@
-// Helpers of the unified-file editor tests.
+// Helpers of the editor window tests.
 #include "CsdTestSupport.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+
+#include <QMenu>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -58,6 +60,17 @@ void LoadOpcodeFixture(const QString& path) {
     WriteFile(path, bytes);
     ReadOpcodeTable(path);
     BuildOpcodeLetterIndex();
+}
+
+QStringList MenuItems(const QWidget* window, const QString& menuName, bool withKeyTexts) {
+    QStringList out;
+    auto* menu = window->findChild<QMenu*>(menuName);
+    if (!menu) return QStringList{"<no menu " + menuName + ">"};
+    for (QAction* a : menu->actions()) {
+        const QString caption = withKeyTexts ? a->text() : a->text().section('\t', 0, 0);
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + "=" + caption);
+    }
+    return out;
 }
 
 std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,

@@ -1,0 +1,73 @@
+// Panel controls of the editor windows.
+#include "csd_editor/PanelControls.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "csd_editor/EditorPlacement.h"
+
+namespace zs {
+
+QLabel* CaptionPicture(QWidget* parent, const QString& name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; font-weight: bold; padding-left: 4px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #2f5f8f, stop:1 #8fb4d8); }"));
+    return label;
+}
+
+QTreeWidget* MakeTree(QWidget* parent, const QString& name) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setRootIsDecorated(false);
+    return tree;
+}
+
+void MakeOpcodeBar(QWidget* parent, QLineEdit*& opcode, QLineEdit*& parameters) {
+    opcode = new QLineEdit(QStringLiteral("(Opcode)"), parent);
+    opcode->setObjectName(QStringLiteral("TextOpcode"));
+    opcode->setReadOnly(true);
+    parameters = new QLineEdit(QStringLiteral("(Parameters)"), parent);
+    parameters->setObjectName(QStringLiteral("TextParametri"));
+    parameters->setReadOnly(true);
+}
+
+void ShowControls(std::initializer_list<QWidget*> controls, bool shown) {
+    for (QWidget* c : controls)
+        if (c) c->setVisible(shown);
+}
+
+void TogglePanel(bool& flag, std::initializer_list<QWidget*> controls) {
+    flag = !flag;
+    ShowControls(controls, flag);
+}
+
+InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& goToolbarName) {
+    InstrumentSearchControls c;
+    c.image =
+        CaptionPicture(frame, QStringLiteral("ImageINSTR"), QStringLiteral("Instrument Search"));
+    c.navigation = new QToolBar(frame);
+    c.navigation->setObjectName(QStringLiteral("Toolbar_INSTR"));
+    c.navigation->setMovable(false);
+    c.label = new QLabel(QStringLiteral("Go to:"), frame);
+    c.label->setObjectName(QStringLiteral("Label1"));
+    c.number = new QLineEdit(frame);
+    c.number->setObjectName(QStringLiteral("TextInstr"));
+    c.go = new QToolBar(frame);
+    c.go->setObjectName(goToolbarName);
+    c.go->setMovable(false);
+    // The instrument search keeps its own places inside the frame.
+    PlaceControl(c.navigation, {45, 285, 2055, 495});
+    PlaceControl(c.label, {135, 870, 555, 255});
+    PlaceControl(c.number, {720, 840, 855, 285});
+    PlaceControl(c.go, {1635, 810, 435, 360});
+    return c;
+}
+
+}  // namespace zs

@@ -1,0 +1,425 @@
+// The project window's documents: new, open, save and save as of the project and of each
+// text, opening a project from one path, the hand-over to the unified-file editor, attributes,
+// file properties, recent files and the bookmark side files.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/Module1.h"
+#include "app/SharedProcedures.h"
+#include "csd_editor/DocumentSave.h"
+#include "csd_editor/FormCSD.h"
+#include "csd_editor/LineNumberGutter.h"
+#include "csd_editor/OpcodeHint.h"
+#include "csd_editor/RecentFiles.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "project_editor/FormORCSCO.h"
+
+namespace zs {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kProjectFilter = QStringLiteral(
+    "CSound Files (*.csd;*.orc)|*.csd;*.orc|Orc/Sco Files (*.orc & *.sco)|*.orc|"
+    "Csd Files (*.csd)|*.csd|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+const QString kProjectSaveFilter = QStringLiteral("Csound files (orc & sco)|*.orc");
+
+// The score of a project named by its orchestra: the orchestra's extension replaced by
+// ".sco"; a name without one gets ".sco" appended.
+QString ProjectScorePath(const QString& orchestra) {
+    return paths::ChangeLastExtension(orchestra, QStringLiteral(".sco"));
+}
+
+}  // namespace
+
+void FormORCSCO::ConnectFileCommands() {
+    const struct {
+        const char* name;
+        void (FormORCSCO::*command)();
+    } commands[] = {
+        {"menuFileNuovoProgetto", &FormORCSCO::menuFileNuovoProgetto_Click},
+        {"menuFileApriProgetto", &FormORCSCO::menuFileApriProgetto_Click},
+        {"menuFileNuovaOrchestra", &FormORCSCO::menuFileNuovaOrchestra_Click},
+        {"menuFileApriOrchestra", &FormORCSCO::menuFileApriOrchestra_Click},
+        {"menuFileNuovaScore", &FormORCSCO::menuFileNuovaScore_Click},
+        {"menuFileApriScore", &FormORCSCO::menuFileApriScore_Click},
+        {"menuFileProprieta", &FormORCSCO::menuFileProprieta_Click},
+    };
+    for (const auto& c : commands)
+        if (QAction* a = Action(QLatin1String(c.name)))
+            connect(a, &QAction::triggered, this, c.command);
+    const struct {
+        const char* name;
+        bool (FormORCSCO::*command)();
+    } saves[] = {
+        {"menuFileSalvaProgetto", &FormORCSCO::menuFileSalvaProgetto_Click},
+        {"menuFileSalvaProgettoNome", &FormORCSCO::menuFileSalvaProgettoNome_Click},
+        {"menuFileSalvaOrchestra", &FormORCSCO::menuFileSalvaOrchestra_Click},
+        {"menuFileSalvaOrchestraNome", &FormORCSCO::menuFileSalvaOrchestraNome_Click},
+        {"menuFileSalvaScore", &FormORCSCO::menuFileSalvaScore_Click},
+        {"menuFileSalvaScoreNome", &FormORCSCO::menuFileSalvaScoreNome_Click},
+    };
+    for (const auto& c : saves)
+        if (QAction* a = Action(QLatin1String(c.name)))
+            connect(a, &QAction::triggered, this, [this, c] { (this->*c.command)(); });
+}
+
+FormORCSCO::TextSide FormORCSCO::Orchestra() {
+    SharedState& m = Module1();
+    return {LEDIT1,
+            m.OrcFilePath,
+            LabelOrchestra,
+            QStringLiteral("File Orchestra: "),
+            QStringLiteral("File Orchestra has changed!"),
+            QStringLiteral("Orchestra"),
+            QStringLiteral("Csound Orchestra (*.orc)|*.orc|All Files (*.*)|*.*"),
+            QStringLiteral(
+                "Csound Orchestra (*.orc)|*.orc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+            m.OrcBookmarksChanged,
+            &FormORCSCO::SaveOrcBookmarks,
+            &FormORCSCO::LoadOrcBookmarks,
+            &FormORCSCO::ClearOrcBookmarks,
+            &FormORCSCO::menuFileSalvaOrchestra_Click,
+            &FormORCSCO::menuFileSalvaOrchestraNome_Click};
+}
+
+FormORCSCO::TextSide FormORCSCO::Score() {
+    SharedState& m = Module1();
+    return {
+        LEDIT2,
+        m.ScoFilePath,
+        LabelScore,
+        QStringLiteral("File Score: "),
+        QStringLiteral("File Score has changed!"),
+        QStringLiteral("Score"),
+        QStringLiteral("Csound Score (*.sco)|*.sco|All Files (*.*)|*.*"),
+        QStringLiteral("Csound Score (*.sco)|*.sco|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+        m.ScoBookmarksChanged,
+        &FormORCSCO::SaveScoBookmarks,
+        &FormORCSCO::LoadScoBookmarks,
+        &FormORCSCO::ClearScoBookmarks,
+        &FormORCSCO::menuFileSalvaScore_Click,
+        &FormORCSCO::menuFileSalvaScoreNome_Click};
+}
+
+// ---- Prompts, loading, writing ----------------------------------------------------------------
+
+FormORCSCO::SavePrompt FormORCSCO::AskToSaveProject(const QString& title) {
+    SharedState& m = Module1();
+    if (LEDIT1->IsModified(2) || LEDIT2->IsModified(2)) {
+        const int answer = MsgBox(QStringLiteral("Project has changed!") + kCrLf +
+                                      QStringLiteral("Do you want to save it?"),
+                                  51, title);
+        // Yes whose save does not complete keeps the texts, as Cancel does.
+        if (answer == vbCancel || (answer == vbYes && !menuFileSalvaProgetto_Click())) {
+            LEDIT1->SetFocus();
+            return SavePrompt::Stop;
+        }
+    }
+    if (m.OrcBookmarksChanged) SaveOrcBookmarks();
+    if (m.ScoBookmarksChanged) SaveScoBookmarks();
+    return SavePrompt::Go;
+}
+
+FormORCSCO::SavePrompt FormORCSCO::AskToSaveText(const TextSide& side, const QString& title) {
+    if (side.edit->IsModified(2)) {
+        const int answer =
+            MsgBox(side.changedLine + kCrLf + QStringLiteral("Do you want to save it?"), 51, title);
+        if (answer == vbCancel || (answer == vbYes && !(this->*side.save)())) {
+            side.edit->SetFocus();
+            return SavePrompt::Stop;
+        }
+    }
+    if (side.bookmarksChanged) (this->*side.saveBookmarks)();
+    return SavePrompt::Go;
+}
+
+void FormORCSCO::ShowLabel(const TextSide& side) {
+    side.label->setText(side.caption + side.path);
+}
+
+bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {
+    side.edit->Clear();
+    if (!LoadPaneText(*side.edit, path)) {
+        // Not adopted: a later save must not overwrite the file with what was not read.
+        side.edit->Clear();
+        side.path = kUntitled;
+        ShowLabel(side);
+        side.edit->ClearModify(2);
+        return false;
+    }
+    side.path = path;
+    ShowLabel(side);
+    MakeFileNormal(path);
+    side.edit->ClearModify(2);
+    return true;
+}
+
+bool FormORCSCO::WriteText(const TextSide& side, const QString& path, const QString& title) {
+    if (!SavePaneText(*side.edit, path, title)) return false;
+    side.path = path;
+    if (side.bookmarksChanged) (this->*side.saveBookmarks)();
+    side.edit->ClearModify(2);
+    ShowLabel(side);
+    return true;
+}
+
+void FormORCSCO::MakeEmptyProject() {
+    SharedState& m = Module1();
+    ClearOrcBookmarks();
+    ClearScoBookmarks();
+    m.OrcFilePath = kUntitled;
+    m.ScoFilePath = kUntitled;
+    LabelOrchestra->setText(QStringLiteral("File Orchestra: [Untitled]"));
+    LabelScore->setText(QStringLiteral("File Score: [Untitled]"));
+    ResetOpcodeBar(*TextOpcode, *TextParametri);
+    LEDIT1->Clear();
+    LEDIT2->Clear();
+    DrawLineNumbers1();
+    DrawLineNumbers2();
+    LEDIT1->ClearModify(2);
+    LEDIT2->ClearModify(2);
+    LEDIT1->SetFocus();
+}
+
+void FormORCSCO::HandOverToCsd(const QString& path) {
+    SharedState& m = Module1();
+    m.CsdFilePath = path;
+    m.OrcFilePath.clear();
+    m.ScoFilePath.clear();
+    TrovaPosForm();
+    FormInstance<FormCSD>::Get().Show();
+    // Nothing left to save: the closing shows no prompt.
+    LEDIT1->ClearModify(2);
+    LEDIT2->ClearModify(2);
+    Unload(UnloadMode::Program);
+}
+
+// ---- Project commands -------------------------------------------------------------------------
+
+void FormORCSCO::menuFileNuovoProgetto_Click() {
+    SharedState& m = Module1();
+    if (AskToSaveProject(QStringLiteral("New Project")) == SavePrompt::Stop) return;
+    m.NewDocumentKind.clear();
+    // Until the new-document chooser exists, a new document here is a project.
+    m.NewDocumentKind = QStringLiteral("NEWORCSCO");
+    if (m.NewDocumentKind == QLatin1String("NEWCSD")) {
+        LEDIT1->Clear();
+        LEDIT2->Clear();
+        HandOverToCsd(QString());
+    } else if (m.NewDocumentKind == QLatin1String("NEWORCSCO")) {
+        MakeEmptyProject();
+    }
+}
+
+void FormORCSCO::menuFileApriProgetto_Click() {
+    if (AskToSaveProject(QStringLiteral("Open Project")) == SavePrompt::Stop) return;
+    const QString path = AskFileName(CommonDialog1, this, FileDialogKind::Open,
+                                     QStringLiteral("Open Project"), kProjectFilter);
+    if (path.isEmpty()) return;
+    if (DocumentKindOf(path) != QLatin1String("ORC")) {
+        HandOverToCsd(path);
+        return;
+    }
+    const QString described = ProjectScorePath(path);
+    const QString score = paths::ExistingFileInAnyCase(described, false);
+    if (score.isEmpty()) {
+        MsgBox(QStringLiteral("File Score: ") + described + QStringLiteral(" hasn't found!"), 48);
+        MakeEmptyProject();
+        return;
+    }
+    // Both files are read, or nothing changes.
+    if (!CheckReadable(path) || !CheckReadable(score)) return;
+    LoadText(Orchestra(), path);
+    LoadText(Score(), score);
+    ClearOrcBookmarks();
+    ClearScoBookmarks();
+    LoadOrcBookmarks();
+    LoadScoBookmarks();
+    LEDIT1->SetFocus();
+    DrawLineNumbers1();
+    DrawLineNumbers2();
+    UpdateRecentFiles(Module1().OrcFilePath);
+    UpdateRecentFiles(Module1().ScoFilePath);
+}
+
+bool FormORCSCO::menuFileSalvaProgetto_Click() {
+    SharedState& m = Module1();
+    // A text without a file (also a partner that was missing) needs names first.
+    if (IsUnnamed(m.OrcFilePath) || IsUnnamed(m.ScoFilePath))
+        return menuFileSalvaProgettoNome_Click();
+    const QString title = QStringLiteral("Save Project");
+    const bool orchestra = WriteText(Orchestra(), m.OrcFilePath, title);
+    const bool score = WriteText(Score(), m.ScoFilePath, title);
+    return orchestra && score;
+}
+
+bool FormORCSCO::menuFileSalvaProgettoNome_Click() {
+    const QString title = QStringLiteral("Save Project As ... (*.ORC / *.SCO)");
+    const QString path =
+        AskFileName(CommonDialog1, this, FileDialogKind::Save, title, kProjectSaveFilter);
+    if (path.isEmpty()) return false;
+    QString orchestra = path;
+    const QString score = ProjectScorePath(path);
+    // A name chosen as the score would have both texts written to one file.
+    if (score == orchestra) orchestra = paths::ChangeLastExtension(path, QStringLiteral(".orc"));
+    if (!WriteText(Orchestra(), orchestra, title)) return false;
+    const bool written = WriteText(Score(), score, title);
+    LEDIT1->SetFocus();
+    return written;
+}
+
+// ---- Commands of one text ---------------------------------------------------------------------
+
+void FormORCSCO::NewText(const TextSide& side) {
+    if (AskToSaveText(side, QStringLiteral("New ") + side.name) == SavePrompt::Stop) return;
+    (this->*side.clearBookmarks)();
+    side.path = kUntitled;
+    side.edit->Clear();
+    side.edit->SetFocus();
+    ResetOpcodeBar(*TextOpcode, *TextParametri);
+    ShowLabel(side);
+    side.edit->ClearModify(2);
+}
+
+void FormORCSCO::OpenText(const TextSide& side) {
+    if (AskToSaveText(side, QStringLiteral("Open ") + side.name) == SavePrompt::Stop) return;
+    const QString upper =
+        side.name == QLatin1String("Score") ? QStringLiteral("SCO") : QStringLiteral("ORC");
+    const QString path =
+        AskFileName(CommonDialog1, this, FileDialogKind::Open,
+                    QStringLiteral("Open %1 (*.%2)").arg(side.name, upper), side.openFilter);
+    if (path.isEmpty()) return;
+    // A file that cannot be read leaves the text as it is.
+    if (!CheckReadable(path)) return;
+    const bool loaded = LoadText(side, path);
+    if (Module1().EditorFontSize > 0) side.edit->SetFontSize(Module1().EditorFontSize);
+    (this->*side.clearBookmarks)();
+    if (loaded) (this->*side.loadBookmarks)();
+    DrawLineNumbers1();
+    DrawLineNumbers2();
+    if (loaded) UpdateRecentFiles(side.path);
+}
+
+bool FormORCSCO::SaveText(const TextSide& side) {
+    if (IsUnnamed(side.path)) return (this->*side.saveAs)();
+    return WriteText(side, side.path, QStringLiteral("Save ") + side.name);
+}
+
+bool FormORCSCO::SaveTextAs(const TextSide& side) {
+    const QString upper =
+        side.name == QLatin1String("Score") ? QStringLiteral("SCO") : QStringLiteral("ORC");
+    const QString title = QStringLiteral("Save %1 As ... (*.%2)").arg(side.name, upper);
+    const QString path =
+        AskFileName(CommonDialog1, this, FileDialogKind::Save, title, side.saveFilter);
+    if (path.isEmpty()) return false;
+    // The text takes the new name only once it is written there.
+    if (!WriteText(side, path, title)) return false;
+    side.edit->SetFocus();
+    return true;
+}
+
+void FormORCSCO::menuFileNuovaOrchestra_Click() {
+    NewText(Orchestra());
+}
+void FormORCSCO::menuFileApriOrchestra_Click() {
+    OpenText(Orchestra());
+}
+bool FormORCSCO::menuFileSalvaOrchestra_Click() {
+    return SaveText(Orchestra());
+}
+bool FormORCSCO::menuFileSalvaOrchestraNome_Click() {
+    return SaveTextAs(Orchestra());
+}
+void FormORCSCO::menuFileNuovaScore_Click() {
+    NewText(Score());
+}
+void FormORCSCO::menuFileApriScore_Click() {
+    OpenText(Score());
+}
+bool FormORCSCO::menuFileSalvaScore_Click() {
+    return SaveText(Score());
+}
+bool FormORCSCO::menuFileSalvaScoreNome_Click() {
+    return SaveTextAs(Score());
+}
+
+// ---- Opening from one path --------------------------------------------------------------------
+
+void FormORCSCO::OpenProjectFile(const QString& requested) {
+    SharedState& m = Module1();
+    // A copy: the path given is often one of the path variables this changes.
+    const QString path = requested;
+    m.OpenRequestPath = path;
+    UpdateRecentFiles(path);
+    const QString kind = DocumentKindOf(path);
+    const bool orchestra = kind == QLatin1String("ORC");
+    if (!orchestra && kind != QLatin1String("SCO")) return;
+    const TextSide main = orchestra ? Orchestra() : Score();
+    const TextSide partner = orchestra ? Score() : Orchestra();
+
+    LEDIT1->Clear();
+    LEDIT2->Clear();
+    if (LoadText(main, path)) (this->*main.loadBookmarks)();
+    const QString found =
+        FindPartnerFile(path, orchestra ? QStringLiteral("sco") : QStringLiteral("orc"));
+    if (found.isEmpty()) {
+        // No partner: its path stays empty and its label as it was.
+        partner.path.clear();
+    } else if (LoadText(partner, found)) {
+        (this->*partner.loadBookmarks)();
+    } else {
+        // A partner that cannot be read counts as missing.
+        partner.path.clear();
+        ShowLabel(partner);
+    }
+    CommonDialog1.InitDir = path;
+    LEDIT1->ClearModify(2);
+    LEDIT2->ClearModify(2);
+    main.edit->SetFocus();
+}
+
+void FormORCSCO::ResetOrcFileAttributes() {
+    MakeFileNormal(Module1().OrcFilePath);
+}
+
+void FormORCSCO::ResetScoFileAttributes() {
+    MakeFileNormal(Module1().ScoFilePath);
+}
+
+// ---- File properties, recent files ------------------------------------------------------------
+
+void FormORCSCO::menuFileProprieta_Click() {
+    const SharedState& m = Module1();
+    // The focus tells which text is meant.
+    if (LEDIT1->HasFocus()) {
+        if (m.OrcFilePath.isEmpty())
+            MsgBox(QStringLiteral("Cannot find File Orchestra"), 48);
+        else
+            ShowFileProperties(m.OrcFilePath, this);
+    } else if (LEDIT2->HasFocus()) {
+        if (m.ScoFilePath.isEmpty())
+            MsgBox(QStringLiteral("Cannot find File Score!"), 48);
+        else
+            ShowFileProperties(m.ScoFilePath, this);
+    }
+}
+
+void FormORCSCO::UpdateRecentFiles(const QString& path) {
+    if (PushRecentFile(path)) ShowRecentFileCaptions(menuLastFile);
+}
+
+// ---- Bookmark side files ----------------------------------------------------------------------
+
+// The bookmarks of the two texts come with the editing aids; until then nothing is kept.
+void FormORCSCO::SaveOrcBookmarks() {}
+void FormORCSCO::SaveScoBookmarks() {}
+void FormORCSCO::LoadOrcBookmarks() {}
+void FormORCSCO::LoadScoBookmarks() {}
+void FormORCSCO::ClearOrcBookmarks() {}
+void FormORCSCO::ClearScoBookmarks() {}
+
+}  // namespace zs
