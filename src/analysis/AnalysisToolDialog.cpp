@@ -23,6 +23,7 @@
 #include "app/SharedProcedures.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "runs/RunChecks.h"
 
 namespace zs {
 
@@ -389,7 +390,7 @@ QString AnalysisToolDialog::OverwriteRefusal() const {
 
 bool AnalysisToolDialog::RefusedWithoutCsound() const {
     if (!Module1().CsoundExePath.isEmpty()) return false;
-    MsgBox(QStringLiteral("Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!"), 48);
+    MsgBox(ProgramMissingMessage(RunProgram::Csound), 48);
     return true;
 }
 

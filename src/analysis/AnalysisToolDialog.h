@@ -151,11 +151,4 @@ class AnalysisToolDialog : public Form {
     QPointer<QWidget> lastOutput_;
 };
 
-// Shows a window kind modally, owned by owner, and releases it afterwards.
-template <class T>
-void ShowModalOnce(QWidget* owner) {
-    FormInstance<T>::Get().Show(true, owner);
-    if (T* form = FormInstance<T>::Peek()) form->Unload(UnloadMode::Program);
-}
-
 }  // namespace zs

@@ -9,27 +9,28 @@
 #include "analysis/FormPVAnal.h"
 #include "analysis/FormPVLook.h"
 #include "analysis/FormSNDInfo.h"
+#include "runs/RunChecks.h"
 
 namespace zs {
 
 void ShowAnalysisWindow(AnalysisWindow which, QWidget* owner) {
     switch (which) {
         case AnalysisWindow::Launcher:
-            return ShowModalOnce<FormAnalisi>(owner);
+            return ShowRunWindow<FormAnalisi>(owner);
         case AnalysisWindow::Hetro:
-            return ShowModalOnce<FormHetro>(owner);
+            return ShowRunWindow<FormHetro>(owner);
         case AnalysisWindow::LPAnal:
-            return ShowModalOnce<FormLPAnal>(owner);
+            return ShowRunWindow<FormLPAnal>(owner);
         case AnalysisWindow::PVAnal:
-            return ShowModalOnce<FormPVAnal>(owner);
+            return ShowRunWindow<FormPVAnal>(owner);
         case AnalysisWindow::PVLook:
-            return ShowModalOnce<FormPVLook>(owner);
+            return ShowRunWindow<FormPVLook>(owner);
         case AnalysisWindow::CVAnal:
-            return ShowModalOnce<FormCVAnal>(owner);
+            return ShowRunWindow<FormCVAnal>(owner);
         case AnalysisWindow::DNoise:
-            return ShowModalOnce<FormDNoise>(owner);
+            return ShowRunWindow<FormDNoise>(owner);
         case AnalysisWindow::SndInfo:
-            return ShowModalOnce<FormSNDInfo>(owner);
+            return ShowRunWindow<FormSNDInfo>(owner);
     }
 }
 

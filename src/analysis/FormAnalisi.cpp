@@ -15,6 +15,7 @@
 #include "analysis/FormLPAnal.h"
 #include "analysis/FormPVAnal.h"
 #include "analysis/FormSNDInfo.h"
+#include "runs/RunChecks.h"
 
 namespace zs {
 namespace {
@@ -152,19 +153,19 @@ void FormAnalisi::Command1_Click() {
 }
 
 void FormAnalisi::CommandHETRO_Click() {
-    ShowModalOnce<FormHetro>(this);
+    ShowRunWindow<FormHetro>(this);
 }
 void FormAnalisi::CommandLPANAL_Click() {
-    ShowModalOnce<FormLPAnal>(this);
+    ShowRunWindow<FormLPAnal>(this);
 }
 void FormAnalisi::CommandPVANAL_Click() {
-    ShowModalOnce<FormPVAnal>(this);
+    ShowRunWindow<FormPVAnal>(this);
 }
 void FormAnalisi::CommandCVANAL_Click() {
-    ShowModalOnce<FormCVAnal>(this);
+    ShowRunWindow<FormCVAnal>(this);
 }
 void FormAnalisi::CommandSNDINFO_Click() {
-    ShowModalOnce<FormSNDInfo>(this);
+    ShowRunWindow<FormSNDInfo>(this);
 }
 
 void FormAnalisi::Command12_Click() {
