@@ -17,6 +17,7 @@
 #include "app/FormDefaultFont.h"
 #include "app/FormDirectory.h"
 #include "app/Module1.h"
+#include "app/modAssociate.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
@@ -119,6 +120,9 @@ FormImpostazioni::FormImpostazioni() {
     connect(Command5, &QPushButton::clicked, this, &FormImpostazioni::Command5_Click);
     connect(Command4, &QPushButton::clicked, this, &FormImpostazioni::Command4_Click);
     connect(Command1, &QPushButton::clicked, this, &FormImpostazioni::Command1_Click);
+    connect(btnAssociate, &QPushButton::clicked, this, &FormImpostazioni::btnAssociate_Click);
+    connect(btnRemoveAssociation, &QPushButton::clicked, this,
+            &FormImpostazioni::btnRemoveAssociation_Click);
     for (ColourSwatch* swatch : findChildren<ColourSwatch*>())
         connect(swatch, &ColourSwatch::Click, this, [this, swatch] { SwatchClick(swatch); });
     resize(760, 430);
@@ -460,6 +464,23 @@ bool FormImpostazioni::StoreSettings() {
 void FormImpostazioni::RepaintActivePanes() {
     for (LeditControl* pane : ActiveEditorPanes(Module1().ActiveEditorKind))
         if (pane) pane->Redraw();
+}
+
+void FormImpostazioni::btnAssociate_Click() {
+    // A refused step is reported as such: the success message comes only when all is done.
+    if (RegisterCsoundFileTypes())
+        MsgBox(QStringLiteral("CSound files association executed!"), 64,
+               QStringLiteral("Files association"));
+    else
+        MsgBox(QStringLiteral("Association Error!"), 16, QStringLiteral("Error"));
+}
+
+void FormImpostazioni::btnRemoveAssociation_Click() {
+    if (UnregisterCsoundFileTypes())
+        MsgBox(QStringLiteral("CSound files association removed!"), 64,
+               QStringLiteral("Remove association"));
+    else
+        MsgBox(QStringLiteral("Remove Association Error!"), 16, QStringLiteral("Error"));
 }
 
 void FormImpostazioni::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {

@@ -138,6 +138,8 @@ class FormImpostazioni : public Form {
     void Command6_Click();
     void Command5_Click();
     void Command1_Click();
+    void btnAssociate_Click();
+    void btnRemoveAssociation_Click();
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
 
     // Colour page (FormImpostazioni_colours.cpp).

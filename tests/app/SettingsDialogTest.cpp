@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/CommonDialog.h"
+#include "platform/DesktopAssociation.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
@@ -476,4 +479,38 @@ TEST_F(SettingsDialog, CsoundPathSavedIsReadBackAtTheNextStartAndUsedByF3) {
     csd->LEDIT1->Engine()->setFocus();
     QTest::keyClick(csd->LEDIT1->Engine(), Qt::Key_F3);
     EXPECT_TRUE(test::WaitForRecord(record).contains("[" + song + "]"));
+}
+
+TEST_F(SettingsDialog, AssociationPageMakesAndRemovesTheAssociationsAndReportsARefusal) {
+    FormImpostazioni& f = Open();
+    Click(f.mostraAssociation);
+    auto press = [&](QPushButton* button, const QString& text, int style, const QString& title) {
+        MsgBoxScript::Clear();
+        Click(button);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, text);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, style);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, title);
+    };
+    auto csdClass = [] { return Registry::ReadString(RegRoot::ClassesRoot, ".csd", QString()); };
+
+    press(f.btnAssociate, "CSound files association executed!", 64, "Files association");
+    EXPECT_EQ(csdClass(), "CSoundCSD");
+    press(f.btnRemoveAssociation, "CSound files association removed!", 64, "Remove association");
+    EXPECT_FALSE(csdClass().has_value());
+
+    // The classes store cannot be written: a plain file stands where its folder belongs.
+    const QString store = QFileInfo(Registry::FilePath(RegRoot::ClassesRoot)).absolutePath();
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    ASSERT_TRUE(test::WriteFile(store, "not a folder"));
+    press(f.btnAssociate, "Association Error!", 16, "Error");
+    ASSERT_TRUE(QFile::remove(store));
+
+    // A file of the association that cannot be taken away.
+    press(f.btnAssociate, "CSound files association executed!", 64, "Files association");
+    const QString mime = desktop::MimePackagePath("text/x-csound-csd");
+    ASSERT_TRUE(QFile::remove(mime));
+    ASSERT_TRUE(test::WriteFile(mime + "/keep", "x"));
+    press(f.btnRemoveAssociation, "Remove Association Error!", 16, "Error");
+    EXPECT_FALSE(Closed());
 }
