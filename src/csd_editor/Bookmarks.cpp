@@ -3,12 +3,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTreeWidget>
 
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
@@ -66,14 +66,7 @@ bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
         if (!info.exists() && !info.isSymLink()) return true;
         return QFile::remove(path);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = BookmarkFileBytes(entries, freeLineText);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, BookmarkFileBytes(entries, freeLineText));
 }
 
 BookmarkList::BookmarkList(LeditControl* edit, QTreeWidget* tree) : edit_(edit) {
@@ -167,8 +160,8 @@ bool BookmarkList::Save(const QString& path, const QString& freeLineText) {
 }
 
 bool BookmarkList::Load(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!OpenRegularFile(file, path)) return false;
     const BookmarkEntries entries =
         ParseBookmarkFile(file.read(qint64(kBookmarkSlotCount) * kBookmarkRecordLength));
     for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) {

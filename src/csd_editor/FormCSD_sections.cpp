@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QSaveFile>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
@@ -28,24 +28,11 @@ constexpr int kSectionTimerInterval = 100;
 constexpr int kTagFlagBase = 1000;
 
 // Writes both files of a pair in the given encoding, each replacing its old file only once
-// both texts are fully written; the path that could not be written, or empty on success.
+// both texts are wholly on disk; the path that could not be written, or empty on success.
 QString WritePair(const QString& orcPath, const QString& orcText, const QString& scoPath,
                   const QString& scoText, bool utf8) {
-    QSaveFile orc(orcPath);
-    QSaveFile sco(scoPath);
-    const QByteArray orcBytes = EncodeDocument(orcText, utf8);
-    const QByteArray scoBytes = EncodeDocument(scoText, utf8);
-    if (!orc.open(QIODevice::WriteOnly) || orc.write(orcBytes) != orcBytes.size()) return orcPath;
-    if (!sco.open(QIODevice::WriteOnly) || sco.write(scoBytes) != scoBytes.size()) {
-        orc.cancelWriting();
-        return scoPath;
-    }
-    if (!orc.commit()) {
-        sco.cancelWriting();
-        return orcPath;
-    }
-    if (!sco.commit()) return scoPath;
-    return QString();
+    return WriteFilePairAtomically(orcPath, EncodeDocument(orcText, utf8), scoPath,
+                                   EncodeDocument(scoText, utf8));
 }
 
 }  // namespace

@@ -71,6 +71,14 @@ bool IsPlainKeyword(const QString& key) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
     return plain.match(key).hasMatch();
 }
+
+// Index topics of the manual whose page has another name.
+QString TopicPage(const QString& key) {
+    if (key == QLatin1String("csound, command line flags") ||
+        key == QLatin1String("directCsound, command-line flags"))
+        return QStringLiteral("CommandFlags");
+    return key;
+}
 }  // namespace
 
 QStringList FileDialogFilters(const QString& filter) {
@@ -104,8 +112,9 @@ QString HelpTarget(const QString& helpFile, int helpCommand, const QString& help
         return info.absoluteFilePath();
     }
     const QString index = QDir(folder).filePath(QStringLiteral("index.html"));
-    if (helpCommand != kHelpKeyword || !IsPlainKeyword(helpKey)) return index;
-    const QString page = QDir(folder).filePath(helpKey + QStringLiteral(".html"));
+    const QString name = TopicPage(helpKey);
+    if (helpCommand != kHelpKeyword || !IsPlainKeyword(name)) return index;
+    const QString page = QDir(folder).filePath(name + QStringLiteral(".html"));
     return QFileInfo(page).isFile() ? page : index;
 }
 

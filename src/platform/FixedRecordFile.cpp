@@ -1,6 +1,7 @@
 // Random access by record number to a file of fixed-length records.
 #include "platform/FixedRecordFile.h"
 
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 namespace zs {
@@ -8,10 +9,13 @@ namespace zs {
 bool FixedRecordFile::Open(const QString& path, int recordLength, Access access) {
     Close();
     if (recordLength < 1) return false;
-    file_.setFileName(path);
-    const QIODevice::OpenMode mode =
-        access == Access::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly;
-    if (!file_.open(mode | QIODevice::Unbuffered)) return false;
+    if (access == Access::Read) {
+        // Reading never waits on a FIFO or a device.
+        if (!OpenRegularFile(file_, path)) return false;
+    } else {
+        file_.setFileName(path);
+        if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+    }
     length_ = recordLength;
     writable_ = access == Access::ReadWrite;
     return true;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
@@ -12,9 +13,9 @@ namespace zs {
 
 bool ItemReader::Open(const QString& path) {
     Close();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    bytes_ = file.readAll();
+    auto bytes = ReadRegularFile(path);
+    if (!bytes) return false;
+    bytes_ = std::move(*bytes);
     return true;
 }
 

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "platform/LeditLexer.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
@@ -476,8 +476,8 @@ std::size_t WholeCharactersEnd(const char* p, std::size_t n) {
 }  // namespace
 
 bool LeditControl::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!OpenRegularFile(file, path)) return false;
     // The file goes to the engine in pieces, checked for UTF-8 on the way, so no second copy
     // of a large score is ever held. The first piece is read before the old text goes.
     constexpr qint64 kPiece = 1 << 20;
@@ -554,14 +554,7 @@ bool LeditControl::SaveToFile(const QString& path) {
             bytes = std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()));
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
+    if (!WriteFileAtomically(path, bytes)) return false;
     ansi_ = ansi;
     return true;
 }

@@ -3,12 +3,12 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
@@ -28,21 +28,14 @@ QString ToBoxLineEnds(const QString& text) {
 }
 
 bool ReadDecoded(const QString& path, DecodedText* decoded) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    *decoded = DecodeDocument(file.readAll());
+    const auto bytes = ReadRegularFile(path);
+    if (!bytes) return false;
+    *decoded = DecodeDocument(*bytes);
     return true;
 }
 
 bool WriteEncoded(const QString& path, const QString& text, bool utf8) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = EncodeDocument(text, utf8);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, EncodeDocument(text, utf8));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/SafeFile.h"
+
 namespace zs {
 namespace {
 constexpr int kFormatPcm = 1;
@@ -75,8 +77,8 @@ WavInfo ReadWavInfo(QIODevice& file) {
 }
 
 WavInfo ReadWavInfo(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return WavInfo();
+    QFile file;
+    if (!OpenRegularFile(file, path)) return WavInfo();
     return ReadWavInfo(file);
 }
 

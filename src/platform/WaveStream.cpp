@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/SafeFile.h"
+
 namespace zs {
 namespace {
 constexpr int64_t kCacheFrames = 4096;
@@ -12,12 +14,11 @@ constexpr int64_t kCacheFrames = 4096;
 
 WaveStream::WaveStream(const QString& path, const WavInfo& info, const QAudioFormat& output,
                        int64_t startFrame, QObject* parent)
-    : QIODevice(parent), file_(path), info_(info), output_(output), frames_(info.frames) {
+    : QIODevice(parent), info_(info), output_(output), frames_(info.frames) {
     if (output_.sampleRate() > 0 && info_.sampleRate > 0)
         step_ = static_cast<double>(info_.sampleRate) / output_.sampleRate();
     position_ = static_cast<double>(std::clamp<int64_t>(startFrame, 0, frames_));
-    if (!info_.valid || !file_.open(QIODevice::ReadOnly) || output_.bytesPerFrame() <= 0)
-        frames_ = 0;
+    if (!info_.valid || !OpenRegularFile(file_, path) || output_.bytesPerFrame() <= 0) frames_ = 0;
     exhausted_ = position_ >= frames_;
     open(QIODevice::ReadOnly);
 }

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
@@ -41,13 +41,7 @@ bool WriteRecords(const QString& path, const QStringList& items,
     bytes.reserve(items.size() * kFlagRecordLength);
     for (const QString& item : items) bytes += record(RTrimBlanks(item));
     // A new file renamed over the old one: a failed write never loses the old list.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 }  // namespace
@@ -116,7 +110,11 @@ void FlagListEditor::Add() {
             return;
         }
     }
+    // The selection stays as it was: the box would select the first item put into an empty
+    // list, and Remove would then take a flag the user never selected.
+    const int selected = box_->currentIndex();
     box_->insertItem(0, text);
+    if (selected < 0 && box_->currentIndex() >= 0) box_->setCurrentIndex(-1);
     if (box_->currentText() != text) box_->setEditText(text);
 }
 

@@ -232,6 +232,36 @@ TEST_F(Startup, MissingCommandLineFileStillOpensTheEditor) {
     EXPECT_EQ(FormInstance<FormCSD>::Peek()->LEDIT1->Text(), "");
 }
 
+TEST_F(Startup, AFifoOnTheCommandLineIsRefusedAtOnce) {
+    // A FIFO, or a regular document whose bookmark side file is one: nothing waits on it.
+    test::TempDir dir;
+    test::WriteFile(dir.file("y.csd"), "instr 1\nendin\n");
+    test::FifoFeeder fifo(dir.file("x.csd"), "fed by a writer\n");
+    test::FifoFeeder sideFile(dir.file("y.bkm"), QByteArray(600, ' '));
+    test::FifoFeeder orchestra(dir.file("z.orc"), "fed by a writer\n");
+    ASSERT_TRUE(fifo.Made() && sideFile.Made() && orchestra.Made());
+
+    Form1::SetCommandLine(dir.file("x.csd"));
+    Start();
+    ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+    EXPECT_EQ(FormInstance<FormCSD>::Peek()->LEDIT1->Text(), "");
+    EXPECT_NE(Module1().CsdFilePath, dir.file("x.csd"));
+    UnloadAll();
+
+    ResetModule1();
+    Form1::SetCommandLine(dir.file("y.csd"));
+    Start();
+    ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+    EXPECT_EQ(FormInstance<FormCSD>::Peek()->LEDIT1->Text(), "instr 1\nendin\n");
+    UnloadAll();
+
+    ResetModule1();
+    Form1::SetCommandLine(dir.file("z.orc"));
+    Start();
+    ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+    EXPECT_EQ(FormInstance<FormORCSCO>::Peek()->LEDIT1->Text(), "");
+}
+
 TEST_F(Startup, OpcodeTableAndRootFolderAreReady) {
     Start();
     const SharedState& m = Module1();

@@ -1,6 +1,15 @@
 // Shared test helpers.
 #include "TestSupport.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +17,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 
 namespace zs::test {
 
@@ -67,6 +80,96 @@ bool WaitUntil(const std::function<bool()>& condition, int ms) {
         Pump(10);
     }
     return true;
+}
+
+struct FifoFeederState {
+    std::atomic<bool> stop{false};
+};
+
+FifoFeeder::FifoFeeder(const QString& path, const QByteArray& bytes)
+    : path_(path), state_(std::make_shared<FifoFeederState>()) {
+    const QByteArray name = QFile::encodeName(path);
+    made_ = ::mkfifo(name.constData(), 0600) == 0;
+    if (!made_) return;
+    feeder_ = std::thread([name, bytes, state = state_] {
+        // A reader that has gone again makes the write fail, not end the test program.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        while (!state->stop) {
+            // Without a reader the open fails at once (ENXIO); with one it succeeds.
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const int flags = ::fcntl(fd, F_GETFL);
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            (void)!::write(fd, bytes.constData(), bytes.size());
+            ::close(fd);
+        }
+    });
+}
+
+FifoFeeder::~FifoFeeder() {
+    if (state_) state_->stop = true;
+    if (feeder_.joinable()) feeder_.join();
+    if (made_) QFile::remove(path_);
+}
+
+SmallFileSystem::SmallFileSystem(int kilobytes) {
+    const QByteArray target = QFile::encodeName(dir_.path());
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) ==
+        0) {
+        mounted_ = true;
+    } else {
+        why_ = QStringLiteral(
+                   "cannot mount a small tmpfs here (%1): the full-disk case is not "
+                   "tested on this machine")
+                   .arg(QString::fromLocal8Bit(strerror(errno)));
+    }
+}
+
+SmallFileSystem::~SmallFileSystem() {
+    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+}
+
+QString SmallFileSystem::path() const {
+    return dir_.path();
+}
+
+QString SmallFileSystem::file(const QString& name) const {
+    return dir_.file(name);
+}
+
+bool SmallFileSystem::Fill(qint64 leaveBytes) {
+    if (!mounted_) return false;
+    const QByteArray filler = QFile::encodeName(file(QStringLiteral(".filler")));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return false;
+    const QByteArray block(4096, 'f');
+    bool full = false;
+    while (!full) {
+        const ssize_t n = ::write(fd, block.constData(), block.size());
+        if (n < 0) full = errno == ENOSPC;
+        if (n < 0 && !full) break;
+        if (n >= 0 && n < block.size()) continue;  // the last part went in; the next fails
+    }
+    bool ok = full;
+    if (ok && leaveBytes > 0) {
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        ok = ::ftruncate(fd, std::max<off_t>(0, size - leaveBytes)) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+qint64 SmallFileSystem::FreeBytes() const {
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(dir_.path()).constData(), &st) != 0) return -1;
+    return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
 }
 
 }  // namespace zs::test

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QTemporaryDir;
 
@@ -36,5 +37,49 @@ void Pump(int ms = 0);
 
 // Pumps events until the condition holds; the generous bound only stops a hung test.
 bool WaitUntil(const std::function<bool()>& condition, int ms = 60000);
+
+// A FIFO made at path for one test. Its feeder keeps looking for a reader; once a loader opens
+// the FIFO (and would wait there for a writer) the feeder writes bytes and closes it, so a
+// loader that blocks on a FIFO shows up as one that read those bytes, not as a hung test.
+class FifoFeeder {
+  public:
+    FifoFeeder(const QString& path, const QByteArray& bytes);
+    ~FifoFeeder();
+    FifoFeeder(const FifoFeeder&) = delete;
+    FifoFeeder& operator=(const FifoFeeder&) = delete;
+    bool Made() const { return made_; }
+
+  private:
+    QString path_;
+    bool made_ = false;
+    std::shared_ptr<struct FifoFeederState> state_;
+    std::thread feeder_;
+};
+
+// A small tmpfs of its own, mounted for one test in a fresh temporary folder and unmounted at
+// the end. Mounting needs the right to mount: where it is refused, Mounted() is false and
+// Why() says why, for the test's skip message.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(int kilobytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString Why() const { return why_; }
+    QString path() const;
+    QString file(const QString& name) const;
+    // Fills the free room with a filler file, then gives back leaveBytes of it (rounded up to
+    // whole pages by the file system). False when the file system could not be filled.
+    bool Fill(qint64 leaveBytes = 0);
+    // Free bytes as the file system reports them.
+    qint64 FreeBytes() const;
+
+  private:
+    TempDir dir_;
+    bool mounted_ = false;
+    QString why_;
+};
 
 }  // namespace zs::test

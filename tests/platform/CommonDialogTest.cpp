@@ -94,7 +94,8 @@ TEST(CommonDialog, HelpTargets) {
         {index, 257, "missing", index},
         {index, 257, "", index},
         {index, 257, "OSCIL", index},
-        {index, 257, "csound, command line flags", index},
+        {index, 257, "csound, command line flags", index},  // no flags page in this manual
+        {index, 257, "csound, command line", index},
         {index, 257, "../secret", index},
         {index, 257, "sub/page", index},
         {index, 257, "/etc/passwd", index},
@@ -108,6 +109,12 @@ TEST(CommonDialog, HelpTargets) {
     for (const Case& c : cases)
         EXPECT_EQ(HelpTarget(c.helpFile, c.command, c.key), c.expected)
             << c.helpFile.toStdString() << " " << c.command << " " << c.key.toStdString();
+
+    // The flags topics of the compile windows open the manual's command-line flags page.
+    ASSERT_TRUE(test::WriteFile(manual + "/CommandFlags.html", "<html/>"));
+    for (const QString key : {"csound, command line flags", "directCsound, command-line flags"})
+        EXPECT_EQ(HelpTarget(index, 257, key), manual + "/CommandFlags.html") << key.toStdString();
+    EXPECT_EQ(HelpTarget(index, 3, "csound, command line flags"), index);
 }
 
 TEST(CommonDialog, HelpOpensItsTargetThroughTheDesktop) {

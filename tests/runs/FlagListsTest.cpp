@@ -103,8 +103,13 @@ TEST(FlagListEditor, AddPutsNewTextsOnTopAndRefusesDuplicates) {
         list.Add();  // empty text: nothing
         EXPECT_EQ(box.count(), 0);
 
+        // The first flag added is not selected: Remove then takes nothing.
         box.setEditText("-W");
         list.Add();
+        EXPECT_EQ(box.currentIndex(), -1);
+        EXPECT_EQ(box.currentText(), "-W");
+        list.Remove();
+        EXPECT_EQ(list.Items(), QStringList({"-W"}));
         box.setEditText("-d -m0");
         list.Add();
         EXPECT_EQ(list.Items(), QStringList({"-d -m0", "-W"}));
@@ -173,5 +178,9 @@ TEST(FlagListEditor, HelpOpensTheFlagsPageOrSaysThatNoHelpIsSet) {
         EXPECT_EQ(dialog.HelpFile, "/usr/share/doc/csound-doc/html/index.html");
         EXPECT_EQ(dialog.HelpKey, c.key);
         EXPECT_EQ(dialog.HelpCommand, 257);
+        // With the manual installed, its command-line flags page opens, not its index.
+        if (QFile::exists("/usr/share/doc/csound-doc/html/CommandFlags.html"))
+            EXPECT_EQ(DialogScript::Requests()[0].target,
+                      "/usr/share/doc/csound-doc/html/CommandFlags.html");
     }
 }

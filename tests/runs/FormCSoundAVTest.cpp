@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,6 +145,26 @@ TEST_F(CSoundAVLaunchers, ProjectLauncherKeepsItsFlagListInDSFlags) {
     FormCSoundAVORC& f = FormInstance<FormCSoundAVORC>::Get();
     EXPECT_EQ(f.Flags->count(), 0);
     EXPECT_EQ(f.Flags->currentText(), "");
+}
+
+TEST_F(CSoundAVLaunchers, AFlagListThatDoesNotFitOnTheDiskIsReportedAndTheOldOneKept) {
+    test::SmallFileSystem disk(128);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(disk.path()));
+    ASSERT_TRUE(WriteDSFlags(DsFlags(), {"-d"}));
+    const QByteArray old = test::ReadFile(DsFlags());
+    FormCSoundAVORC& f = FormInstance<FormCSoundAVORC>::Get();
+    f.Show();
+    f.Flags->setEditText("-m0");
+    f.Command2->click();
+    ASSERT_TRUE(disk.Fill(0));
+    f.Command1->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot save the file!\r\n" + DsFlags());
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(test::ReadFile(DsFlags()), old);
+    EXPECT_EQ(QDir(disk.path() + "/ZolvaneStudio").entryList(QDir::Files | QDir::Hidden),
+              QStringList({"DSFlags.dat"}));
 }
 
 TEST_F(CSoundAVLaunchers, ProjectPlayPassesFlagsAndTheEditedPaths) {

@@ -1,0 +1,185 @@
+// Regular-file reads and atomic saves on POSIX calls, so that every step's failure is seen.
+#include "platform/SafeFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace zs {
+
+bool OpenRegularFile(QFile& file, const QString& path) {
+    if (path.isEmpty()) return false;
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& path) {
+    QFile file;
+    if (!OpenRegularFile(file, path)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// The file a save replaces: a symbolic link's final target, so the link itself stays.
+QString SaveTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+QByteArray RandomSuffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray out(8, 'x');
+    for (char& c : out) c = kChars[QRandomGenerator::global()->bounded(62)];
+    return out;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : target_(SaveTarget(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Cancel();
+}
+
+bool AtomicFileWriter::Fail(int errorNumber) {
+    if (error_.isEmpty()) error_ = qt_error_string(errorNumber);
+    failed_ = true;
+    Cancel();
+    return false;
+}
+
+bool AtomicFileWriter::Open() {
+    if (failed_ || fd_ >= 0 || !temp_.isEmpty()) return Fail(EINVAL);
+    if (target_.isEmpty()) return Fail(ENOENT);
+    const QByteArray target = QFile::encodeName(target_);
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) return Fail(EINVAL);
+
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
+    // A hidden name beside the target, short enough for any file name the target has.
+    const QByteArray base = ".zs-" + target.mid(slash + 1).left(100) + ".";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        const QByteArray candidate = folder + base + RandomSuffix();
+        fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temp_ = candidate;
+        } else if (errno != EEXIST) {
+            return Fail(errno);
+        }
+    }
+    if (fd_ < 0) return Fail(EEXIST);
+    if (exists) {
+        // The replaced file keeps its permissions (and its owner, where that is allowed).
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)!::fchown(fd_, old.st_uid, old.st_gid);
+        ::fchmod(fd_, old.st_mode & 07777);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+    if (failed_ || fd_ < 0) return false;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail(errno);
+        }
+        if (n == 0) return Fail(EIO);
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Finish() {
+    if (failed_ || fd_ < 0) return false;
+    if (::fsync(fd_) != 0) return Fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    // close reports the last delayed write error on some file systems.
+    if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
+    finished_ = true;
+    return true;
+}
+
+bool AtomicFileWriter::Replace() {
+    if (failed_ || !finished_ || temp_.isEmpty()) return false;
+    const QByteArray target = QFile::encodeName(target_);
+    if (::rename(temp_.constData(), target.constData()) != 0) return Fail(errno);
+    temp_.clear();
+    finished_ = false;
+    // The rename itself reaches the disk with the folder.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void AtomicFileWriter::Cancel() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(temp_.constData());
+        temp_.clear();
+    }
+    finished_ = false;
+}
+
+bool WriteFileAtomically(const QString& path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    return writer.Open() && writer.Write(bytes) && writer.Commit();
+}
+
+QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firstBytes,
+                                const QString& secondPath, const QByteArray& secondBytes) {
+    AtomicFileWriter first(firstPath);
+    AtomicFileWriter second(secondPath);
+    if (!first.Open() || !first.Write(firstBytes) || !first.Finish()) return firstPath;
+    if (!second.Open() || !second.Write(secondBytes) || !second.Finish()) return secondPath;
+    if (!first.Replace()) return firstPath;
+    if (!second.Replace()) return secondPath;
+    return QString();
+}
+
+}  // namespace zs

@@ -1,0 +1,83 @@
+// Reading only regular files (a FIFO or a device never blocks a loader), and saves that replace
+// a file only once every byte of its new content is on disk.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string_view>
+
+class QFile;
+
+namespace zs {
+
+// Opens path for reading when it is a regular file (symbolic links followed). A FIFO, device,
+// socket or folder is refused at once, without waiting for a writer. The file's name stays
+// empty: callers report the path they asked for.
+bool OpenRegularFile(QFile& file, const QString& path);
+
+// The whole content of a regular file; nullopt when it is missing, not a regular file or
+// cannot be read.
+std::optional<QByteArray> ReadRegularFile(const QString& path);
+
+// True when path names an existing regular file (symbolic links followed).
+bool IsRegularFile(const QString& path);
+
+// A save of one file: the new content goes to a fresh temporary file in the target's folder,
+// every write is checked, and the old file is replaced by a rename only after the temporary
+// file has been flushed, synced and closed without an error. There is no direct-write
+// fallback: when the folder cannot take a temporary file, the save fails and the old file
+// stays as it was. A symbolic link is saved through (the link stays, its target is replaced);
+// the old file's permissions are kept. A writer that is destroyed before Replace removes its
+// temporary file.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file. False when the target is not a regular file (a folder, a
+    // FIFO) or no temporary file can be made beside it.
+    bool Open();
+    // Appends bytes; false (and every later step false) once a write fails.
+    bool Write(std::string_view bytes);
+    bool Write(const QByteArray& bytes) {
+        return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+    // Flushes, syncs and closes the temporary file: true when all bytes are on disk.
+    bool Finish();
+    // Renames the finished temporary file over the target.
+    bool Replace();
+    // Finish then Replace.
+    bool Commit() { return Finish() && Replace(); }
+    // Drops the temporary file; the target is left as it was.
+    void Cancel();
+
+    // The system's words for the first failure (empty while none happened).
+    QString ErrorString() const { return error_; }
+
+  private:
+    bool Fail(int errorNumber);
+
+    QString target_;
+    QByteArray temp_;  // encoded path of the temporary file
+    int fd_ = -1;
+    bool failed_ = false;
+    bool finished_ = false;
+    QString error_;
+};
+
+// Writes bytes to path through an AtomicFileWriter.
+bool WriteFileAtomically(const QString& path, std::string_view bytes);
+inline bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    return WriteFileAtomically(
+        path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// Writes two files that belong together: each old file is replaced only once both new ones are
+// wholly on disk. Returns the path that could not be written, or an empty text on success.
+QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firstBytes,
+                                const QString& secondPath, const QByteArray& secondBytes);
+
+}  // namespace zs

@@ -1,0 +1,181 @@
+// Saves that replace a file only once the new bytes are on disk, tried on a small full file
+// system, and reads that take only regular files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "TestSupport.h"
+#include "WaveFixtures.h"
+#include "platform/FixedRecordFile.h"
+#include "platform/ItemReader.h"
+#include "platform/LeditControl.h"
+#include "platform/RichTextBox.h"
+#include "platform/SafeFile.h"
+#include "platform/WavReader.h"
+
+using namespace zs;
+
+namespace {
+
+// The names in a folder, hidden ones and FIFOs included, as "a,b,c".
+std::string FolderEntries(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name)
+        .join(',')
+        .toStdString();
+}
+
+QByteArray Text(int bytes) {
+    QByteArray text;
+    for (int i = 0; text.size() < bytes; ++i) text += "line " + QByteArray::number(i) + "\n";
+    return text.left(bytes);
+}
+
+}  // namespace
+
+TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
+    test::SmallFileSystem disk(256);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    const QString path = disk.file("x.csd");
+    const QByteArray old = Text(2000);
+    // A small text fails only when the last bytes are flushed; a large one already on a write.
+    for (const int size : {3000, 40000}) {
+        const QByteArray fresh = Text(size - 3) + "new";
+        LeditControl pane;
+        pane.SetText(QString::fromLatin1(fresh));
+        RichTextBuffer buffer;
+        buffer.SetText(QString::fromLatin1(fresh));
+        // Each way the program saves a whole file.
+        const std::vector<std::pair<const char*, std::function<bool()>>> writers = {
+            {"atomic write", [&] { return WriteFileAtomically(path, fresh); }},
+            {"editor pane", [&] { return pane.SaveToFile(path); }},
+            {"text buffer", [&] { return buffer.SaveFile(path); }},
+            {"pair, first file",
+             [&] {
+                 return WriteFilePairAtomically(path, fresh, disk.file("x.sco"), "s").isEmpty();
+             }},
+            {"pair, second file",
+             [&] {
+                 return WriteFilePairAtomically(disk.file("x.orc"), "o", path, fresh).isEmpty();
+             }},
+        };
+        // No room at all, and room for about half the new text.
+        for (const qint64 room : {qint64(0), qint64(size / 2)}) {
+            for (const auto& [name, save] : writers) {
+                SCOPED_TRACE(std::string(name) + ", size " + std::to_string(size) + ", room " +
+                             std::to_string(room));
+                ASSERT_TRUE(test::WriteFile(path, old));
+                ASSERT_TRUE(disk.Fill(room));
+                EXPECT_FALSE(save());
+                EXPECT_EQ(test::ReadFile(path), old);
+                EXPECT_EQ(FolderEntries(disk.path()), ".filler,x.csd");
+                QFile::remove(disk.file(".filler"));
+            }
+        }
+        // With room again the same save goes through.
+        EXPECT_TRUE(pane.SaveToFile(path));
+        EXPECT_EQ(test::ReadFile(path), fresh);
+        EXPECT_EQ(FolderEntries(disk.path()), "x.csd");
+    }
+}
+
+TEST(SafeFile, SaveKeepsPermissionsAndLinksAndRefusesWhatIsNoRegularFile) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(path, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, QByteArray("new")));
+    EXPECT_EQ(test::ReadFile(path), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // Through a link: the link stays, its target takes the text.
+    const QString link = dir.file("link.csd");
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_TRUE(WriteFileAtomically(link, QByteArray("through")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::ReadFile(path), "through");
+
+    // A folder or a FIFO is never replaced by a file.
+    QDir().mkpath(dir.file("folder.csd"));
+    EXPECT_FALSE(WriteFileAtomically(dir.file("folder.csd"), QByteArray("x")));
+    EXPECT_TRUE(QFileInfo(dir.file("folder.csd")).isDir());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.csd")).constData(), 0600), 0);
+    EXPECT_FALSE(WriteFileAtomically(dir.file("fifo.csd"), QByteArray("x")));
+    EXPECT_FALSE(QFileInfo(dir.file("fifo.csd")).isFile());
+
+    // A writer dropped before its replace leaves nothing behind.
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.Write(QByteArray("unfinished")));
+    }
+    EXPECT_EQ(test::ReadFile(path), "through");
+    EXPECT_EQ(FolderEntries(dir.path()), "fifo.csd,folder.csd,link.csd,song.csd");
+}
+
+TEST(SafeFile, ReadsTakeOnlyRegularFilesAndNeverWaitOnAFifo) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("plain.txt"), "bytes"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("x.csd")).constData(), 0600), 0);
+    QDir().mkpath(dir.file("x.wav"));
+
+    EXPECT_EQ(ReadRegularFile(dir.file("plain.txt")).value_or("missing"), "bytes");
+    for (const QString& path : {dir.file("x.csd"), dir.file("x.wav"), QString("/dev/zero"),
+                                dir.file("missing"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(ReadRegularFile(path).has_value());
+        EXPECT_FALSE(IsRegularFile(path));
+        LeditControl pane;
+        EXPECT_FALSE(pane.LoadFromFile(path));
+    }
+    // Nothing above waited for a writer of the FIFO (a blocked open would never return).
+    EXPECT_TRUE(IsRegularFile(dir.file("plain.txt")));
+}
+
+TEST(SafeFile, EveryLoaderRefusesAFifoInsteadOfWaitingForAWriter) {
+    test::TempDir dir;
+    // What a writer would give a loader that waited on the FIFO: a small valid WAV, which is
+    // text to the text loaders too.
+    const QByteArray fed = test::Riff({test::Chunk("fmt ", test::FmtBody(1, 1, 8000, 16)),
+                                       test::Chunk("data", QByteArray(800, '\0'))});
+    const QString fifo = dir.file("x.csd");
+    test::FifoFeeder feeder(fifo, fed);
+    ASSERT_TRUE(feeder.Made());
+    const std::vector<std::pair<const char*, std::function<bool()>>> loaders = {
+        {"editor pane",
+         [&] {
+             LeditControl pane;
+             return pane.LoadFromFile(fifo);
+         }},
+        {"log box",
+         [&] {
+             RichTextBox box;
+             return box.LoadFile(fifo);
+         }},
+        {"text buffer",
+         [&] {
+             RichTextBuffer buffer;
+             return buffer.LoadFile(fifo);
+         }},
+        {"data table",
+         [&] {
+             ItemReader reader;
+             return reader.Open(fifo);
+         }},
+        {"record file",
+         [&] {
+             FixedRecordFile file;
+             return file.Open(fifo, 2);
+         }},
+        {"wave header", [&] { return ReadWavInfo(fifo).valid; }},
+    };
+    for (const auto& [name, load] : loaders) EXPECT_FALSE(load()) << name;
+}
