@@ -25,9 +25,11 @@ struct RegValue {
 // (UTF-16LE), so every text, embedded NULs included, reads back exactly as written.
 //
 // Key paths and value names compare without regard to case and keep the case first written;
-// leading, trailing and doubled backslashes are dropped. A damaged line is skipped. Each call
-// reads the file afresh; each write locks "<file>.lock", reads, changes and replaces the file
-// atomically, so concurrent writers in any number of processes never lose each other's values.
+// leading, trailing and doubled backslashes are dropped. A damaged line is skipped when reading
+// and kept as it was when the file is rewritten (RegistryStore holds the format). Reads take a
+// shared lock on "<file>.lock" and parse the file only when it changed since the last parse;
+// each write takes the lock exclusively, reads, changes and replaces the file atomically, so
+// concurrent writers in any number of processes never lose each other's values.
 // Writes return false when the store cannot be written, or when a key path or value name
 // cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate).
 class Registry {

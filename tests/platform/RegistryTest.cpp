@@ -1,12 +1,13 @@
 // Settings store: export layout, typed values, case rules, deletes, damaged files, refused
 // writes, and concurrent writers in several processes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "platform/Registry.h"
+#include "platform/RegistryStore.h"
 
 using namespace zs;
 
@@ -279,6 +281,126 @@ TEST(Registry, DamagedLinesAreSkipped) {
     EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "4");
 }
 
+TEST(Registry, ARewriteKeepsWhatCannotBeParsedInItsPlace) {
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "Windows Registry Editor Version 5.00\r\n\r\n"
+                                "; kept by hand\r\n"
+                                "[HKEY_CURRENT_USER\\K]\r\n"
+                                "\"A\"=\"1\"\r\n"
+                                "\"Broken\"=\"no end\r\n"
+                                "\"Wrapped\"=hex:01,\\\r\n"
+                                "  zz\r\n"
+                                "[HKEY_CURRENT_USER\\Half\r\n"
+                                "\"Lost\"=\"under a damaged section line\"\r\n"
+                                "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+                                "\"Foreign\"=\"other root\"\r\n"
+                                "[HKEY_CURRENT_USER\\K]\r\n"
+                                "\"B\"=\"2\"\r\n"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "C", "3"));
+    EXPECT_EQ(UserFile(),
+              "Windows Registry Editor Version 5.00\n\n"
+              "; kept by hand\n\n"
+              "[HKEY_CURRENT_USER\\K]\n"
+              "\"A\"=\"1\"\n"
+              "\"Broken\"=\"no end\n"
+              "\"Wrapped\"=hex:01,\\\n"
+              "  zz\n"
+              "\"B\"=\"2\"\n"
+              "\"C\"=\"3\"\n\n"
+              "[HKEY_CURRENT_USER\\Half\n"
+              "\"Lost\"=\"under a damaged section line\"\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software]\n"
+              "\"Foreign\"=\"other root\"\n\n");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
+    EXPECT_EQ(Registry::ReadValue(HKCU, "K", "Wrapped"), std::nullopt);
+    EXPECT_EQ(Registry::ReadValue(HKCU, "Half", "Lost"), std::nullopt);
+}
+
+TEST(Registry, AByteThatIsNotUtf8GarblesOnlyItsOwnLine) {
+    // UTF-8 values and a comment and a value written by hand in Latin-1 (byte E9).
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n"
+                                "; caf\xe9\n"
+                                "\"WorkingDirectory\"=\"/home/b\xc3\xafn\"\n"
+                                "\"Hand\"=\"caf\xe9\"\n"));
+    const QString key = "Software\\Zolvane\\Settings";
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "WorkingDirectory"), "/home/b\u00efn");
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "Hand"), "caf\u00e9");
+    // The next write stores every text as UTF-8, the unreadable comment too.
+    ASSERT_TRUE(Registry::WriteString(HKCU, key, "TabSize", "4"));
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zolvane]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n"
+              "; caf\xc3\xa9\n"
+              "\"WorkingDirectory\"=\"/home/b\xc3\xafn\"\n"
+              "\"Hand\"=\"caf\xc3\xa9\"\n"
+              "\"TabSize\"=\"4\"\n\n");
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "WorkingDirectory"), "/home/b\u00efn");
+    EXPECT_EQ(Registry::ReadString(HKCU, key, "Hand"), "caf\u00e9");
+}
+
+TEST(Registry, WritingAndParsingAgainChangesNothing) {
+    // Parse then write is a fixed point after one round, whatever the bytes.
+    QByteArray utf16("\xff\xfe");
+    for (const QChar c : QString("[HKEY_CURRENT_USER\\K]\r\n\"N\"=\"") + QChar(0xD800) + "\"\r\n")
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    const QByteArray inputs[] = {
+        "[HKEY_CURRENT_USER\\K]\n\"a\"=hex:zz,\\\n\n\"b\"=\"ok\"\n",
+        "[HKEY_CURRENT_USER\\K]\n\"a\"=hex:zz,\\\n\"b\"=\"ok\"\n",
+        "[HKEY_CURRENT_USER\\K]\n\"a\"=hex:01,\\\n\n  02\n",
+        "junk first\nWindows Registry Editor Version 5.00\n[K]\n\"x\"=dword:1\n[]\n@=\"r\"\n",
+        "Windows Registry Editor Version 5.00\nWindows Registry Editor Version 5.00\n",
+        "[HKEY_CURRENT_USER\\K\\\\L]\r\r\n\"n\"  =  \"v\"  \r\n\"n\"=hex(1):41,00\n",
+        "[HKEY_CURRENT_USER\\K]\n\"s\"=hex(1):41,00,0a,00,00,00\n\"t\"=hex(7):\n",
+        QByteArray("\0\xff[\"\n\"=\\", 8),
+        QByteArray("[HKEY_CURRENT_USER\\K\0]\n\"a\0\"=\"\0\"\n", 19),
+        utf16,
+    };
+    for (const QByteArray& input : inputs) {
+        const QByteArray once = RegistryStore::Parse(input, HKCU).Serialise();
+        EXPECT_EQ(RegistryStore::Parse(once, HKCU).Serialise(), once) << input.toStdString();
+    }
+}
+
+TEST(Registry, AReadWaitsForAWriterThatHoldsTheLock) {
+    if (ChildRole() == "replace") {
+        // A writer that takes the store away for a moment while it holds the lock.
+        const QString path = Registry::FilePath(HKCU);
+        const int fd =
+            ::open(QFile::encodeName(path + ".lock").constData(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        ASSERT_TRUE(QFile::rename(path, path + ".away"));
+        printf("GONE\n");
+        fflush(stdout);
+        QThread::msleep(1500);
+        ASSERT_TRUE(QFile::rename(path + ".away", path));
+        return;
+    }
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "Stored", "yes"));
+    std::unique_ptr<QProcess> child(StartChild("AReadWaitsForAWriterThatHoldsTheLock", "replace",
+                                               qEnvironmentVariable("XDG_CONFIG_HOME")));
+    QByteArray out;
+    while (!out.contains("GONE") && child->waitForReadyRead(60000)) out += child->readAll();
+    ASSERT_TRUE(out.contains("GONE")) << out.toStdString();
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "Stored"), "yes");
+    ASSERT_TRUE(child->waitForFinished(60000));
+    EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+}
+
+TEST(Registry, AStoreThatIsAFifoIsNeitherWaitedOnNorReplaced) {
+    const QString store = Registry::FilePath(HKCU);
+    QDir().mkpath(QFileInfo(store).absolutePath());
+    test::FifoFeeder feeder(store, "[HKEY_CURRENT_USER\\K]\n\"A\"=\"fed\"\n");
+    ASSERT_TRUE(feeder.Made());
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), std::nullopt);
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", "B", "1"));
+    EXPECT_FALSE(QFileInfo(store).isFile());
+}
+
 TEST(Registry, ExportsInUtf16AndAnsiAreRead) {
     const QString text = QChar(0xFEFF) +
                          QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") +
@@ -359,14 +481,15 @@ TEST(Registry, ConcurrentWritersInSeveralProcessesLoseNothing) {
             ASSERT_EQ(Registry::ReadString(HKCU, "software\\race", r + "_" + QString::number(i)),
                       QString::number(i))
                 << r.toStdString() << i;
-    EXPECT_FALSE(QFileInfo::exists(Registry::FilePath(HKCU) + ".lock"));
 }
 
 TEST(Registry, AWriterThatDiedHoldingTheLockBlocksNoOne) {
     if (ChildRole() == "hold") {  // a child: take the lock, say so, and wait to be killed
         QDir().mkpath(QFileInfo(Registry::FilePath(HKCU)).absolutePath());
-        QLockFile lock(Registry::FilePath(HKCU) + ".lock");
-        ASSERT_TRUE(lock.lock());
+        const int fd = ::open(QFile::encodeName(Registry::FilePath(HKCU) + ".lock").constData(),
+                              O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
         printf("LOCKED\n");
         fflush(stdout);
         QThread::sleep(600);
