@@ -2,10 +2,13 @@
 #include "runs/RunAndWait.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 
 #include "platform/MsgBox.h"
 #include "platform/RichTextBox.h"
+#include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -92,10 +95,69 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
     return RunOutcome::Ended;
 }
 
+namespace {
+
+// Lines longer than kLogLineChars go on in further lines.
+QString InPiecesOfLines(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / kLogLineChars + 1);
+    qsizetype column = 0;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r') {
+            column = 0;
+        } else if (++column > kLogLineChars) {
+            out += u'\n';
+            column = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<QString> RunLogText(const QString& logPath) {
+    QFile file;
+    if (!OpenRegularFile(file, logPath)) return std::nullopt;
+    const qint64 size = file.size();
+    if (size <= kLogShownBytes) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) return std::nullopt;
+        return InPiecesOfLines(DecodeDocument(bytes).text);
+    }
+    // The beginning up to its last line end, the end from its first one.
+    QByteArray head = file.read(kLogShownBytes / 2);
+    if (const qsizetype end = head.lastIndexOf('\n'); end >= 0) head.truncate(end + 1);
+    QByteArray tail;
+    if (file.seek(size - kLogShownBytes / 2)) tail = file.read(kLogShownBytes / 2);
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    if (const qsizetype start = tail.indexOf('\n'); start >= 0 && start + 1 < tail.size())
+        tail.remove(0, start + 1);
+    if (!head.endsWith('\n')) head += '\n';
+    const QString note =
+        QStringLiteral(
+            "\n----- The log holds %1 MB: only its beginning and its end are shown. "
+            "The whole log is in %2 -----\n\n")
+            .arg(size / 1048576.0, 0, 'f', 1)
+            .arg(logPath);
+    return InPiecesOfLines(DecodeDocument(head).text) + note +
+           InPiecesOfLines(DecodeDocument(tail).text);
+}
+
 void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick) {
     QApplication::beep();
-    if (!logPath.isEmpty()) box.LoadFile(logPath);
+    const std::optional<QString> log = logPath.isEmpty() ? std::nullopt : RunLogText(logPath);
+    if (!log) {
+        ShowRunSummary(box, runStartTick);
+        return;
+    }
+    // The summary goes into the empty box and the log after it: putting a summary in front of
+    // a long text costs the box as much as the text itself.
+    box.SetText(QString());
     ShowRunSummary(box, runStartTick);
+    const int afterSummary = box.SelStart();
+    box.SetSelText(*log);
+    box.SetSelStart(afterSummary);
 }
 
 void ShowRunSummary(RichTextBox& box, uint32_t runStartTick) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/Shell.h"
 
@@ -54,7 +55,18 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
 void ShowRunSummary(RichTextBox& box, uint32_t runStartTick);
 
 // The first end actions of the runs that log: the beep, the log file loaded into the box (a
-// missing log leaves the last progress text), then the run summary in front of it.
+// missing log leaves the last progress text), then the run summary in front of it; the
+// insertion point ends between the two.
 void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick);
+
+// What the log box shows of a log file, read in bounded time whatever its size: the whole log
+// up to kLogShownBytes; of a longer one its beginning and its end, cut at line ends, with a
+// line between them that gives the log's size and where the whole log is. A line longer than
+// kLogLineChars is shown in pieces of that length (one very long line would take the text box
+// minutes to lay out). Each part is read as UTF-8 when valid, otherwise as Windows-1252.
+// nullopt when the log is missing or not a regular file.
+constexpr qint64 kLogShownBytes = 512 * 1024;
+constexpr int kLogLineChars = 1000;
+std::optional<QString> RunLogText(const QString& logPath);
 
 }  // namespace zs

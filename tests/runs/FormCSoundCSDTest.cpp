@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/TextRules.h"
 #include "runs/FormCSoundCSD.h"
+#include "runs/RunAndWait.h"
 
 using namespace zs;
 
@@ -124,6 +126,36 @@ TEST_F(ConsoleCompile, RendersTheSavedFileAndShowsSummaryAndLog) {
     f.Command1->click();
     EXPECT_FALSE(QFile::exists(LogPath()));
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(ConsoleCompile, AHugeLogOnOneLineShowsItsBeginningAndItsEnd) {
+    // Csound prints a hundred characters at every sample: a log of some 20 MB on one line.
+    test::TempDir dir;
+    const QString csd = dir.file("chatty.csd");
+    ASSERT_TRUE(
+        test::WriteFile(csd,
+                        "<CsoundSynthesizer>\n<CsOptions>\n-n -d\n</CsOptions>\n<CsInstruments>\n"
+                        "sr = 44100\nksmps = 1\nnchnls = 1\n0dbfs = 1\ninstr 1\nprintks \"" +
+                            QByteArray(100, 'x') +
+                            "\", 0\nendin\n</CsInstruments>\n<CsScore>\ni 1 0 5\n</CsScore>\n"
+                            "</CsoundSynthesizer>\n"));
+    Module1().CsdFilePath = csd;
+    FormCSoundCSD& f = ShowWindow();
+    f.Command2->click();
+    ASSERT_GT(QFileInfo(LogPath()).size(), 20 * 1000 * 1000);
+
+    const QString text = f.TxtOutputs->Text();
+    EXPECT_TRUE(text.startsWith(QString(50, '=') + "\nFinished!!!\n"));
+    EXPECT_LE(text.size(), kLogShownBytes + 4096);
+    // The beginning and the end of the log, and where the whole of it is.
+    EXPECT_TRUE(text.contains("CSound Compiler Details:\n"));
+    EXPECT_TRUE(text.contains("chatty.csd"));
+    EXPECT_TRUE(text.contains("MB: only its beginning and its end are shown. The whole log is in " +
+                              LogPath()));
+    EXPECT_TRUE(text.trimmed().endsWith("no sound written to disk"));
+    for (const QString& line : text.split('\n')) ASSERT_LE(line.size(), kLogLineChars);
+    // The insertion point stands at the start of the log, after the summary.
+    EXPECT_EQ(f.TxtOutputs->SelStart(), text.indexOf("CSound Compiler Details:\n") + 25);
 }
 
 TEST_F(ConsoleCompile, StopEndsALongRenderAndCompileStartsAFreshRun) {

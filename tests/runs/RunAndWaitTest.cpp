@@ -1,6 +1,7 @@
 // The run-and-wait loop: failed starts, progress steps, stop, the end, and the run summary.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -212,4 +213,41 @@ TEST(RunAndWait, SummaryGoesInFrontOfTheLogInItsColours) {
     now = 1500;
     ShowRunSummary(wrapped, 0xFFFFFFFFu - 999);
     EXPECT_TRUE(wrapped.Text().contains("Elapsed time (mm:ss) -> 00:02 \n"));
+}
+
+TEST(RunAndWait, LogTextIsBoundedAndCutAtLineEnds) {
+    test::TempDir dir;
+    // A small log is shown whole, its long lines in pieces.
+    test::WriteFile(dir.file("small.txt"), "first\r\n" + QByteArray(2500, 'x') + "\r\ncaf\xe9\r\n");
+    EXPECT_EQ(RunLogText(dir.file("small.txt")), "first\r\n" + QString(1000, 'x') + "\n" +
+                                                     QString(1000, 'x') + "\n" + QString(500, 'x') +
+                                                     "\r\ncaf\u00e9\r\n");
+
+    // A long one: whole lines of its beginning and its end, and where the rest is.
+    QByteArray big;
+    for (int i = 0; big.size() < 3 * 1024 * 1024; ++i)
+        big += "line " + QByteArray::number(i) + "\n";
+    test::WriteFile(dir.file("big.txt"), big);
+    const QString shown = RunLogText(dir.file("big.txt")).value_or(QString());
+    EXPECT_LE(shown.size(), kLogShownBytes + 1024);
+    EXPECT_TRUE(shown.startsWith("line 0\nline 1\n"));
+    EXPECT_TRUE(
+        shown.endsWith(QString::fromLatin1(big.mid(big.lastIndexOf('\n', big.size() - 2) + 1))));
+    const QStringList lines = shown.split('\n');
+    const qsizetype note = lines.indexOf(
+        "----- The log holds 3.0 MB: only its beginning and its end are shown. The whole log is "
+        "in " +
+        dir.file("big.txt") + " -----");
+    ASSERT_GT(note, 0);
+    // Every line around the note is a whole line of the log.
+    QSet<QString> logLines;
+    for (const QByteArray& line : big.split('\n')) logLines.insert(QString::fromLatin1(line));
+    for (const QString& line : lines.mid(0, note - 1) + lines.mid(note + 2))
+        ASSERT_TRUE(logLines.contains(line)) << line.toStdString();
+
+    // No log, or something that is no regular file: nothing to show, and no waiting.
+    EXPECT_EQ(RunLogText(dir.file("missing.txt")), std::nullopt);
+    test::FifoFeeder fifo(dir.file("tmp.txt"), "fed");
+    ASSERT_TRUE(fifo.Made());
+    EXPECT_EQ(RunLogText(dir.file("tmp.txt")), std::nullopt);
 }
