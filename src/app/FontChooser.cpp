@@ -35,6 +35,7 @@ FontChooser::FontChooser(const QString& objectName) {
                    Qt::WindowCloseButtonHint);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setMinimumWidth(230);
     Label1 = new QLabel(QStringLiteral("Fonts:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(List1);

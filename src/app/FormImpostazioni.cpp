@@ -163,21 +163,27 @@ void FormImpostazioni::BuildTextPage() {
     auto* grid = new QGridLayout(FrameText);
     Make(FrameText, textFontName, "textFontName")->setReadOnly(true);
     Make(FrameText, Command6, "Command6", QStringLiteral("Browse"));
-    Make(FrameText, textFontSize, "textFontSize")->setMaximumWidth(80);
-    Make(FrameText, textTabSize, "textTabSize")->setMaximumWidth(80);
+    Make(FrameText, textFontSize, "textFontSize");
+    Make(FrameText, textTabSize, "textTabSize");
     Make(FrameText, Command5, "Command5", QStringLiteral("Default"));
     grid->addWidget(new QLabel(QStringLiteral("Default Font Name:"), FrameText), 0, 0);
     grid->addWidget(textFontName, 0, 1);
     grid->addWidget(Command6, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Default Font Size:"), FrameText), 1, 0);
-    grid->addWidget(textFontSize, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(Min 10 - Max 20)"), FrameText), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Tab indent size:"), FrameText), 2, 0);
-    grid->addWidget(textTabSize, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(Min 2 - Max 30)"), FrameText), 2, 2);
+    // Each number box with its hint beside it.
+    auto number = [&](int row, const QString& label, QLineEdit* box, const QString& hint) {
+        grid->addWidget(new QLabel(label, FrameText), row, 0);
+        auto* line = new QHBoxLayout;
+        box->setFixedWidth(80);
+        line->addWidget(box);
+        line->addWidget(new QLabel(hint, FrameText));
+        line->addStretch();
+        grid->addLayout(line, row, 1);
+    };
+    number(1, QStringLiteral("Default Font Size:"), textFontSize,
+           QStringLiteral("(Min 10 - Max 20)"));
+    number(2, QStringLiteral("Tab indent size:"), textTabSize, QStringLiteral("(Min 2 - Max 30)"));
     grid->addWidget(Command5, 3, 2);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
     grid->setRowStretch(4, 1);
 }
 

@@ -159,6 +159,8 @@ void FormImpostazioni::ShowColours() {
 
 bool FormImpostazioni::PickColor(ColourSwatch* swatch) {
     CommonDialog1.CancelError = true;
+    // The colour dialog has its own title, not the one a browse button left.
+    CommonDialog1.DialogTitle.clear();
     // The first pick starts on the swatch's colour, later ones on the colour last chosen.
     if (!colourDialogUsed_) CommonDialog1.Color = swatch->BackColor();
     colourDialogUsed_ = true;

@@ -141,15 +141,19 @@ TEST_F(ColourSettings, ColourDialogStartsOnTheSwatchThenOnTheColourLastChosen) {
     FormImpostazioni& f = Open();
     const int32_t orchestra = Module1().OrchestraColor;
     DialogScript::Clear();
+    // A browse first leaves its title on the common dialog; the colour dialog shows none.
+    DialogScript::Answers({""});
+    f.CercaExe_Click();
     Pick(f.picOrchestra, RGB(12, 34, 56));
     Pick(f.picMacros, -1);
     Pick(f.picFiles, RGB(1, 1, 1));
     const auto& requests = DialogScript::Requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].kind, "color");
-    EXPECT_EQ(requests[0].target.toInt(), orchestra);
-    EXPECT_EQ(requests[1].target.toInt(), RGB(12, 34, 56));
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].kind, "color");
+    EXPECT_EQ(requests[1].title, "");
+    EXPECT_EQ(requests[1].target.toInt(), orchestra);
     EXPECT_EQ(requests[2].target.toInt(), RGB(12, 34, 56));
+    EXPECT_EQ(requests[3].target.toInt(), RGB(12, 34, 56));
 }
 
 TEST_F(ColourSettings, DefaultRestoresTheDescribedColours) {
