@@ -14,15 +14,14 @@ void ApplyPaneColours(LeditControl& pane) {
     pane.SetForeColorSelected(m.SelectionForeColor);
 }
 
-void ScrollFocusedPane(std::initializer_list<LeditControl*> panes, int32_t wParam) {
+void ScrollByWheel(LeditControl& pane, int wParam) {
     if (wParam == 0) return;
     const int lines = Module1().WheelScrollLines;
-    const int step = wParam >= 1 ? -lines : lines;
-    for (LeditControl* pane : panes) {
-        if (!pane || pane->isHidden() || !pane->HasFocus()) continue;
-        pane->SetFirstVisibleLine(pane->FirstVisibleLine() + step);
-        return;
-    }
+    pane.SetFirstVisibleLine(pane.FirstVisibleLine() + (wParam >= 1 ? -lines : lines));
+}
+
+void FocusMainPane(LeditControl& pane) {
+    pane.SetFocus();
 }
 
 }  // namespace zs

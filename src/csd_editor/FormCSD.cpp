@@ -144,6 +144,7 @@ void FormCSD::Form_Load() {
     else
         m.CsdFilePath = kUntitled;
     SetCaption(m.CsdFilePath);
+    FocusMainPane(*LEDIT1);
 }
 
 void FormCSD::SetCaption(const QString& path) {

@@ -76,9 +76,9 @@ class FormCSD : public Form {
     // what is shown call it as their last step.
     void Form_Resize() override;
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
-    // Scrolls the focused pane by WheelScrollLines: wParam > 0 away from the user, < 0
-    // towards.
-    void Wheel(int32_t wParam);
+    // A wheel notch over a pane or its gutter scrolls that pane by WheelScrollLines (wParam
+    // > 0 away from the user, < 0 towards) and leaves the focus where it is.
+    void Wheel(int32_t wParam, LeditControl* pane);
     // Colouring callback of both panes, and the opcode hint on each text change of a pane.
     void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
                        int32_t& textColor, int& response);

@@ -11,6 +11,7 @@
 #include "csd_editor/DefinitionSearch.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/InstrumentNavigation.h"
+#include "csd_editor/ToolbarIcons.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "text_tools/FormSostituisci.h"
@@ -66,6 +67,9 @@ void FormCSD::ConnectEditingCommands() {
         QAction* a = Toolbar2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QString());
         a->setObjectName(QStringLiteral("Toolbar2_1"));
     }
+    // The two bars keep the places the frame gives them: their buttons fit those sizes.
+    for (QToolBar* bar : {Toolbar_INSTR, Toolbar2})
+        if (bar) FitToolbarButtons(*bar);
     if (Toolbar2) {
         const QList<QAction*> buttons = Toolbar2->actions();
         for (int i = 0; i < buttons.size(); ++i)

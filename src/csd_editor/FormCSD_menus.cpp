@@ -282,10 +282,10 @@ void FormCSD::ConnectWindowCommands() {
     });
     connect(LEDIT1, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers);
     connect(LEDIT2, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers2);
-    connect(LEDIT1, &LeditControl::Wheel, this, &FormCSD::Wheel);
-    connect(LEDIT2, &LeditControl::Wheel, this, &FormCSD::Wheel);
-    connect(PicNumeri, &LineNumberGutter::Wheel, this, &FormCSD::Wheel);
-    connect(PicNumeri2, &LineNumberGutter::Wheel, this, &FormCSD::Wheel);
+    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
+    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
+    connect(PicNumeri, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
+    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
     connect(PicNumeri, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri_MouseDown);
     connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri2_MouseDown);
 

@@ -14,9 +14,11 @@
 
 namespace zs {
 
-void FormCSD::Wheel(int32_t wParam) {
-    // Only the focused pane scrolls.
-    ScrollFocusedPane({LEDIT1, LEDIT2}, wParam);
+void FormCSD::Wheel(int32_t wParam, LeditControl* pane) {
+    // The pane under the pointer scrolls, whichever control has the focus; the second pane
+    // only while it is shown.
+    if (!pane || (pane == LEDIT2 && LEDIT2->isHidden())) return;
+    ScrollByWheel(*pane, wParam);
 }
 
 void FormCSD::menuFontSize_Click(int index) {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QToolBar>
 
 namespace zs {
 
@@ -65,6 +67,15 @@ QIcon ToolbarIcon(const QString& key) {
     painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, glyph.text);
     painter.end();
     return QIcon(pixmap);
+}
+
+void FitToolbarButtons(QToolBar& bar) {
+    const int largest = bar.style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, &bar);
+    for (int size = largest; size >= 8; --size) {
+        bar.setIconSize(QSize(size, size));
+        const QSize wanted = bar.sizeHint();
+        if (wanted.width() <= bar.width() && wanted.height() <= bar.height()) return;
+    }
 }
 
 }  // namespace zs

@@ -15,6 +15,15 @@ namespace {
 int g_loaded = 0;
 std::function<void()> g_lastWindowHandler;
 
+// The digit of a key of the main keyboard's digit row by its place, whatever the layout puts
+// on it (a French layout types "&" on the 1 key); 0 for any other key. The scan codes are the
+// keyboard's key numbers as X11 and Wayland report them (the kernel's plus 8).
+int MainRowDigit(quint32 scanCode) {
+    constexpr quint32 kKey1 = 10;  // 1 to 9, then 0
+    if (scanCode < kKey1 || scanCode > kKey1 + 9) return 0;
+    return scanCode == kKey1 + 9 ? Qt::Key_0 : Qt::Key_1 + int(scanCode - kKey1);
+}
+
 // Hands key presses to the window before its focused control when the window asks for it.
 class KeyPreviewFilter : public QObject {
   public:
@@ -37,6 +46,8 @@ class KeyPreviewFilter : public QObject {
         lastEvent_ = key;
         lastWidget_ = widget;
         int code = key->key();
+        if ((key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier))
+            if (const int digit = MainRowDigit(key->nativeScanCode())) code = digit;
         form->Form_KeyDown(code, key->modifiers());
         if (code == 0) return true;
         const QString text = key->text();

@@ -63,7 +63,8 @@ class Form : public QWidget {
     void SetReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
 
     // Key handlers as the preview filter calls them; a handler that sets the code to 0
-    // swallows the key.
+    // swallows the key. With Control held (and not Alt) a key of the main keyboard's digit
+    // row comes as its digit, Qt::Key_0 to Qt::Key_9, on any layout.
     virtual void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift);
     virtual void Form_KeyPress(int& keyAscii);
 

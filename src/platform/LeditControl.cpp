@@ -286,6 +286,9 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sci_);
     setFocusProxy(sci_);
+    // A click or Tab gives the pane the keyboard focus, the wheel does not: turning the wheel
+    // over a pane scrolls it and the next keystroke still goes where the focus was.
+    sci_->setFocusPolicy(Qt::StrongFocus);
     sci_->setFrameShape(QFrame::NoFrame);
 
     sci_->Send(SB::SCI_SETCODEPAGE, SB::SC_CP_UTF8);

@@ -236,7 +236,7 @@ class LeditControl : public QWidget {
     // Every change of the first visible line, whatever caused it.
     void VertScroll();
     // The wheel over the pane, in whole notches: +120 away from the user, -120 towards.
-    // The pane itself never scrolls or zooms by the wheel.
+    // The pane itself never scrolls or zooms by the wheel, nor takes the focus by it.
     void Wheel(int delta);
 
   private:

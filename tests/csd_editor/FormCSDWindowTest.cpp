@@ -1,6 +1,7 @@
 // The unified-file editor window: load handler, caption, colouring through the panes, opcode
 // bar, window keys, layout, gutters, wheel, font commands and window halves.
 #include <Qsci/qsciscintilla.h>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -29,6 +30,8 @@
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
 #include "runs/FormPlayer.h"
+#include "text_tools/FormSostituisci.h"
+#include "text_tools/formTrova.h"
 
 using namespace zs;
 
@@ -332,6 +335,83 @@ TEST_F(CsdWindow, ControlDigitsTogglePanelsAndTheLayoutFollows) {
     EXPECT_TRUE(f.Action("menuWindowBarraBook")->isChecked());
 }
 
+// A key pressed on a French layout, as the window system reports it: the character the layout
+// puts on the key and the key's place on the keyboard.
+void LayoutKey(QWidget* target, Qt::Key key, const QString& text, quint32 scanCode,
+               Qt::KeyboardModifiers modifiers) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
+    }
+}
+
+// Ctrl+1 to Ctrl+6 are the keys of the main keyboard's digit row, also where the layout needs
+// Shift for the digits: Ctrl+& on a French keyboard is Ctrl+1.
+TEST_F(CsdWindow, ControlDigitsAreTheDigitRowKeysOnAnyLayout) {
+    FormCSD& f = Open();
+    QWidget* pane = f.LEDIT1->Engine();
+    f.LEDIT1->SetFocus();
+    const SharedState& m = Module1();
+    const struct {
+        Qt::Key key;
+        const char* text;
+        quint32 scanCode;
+        const bool* flag;
+    } keys[] = {
+        {Qt::Key_Ampersand, "&", 10, &m.LineNumbersVisible},
+        {Qt::Key_Eacute, "é", 11, &m.BookBarVisible},
+        {Qt::Key_QuoteDbl, "\"", 12, &m.OnLineHelpVisible},
+        {Qt::Key_Apostrophe, "'", 13, &m.ToolbarVisible},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.text);
+        ASSERT_TRUE(*k.flag);
+        LayoutKey(pane, k.key, QString::fromUtf8(k.text), k.scanCode, Qt::ControlModifier);
+        EXPECT_FALSE(*k.flag);
+        // With Shift as well, or without Control, the key does nothing to the panels.
+        LayoutKey(pane, Qt::Key(Qt::Key_1 + int(k.scanCode - 10)), QString(), k.scanCode,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_FALSE(*k.flag);
+    }
+    LayoutKey(pane, Qt::Key_Minus, "-", 15, Qt::ControlModifier);  // Ctrl+6 shows everything
+    EXPECT_TRUE(m.LineNumbersVisible && m.BookBarVisible && m.OnLineHelpVisible &&
+                m.ToolbarVisible);
+    LayoutKey(pane, Qt::Key_ParenLeft, "(", 14, Qt::ControlModifier);  // Ctrl+5
+    EXPECT_FALSE(m.LineNumbersVisible || m.BookBarVisible || m.OnLineHelpVisible ||
+                 m.ToolbarVisible);
+    LayoutKey(pane, Qt::Key_Egrave, "è", 16, Qt::ControlModifier);  // Ctrl+7: nothing
+    EXPECT_FALSE(m.LineNumbersVisible);
+
+    // Without Control the key types its character.
+    LayoutKey(pane, Qt::Key_Ampersand, "&", 10, Qt::NoModifier);
+    EXPECT_EQ(f.LEDIT1->Text(), "&");
+    EXPECT_FALSE(m.LineNumbersVisible);
+}
+
+// The instrument search shows its four buttons inside the frame, none behind an overflow
+// arrow, also after the panels were hidden and shown again.
+TEST_F(CsdWindow, InstrumentToolbarShowsItsFourButtons) {
+    FormCSD& f = Open();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QToolBar* bar = f.Toolbar_INSTR;
+        ASSERT_EQ(bar->actions().size(), 4);
+        for (QAction* a : bar->actions()) {
+            QWidget* button = bar->widgetForAction(a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << a->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(button->geometry()));
+        }
+        auto* more = bar->findChild<QWidget*>("qt_toolbar_ext_button");
+        EXPECT_TRUE(!more || !more->isVisible());
+        EXPECT_TRUE(f.Frame1->rect().contains(bar->geometry()));
+        f.Action("menuWindowAllTools")->trigger();
+        f.Action("menuWindowRestore")->trigger();
+        test::Pump(20);
+    }
+}
+
 TEST_F(CsdWindow, ExplorerPanelIsLaidOutInTheColumn) {
     FormCSD& f = Open();
     const int clientH = f.ClientArea->height() * 15;
@@ -392,40 +472,104 @@ TEST_F(CsdWindow, GutterNumbersTheVisibleRowsAndAClickSelectsALine) {
     EXPECT_TRUE(f.PicNumeri->DrawnText().startsWith("40\r\n"));
 }
 
-TEST_F(CsdWindow, WheelScrollsOnlyTheFocusedPane) {
+// A wheel notch as the window system delivers it: to the widget under the pointer, marked as
+// real input, so the application's own focus rules apply to it.
+void RealNotch(QWidget* target, int delta) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+}
+
+// The wheel scrolls the pane it turns over (a gutter: its pane) and never moves the keyboard
+// focus: with the focus in the main pane, in a box of the window or in a search dialog.
+TEST_F(CsdWindow, WheelScrollsThePaneUnderThePointerAndLeavesTheFocus) {
     FormCSD& f = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.LEDIT1->SetText(Lines(300));
+    f.Action("buttonSplit")->trigger();
+    ASSERT_TRUE(f.LEDIT2->isVisible());
     f.LEDIT1->SetFocus();
     test::Pump();
     ASSERT_TRUE(f.LEDIT1->HasFocus());
 
     f.LEDIT1->SetFirstVisibleLine(10);
-    f.Wheel(120);  // away from the user
+    f.Wheel(120, f.LEDIT1);  // away from the user
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 7);
-    f.LEDIT1->SetFirstVisibleLine(10);
-    f.Wheel(-120);
+    f.Wheel(-120, f.LEDIT1);
+    f.Wheel(-120, f.LEDIT1);
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
-    f.Wheel(0);
+    f.Wheel(0, f.LEDIT1);
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
 
-    // A real wheel notch over the pane, and over its gutter, reaches the routine.
-    auto notch = [](QWidget* target, int delta) {
-        const QPointF at(10, 10);
-        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &event);
-    };
-    notch(f.LEDIT1->Engine()->viewport(), -120);
+    // Over the main pane and over its gutter.
+    RealNotch(f.LEDIT1->Engine()->viewport(), -120);
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 16);
-    notch(f.PicNumeri, 120);
+    RealNotch(f.PicNumeri, 120);
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
 
-    // Focus elsewhere: the wheel over the pane scrolls nothing.
+    // Over the second pane: it scrolls, the main pane keeps the focus and the next key.
+    f.LEDIT2->SetFirstVisibleLine(50);
+    RealNotch(f.LEDIT2->Engine()->viewport(), -120);
+    EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 53);
+    RealNotch(f.PicNumeri2, -120);
+    EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 56);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+    EXPECT_TRUE(f.LEDIT1->HasFocus());
+    EXPECT_FALSE(f.LEDIT2->HasFocus());
+    f.LEDIT1->StartLine = f.LEDIT1->EndLine = 20;
+    f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+    f.LEDIT1->SetSelection();
+    QTest::keyClick(f.windowHandle(), 'x');
+    test::Pump(30);
+    EXPECT_EQ(f.LEDIT1->GetLine(20), "xline 20");
+
+    // Focus in a box of the window: the pane under the pointer scrolls, the box keeps it.
     f.TextInstr->setFocus();
     test::Pump();
-    notch(f.LEDIT1->Engine()->viewport(), -120);
-    f.Wheel(-120);
-    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+    RealNotch(f.LEDIT1->Engine()->viewport(), -120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 16);
+    EXPECT_TRUE(f.TextInstr->hasFocus());
+
+    // A search dialog open: the wheel over the document still scrolls it.
+    f.LEDIT1->SetFocus();
+    auto& find = ShowToolDialog<formTrova>(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
+    QWidget* focused = QApplication::focusWidget();
+    RealNotch(f.LEDIT1->Engine()->viewport(), -120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 19);
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    find.Unload();
+    f.Action("buttonSplit")->trigger();
+}
+
+// The window opens with the keyboard focus in its main pane: typing without a click lands in
+// the text, and the search keys work at once.
+TEST_F(CsdWindow, OpensWithTheFocusInTheMainPane) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(path, "<CsoundSynthesizer>\n</CsoundSynthesizer>\n"));
+    for (const QString& document : {path, QString()}) {
+        SCOPED_TRACE(document.toStdString());
+        Module1().CsdFilePath = document;
+        FormCSD& f = FormInstance<FormCSD>::Get();
+        f.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(QApplication::focusWidget(), f.LEDIT1->Engine())
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "none");
+        QTest::keyClick(f.windowHandle(), 'a');
+        QTest::keyClick(f.windowHandle(), 'b');
+        EXPECT_TRUE(f.LEDIT1->Text().startsWith("ab")) << f.LEDIT1->Text().toStdString();
+        QTest::keyClick(f.windowHandle(), Qt::Key_H, Qt::ControlModifier);
+        EXPECT_TRUE(FormInstance<FormSostituisci>::Exists());
+        if (auto* replace = FormInstance<FormSostituisci>::Peek()) replace->Unload();
+        f.LEDIT1->ClearModify(2);
+        f.Unload();
+        test::Pump();
+    }
 }
 
 TEST_F(CsdWindow, MenusAndToolbarCarryEveryCommand) {
