@@ -1,6 +1,8 @@
 // Opening a large unified file in the editor pane: time until the first screen is drawn and
 // coloured, the cost of one keystroke with its recolouring, and peak memory, each against
-// reading the same file raw.
+// reading the same file raw. Then the whole editor window on the same file: the process CPU
+// time to load it until the section tree has settled, and to type 50 characters at a typing
+// pace while the window's timers run.
 #include <Qsci/qsciscintilla.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -9,15 +11,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "app/Module1.h"
+#include "app/OpcodeTable.h"
+#include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -85,6 +94,115 @@ qint64 WriteLargeCsd(const QString& path, qint64 targetBytes) {
 
 double Ms(qint64 ns) {
     return ns / 1e6;
+}
+
+// CPU time the whole process has used so far (user and system), in milliseconds.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs the event loop for a time, sleeping while nothing is due, as the program's own loop does.
+void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop (timers, paints) until done() holds or the time is up.
+template <class Done>
+bool RunUntil(int timeoutMs, Done done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        Wait(20);
+    }
+    return true;
+}
+
+struct WindowFigures {
+    double loadCpuMs = 0;  // open, first screen, section tree settled
+    double loadWallMs = 0;
+    double typingCpuMs = 0;  // 50 characters at a typing pace, timers running
+    double typingWallMs = 0;
+    double idleCpuMs = 0;  // the same time span with nothing typed
+    bool settled = false;
+};
+
+// The editor window on the file, as a composer opens it and types in it.
+WindowFigures MeasureWindow(QApplication& app, const QString& path) {
+    WindowFigures w;
+    zs::SharedState& m = zs::Module1();
+    m.WindowPlacement = {0, 0, 15000, 12000, false};
+    m.WheelScrollLines = 3;
+    zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));
+    zs::ReadScoreKeywords(zs::paths::ProgramDataFile(QStringLiteral("score.txt")));
+    zs::ReadOpcodeTable(zs::paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    zs::BuildOpcodeLetterIndex();
+    // What the section tree must show once settled: each tag the file holds.
+    QStringList expected;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return w;
+        const QByteArray bytes = f.readAll();
+        for (qsizetype i = 1; i < m.CsdKeywords.size(); ++i)
+            expected << (bytes.contains(m.CsdKeywords[i].toUtf8()) ? m.CsdKeywords[i]
+                                                                   : QStringLiteral("..."));
+    }
+    auto settled = [&](zs::FormCSD& f) {
+        QStringList shown;
+        for (int i = 0; i < f.Tree->topLevelItemCount(); ++i)
+            shown << f.Tree->topLevelItem(i)->text(0);
+        QStringList present = expected;
+        present.removeAll(QStringLiteral("..."));
+        for (const QString& tag : present)
+            if (!shown.contains(tag)) return false;
+        return true;
+    };
+
+    m.CsdFilePath = path;
+    const double cpu0 = ProcessCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    zs::FormCSD& f = zs::FormInstance<zs::FormCSD>::Get();
+    f.Show();
+    f.LEDIT1->Engine()->viewport()->repaint();
+    // The section timer tests one tag per tick and only searches a text that has changed.
+    w.settled = RunUntil(20000, [&] { return settled(f); });
+    w.loadCpuMs = ProcessCpuMs() - cpu0;
+    w.loadWallMs = wall.nsecsElapsed() / 1e6;
+
+    // Typing in the middle at 20 characters a second: the timers tick between the keys.
+    zs::LeditControl& pane = *f.LEDIT1;
+    pane.SetFirstVisibleLine(pane.LineCount() / 2);
+    pane.StartLine = pane.EndLine = pane.LineCount() / 2 + 5;
+    pane.StartPos = pane.EndPos = 3;
+    pane.SetSelection();
+    pane.SetFocus();
+    app.processEvents();
+    constexpr int kStrokes = 50;
+    constexpr int kPauseMs = 50;
+    const double idle0 = ProcessCpuMs();
+    Wait(kStrokes * kPauseMs);
+    w.idleCpuMs = ProcessCpuMs() - idle0;
+    const double type0 = ProcessCpuMs();
+    wall.restart();
+    for (int i = 0; i < kStrokes; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(pane.Engine(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(pane.Engine(), &release);
+        Wait(kPauseMs);
+    }
+    w.typingCpuMs = ProcessCpuMs() - type0;
+    w.typingWallMs = wall.nsecsElapsed() / 1e6;
+    pane.ClearModify(2);
+    f.Unload();
+    app.processEvents();
+    return w;
 }
 
 }  // namespace
@@ -214,6 +332,10 @@ int main(int argc, char** argv) {
     std::sort(painted.begin(), painted.end());
     const long peakKb = PeakRssKb();
 
+    // The whole window on the same file.
+    const double paneCpuMs = ProcessCpuMs();
+    const WindowFigures window = MeasureWindow(app, path);
+
     const double raw = Ms(rawNs);
     std::printf("file: %lld bytes, %d lines\n", static_cast<long long>(size), pane.LineCount());
     std::printf("raw read:                         %8.2f ms  (1.0x; into fresh memory)\n", raw);
@@ -238,5 +360,21 @@ int main(int argc, char** argv) {
     std::printf("  growth for the document:        %8.1f MB  (%.2fx file size; target under 4x)\n",
                 (std::max(peakKb, afterLoadPeakKb) - baselineKb) / 1024.0,
                 (std::max(peakKb, afterLoadPeakKb) - baselineKb) * 1024.0 / size);
+    std::printf("the editor window on the file:\n");
+    std::printf(
+        "  load until the section tree settled: %8.1f ms CPU  (%.1fx raw read; %.0f ms "
+        "wall%s)\n",
+        window.loadCpuMs, window.loadCpuMs / raw, window.loadWallMs,
+        window.settled ? "" : ", NOT SETTLED");
+    std::printf(
+        "  50 keystrokes, 50 ms apart:          %8.1f ms CPU  (%.2f ms a keystroke; "
+        "%.0f ms wall)\n",
+        window.typingCpuMs, window.typingCpuMs / 50, window.typingWallMs);
+    std::printf("  the same time with nothing typed:    %8.1f ms CPU\n", window.idleCpuMs);
+    std::printf("  typing beyond idle:                  %8.1f ms CPU  (%.1fx raw read)\n",
+                window.typingCpuMs - window.idleCpuMs,
+                (window.typingCpuMs - window.idleCpuMs) / raw);
+    std::printf("process CPU time: %.1f ms in all (%.1f ms before the window)\n", ProcessCpuMs(),
+                paneCpuMs);
     return 0;
 }

@@ -17,12 +17,6 @@ QString FileNameOf(const QString& path) {
 
 }  // namespace
 
-int TextPosition(const QString& text, const QString& what) {
-    if (text.isEmpty()) return 0;
-    if (what.isEmpty()) return 1;
-    return static_cast<int>(text.indexOf(what, 0, Qt::CaseSensitive)) + 1;
-}
-
 std::optional<QString> ExtractCsdSection(const QString& text, const QString& openTag,
                                          const QString& closeTag) {
     constexpr int options = rtfWholeWord | rtfMatchCase;

@@ -17,11 +17,6 @@ inline const QString kTagCsInstrumentsEnd = QStringLiteral("</CsInstruments>");
 inline const QString kTagCsScore = QStringLiteral("<CsScore>");
 inline const QString kTagCsScoreEnd = QStringLiteral("</CsScore>");
 
-// 1-based position of the first occurrence of what in text (plain, case-exact substring
-// search), 0 when absent. An empty what is found at 1 in any non-empty text; nothing is found
-// in an empty text.
-int TextPosition(const QString& text, const QString& what);
-
 // The text strictly between the end of the first occurrence of openTag and the start of the
 // first occurrence of closeTag, both searched over the whole text as case-exact whole words.
 // The line breaks next to the tags belong to the section. Empty when the closing tag stands

@@ -89,7 +89,7 @@ void FormCSD::TrackCsdSections() {
         const int flag = kTagFlagBase + k;
         if (int(TagPresence.size()) <= k) TagPresence.resize(k + 1, -1);
         if (TagPresence[k] < 0 || LEDIT1->IsModified(flag)) {
-            TagPresence[k] = TextPosition(LEDIT1->Text(), tag) >= 1 ? 1 : 0;
+            TagPresence[k] = LEDIT1->Contains(tag) ? 1 : 0;
             LEDIT1->ClearModify(flag);
         }
         if (TagPresence[k] == 0) {
@@ -149,7 +149,7 @@ void FormCSD::InsertCsdKeyword() {
     SharedState& m = Module1();
     QListWidgetItem* current = List1 ? List1->currentItem() : nullptr;
     const QString tag = current ? current->text() : QString();
-    const bool absent = TextPosition(LEDIT1->Text(), tag) < 1;
+    const bool absent = !LEDIT1->Contains(tag);
     if (absent) InsertAtCaret(LEDIT1, tag + kCrLf);
 
     // The clicked item loses its selection mark, whether or not it was inserted.

@@ -42,6 +42,7 @@ void FormCSD::SplitView() {
                         LEDIT1->height());
     CopyMainPaneToSecond();
     LEDIT2->show();
+    if (auto* timer = findChild<QTimer*>(QStringLiteral("TimerAggiorna"))) timer->start();
     if (PicNumeri && PicNumeri2) {
         PicNumeri2->setGeometry(PicNumeri->x(), LEDIT2->y(), PicNumeri->width(), LEDIT2->height());
         DrawLineNumbers2();
@@ -65,6 +66,7 @@ void FormCSD::CopyMainPaneToSecond() {
 
 void FormCSD::UnsplitView() {
     if (QAction* button = Action(QStringLiteral("buttonSplit"))) button->setChecked(false);
+    if (auto* timer = findChild<QTimer*>(QStringLiteral("TimerAggiorna"))) timer->stop();
     LEDIT2->hide();
     LEDIT2->SetText(QString());
     LEDIT2->EmptyUndoBuffer();
@@ -107,11 +109,11 @@ void FormCSD::ConnectSplitView() {
     // A change reaches the other pane as soon as it is made; the timer serves anything else.
     connect(LEDIT1, &LeditControl::Change, this, [this] { SyncPanes(); });
     connect(LEDIT2, &LeditControl::Change, this, [this] { SyncPanes(); });
+    // It runs only while the view is split: there is nothing to copy otherwise.
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("TimerAggiorna"));
     timer->setInterval(10);
     connect(timer, &QTimer::timeout, this, [this] { SyncPanes(); });
-    timer->start();
 }
 
 }  // namespace zs

@@ -433,6 +433,14 @@ bool LeditControl::IsEmpty() const {
     return ByteLength() == 0;
 }
 
+bool LeditControl::Contains(const QString& what) const {
+    const std::string_view all = RangeView(0, ByteLength());
+    if (all.empty()) return false;
+    const QByteArray needle = what.toUtf8();
+    return all.find(std::string_view(needle.constData(), std::size_t(needle.size()))) !=
+           std::string_view::npos;
+}
+
 int LeditControl::TextLength() const {
     return Utf16Length(RangeView(0, ByteLength()));
 }

@@ -63,6 +63,9 @@ class LeditControl : public QWidget {
     // kept), so bookmarks, caret and scroll position stay where they can.
     void SetText(const QString& text);
     bool IsEmpty() const;
+    // Whether the text holds `what` (case-exact), searched in the engine's own bytes without
+    // a copy of the text; an empty `what` is in any text that is not empty.
+    bool Contains(const QString& what) const;
     int TextLength() const;  // in characters (counts the whole text)
     // Empties the text and the undo history; a new document (UTF-8, LF line ends).
     void Clear();

@@ -176,25 +176,6 @@ TEST(CsdSectionRules, PairNames) {
     EXPECT_EQ(ExportFileNamePreset(kUntitled), QString());
 }
 
-TEST(CsdSectionRules, TagPositionIsAPlainCaseExactSearch) {
-    const struct {
-        const char* text;
-        const char* what;
-        int position;
-    } cases[] = {
-        {"; <CsScore> in a comment", "<CsScore>", 3},
-        {"<csscore>", "<CsScore>", 0},
-        {"x<CsScore>y", "<CsScore>", 2},
-        // An empty item is found in any text but an empty one.
-        {"text", "", 1},
-        {"", "", 0},
-        {"", "<CsScore>", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TextPosition(QString::fromUtf8(c.text), QString::fromUtf8(c.what)), c.position)
-            << c.text << " / " << c.what;
-}
-
 TEST(CsdSectionRules, ScorePartnerExactNameFirstThenAnotherLetterCase) {
     test::TempDir dir;
     const QString orc = dir.file("Song.orc");

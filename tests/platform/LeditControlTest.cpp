@@ -652,6 +652,30 @@ TEST(LeditText, SameTextDoesNothingAndNewTextIsOneMinimalEdit) {
     EXPECT_EQ(p.c.Text(), edited);
 }
 
+// The section tree asks whether the text holds a tag: a plain, case-exact search of the text.
+TEST(LeditText, ContainsIsAPlainCaseExactSearch) {
+    const struct {
+        const char* text;
+        const char* what;
+        bool found;
+    } cases[] = {
+        {"; <CsScore> in a comment", "<CsScore>", true},
+        {"<csscore>", "<CsScore>", false},
+        {"x<CsScore>y", "<CsScore>", true},
+        {"caf\u00e9 <CsScore>", "\u00e9 <Cs", true},
+        {"<CsScore", "<CsScore>", false},
+        // An empty item is found in any text but an empty one.
+        {"text", "", true},
+        {"", "", false},
+        {"", "<CsScore>", false},
+    };
+    Pane p;
+    for (const auto& c : cases) {
+        p.c.SetText(QString::fromUtf8(c.text));
+        EXPECT_EQ(p.c.Contains(QString::fromUtf8(c.what)), c.found) << c.text << " / " << c.what;
+    }
+}
+
 TEST(LeditText, MinimalEditCutsAtWholeCharacters) {
     Pane p;
     const struct {
