@@ -3,11 +3,13 @@
 
 #include "app/Form1.h"
 #include "platform/Paths.h"
+#include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZolvaneStudio"));
     app.setQuitOnLastWindowClosed(false);
+    zs::EndCleanlyOnTerminationSignals();
     QStringList args = app.arguments();
     args.removeFirst();
     zs::Form1::SetCommandLine(args.join(QLatin1Char(' ')));

@@ -2,6 +2,7 @@
 // waiting window can kill at once, the desktop's handler for documents, and the tick count.
 #include "platform/Shell.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,12 +13,38 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 
 namespace zs {
 namespace {
 
 std::function<uint32_t()> g_tickSource;
+
+// How long a run asked to end may take before its process group is killed.
+constexpr int kGraceMs = 1000;
+
+// The process groups of the runs still going, readable from any thread at any time.
+constexpr int kMaxGroups = 64;
+std::atomic<pid_t> g_groups[kMaxGroups];
+
+void RegisterGroup(pid_t group) {
+    for (auto& slot : g_groups) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, group)) return;
+    }
+}
+
+void UnregisterGroup(pid_t group) {
+    for (auto& slot : g_groups) {
+        pid_t mine = group;
+        if (slot.compare_exchange_strong(mine, 0)) return;
+    }
+}
+
+bool GroupGone(pid_t group) {
+    return ::kill(-group, 0) != 0 && errno == ESRCH;
+}
 std::function<bool(const ShellJob&)> g_startHook;
 
 enum class TargetKind { Missing, Program, Document };
@@ -85,6 +112,10 @@ class ProcessRun final : public Shell::Run {
   public:
     explicit ProcessRun(std::unique_ptr<QProcess> process) : process_(std::move(process)) {
         pid_ = process_->processId();
+        if (pid_ <= 0) return;
+        RegisterGroup(static_cast<pid_t>(pid_));
+        QObject::connect(process_.get(), &QProcess::finished,
+                         [group = static_cast<pid_t>(pid_)] { UnregisterGroup(group); });
     }
 
     ~ProcessRun() override {
@@ -92,6 +123,7 @@ class ProcessRun final : public Shell::Run {
             Terminate();
             process_->waitForFinished(2000);
         }
+        if (pid_ > 0) UnregisterGroup(static_cast<pid_t>(pid_));
     }
 
     bool WaitFor(int ms) override {
@@ -123,8 +155,14 @@ class ProcessRun final : public Shell::Run {
 
     void Terminate() override {
         if (pid_ <= 0 || Finished()) return;
-        ::kill(static_cast<pid_t>(-pid_), SIGKILL);
-        ::kill(static_cast<pid_t>(pid_), SIGKILL);
+        const auto group = static_cast<pid_t>(pid_);
+        ::kill(-group, SIGTERM);
+        process_->waitForFinished(kGraceMs);
+        // The program did not end, or left others of its group behind: they go at once.
+        if (!Finished() || !GroupGone(group)) {
+            ::kill(-group, SIGKILL);
+            ::kill(group, SIGKILL);
+        }
     }
 
   private:
@@ -199,6 +237,21 @@ std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job, StartError* err
     }
     if (error) *error = failure;
     return run;
+}
+
+void Shell::EndAllRuns() {
+    for (auto& slot : g_groups)
+        if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGraceMs);
+    for (;;) {
+        bool left = false;
+        for (auto& slot : g_groups)
+            if (const pid_t group = slot.load(); group > 0 && !GroupGone(group)) left = true;
+        if (!left || std::chrono::steady_clock::now() >= deadline) break;
+        ::usleep(10000);
+    }
+    for (auto& slot : g_groups)
+        if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGKILL);
 }
 
 uint32_t Shell::TickCount() {

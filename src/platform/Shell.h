@@ -1,5 +1,5 @@
 // Starting programs: always with an argument list, never through a shell; waiting on a run,
-// terminating it with its process group, and a monotonic tick count.
+// ending it with its process group, and a monotonic tick count.
 #pragma once
 
 #include <QByteArray>
@@ -41,7 +41,9 @@ class Shell {
         virtual bool WaitFor(int ms) = 0;
         virtual bool Finished() const = 0;
         virtual int ExitCode() const = 0;
-        // Kills the whole process group at once.
+        // Asks the program to end (SIGTERM to its process group, so Csound completes the file
+        // it writes) and waits for it up to a second; what is left of the group then is
+        // killed. A run that already ended is left alone.
         virtual void Terminate() = 0;
         // What a run with captureOutput has written since the last call.
         virtual QByteArray ReadOutput() { return {}; }
@@ -52,6 +54,10 @@ class Shell {
     // Starts a run to wait on; null when the program could not be started.
     static std::unique_ptr<Run> StartRun(const ShellJob& job);
     static std::unique_ptr<Run> StartRun(const ShellJob& job, StartError* error);
+
+    // Ends every run still going the way Terminate does, without the event loop: safe to call
+    // from any thread, for the program's own end on a termination signal.
+    static void EndAllRuns();
 
     // Milliseconds from a monotonic clock; replaceable by tests.
     static uint32_t TickCount();

@@ -1,10 +1,13 @@
 // The console compile window with the real Csound: render, progress, summary and log; Stop,
 // Exit, the close box and Esc during a run; a second Compile during a run; failed starts.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -12,12 +15,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtEndian>
+#include <cstdio>
 
 #include "RunSupport.h"
 #include "app/Module1.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextRules.h"
 #include "runs/FormCSoundCSD.h"
 #include "runs/RunAndWait.h"
@@ -156,6 +162,81 @@ TEST_F(ConsoleCompile, AHugeLogOnOneLineShowsItsBeginningAndItsEnd) {
     for (const QString& line : text.split('\n')) ASSERT_LE(line.size(), kLogLineChars);
     // The insertion point stands at the start of the log, after the summary.
     EXPECT_EQ(f.TxtOutputs->SelStart(), text.indexOf("CSound Compiler Details:\n") + 25);
+}
+
+TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder) {
+    if (qEnvironmentVariableIsSet("ZS_SIGNAL_CSD")) {
+        // Started by the test below: a render in the compile window until the signal comes.
+        qputenv("XDG_RUNTIME_DIR", qgetenv("ZS_SIGNAL_RUNTIME"));
+        EndCleanlyOnTerminationSignals();
+        Module1().RootFolder = paths::RootFolder();
+        ASSERT_TRUE(test::WriteFile(Module1().RootFolder + "note.txt", "private"));
+        Module1().CsdFilePath = qEnvironmentVariable("ZS_SIGNAL_CSD");
+        FormCSoundCSD& f = ShowWindow();
+        WhenRunning(f, [] {
+            std::printf("RUNNING %s\n", qPrintable(Module1().RootFolder));
+            std::fflush(stdout);
+        });
+        f.Command2->click();
+        for (;;) test::Pump(50);  // the program goes on until the signal's work ends it
+    }
+    test::TempDir dir;
+    const QString csd = dir.file("endless.csd");
+    ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-n", 100000)));
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signo);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZS_SIGNAL_CSD", csd);
+        env.insert("ZS_SIGNAL_RUNTIME", dir.file("runtime" + QString::number(signo)));
+        QDir().mkpath(dir.file("runtime" + QString::number(signo)));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=ConsoleCompile."
+                     "ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder"});
+        QByteArray out;
+        while (!out.contains("RUNNING ") && child.waitForReadyRead(60000)) out += child.readAll();
+        while (out.indexOf('\n', out.indexOf("RUNNING ")) < 0 && child.waitForReadyRead(10000))
+            out += child.readAll();
+        ASSERT_TRUE(out.contains("RUNNING ")) << out.toStdString();
+        const qsizetype at = out.indexOf("RUNNING ") + 8;
+        const QString root = QString::fromUtf8(out.mid(at, out.indexOf('\n', at) - at));
+        EXPECT_TRUE(QFile::exists(root + "note.txt"));
+        EXPECT_EQ(test::ProcessesMentioning(csd), 1);
+
+        ::kill(static_cast<pid_t>(child.processId()), signo);
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }));
+        EXPECT_FALSE(QFileInfo::exists(root));
+        // A render left behind would go on for hours: it is ended here whatever the result.
+        for (const qint64 pid : test::ProcessIdsMentioning(csd))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+}
+
+TEST_F(ConsoleCompile, StopAsksCsoundToEndSoTheWaveHeaderIsFinished) {
+    test::TempDir dir;
+    const QString csd = dir.file("long.csd");
+    ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-W -o long.wav", 100000)));
+    Module1().CsdFilePath = csd;
+    FormCSoundCSD& f = ShowWindow();
+    const QString wave = dir.file("long.wav");
+    test::WhenRunning(
+        &f, [&] { return f.Run().Running() && QFileInfo(wave).size() > 200000; },
+        [&] { f.btnStop->click(); });
+    f.Command2->click();
+    EXPECT_EQ(f.TxtOutputs->Text(), "Stopped by user!!!");
+    EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }));
+    // Csound wrote the sizes into the header before it ended.
+    const QByteArray bytes = test::ReadFile(wave);
+    const qsizetype data = bytes.indexOf("data");
+    ASSERT_GT(data, 0);
+    const quint32 declared = qFromLittleEndian<quint32>(bytes.constData() + data + 4);
+    EXPECT_GT(declared, 0u);
+    EXPECT_LE(qint64(declared), bytes.size() - data - 8);
+    for (const qint64 pid : test::ProcessIdsMentioning(csd))
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 TEST_F(ConsoleCompile, StopEndsALongRenderAndCompileStartsAFreshRun) {

@@ -38,14 +38,14 @@ inline QStringList WaitForRecord(const QString& record) {
     return lines;
 }
 
-// Processes whose command line mentions the given text.
-inline int ProcessesMentioning(const QString& text) {
-    int found = 0;
+// Ids of the live processes whose command line mentions the given text.
+inline QList<qint64> ProcessIdsMentioning(const QString& text) {
+    QList<qint64> found;
     QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         const QString dir = it.next();
         bool number = false;
-        QFileInfo(dir).fileName().toInt(&number);
+        const qint64 pid = QFileInfo(dir).fileName().toLongLong(&number);
         if (!number) continue;
         QByteArray cmd = test::ReadFile(dir + "/cmdline");
         cmd.replace('\0', ' ');
@@ -53,9 +53,14 @@ inline int ProcessesMentioning(const QString& text) {
         QByteArray st;
         if (stat.open(QIODevice::ReadOnly)) st = stat.readAll();
         const bool zombie = st.mid(st.lastIndexOf(')') + 2, 1) == "Z";
-        if (!zombie && QString::fromUtf8(cmd).contains(text)) ++found;
+        if (!zombie && QString::fromUtf8(cmd).contains(text)) found << pid;
     }
     return found;
+}
+
+// How many live processes mention the given text in their command line.
+inline int ProcessesMentioning(const QString& text) {
+    return static_cast<int>(ProcessIdsMentioning(text).size());
 }
 
 // A unified file that renders the given seconds of a quiet sine; options as given.
