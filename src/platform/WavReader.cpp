@@ -24,7 +24,7 @@ uint32_t U32(const char* p) {
 
 bool SupportedFormat(int tag, int bits) {
     if (tag == kFormatPcm) return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (tag == kFormatFloat) return bits == 32;
+    if (tag == kFormatFloat) return bits == 32 || bits == 64;
     return false;
 }
 }  // namespace
@@ -33,8 +33,10 @@ WavInfo ReadWavInfo(QIODevice& file) {
     WavInfo info;
     const int64_t size = file.size();
     char riff[12];
+    info.fault = WavFault::NotWave;
     if (!file.seek(0) || file.read(riff, 12) != 12) return info;
     if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return info;
+    info.fault = WavFault::Incomplete;
 
     bool haveFormat = false;
     bool haveData = false;
@@ -62,17 +64,24 @@ WavInfo ReadWavInfo(QIODevice& file) {
             haveFormat = true;
         } else if (std::memcmp(head, "data", 4) == 0 && !haveData) {
             info.dataOffset = body;
-            dataBytes = std::min<int64_t>(chunkSize, size - body);
+            // A render that was stopped before it could finish its header leaves a data size
+            // of 0, or one past the end of the file: the samples run to the end of the file.
+            const int64_t present = std::max<int64_t>(size - body, 0);
+            dataBytes = chunkSize == 0 || chunkSize > present ? present : chunkSize;
             haveData = true;
+            if (chunkSize == 0) break;  // what follows is sample data, not chunks
         }
         pos = body + chunkSize + (chunkSize & 1);
     }
     if (!haveFormat || !haveData) return info;
+    info.fault = WavFault::UnsupportedFormat;
     if (!SupportedFormat(info.formatTag, info.bitsPerSample)) return info;
+    info.fault = WavFault::UnsupportedLayout;
     if (info.channels < 1 || info.channels > 64 || info.sampleRate < 1) return info;
     info.frameBytes = info.channels * info.bitsPerSample / 8;
     info.frames = std::max<int64_t>(dataBytes, 0) / info.frameBytes;
     info.valid = true;
+    info.fault = WavFault::None;
     return info;
 }
 
@@ -101,6 +110,12 @@ void DecodeWavFrames(const WavInfo& info, const char* bytes, int64_t frames, flo
                                          (uint32_t(s[2]) << 24)) >>
                     8;
                 out[i] = v / 8388608.0f;
+            }
+            break;
+        case 64:  // float; samples outside -1..1 are clipped as for 32-bit float
+            for (int64_t i = 0; i < count; ++i) {
+                const double v = qFromLittleEndian<double>(b + 8 * i);
+                out[i] = std::isfinite(v) ? static_cast<float>(std::clamp(v, -1.0, 1.0)) : 0.0f;
             }
             break;
         case 32:

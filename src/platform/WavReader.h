@@ -9,8 +9,19 @@ class QIODevice;
 
 namespace zs {
 
+// Why a file gives no playable WavInfo.
+enum class WavFault {
+    None,
+    Unreadable,
+    NotWave,
+    Incomplete,         // no format or no data chunk
+    UnsupportedFormat,  // a sample format not read here
+    UnsupportedLayout,  // no channels, more than 64, or no sample rate
+};
+
 struct WavInfo {
     bool valid = false;
+    WavFault fault = WavFault::Unreadable;
     int formatTag = 0;  // 1 integer PCM, 3 float
     int channels = 0;
     int sampleRate = 0;
@@ -22,10 +33,11 @@ struct WavInfo {
     int64_t LengthMs() const { return valid ? frames * 1000 / sampleRate : 0; }
 };
 
-// Reads the header of a RIFF/WAVE file: integer PCM of 8, 16, 24 or 32 bits or 32-bit float,
-// plain or extensible. Chunks may come in any order; odd-sized chunks are padded. A data
-// chunk that runs past the end of the file counts only its frames that are present. Anything
-// else (not a WAV, no format or data chunk, an unsupported format) gives valid false.
+// Reads the header of a RIFF/WAVE file: integer PCM of 8, 16, 24 or 32 bits or float of 32 or
+// 64 bits, plain or extensible. Chunks may come in any order; odd-sized chunks are padded. A
+// data chunk whose size is 0 or runs past the end of the file (a render stopped before its
+// header was finished) counts the whole frames from its start to the end of the file. Anything
+// else gives valid false, with the fault.
 WavInfo ReadWavInfo(QIODevice& file);
 WavInfo ReadWavInfo(const QString& path);
 

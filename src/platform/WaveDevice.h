@@ -54,6 +54,8 @@ class WaveDevice : public QObject {
     void SetFrom(int ms);
 
     int Mode() const { return mode_; }
+    // What the last Open read of the file (with the reason when it could not be opened).
+    const WavInfo& OpenedInfo() const { return info_; }
     int Length() const { return length_; }
     int Position() const;
 

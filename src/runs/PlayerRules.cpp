@@ -5,6 +5,27 @@
 
 namespace zs {
 
+QString UnplayableReason(const WavInfo& info) {
+    switch (info.fault) {
+        case WavFault::NotWave:
+            return QStringLiteral("It is not a WAV file.");
+        case WavFault::Incomplete:
+            return QStringLiteral("Its WAV header has no format or no sound data.");
+        case WavFault::UnsupportedFormat:
+            return QStringLiteral("Its sample format (format tag %1, %2 bits) cannot be played.")
+                .arg(info.formatTag)
+                .arg(info.bitsPerSample);
+        case WavFault::UnsupportedLayout:
+            return QStringLiteral("Its %1 channels at %2 Hz cannot be played.")
+                .arg(info.channels)
+                .arg(info.sampleRate);
+        case WavFault::Unreadable:
+        case WavFault::None:
+            break;
+    }
+    return QStringLiteral("It cannot be read.");
+}
+
 QString PlayTimeText(int32_t milliseconds) {
     const int32_t seconds = milliseconds / 1000;
     const int32_t minutes = seconds / 60;

@@ -1,10 +1,16 @@
-// Pure rules of the wave player: the time text and the slider's knob and value arithmetic.
+// Pure rules of the wave player: the time text, why a file cannot be played, and the slider's
+// knob and value arithmetic.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 
+#include "platform/WavReader.h"
+
 namespace zs {
+
+// The line of the player's message that says why a file cannot be played.
+QString UnplayableReason(const WavInfo& info);
 
 // Milliseconds as "mm:ss": whole minutes and the seconds within the minute, each at least two
 // digits ("00:00", "01:01", "100:00").

@@ -117,7 +117,11 @@ void WavePlayerPanel::LoadWaveIntoPlayer(const QString& wavePath) {
     if (wavePath.isEmpty() || !file.isFile()) return;
     if (file.size() == 0) return;
     device_->FileName = wavePath;
-    device_->Command(QStringLiteral("Open"));
+    // A file the player cannot take is said so, not left as an empty player.
+    if (!device_->Command(QStringLiteral("Open")))
+        MsgBox(QStringLiteral("Cannot play the file!\r\n") + wavePath + QStringLiteral("\r\n") +
+                   UnplayableReason(device_->OpenedInfo()),
+               48);
     waveLength_ = device_->Length();
     if (waveLength_ > 1) slider_->SetMax(waveLength_);
     durata_->setText(QStringLiteral("Total Time: \n") + PlayTimeText(waveLength_) +

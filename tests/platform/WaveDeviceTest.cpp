@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAudioFormat>
+#include <QDir>
 #include <cmath>
 #include <cstring>
 
@@ -53,6 +54,16 @@ class WaveDeviceTest : public ::testing::Test {
 QByteArray Pcm16(std::initializer_list<int> samples) {
     QByteArray b;
     for (int s : samples) b += Le16(s);
+    return b;
+}
+
+QByteArray F64(std::initializer_list<double> samples) {
+    QByteArray b;
+    for (double s : samples) {
+        QByteArray one(8, 0);
+        qToLittleEndian<double>(s, one.data());
+        b += one;
+    }
     return b;
 }
 }  // namespace
@@ -236,8 +247,12 @@ TEST_F(WaveDeviceTest, FormatsAndChunkLayouts) {
         {"shortFmt", Riff({Chunk("fmt ", QByteArray(10, 1)), Chunk("data", s16)}), false, 0, 0},
         {"twelveBits", Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 12)), Chunk("data", s16)}), false, 0,
          0},
-        {"float64", Riff({Chunk("fmt ", FmtBody(3, 1, 8000, 64)), Chunk("data", s16)}), false, 0,
-         0},
+        // A render stopped before its header was finished: the samples run to the end.
+        {"dataSizeZero",
+         Riff({Chunk("fmt ", FmtBody(1, 1, 1000, 16)), Chunk("data", QByteArray(3000, 0), 0)}),
+         true, 1500, 1500},
+        {"float64", Riff({Chunk("fmt ", FmtBody(3, 1, 4, 64)), Chunk("data", QByteArray(48, 0))}),
+         true, 6, 1500},
         {"noChannels", Riff({Chunk("fmt ", FmtBody(1, 0, 8000, 16)), Chunk("data", s16)}), false, 0,
          0},
         {"zeroRate", Riff({Chunk("fmt ", FmtBody(1, 1, 0, 16)), Chunk("data", s16)}), false, 0, 0},
@@ -252,6 +267,7 @@ TEST_F(WaveDeviceTest, FormatsAndChunkLayouts) {
         ASSERT_TRUE(test::WriteFile(path, c.bytes));
         const WavInfo info = ReadWavInfo(path);
         EXPECT_EQ(info.valid, c.valid) << c.name;
+        EXPECT_EQ(info.fault == WavFault::None, c.valid) << c.name;
         EXPECT_EQ(info.frames, c.frames) << c.name;
         EXPECT_EQ(info.LengthMs(), c.lengthMs) << c.name;
         d.FileName = path;
@@ -283,6 +299,7 @@ TEST_F(WaveDeviceTest, DecodingOfEachSampleFormat) {
          {-1.0f, 0.5f, -1 / 8388608.0f}},
         {1, 32, Le32(0x80000000u) + Le32(0x40000000u), {-1.0f, 0.5f}},
         {3, 32, f32 + f32bad, {0.5f, 0.0f, 1.0f}},  // NaN is silence, 2.0 is clipped
+        {3, 64, F64({0.25, -2.0, std::nan(""), -0.5}), {0.25f, -1.0f, 0.0f, -0.5f}},
     };
     for (const Case& c : cases) {
         WavInfo info;
@@ -294,6 +311,29 @@ TEST_F(WaveDeviceTest, DecodingOfEachSampleFormat) {
         DecodeWavFrames(info, c.bytes.constData(), static_cast<int64_t>(out.size()), out.data());
         EXPECT_EQ(out, c.expected) << c.bits;
     }
+}
+
+TEST_F(WaveDeviceTest, AFileThatCannotBePlayedSaysWhy) {
+    test::TempDir dir;
+    const QByteArray s16 = Pcm16({1, 2});
+    const std::pair<QByteArray, WavFault> cases[] = {
+        {"This is not a wave file at all.", WavFault::NotWave},
+        {Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 16))}), WavFault::Incomplete},
+        {Riff({Chunk("data", s16)}), WavFault::Incomplete},
+        {Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 12)), Chunk("data", s16)}),
+         WavFault::UnsupportedFormat},
+        {Riff({Chunk("fmt ", FmtBody(6, 1, 8000, 8)), Chunk("data", s16)}),  // A-law
+         WavFault::UnsupportedFormat},
+        {Riff({Chunk("fmt ", FmtBody(1, 0, 8000, 16)), Chunk("data", s16)}),
+         WavFault::UnsupportedLayout},
+    };
+    for (const auto& [bytes, fault] : cases) {
+        ASSERT_TRUE(test::WriteFile(dir.file("x.wav"), bytes));
+        EXPECT_EQ(ReadWavInfo(dir.file("x.wav")).fault, fault) << bytes.left(40).toStdString();
+    }
+    EXPECT_EQ(ReadWavInfo(dir.file("missing.wav")).fault, WavFault::Unreadable);
+    QDir().mkpath(dir.file("folder.wav"));
+    EXPECT_EQ(ReadWavInfo(dir.file("folder.wav")).fault, WavFault::Unreadable);
 }
 
 TEST_F(WaveDeviceTest, EveryTruncationOfAFileIsHandled) {

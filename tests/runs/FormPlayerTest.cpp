@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -199,7 +201,7 @@ TEST_F(FormPlayerTest, TrackClickWhileStoppedSeeksOnlyStopKeepsPrevRewinds) {
     EXPECT_EQ(p->TextTime()->text(), "00:00");
 }
 
-TEST_F(FormPlayerTest, FileChoicesReplaceCancelAndRejectQuietly) {
+TEST_F(FormPlayerTest, FileChoicesReplaceCancelAndRejectWithAReason) {
     test::TempDir dir;
     const QString notWave = dir.file("notes.wav");
     const QString empty = dir.file("empty.wav");
@@ -217,8 +219,18 @@ TEST_F(FormPlayerTest, FileChoicesReplaceCancelAndRejectQuietly) {
     EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time:");
     EXPECT_EQ(p->title(), "Wave Player");
 
-    // Not a WAV: length 0, the slider keeps its maximum, nothing can play.
+    // A folder named like a wave: nothing is opened, and nothing waits on it.
+    QDir().mkpath(dir.file("folder.wav"));
+    OpenWave(f, dir.file("folder.wav"));
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time:");
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+
+    // Not a WAV: the player says so; length 0, the slider keeps its maximum, nothing can play.
     OpenWave(f, notWave);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot play the file!\r\n" + notWave + "\r\nIt is not a WAV file.");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_EQ(p->WaveLength(), 0);
     EXPECT_EQ(p->MySlider1()->Max(), 1);
     EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
@@ -237,6 +249,64 @@ TEST_F(FormPlayerTest, FileChoicesReplaceCancelAndRejectQuietly) {
     EXPECT_EQ(f.Wave()->text(), longer);
     EXPECT_EQ(p->MMControl1().Length(), 2500);
     EXPECT_TRUE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+}
+
+TEST_F(FormPlayerTest, AnUnfinishedRenderAndADoublePrecisionRenderPlay) {
+    test::TempDir dir;
+    const QByteArray csd =
+        "<CsoundSynthesizer>\n<CsOptions>\n%1\n</CsOptions>\n<CsInstruments>\nsr = 44100\n"
+        "ksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\na1 oscili 0.2, 440\nout a1\nendin\n"
+        "</CsInstruments>\n<CsScore>\ni 1 0 %2\n</CsScore>\n</CsoundSynthesizer>\n";
+    auto render = [&](const QString& name, const QString& options, int seconds) {
+        test::WriteFile(dir.file(name + ".csd"),
+                        QString::fromLatin1(csd).arg(options).arg(seconds).toUtf8());
+        auto* csound = new QProcess;
+        csound->setWorkingDirectory(dir.path());
+        csound->setStandardInputFile(QProcess::nullDevice());
+        csound->setProcessChannelMode(QProcess::MergedChannels);
+        csound->start("csound", {name + ".csd"});
+        return csound;
+    };
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+
+    // A render killed before it wrote its header's sizes: the header says 0 bytes of data.
+    std::unique_ptr<QProcess> killed(render("killed", "-W -o killed.wav", 100000));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(dir.file("killed.wav")).size() > 500000; }));
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(60000));
+    const QByteArray header = test::ReadFile(dir.file("killed.wav")).left(44);
+    ASSERT_EQ(header.mid(36, 8), QByteArray("data\0\0\0\0", 8));
+    const qint64 frames = (QFileInfo(dir.file("killed.wav")).size() - 44) / 2;
+    OpenWave(f, dir.file("killed.wav"));
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(p->WaveLength(), frames * 1000 / 44100);
+    EXPECT_NE(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
+    Press(f, WaveDevice::Button::Play);
+    EXPECT_EQ(p->MMControl1().Mode(), WaveDevice::kModePlaying);
+    Press(f, WaveDevice::Button::Stop);
+
+    // A render in 64-bit float plays like one in 32-bit float.
+    std::unique_ptr<QProcess> doubles(render("double", "-W --format=double -o double.wav", 2));
+    ASSERT_TRUE(doubles->waitForFinished(60000));
+    ASSERT_EQ(doubles->exitCode(), 0) << doubles->readAll().toStdString();
+    OpenWave(f, dir.file("double.wav"));
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_NEAR(p->WaveLength(), 2000, 5);  // whole control periods of 32 samples
+    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:01 (mm:ss)");
+    Press(f, WaveDevice::Button::Play);
+    EXPECT_TRUE(WaitUntil([&] { return p->title() == "Wave Player - Ready"; }));
+    EXPECT_EQ(p->MMControl1().Mode(), WaveDevice::kModeStopped);
+
+    // A format the player has no decoder for is said so.
+    const QString alaw = dir.file("alaw.wav");
+    test::WriteFile(alaw, test::Riff({test::Chunk("fmt ", test::FmtBody(6, 1, 8000, 8)),
+                                      test::Chunk("data", QByteArray(8000, '\x55'))}));
+    OpenWave(f, alaw);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot play the file!\r\n" + alaw +
+                  "\r\nIts sample format (format tag 6, 8 bits) cannot be played.");
 }
 
 TEST_F(FormPlayerTest, WaveEditorChecksThenStartsWithTheFileAsOneArgument) {
