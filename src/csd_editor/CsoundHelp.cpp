@@ -1,10 +1,15 @@
 // Csound help keyword rules and requests.
 #include "csd_editor/CsoundHelp.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/DefinitionSearch.h"
 #include "platform/CommonDialog.h"
+#include "platform/MsgBox.h"
+#include "platform/Shell.h"
 
 namespace zs {
 
@@ -41,6 +46,26 @@ void ShowCsoundHelpTopic(CommonDialog& dialog, const QString& topic, QWidget* ow
         ShowCsoundHelp(dialog, kHelpContents, QString(), owner);
     else
         ShowCsoundHelp(dialog, kHelpKeyword, page, owner);
+}
+
+void ShowCSoundAVHtmlHelp() {
+    const QString file = Module1().CSoundAVHtmlHelpFile;
+    if (file.isEmpty()) {
+        MsgBox(QStringLiteral("No File defined for CSoundAV HTML Help\r\n"
+                              "Please set: File->Settings->CSoundAV Help"),
+               48);
+        return;
+    }
+    // An existing file goes to the desktop as a URL, so a page that carries an execute bit (as
+    // on a mounted Windows volume) is opened, never run.
+    const QFileInfo info(file);
+    const QString target =
+        info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()).toString() : file;
+    ShellJob job;
+    job.program = target;
+    job.hidden = false;
+    job.commandLine = file;
+    Shell::Start(job);
 }
 
 }  // namespace zs

@@ -112,6 +112,12 @@ class FormCSD : public Form {
     void buttonFlagsHelp_Click();
     void buttonDirectHtml_Click();
     void buttonDefaultDir_Click();
+    // The main toolbar: a button and a drop-down entry act by their key; a key that names no
+    // command does nothing.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+    // A terminal of the desktop, opened in the root folder.
+    void OpenCommandPrompt();
     // Edit commands: always on the main pane (the second pane follows through mirroring).
     void menuModificaUndo_Click();
     void menuModificaRedo_Click();
@@ -240,7 +246,6 @@ class FormCSD : public Form {
     void BuildPanels();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
     void ApplyPlacement(QWidget* control, const TwRect& r);
-    void ShowCsoundHelpKey(int command, const QString& keyword);
     CsdControlRects CurrentRects() const;
 
     // Working values of the layout.

@@ -25,11 +25,8 @@ void FormCSD::ConnectEditingCommands() {
         if (QAction* a = Action(name)) connect(a, &QAction::triggered, this, handler);
     };
     on(QStringLiteral("menuModificaTrova"), [this] { menuModificaTrova_Click(); });
-    on(QStringLiteral("buttonTrova"), [this] { menuModificaTrova_Click(); });
     on(QStringLiteral("menuModificaSostituisci"), [this] { menuModificaSostituisci_Click(); });
-    on(QStringLiteral("buttonSostituisci"), [this] { menuModificaSostituisci_Click(); });
     on(QStringLiteral("menuModificaTrovaRiga"), [this] { menuModificaTrovaRiga_Click(); });
-    on(QStringLiteral("buttonTrovaRiga"), [this] { menuModificaTrovaRiga_Click(); });
     on(QStringLiteral("menuPopupDefinition"), [this] { menuPopupDefinition_Click(); });
     on(QStringLiteral("menuPopupReference"), [this] { menuPopupReference_Click(); });
     on(QStringLiteral("menuPopupOpcodeHelp"), [this] { menuPopupOpcodeHelp_Click(); });

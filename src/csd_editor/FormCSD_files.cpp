@@ -112,9 +112,7 @@ void FormCSD::ConnectFileCommands() {
         void (FormCSD::*command)();
     } commands[] = {
         {"menuFileNuovaOrchestra", &FormCSD::menuFileNuovaOrchestra_Click},
-        {"buttonNuovoProgetto", &FormCSD::menuFileNuovaOrchestra_Click},
         {"menuFileApriOrchestra", &FormCSD::menuFileApriOrchestra_Click},
-        {"buttonApriProgetto", &FormCSD::menuFileApriOrchestra_Click},
         {"menuFileEsci", &FormCSD::menuFileEsci_Click},
         {"menuFileStampaOrchestra", &FormCSD::menuFileStampaOrchestra_Click},
         {"menuFileMargineStampa", &FormCSD::menuFileMargineStampa_Click},
@@ -134,9 +132,7 @@ void FormCSD::ConnectFileCommands() {
         bool (FormCSD::*command)();
     } saves[] = {
         {"menuFileSalvaOrchestra", &FormCSD::menuFileSalvaOrchestra_Click},
-        {"buttonSalvaProgetto", &FormCSD::menuFileSalvaOrchestra_Click},
         {"menuFileSalvaOrchestraNome", &FormCSD::menuFileSalvaOrchestraNome_Click},
-        {"buttonSalvaProgettoNome", &FormCSD::menuFileSalvaOrchestraNome_Click},
     };
     for (const auto& c : saves)
         if (QAction* action = Action(QString::fromLatin1(c.name)))

@@ -11,6 +11,7 @@
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/ToolbarIcons.h"
 #include "platform/LeditControl.h"
+#include "platform/SystemPrograms.h"
 
 namespace zs {
 
@@ -31,6 +32,82 @@ void FormCSD::menuModificaIncolla_Click() {
 }
 void FormCSD::menuModificaSelezionaTutto_Click() {
     LEDIT1->SelectAll();
+}
+
+void FormCSD::OpenCommandPrompt() {
+    // Not waited for; a terminal that cannot be started is not reported.
+    StartCommandPrompt();
+}
+
+namespace {
+
+struct KeyedCommand {
+    const char* key;
+    void (*command)(FormCSD&);
+};
+
+void ShowAnalysis(FormCSD& f, AnalysisWindow which) {
+    ShowAnalysisWindow(which, &f);
+}
+
+// What each button of the main toolbar does.
+const KeyedCommand kToolbarButtons[] = {
+    {"buttonAnalisi", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::Launcher); }},
+    {"buttonNuovoProgetto", [](FormCSD& f) { f.menuFileNuovaOrchestra_Click(); }},
+    {"buttonApriProgetto", [](FormCSD& f) { f.menuFileApriOrchestra_Click(); }},
+    {"buttonSalvaProgetto", [](FormCSD& f) { f.menuFileSalvaOrchestra_Click(); }},
+    {"buttonSalvaProgettoNome", [](FormCSD& f) { f.menuFileSalvaOrchestraNome_Click(); }},
+    {"buttonDefaultDir", [](FormCSD& f) { f.buttonDefaultDir_Click(); }},
+    {"buttonPlayer", [](FormCSD& f) { f.ShowPlayer(); }},
+    {"buttonCarattereMeno", [](FormCSD& f) { f.buttonCarattereMeno_Click(); }},
+    {"buttonCaratterePiu", [](FormCSD& f) { f.buttonCaratterePiu_Click(); }},
+    {"buttonTrova", [](FormCSD& f) { f.menuModificaTrova_Click(); }},
+    {"buttonSostituisci", [](FormCSD& f) { f.menuModificaSostituisci_Click(); }},
+    {"buttonTrovaRiga", [](FormCSD& f) { f.menuModificaTrovaRiga_Click(); }},
+    {"buttonUndo", [](FormCSD& f) { f.menuModificaUndo_Click(); }},
+    {"buttonRedo", [](FormCSD& f) { f.menuModificaRedo_Click(); }},
+    {"buttonCsound", [](FormCSD& f) { f.RunCsound(); }},
+    {"buttonWinsound", [](FormCSD& f) { f.RunWinsound(); }},
+    {"buttonDirectCsound", [](FormCSD& f) { f.RunCSoundAV(); }},
+    {"buttonHelp", [](FormCSD& f) { f.buttonHelp_Click(); }},
+    {"buttonOpcodeHelp", [](FormCSD& f) { f.buttonOpcodeHelp_Click(); }},
+    {"buttonDirectHelp", [](FormCSD& f) { f.buttonDirectHelp_Click(); }},
+    {"buttonFlagsHelp", [](FormCSD& f) { f.buttonFlagsHelp_Click(); }},
+    // Not waited for; a calculator that cannot be started is not reported.
+    {"buttonCalculator", [](FormCSD&) { StartCalculator(); }},
+    {"buttonCommand", [](FormCSD& f) { f.OpenCommandPrompt(); }},
+    {"buttonSplit", [](FormCSD& f) { f.SplitView(); }},
+};
+
+// What each entry of the toolbar's drop-down menus does.
+const KeyedCommand kToolbarMenuEntries[] = {
+    {"buttonHetro", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::Hetro); }},
+    {"buttonLPAnal", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::LPAnal); }},
+    {"buttonPVAnal", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::PVAnal); }},
+    {"buttonPVLook", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::PVLook); }},
+    {"buttonCVAnal", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::CVAnal); }},
+    {"buttonDNoise", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::DNoise); }},
+    {"buttonSndInfo", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::SndInfo); }},
+    {"buttonDirectHtml", [](FormCSD& f) { f.buttonDirectHtml_Click(); }},
+};
+
+template <std::size_t N>
+void RunKeyed(const KeyedCommand (&table)[N], FormCSD& form, const QString& key) {
+    for (const KeyedCommand& entry : table)
+        if (key == QLatin1String(entry.key)) {
+            entry.command(form);
+            return;
+        }
+}
+
+}  // namespace
+
+void FormCSD::Toolbar1_ButtonClick(const QString& key) {
+    RunKeyed(kToolbarButtons, *this, key);
+}
+
+void FormCSD::Toolbar1_ButtonMenuClick(const QString& key) {
+    RunKeyed(kToolbarMenuEntries, *this, key);
 }
 
 QAction* FormCSD::AddAction(QMenu* menu, const QString& name, const QString& caption) {
@@ -294,8 +371,6 @@ void FormCSD::ConnectWindowCommands() {
     connect(menuFontSize[0], &QAction::triggered, this, [this] { menuFontSize_Click(0); });
     on(QStringLiteral("menuFormatoTipocarattere"), &FormCSD::menuFormatoTipocarattere_Click);
     on(QStringLiteral("menuLista"), &FormCSD::menuLista_Click);
-    on(QStringLiteral("buttonCarattereMeno"), &FormCSD::buttonCarattereMeno_Click);
-    on(QStringLiteral("buttonCaratterePiu"), &FormCSD::buttonCaratterePiu_Click);
 
     // Panels and window halves.
     if (auto* window = findChild<QMenu*>(QStringLiteral("menuWindow")))
@@ -311,22 +386,12 @@ void FormCSD::ConnectWindowCommands() {
     on(QStringLiteral("menuWindowLeft"), [this] { SnapWindowHalf(WindowHalf::Left); });
     on(QStringLiteral("menuWindowRight"), [this] { SnapWindowHalf(WindowHalf::Right); });
 
-    // Help buttons and the initial folder of the file dialogs.
-    on(QStringLiteral("buttonHelp"), &FormCSD::buttonHelp_Click);
-    on(QStringLiteral("buttonOpcodeHelp"), &FormCSD::buttonOpcodeHelp_Click);
-    on(QStringLiteral("buttonDirectHelp"), &FormCSD::buttonDirectHelp_Click);
-    on(QStringLiteral("buttonFlagsHelp"), &FormCSD::buttonFlagsHelp_Click);
-    on(QStringLiteral("buttonDirectHtml"), &FormCSD::buttonDirectHtml_Click);
-    on(QStringLiteral("buttonDefaultDir"), &FormCSD::buttonDefaultDir_Click);
-
-    // Edit commands, from the Edit menu, the context menu and the toolbar.
+    // Edit commands, from the Edit menu and the context menu.
     const std::pair<const char*, void (FormCSD::*)()> edits[] = {
         {"menuModificaUndo", &FormCSD::menuModificaUndo_Click},
         {"menuPopupUndo", &FormCSD::menuModificaUndo_Click},
-        {"buttonUndo", &FormCSD::menuModificaUndo_Click},
         {"menuModificaRedo", &FormCSD::menuModificaRedo_Click},
         {"menuPopupRedo", &FormCSD::menuModificaRedo_Click},
-        {"buttonRedo", &FormCSD::menuModificaRedo_Click},
         {"menuModificaTaglia", &FormCSD::menuModificaTaglia_Click},
         {"menuPopupTaglia", &FormCSD::menuModificaTaglia_Click},
         {"menuModificaCopia", &FormCSD::menuModificaCopia_Click},
@@ -340,25 +405,29 @@ void FormCSD::ConnectWindowCommands() {
 
     // Runs.
     on(QStringLiteral("menuCSound"), &FormCSD::RunCsound);
-    on(QStringLiteral("buttonCsound"), &FormCSD::RunCsound);
     on(QStringLiteral("menuToolsWinsound"), &FormCSD::RunWinsound);
-    on(QStringLiteral("buttonWinsound"), &FormCSD::RunWinsound);
     on(QStringLiteral("menuCSoundAV"), &FormCSD::RunCSoundAV);
-    on(QStringLiteral("buttonDirectCsound"), &FormCSD::RunCSoundAV);
 
-    // Analysis windows: the launcher from the toolbar button itself, each tool from the menu
-    // and from the button's drop-down.
+    // Analysis windows from the Tools menu.
     const std::pair<const char*, AnalysisWindow> analysis[] = {
-        {"buttonAnalisi", AnalysisWindow::Launcher}, {"menuHetro", AnalysisWindow::Hetro},
-        {"buttonHetro", AnalysisWindow::Hetro},      {"menuLPAnal", AnalysisWindow::LPAnal},
-        {"buttonLPAnal", AnalysisWindow::LPAnal},    {"menuPVAnal", AnalysisWindow::PVAnal},
-        {"buttonPVAnal", AnalysisWindow::PVAnal},    {"menuPVLook", AnalysisWindow::PVLook},
-        {"buttonPVLook", AnalysisWindow::PVLook},    {"menuCVAnal", AnalysisWindow::CVAnal},
-        {"buttonCVAnal", AnalysisWindow::CVAnal},    {"menuDNoise", AnalysisWindow::DNoise},
-        {"buttonDNoise", AnalysisWindow::DNoise},    {"menuSndInfo", AnalysisWindow::SndInfo},
-        {"buttonSndInfo", AnalysisWindow::SndInfo}};
+        {"menuHetro", AnalysisWindow::Hetro},    {"menuLPAnal", AnalysisWindow::LPAnal},
+        {"menuPVAnal", AnalysisWindow::PVAnal},  {"menuPVLook", AnalysisWindow::PVLook},
+        {"menuCVAnal", AnalysisWindow::CVAnal},  {"menuDNoise", AnalysisWindow::DNoise},
+        {"menuSndInfo", AnalysisWindow::SndInfo}};
     for (const auto& [name, which] : analysis)
         on(QLatin1String(name), [this, kind = which] { ShowAnalysisWindow(kind, this); });
+    on(QStringLiteral("menuCommandLine"), &FormCSD::OpenCommandPrompt);
+
+    // Every toolbar button and drop-down entry goes through the toolbar's handlers by its key.
+    for (QAction* button : Toolbar1->actions()) {
+        if (button->isSeparator()) continue;
+        connect(button, &QAction::triggered, this,
+                [this, key = button->objectName()] { Toolbar1_ButtonClick(key); });
+        if (QMenu* entries = button->menu())
+            for (QAction* entry : entries->actions())
+                connect(entry, &QAction::triggered, this,
+                        [this, key = entry->objectName()] { Toolbar1_ButtonMenuClick(key); });
+    }
 }
 
 }  // namespace zs

@@ -5,9 +5,8 @@
 namespace zs {
 
 void FormCSD::ConnectPlayerCommands() {
-    for (const char* name : {"menuPlayer", "buttonPlayer"})
-        if (QAction* a = Action(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, &FormCSD::ShowPlayer);
+    if (QAction* a = Action(QStringLiteral("menuPlayer")))
+        connect(a, &QAction::triggered, this, &FormCSD::ShowPlayer);
 }
 
 void FormCSD::ShowPlayer() {

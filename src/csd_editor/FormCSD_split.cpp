@@ -104,8 +104,6 @@ void FormCSD::SyncPanes() {
 }
 
 void FormCSD::ConnectSplitView() {
-    if (QAction* button = Action(QStringLiteral("buttonSplit")))
-        connect(button, &QAction::triggered, this, [this] { SplitView(); });
     // A change reaches the other pane as soon as it is made; the timer serves anything else.
     connect(LEDIT1, &LeditControl::Change, this, [this] { SyncPanes(); });
     connect(LEDIT2, &LeditControl::Change, this, [this] { SyncPanes(); });

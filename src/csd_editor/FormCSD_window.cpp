@@ -5,6 +5,7 @@
 #include "app/FormFont.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
+#include "csd_editor/CsoundHelp.h"
 #include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
@@ -94,57 +95,36 @@ void FormCSD::buttonCaratterePiu_Click() {
 
 // ---- Help buttons ----
 
-namespace {
-const QString kNoCsoundHelp =
-    QStringLiteral("No File defined for CSound Help\r\nPlease set: File->Settings->CSound Help");
-}
-
-void FormCSD::ShowCsoundHelpKey(int command, const QString& keyword) {
-    if (Module1().CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoCsoundHelp, 48);
-        return;
-    }
-    CommonDialog1.HelpFile = Module1().CsoundHelpFile;
-    if (command == 257) CommonDialog1.HelpKey = keyword;
-    CommonDialog1.HelpCommand = command;
-    CommonDialog1.ShowHelp(this);
-}
-
+// The contents and the CSoundAV topic are the Info menu's own commands.
 void FormCSD::buttonHelp_Click() {
-    ShowCsoundHelpKey(3, QString());
+    menuInfoCsoundHelp_Click();
+}
+
+void FormCSD::buttonDirectHelp_Click() {
+    menuInfoCSoundAVHelp_Click();
 }
 
 void FormCSD::buttonOpcodeHelp_Click() {
     SharedState& m = Module1();
     if (m.CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoCsoundHelp, 48);
+        MsgBox(kNoHelpFileForMenu, 48);
         return;
     }
+    // An empty keyword opens the manual's index.
     m.HelpKeyword.clear();
-    ShowCsoundHelpKey(257, m.HelpKeyword);
-}
-
-void FormCSD::buttonDirectHelp_Click() {
-    ShowCsoundHelpKey(257, QStringLiteral("csoundav"));
+    ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
 }
 
 void FormCSD::buttonFlagsHelp_Click() {
-    ShowCsoundHelpKey(257, QStringLiteral("csound, command line flags"));
+    if (Module1().CsoundHelpFile.isEmpty()) {
+        MsgBox(kNoHelpFileForMenu, 48);
+        return;
+    }
+    ShowCsoundHelpTopic(CommonDialog1, QStringLiteral("csound, command line flags"), this);
 }
 
 void FormCSD::buttonDirectHtml_Click() {
-    const QString file = Module1().CSoundAVHtmlHelpFile;
-    if (file.isEmpty()) {
-        MsgBox(QStringLiteral("No File defined for CSoundAV HTML Help\r\n"
-                              "Please set: File->Settings->CSoundAV Help"),
-               48);
-        return;
-    }
-    ShellJob job;
-    job.program = file;
-    job.hidden = false;
-    job.commandLine = file;
-    Shell::Start(job);
+    ShowCSoundAVHtmlHelp();
 }
 
 void FormCSD::buttonDefaultDir_Click() {
