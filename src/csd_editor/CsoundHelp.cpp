@@ -48,6 +48,28 @@ void ShowCsoundHelpTopic(CommonDialog& dialog, const QString& topic, QWidget* ow
         ShowCsoundHelp(dialog, kHelpKeyword, page, owner);
 }
 
+namespace {
+bool HelpFileSet() {
+    if (!Module1().CsoundHelpFile.isEmpty()) return true;
+    MsgBox(kNoHelpFileForMenu, 48);
+    return false;
+}
+}  // namespace
+
+void ShowCsoundHelpContents(CommonDialog& dialog, QWidget* owner) {
+    if (HelpFileSet()) ShowCsoundHelp(dialog, kHelpContents, QString(), owner);
+}
+
+void ShowCsoundHelpIndex(CommonDialog& dialog, QWidget* owner) {
+    if (!HelpFileSet()) return;
+    Module1().HelpKeyword.clear();
+    ShowCsoundHelp(dialog, kHelpKeyword, Module1().HelpKeyword, owner);
+}
+
+void ShowCSoundAVHelp(CommonDialog& dialog, QWidget* owner) {
+    if (HelpFileSet()) ShowCsoundHelpTopic(dialog, QStringLiteral("csoundav"), owner);
+}
+
 void ShowCSoundAVHtmlHelp() {
     const QString file = Module1().CSoundAVHtmlHelpFile;
     if (file.isEmpty()) {

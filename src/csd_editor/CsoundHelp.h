@@ -45,4 +45,13 @@ void ShowCsoundHelpTopic(CommonDialog& dialog, const QString& topic, QWidget* ow
 // says where to set it.
 void ShowCSoundAVHtmlHelp();
 
+// The help commands of both editor windows' Info menus and toolbars. Each shows the menu's
+// "No File defined for CSound Help" message instead when no help file is set.
+// The contents of the Csound help.
+void ShowCsoundHelpContents(CommonDialog& dialog, QWidget* owner);
+// The help's keyword index: an empty keyword request (HelpKeyword is emptied first).
+void ShowCsoundHelpIndex(CommonDialog& dialog, QWidget* owner);
+// The CSoundAV topic, looked up in the Csound help.
+void ShowCSoundAVHelp(CommonDialog& dialog, QWidget* owner);
+
 }  // namespace zs

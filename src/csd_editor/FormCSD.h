@@ -266,7 +266,6 @@ class FormCSD : public Form {
 
     // Editing aids: the key handler both panes share, and a search dialog launcher.
     void PaneKeyDown(LeditControl* pane, int& keyCode, int shift);
-    void OpenSearchDialog(char kind, LeditControl* pane);
     void ConnectSplitView();
     void TakeContextMenuWord();
 

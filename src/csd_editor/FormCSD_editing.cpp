@@ -14,9 +14,7 @@
 #include "csd_editor/ToolbarIcons.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
-#include "text_tools/FormSostituisci.h"
-#include "text_tools/FormTrovaRiga.h"
-#include "text_tools/formTrova.h"
+#include "text_tools/SearchLaunch.h"
 
 namespace zs {
 
@@ -167,56 +165,23 @@ void FormCSD::menuPopupOpcodeHelp_Click() {
 }
 
 void FormCSD::menuInfoCsoundHelp_Click() {
-    if (Module1().CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoHelpFileForMenu, 48);
-        return;
-    }
-    ShowCsoundHelp(CommonDialog1, kHelpContents, QString(), this);
+    ShowCsoundHelpContents(CommonDialog1, this);
 }
 
 void FormCSD::menuInfoCSoundAVHelp_Click() {
-    if (Module1().CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoHelpFileForMenu, 48);
-        return;
-    }
-    ShowCsoundHelpTopic(CommonDialog1, QStringLiteral("csoundav"), this);
+    ShowCSoundAVHelp(CommonDialog1, this);
 }
 
 // ---- Search dialogs ----------------------------------------------------------------------------
 
-void FormCSD::OpenSearchDialog(char kind, LeditControl* pane) {
-    if (pane->IsEmpty()) {
-        MsgBox(QStringLiteral("No Document loaded!"), 64);
-        pane->SetFocus();
-        return;
-    }
-    SharedState& m = Module1();
-    switch (kind) {
-        case 'F':
-            m.FindTarget = QStringLiteral("CSD");
-            ShowToolDialog<formTrova>(this);
-            break;
-        case 'H':
-            m.ReplaceTarget = QStringLiteral("CSD");
-            ShowToolDialog<FormSostituisci>(this);
-            break;
-        case 'G':
-            m.GoToLineTarget = QStringLiteral("CSD");
-            ShowToolDialog<FormTrovaRiga>(this);
-            break;
-        default:
-            break;
-    }
-}
-
 void FormCSD::menuModificaTrova_Click() {
-    OpenSearchDialog('F', LEDIT1);
+    LaunchSearchDialog(SearchDialog::Find, LEDIT1, QStringLiteral("CSD"), this);
 }
 void FormCSD::menuModificaSostituisci_Click() {
-    OpenSearchDialog('H', LEDIT1);
+    LaunchSearchDialog(SearchDialog::Replace, LEDIT1, QStringLiteral("CSD"), this);
 }
 void FormCSD::menuModificaTrovaRiga_Click() {
-    OpenSearchDialog('G', LEDIT1);
+    LaunchSearchDialog(SearchDialog::GoToLine, LEDIT1, QStringLiteral("CSD"), this);
 }
 
 }  // namespace zs

@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
-#include <QPrinter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -33,8 +32,8 @@
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
+#include "text_tools/EditorPrinting.h"
 #include "text_tools/FormImpostaMargini.h"
-#include "text_tools/PrintModule.h"
 
 namespace zs {
 
@@ -46,9 +45,6 @@ const QString kOpenFilter = QStringLiteral(
     "(*.orc;*.sco)|*.orc;*.sco|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
 const QString kSaveFilter =
     QStringLiteral("Csound CSD (*.csd)|*.csd|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
-constexpr int kPrintFlags = 1048848;
-// Margins are kept in millimetres and printed in twips.
-constexpr int kTwipsPerMillimetre = 57;
 
 bool IsOtherKind(const QString& path) {
     const QString kind = DocumentKindOf(path);
@@ -363,22 +359,8 @@ void FormCSD::Form_Unload(bool& cancel) {
 }
 
 void FormCSD::menuFileStampaOrchestra_Click() {
-    SharedState& m = Module1();
-    if (LEDIT1->IsEmpty()) {
-        MsgBox(QStringLiteral("No Document to print!"), 48);
-        return;
-    }
-    CommonDialog1.PrinterDefault = true;
-    CommonDialog1.CancelError = true;
-    CommonDialog1.Flags = kPrintFlags + (LEDIT1->SelLength() == 0 ? 4 : 1);
-    bool selection = false;
-    if (!CommonDialog1.ShowPrinter(this, &Printer(), &selection)) return;
-    RichTextBox1.FontName = LEDIT1->FontName();
-    RichTextBox1.FontSize = LEDIT1->FontSize();
-    RichTextBox1.SetText(selection ? LEDIT1->SelText() : LEDIT1->Text());
-    const PrintMarginsT& mm = m.PrintMargins;
-    PrintRichText(RichTextBox1, mm.Left * kTwipsPerMillimetre, mm.Top * kTwipsPerMillimetre,
-                  mm.Right * kTwipsPerMillimetre, mm.Bottom * kTwipsPerMillimetre, m.CsdFilePath);
+    PrintEditorText(CommonDialog1, this, RichTextBox1, *LEDIT1,
+                    {LEDIT1->FontName(), LEDIT1->FontSize()}, Module1().CsdFilePath);
 }
 
 void FormCSD::menuFileMargineStampa_Click() {

@@ -10,6 +10,7 @@
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"
+#include "text_tools/SearchLaunch.h"
 
 namespace zs {
 
@@ -28,9 +29,12 @@ void FormCSD::PaneKeyDown(LeditControl* pane, int& keyCode, int shift) {
     }
     const bool searchShift = shift == 2 || shift == 3 || shift == 5 || shift == 6 || shift == 7;
     if (searchShift && (keyCode == Qt::Key_F || keyCode == Qt::Key_H || keyCode == Qt::Key_G)) {
-        const char kind = keyCode == Qt::Key_F ? 'F' : keyCode == Qt::Key_H ? 'H' : 'G';
+        const SearchDialog dialog = keyCode == Qt::Key_F   ? SearchDialog::Find
+                                    : keyCode == Qt::Key_H ? SearchDialog::Replace
+                                                           : SearchDialog::GoToLine;
         keyCode = 0;
-        OpenSearchDialog(kind, pane);
+        // Both panes show the one document: the dialog works on the main pane.
+        LaunchSearchDialog(dialog, pane, QStringLiteral("CSD"), this);
         return;
     }
     switch (keyCode) {

@@ -133,16 +133,6 @@ void InsertAtCaret(LeditControl* pane, const QString& text) {
     pane->InsertText(text);
 }
 
-// Where a text's encoding leaves a choice: plain ASCII reads the same either way.
-enum class SourceEncoding { Ascii, Utf8, Ansi };
-SourceEncoding EncodingOf(const RichTextBuffer& buffer) {
-    const QString text = buffer.Text();
-    const bool ascii =
-        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) return SourceEncoding::Ascii;
-    return buffer.IsUtf8() ? SourceEncoding::Utf8 : SourceEncoding::Ansi;
-}
-
 }  // namespace
 
 void FormCSD::InsertCsdKeyword() {
@@ -299,10 +289,9 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
     if (lineEnd.isEmpty()) lineEnd = kCrLf;
     LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd));
-    const SourceEncoding orc = EncodingOf(RichTextBox1);
-    const SourceEncoding sco = EncodingOf(RichTextBox2);
-    LEDIT1->SetAnsiEncoded((orc == SourceEncoding::Ansi || sco == SourceEncoding::Ansi) &&
-                           orc != SourceEncoding::Utf8 && sco != SourceEncoding::Utf8);
+    LEDIT1->SetAnsiEncoded(
+        WriteTogetherAsAnsi(EncodingOfText(RichTextBox1.Text(), RichTextBox1.IsUtf8()),
+                            EncodingOfText(RichTextBox2.Text(), RichTextBox2.IsUtf8())));
     m.CsdFilePath = kUntitled;
     SetCaption(m.CsdFilePath);
     EndConversion();

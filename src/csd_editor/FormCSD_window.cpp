@@ -105,14 +105,7 @@ void FormCSD::buttonDirectHelp_Click() {
 }
 
 void FormCSD::buttonOpcodeHelp_Click() {
-    SharedState& m = Module1();
-    if (m.CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoHelpFileForMenu, 48);
-        return;
-    }
-    // An empty keyword opens the manual's index.
-    m.HelpKeyword.clear();
-    ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
+    ShowCsoundHelpIndex(CommonDialog1, this);
 }
 
 void FormCSD::buttonFlagsHelp_Click() {

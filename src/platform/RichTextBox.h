@@ -93,6 +93,8 @@ class RichTextBuffer {
     bool SaveFile(const QString& path) const;
     // False when the loaded bytes were read as Windows-1252.
     bool IsUtf8() const { return utf8_; }
+    // The encoding SaveFile writes (a text that was set, not loaded, chooses its own).
+    void SetUtf8(bool utf8) { utf8_ = utf8; }
 
     int Find(const QString& what, int start = 0, int end = -1, int options = 0);
 

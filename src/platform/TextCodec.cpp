@@ -101,4 +101,15 @@ QByteArray EncodeDocument(const QString& text, bool utf8) {
     return utf8 ? text.toUtf8() : ToAnsi(text);
 }
 
+TextEncoding EncodingOfText(const QString& text, bool utf8) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return utf8 ? TextEncoding::Utf8 : TextEncoding::Ansi;
+    return TextEncoding::Ascii;
+}
+
+bool WriteTogetherAsAnsi(TextEncoding a, TextEncoding b) {
+    return (a == TextEncoding::Ansi || b == TextEncoding::Ansi) && a != TextEncoding::Utf8 &&
+           b != TextEncoding::Utf8;
+}
+
 }  // namespace zs

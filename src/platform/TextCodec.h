@@ -27,6 +27,14 @@ QString FromAnsi(const QByteArray& bytes);
 // The Windows-1252 byte of a character; nullopt when it has none.
 std::optional<quint8> AnsiCode(QChar c);
 
+// What a text needs when it is written with others: plain ASCII reads the same either way.
+enum class TextEncoding { Ascii, Utf8, Ansi };
+// A text held as UTF-8 (utf8 true) or as Windows-1252; Ascii when no character is past 127.
+TextEncoding EncodingOfText(const QString& text, bool utf8);
+// Texts written together into one file go as Windows-1252 when one of them is and none needs
+// UTF-8; otherwise as UTF-8, which keeps every character.
+bool WriteTogetherAsAnsi(TextEncoding a, TextEncoding b);
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const QByteArray& bytes);
 

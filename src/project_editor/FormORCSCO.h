@@ -155,10 +155,39 @@ class FormORCSCO : public Form {
     // ---- Fonts (FormORCSCO_fonts.cpp) ----
     void menuFontSize_Click(int index);
 
-    // ---- Toolbars, run and tool launchers, conversion and printing ----
-    // Filled by the commands of the toolbars and launchers (FormORCSCO_tools.cpp).
+    // ---- Toolbars and the commands that open other windows (FormORCSCO_tools.cpp) ----
     void BuildToolbars();
     void ConnectToolCommands();
+    // The toolbars' click handlers: the button's (or drop-down item's) key decides.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
+    void menuAnalisi_Click();
+    void menuFileMargineStampa_Click();
+    void menuFilePreferenze_Click();
+    void menuInfoCsoundHelp_Click();
+    void menuInfoCSoundAVHelp_Click();
+
+    // ---- Run launchers, command prompt and search launchers (FormORCSCO_run.cpp) ----
+    void RunCsound();
+    void RunWinsound();
+    void RunCSoundAV();
+    void OpenCommandPrompt();
+    // Find, Find and Replace, Go to line on the editor that has the focus (nothing when
+    // neither has it).
+    void menuModificaTrova_Click();
+    void menuModificaSostituisci_Click();
+    void menuModificaTrovaRiga_Click();
+
+    // ---- Unified-file import and export (FormORCSCO_convert.cpp) ----
+    void menuFileImportaCSD_Click();
+    void menuFileConvertToCSD_Click();
+
+    // ---- Printing (FormORCSCO_print.cpp) ----
+    void menuFileStampaProgetto_Click();
+    void menuFileStampaOrchestra_Click();
+    void menuFileStampaScore_Click();
 
   protected:
     void Form_Load() override;
@@ -218,6 +247,11 @@ class FormORCSCO : public Form {
     void PlaceControls(const ProjectControlRects& rects);
     void DragSplitter(Qt::Orientation grip, Qt::MouseButtons buttons, const QPoint& cursor);
     double ToolbarOwnHeight(QToolBar* toolbar) const;
+
+    // The editor that holds the keyboard focus (focus inside it counts), or null.
+    LeditControl* FocusedEditor() const;
+    // One text printed alone (its selection when the user keeps that choice).
+    void PrintText(LeditControl* edit, const QString& path);
 
     WindowActions actions_{this};
 };

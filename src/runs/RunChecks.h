@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include "platform/Form.h"
 
@@ -38,6 +39,8 @@ template <class F>
 void ShowRunWindow(QWidget* owner) {
     FormInstance<F>::Get().Show(true, owner);
     if (F* form = FormInstance<F>::Peek()) form->Unload(UnloadMode::Program);
+    // Typing goes on in the editor window, also where no window manager hands it the keys.
+    if (owner) owner->activateWindow();
 }
 
 }  // namespace zs

@@ -88,3 +88,26 @@ TEST(TextCodec, DocumentsSaveBackByteForByteInTheirEncoding) {
     EXPECT_EQ(EncodeDocument(QStringLiteral("\u0100"), false), "?");
     EXPECT_EQ(EncodeDocument(QStringLiteral("\u0100"), true), "\xC4\x80");
 }
+
+TEST(TextCodec, TextsWrittenTogetherGoAsWindows1252OnlyWhenNoneNeedsUtf8) {
+    const QString ascii = "instr 1";
+    const QString accented = QString::fromUtf8("caf\xc3\xa9");
+    EXPECT_EQ(EncodingOfText(ascii, false), TextEncoding::Ascii);
+    EXPECT_EQ(EncodingOfText(accented, false), TextEncoding::Ansi);
+    EXPECT_EQ(EncodingOfText(accented, true), TextEncoding::Utf8);
+    struct Case {
+        TextEncoding a, b;
+        bool ansi;
+    };
+    const Case cases[] = {
+        {TextEncoding::Ansi, TextEncoding::Ascii, true},
+        {TextEncoding::Ansi, TextEncoding::Ansi, true},
+        {TextEncoding::Ansi, TextEncoding::Utf8, false},
+        {TextEncoding::Ascii, TextEncoding::Ascii, false},
+        {TextEncoding::Utf8, TextEncoding::Ascii, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WriteTogetherAsAnsi(c.a, c.b), c.ansi);
+        EXPECT_EQ(WriteTogetherAsAnsi(c.b, c.a), c.ansi);
+    }
+}

@@ -1,0 +1,113 @@
+// The project window's import of a unified file into its two texts and its export of the two
+// texts as a unified file, through the shared section rules.
+#include <QLabel>
+
+#include "app/Module1.h"
+#include "csd_editor/CsdSections.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+#include "platform/TextRules.h"
+#include "project_editor/FormORCSCO.h"
+#include "runs/RunChecks.h"
+
+namespace zs {
+
+namespace {
+const QString kCsdFilter = QStringLiteral("Csound CSD (*.csd)|*.csd|All Files (*.*)|*.*");
+}  // namespace
+
+void FormORCSCO::menuFileImportaCSD_Click() {
+    SharedState& m = Module1();
+    const QString title = QStringLiteral("Import CSD File");
+    for (const TextSide& side : {Orchestra(), Score()}) {
+        if (!side.edit->IsModified(2)) continue;
+        const int answer =
+            MsgBox(side.changedLine + QStringLiteral("\r\nDo you want to save it?"), 51, title);
+        // A Yes whose save does not complete stops the import like Cancel: nothing is lost.
+        if (answer == vbCancel || (answer == vbYes && !(this->*side.save)())) {
+            side.edit->SetFocus();
+            return;
+        }
+    }
+
+    RichTextBox1.SetText(QString());
+    CommonDialog1.DialogTitle = QStringLiteral("Open CSound Unified File Format (*.CSD)");
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = 4100;
+    CommonDialog1.FileName.clear();
+    CommonDialog1.Filter = kCsdFilter;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowOpen(this);
+    const QString chosen = CommonDialog1.FileName;
+    if (chosen.isEmpty()) return;
+    RichTextBox1.LoadFile(chosen);
+    const QString text = RichTextBox1.Text();
+    // The texts keep the unified file's encoding when they are saved.
+    const bool ansi = !RichTextBox1.IsUtf8();
+
+    // The orchestra is taken before the score is looked for: a file without the score's tags
+    // leaves the new orchestra in place.
+    const auto orchestra = ExtractCsdSection(text, kTagCsInstruments, kTagCsInstrumentsEnd);
+    const auto score =
+        orchestra ? ExtractCsdSection(text, kTagCsScore, kTagCsScoreEnd) : std::nullopt;
+    for (const auto& [section, side, extension] :
+         {std::tuple{orchestra, Orchestra(), QStringLiteral(".orc")},
+          std::tuple{score, Score(), QStringLiteral(".sco")}}) {
+        if (!section) {
+            RichTextBox1.SetText(QString());
+            MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
+            return;
+        }
+        side.path = WithPairExtension(chosen, extension);
+        side.edit->SetFontSize(m.EditorFontSize);
+        // The frame the export writes around a text is not part of it.
+        side.edit->SetText(UnframedSection(*section));
+        side.edit->SetAnsiEncoded(ansi);
+        ShowLabel(side);
+    }
+    RichTextBox1.SetText(QString());
+    LEDIT1->SetFocus();
+}
+
+void FormORCSCO::menuFileConvertToCSD_Click() {
+    const SharedState& m = Module1();
+    if (LEDIT1->IsEmpty() || LEDIT2->IsEmpty()) {
+        MsgBox(QStringLiteral("No available Orchestra or Score to convert!"), 48);
+        return;
+    }
+    const QString orchestra = LEDIT1->Text();
+    const QString score = LEDIT2->Text();
+    // The unified file takes the line ends of the texts it is made of.
+    QString lineEnd = FirstLineEnd(orchestra);
+    if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(score);
+    if (lineEnd.isEmpty()) lineEnd = QStringLiteral("\r\n");
+    RichTextBox1.SetText(ComposedCsd(orchestra, score, lineEnd));
+    RichTextBox1.SetUtf8(!WriteTogetherAsAnsi(EncodingOfText(orchestra, !LEDIT1->IsAnsiEncoded()),
+                                              EncodingOfText(score, !LEDIT2->IsAnsiEncoded())));
+
+    CommonDialog1.DialogTitle = QStringLiteral("Save CSD File As ... (*.CSD)");
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Flags = 6;
+    CommonDialog1.Filter = kCsdFilter;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.FileName.clear();
+    // The orchestra's name with ".csd"; an unnamed orchestra proposes no name.
+    if (!IsUnnamedPath(m.OrcFilePath))
+        CommonDialog1.FileName =
+            WithPairExtension(paths::FileNameOf(m.OrcFilePath), QStringLiteral(".csd"));
+    CommonDialog1.ShowSave(this);
+    const QString chosen = CommonDialog1.FileName;
+    if (chosen.isEmpty()) {
+        RichTextBox1.SetText(QString());
+        return;
+    }
+    if (!RichTextBox1.SaveFile(chosen))
+        MsgBox(QStringLiteral("Cannot save the file!\r\n") + chosen, 48,
+               QStringLiteral("Export ORC/SCO to CSD"));
+    LEDIT1->SetFocus();
+    RichTextBox1.SetText(QString());
+}
+
+}  // namespace zs

@@ -1,0 +1,550 @@
+// The project window's toolbars and tool commands: every button's key, tooltip and kind and
+// what it opens; the run launchers' checks and a real compile that jumps to the error line;
+// the search launchers; import and export of a unified file; printing to PDF files.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ProjectTestSupport.h"
+#include "platform/CommonDialog.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/RichTextBox.h"
+#include "platform/Shell.h"
+#include "runs/FormCSound.h"
+#include "text_tools/PrintModule.h"
+
+using namespace zs;
+
+namespace {
+
+// Calls act with the next modal window, from inside its modal loop. The watch ends with the
+// returned object (delete it when no window came).
+QTimer* OnNextModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        act(modal);
+    });
+    timer->start(10);
+    return timer;
+}
+
+// The name of the modal window that action opens; the window is closed at once.
+QString ModalOpenedBy(const std::function<void()>& action) {
+    QString name;
+    QTimer* watch = OnNextModal([&name](QWidget* modal) {
+        name = modal->objectName();
+        if (auto* form = qobject_cast<Form*>(modal))
+            form->Unload();
+        else
+            modal->close();
+    });
+    action();
+    test::Pump(20);
+    delete watch;
+    return name;
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ProjectTools : public test::ProjectWindowTest {
+  protected:
+    void SetUp() override {
+        ProjectWindowTest::SetUp();
+        DialogScript::Clear();
+    }
+    void TearDown() override {
+        Shell::SetStartHook(nullptr);
+        DialogScript::Clear();
+        ProjectWindowTest::TearDown();
+    }
+    // A saved project song.orc / song.sco in the folder, opened in the window.
+    FormORCSCO& OpenProject(const QString& folder, const QByteArray& orc, const QByteArray& sco) {
+        test::WriteFile(folder + "/song.orc", orc);
+        test::WriteFile(folder + "/song.sco", sco);
+        Module1().OrcFilePath = folder + "/song.orc";
+        return Open();
+    }
+    static QAction* Button(QToolBar* toolbar, const QString& key) {
+        for (QAction* a : toolbar->actions())
+            if (a->objectName() == key) return a;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProjectTools, ToolbarsHoldEveryButtonInOrderWithItsTooltipAndKind) {
+    FormORCSCO& f = Open();
+    // Key and tooltip; an empty key is a separator. "c" marks a check button, "d" a drop-down.
+    struct Row {
+        const char* key;
+        const char* tip;
+        char kind;
+    };
+    const std::vector<Row> main = {
+        {"", "", 's'},
+        {"buttonNuovoProgetto", "New Project", 'b'},
+        {"buttonApriProgetto", "Open Project", 'b'},
+        {"buttonSalvaProgetto", "Save Project", 'b'},
+        {"buttonSalvaProgettoNome", "Save Project As ...", 'b'},
+        {"", "", 's'},
+        {"buttonDefaultDir", "Restore Your Default Directory", 'b'},
+        {"", "", 's'},
+        {"buttonUndo", "Undo", 'b'},
+        {"buttonRedo", "Redo", 'b'},
+        {"", "", 's'},
+        {"buttonCarattereMeno", "Decrease character size", 'b'},
+        {"buttonCaratterePiu", "Increase character size", 'b'},
+        {"", "", 's'},
+        {"buttonOrizzontale", "Arrange windows horizontally", 'c'},
+        {"buttonVerticale", "Arrange windows vertically", 'c'},
+        {"buttonOrchestra", "Orchestra view", 'c'},
+        {"buttonScore", "Score view", 'c'},
+        {"buttonWindowRefresh", "Reset windows to normal position", 'b'},
+        {"", "", 's'},
+        {"buttonCsound", "CSound Console Compiler (F3)", 'b'},
+        {"buttonWinsound", "Winsound Compiler", 'b'},
+        {"buttonDirectCsound", "CSoundAV (F4)", 'b'},
+        {"buttonAnalisi", "Csound Analysis", 'd'},
+        {"", "", 's'},
+        {"buttonCommand", "Command Line", 'b'},
+        {"buttonCalculator", "Calculator", 'b'},
+        {"", "", 's'},
+        {"buttonHelp", "CSound Help", 'b'},
+        {"buttonOpcodeHelp", "CSound Help Index", 'b'},
+        {"buttonDirectHelp", "CSoundAV Help", 'd'},
+    };
+    const std::vector<Row> orchestra = {
+        {"buttonNuovaOrchestra", "New Orchestra", 'b'},
+        {"buttonApriOrchestra", "Open Orchestra", 'b'},
+        {"buttonSalvaOrchestra", "Save Orchestra", 'b'},
+        {"buttonSalvaOrchestraNome", "Save Orchestra As ...", 'b'},
+        {"", "", 's'},
+        {"buttonPrintOrchestra", "Print Orchestra", 'b'},
+        {"", "", 's'},
+        {"buttonTrovaOrchestra", "Find text", 'b'},
+        {"buttonSostituisciOrchestra", "Find and Replace", 'b'},
+        {"buttonTrovaRigaOrchestra", "Find line number", 'b'},
+        {"", "", 's'},
+        {"buttonBookmarks", "Show/Hide Bookmarks", 'b'},
+        {"buttonInstrument", "Show/Hide Instrument Search", 'b'},
+    };
+    const std::vector<Row> score = {
+        {"buttonNuovaScore", "New Score", 'b'},
+        {"buttonApriScore", "Open Score", 'b'},
+        {"buttonSalvaScore", "Save Score", 'b'},
+        {"buttonSalvaScoreNome", "Save Score As ...", 'b'},
+        {"", "", 's'},
+        {"buttonPrintScore", "Print Score", 'b'},
+        {"", "", 's'},
+        {"buttonTrovaScore", "Find", 'b'},
+        {"buttonSostituisciScore", "Find and Replace", 'b'},
+        {"buttonTrovaRigaScore", "Find line number", 'b'},
+        {"", "", 's'},
+        {"buttonBookmarks", "Show/Hide Bookmarks", 'b'},
+    };
+    for (const auto& [toolbar, rows] :
+         {std::pair{f.Toolbar1, main}, std::pair{f.Toolbar2, orchestra},
+          std::pair{f.Toolbar3, score}}) {
+        const QList<QAction*> actions = toolbar->actions();
+        ASSERT_EQ(actions.size(), qsizetype(rows.size())) << toolbar->objectName().toStdString();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& r = rows[i];
+            QAction* a = actions[qsizetype(i)];
+            SCOPED_TRACE(toolbar->objectName().toStdString() + " " + std::to_string(i));
+            EXPECT_EQ(a->isSeparator(), r.kind == 's');
+            if (r.kind == 's') continue;
+            EXPECT_EQ(a->objectName(), r.key);
+            EXPECT_EQ(a->toolTip(), r.tip);
+            EXPECT_EQ(a->isCheckable(), r.kind == 'c');
+            auto* tool = qobject_cast<QToolButton*>(toolbar->widgetForAction(a));
+            ASSERT_NE(tool, nullptr);
+            EXPECT_EQ(tool->popupMode() == QToolButton::MenuButtonPopup, r.kind == 'd');
+        }
+    }
+    // The drop-down menus: text and key of each item.
+    const std::pair<QString, QStringList> menus[] = {
+        {"buttonAnalisi",
+         {"HETRO", "buttonHetro", "LPANAL", "buttonLPAnal", "PVANAL", "buttonPVAnal", "PVLOOK",
+          "buttonPVLook", "CVANAL", "buttonCVAnal", "DNOISE", "buttonDNoise", "SNDINFO",
+          "buttonSndInfo"}},
+        {"buttonDirectHelp", {"CSoundAV Html Help", "buttonDirectHtml"}},
+    };
+    for (const auto& [key, items] : menus) {
+        QMenu* menu = Button(f.Toolbar1, key)->menu();
+        ASSERT_NE(menu, nullptr) << key.toStdString();
+        QStringList seen;
+        for (QAction* a : menu->actions()) seen << a->text() << a->objectName();
+        EXPECT_EQ(seen, items);
+    }
+    // The layout in force keeps its button pressed.
+    EXPECT_TRUE(Button(f.Toolbar1, "buttonOrizzontale")->isChecked());
+    Button(f.Toolbar1, "buttonVerticale")->trigger();
+    EXPECT_TRUE(Button(f.Toolbar1, "buttonVerticale")->isChecked());
+    EXPECT_FALSE(Button(f.Toolbar1, "buttonOrizzontale")->isChecked());
+    EXPECT_EQ(Module1().ProjectLayout, "verticale");
+}
+
+TEST_F(ProjectTools, ButtonsAndMenuItemsOpenTheirWindows) {
+    FormORCSCO& f = Open();
+    struct Case {
+        std::function<void()> act;
+        QString window;
+    };
+    const Case cases[] = {
+        {[&] { Button(f.Toolbar1, "buttonAnalisi")->trigger(); }, "FormAnalisi"},
+        {[&] { f.Action("menuAnalisi")->trigger(); }, "FormAnalisi"},
+        {[&] { f.Action("buttonHetro")->trigger(); }, "FormHetro"},
+        {[&] { f.Action("buttonLPAnal")->trigger(); }, "FormLPAnal"},
+        {[&] { f.Action("buttonPVAnal")->trigger(); }, "FormPVAnal"},
+        {[&] { f.Action("buttonPVLook")->trigger(); }, "FormPVLook"},
+        {[&] { f.Action("buttonCVAnal")->trigger(); }, "FormCVAnal"},
+        {[&] { f.Action("buttonDNoise")->trigger(); }, "FormDNoise"},
+        {[&] { f.Action("buttonSndInfo")->trigger(); }, "FormSNDInfo"},
+        {[&] { f.Action("menuFileMargineStampa")->trigger(); }, "FormImpostaMargini"},
+        {[&] { f.Action("menuFilePreferenze")->trigger(); }, "FormImpostazioni"},
+    };
+    for (const Case& c : cases) {
+        Module1().ActiveEditorKind = "CSD";
+        EXPECT_EQ(ModalOpenedBy(c.act), c.window);
+    }
+    // The settings dialog works on this window's editors.
+    EXPECT_EQ(Module1().ActiveEditorKind, "ORCSCO");
+    EXPECT_TRUE(f.IsLoaded());
+}
+
+TEST_F(ProjectTools, HelpButtonsAndProgramsStartWhatTheyName) {
+    FormORCSCO& f = Open();
+    std::vector<ShellJob> started;
+    Shell::SetStartHook([&started](const ShellJob& job) {
+        started.push_back(job);
+        return true;
+    });
+    // Without help files: the messages, nothing opened.
+    for (const char* key : {"buttonHelp", "buttonOpcodeHelp", "buttonDirectHelp"})
+        Button(f.Toolbar1, key)->trigger();
+    f.Action("menuInfoCsoundHelp")->trigger();
+    f.Action("menuInfoCSoundAVHelp")->trigger();
+    f.Action("buttonDirectHtml")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 6u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(MsgBoxScript::Shown()[i].text,
+                  "No File defined for CSound Help\r\nPlease set: File->Settings->CSound Help");
+    EXPECT_EQ(
+        MsgBoxScript::Shown()[5].text,
+        "No File defined for CSoundAV HTML Help\r\nPlease set: File->Settings->CSoundAV Help");
+    EXPECT_TRUE(DialogScript::Requests().empty());
+
+    Module1().CsoundHelpFile = "/usr/share/doc/csound-doc/html/index.html";
+    Module1().CSoundAVHtmlHelpFile = "/opt/av/help.html";
+    Module1().HelpKeyword = "oscili";
+    Button(f.Toolbar1, "buttonHelp")->trigger();
+    Button(f.Toolbar1, "buttonOpcodeHelp")->trigger();
+    Button(f.Toolbar1, "buttonDirectHelp")->trigger();
+    f.Action("buttonDirectHtml")->trigger();
+    const auto& requests = DialogScript::Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].flags, 3);    // contents
+    EXPECT_EQ(requests[1].flags, 257);  // the keyword index, with an empty key
+    EXPECT_EQ(Module1().HelpKeyword, "");
+    EXPECT_EQ(f.CommonDialog1.HelpFile, Module1().CsoundHelpFile);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, "/opt/av/help.html");
+
+    // The default folder of the window's file dialogs.
+    Module1().DefaultDirectory = "/home/me/music";
+    Button(f.Toolbar1, "buttonDefaultDir")->trigger();
+    EXPECT_EQ(f.CommonDialog1.InitDir, "/home/me/music");
+}
+
+TEST_F(ProjectTools, RunLaunchersCheckInOrderThenShowTheirWindow) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
+    Module1().CsoundExePath.clear();
+    struct Case {
+        std::function<void()> act;
+        QString message;
+    };
+    // Both texts changed: only the orchestra is named.
+    f.LEDIT1->SetText("instr 2\nendin\n");
+    f.LEDIT2->SetText("i 2 0 1\n");
+    const Case refused[] = {
+        {[&] { f.Action("menuCSound")->trigger(); },
+         "File Orchestra has changed!\r\nYou must save it before start CSound compiler (CTRL+S)"},
+        {[&] { Button(f.Toolbar1, "buttonWinsound")->trigger(); },
+         "File Orchestra has changed!\r\nYou must save it before start Winsound compiler (CTRL+S)"},
+        {[&] { QTest::keyClick(f.LEDIT1, Qt::Key_F4); },
+         "File Orchestra has changed!\r\nYou must save it before start CSoundAV (CTRL+S)"},
+    };
+    for (const Case& c : refused) {
+        MsgBoxScript::Clear();
+        c.act();
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, c.message);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    }
+    f.LEDIT1->ClearModify(2);
+    f.LEDIT2->ClearModify(2);
+    MsgBoxScript::Clear();
+    QTest::keyClick(f.LEDIT2, Qt::Key_F3);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
+
+    Module1().CsoundExePath = "/usr/bin/csound";
+    Module1().WinsoundExePath = "/opt/ws/winsound";
+    Module1().CSoundAVExePath = "/opt/av/csoundav";
+    EXPECT_EQ(ModalOpenedBy([&] { QTest::keyClick(f.LEDIT1, Qt::Key_F3); }), "FormCSound");
+    EXPECT_EQ(ModalOpenedBy([&] { f.Action("menuToolsWinsound")->trigger(); }), "FormWinsound");
+    EXPECT_EQ(ModalOpenedBy([&] { Button(f.Toolbar1, "buttonDirectCsound")->trigger(); }),
+              "FormCSoundAVORC");
+    // Each showing is released: the next one loads afresh.
+    EXPECT_FALSE(FormInstance<FormCSound>::Exists());
+
+    // Both texts empty: Csound and Winsound start nothing, CSoundAV still shows its window.
+    f.LEDIT1->SetText("");
+    f.LEDIT2->SetText("");
+    f.LEDIT1->ClearModify(2);
+    f.LEDIT2->ClearModify(2);
+    MsgBoxScript::Clear();
+    EXPECT_EQ(ModalOpenedBy([&] { f.RunCsound(); }), "");
+    EXPECT_EQ(ModalOpenedBy([&] { f.RunWinsound(); }), "");
+    EXPECT_EQ(ModalOpenedBy([&] { f.RunCSoundAV(); }), "FormCSoundAVORC");
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
+    test::TempDir dir;
+    const QByteArray orc =
+        "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n"
+        "a1 soundin \"missing_file.wav\"\nout a1\nendin\n";
+    FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n");
+    Module1().RootFolder = paths::RootFolder();
+    Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+    ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
+    f.LEDIT2->SetFocus();
+    bool buttonShown = false;
+    std::unique_ptr<QTimer> watch(OnNextModal([&buttonShown](QWidget* modal) {
+        auto* compile = qobject_cast<FormCSound*>(modal);
+        ASSERT_NE(compile, nullptr);
+        compile->Compila->click();
+        buttonShown = compile->btnGoToError->isVisible();
+        compile->btnGoToError->click();
+    }));
+    QTest::keyClick(f.LEDIT2, Qt::Key_F3);
+    test::Pump(20);
+    EXPECT_TRUE(buttonShown);
+    EXPECT_FALSE(FormInstance<FormCSound>::Exists());
+    f.LEDIT1->GetSelection();
+    EXPECT_EQ(f.LEDIT1->StartLine, 6);
+    EXPECT_EQ(f.LEDIT1->EndLine, 6);
+    EXPECT_EQ(f.LEDIT1->SelText(), "a1 soundin \"missing_file.wav\"");
+    EXPECT_TRUE(QFileInfo(dir.file("song.wav")).isFile());
+    // Typing goes on in the orchestra, at the error line.
+    EXPECT_EQ(f.focusWidget() && f.LEDIT1->isAncestorOf(f.focusWidget()), true);
+}
+
+TEST_F(ProjectTools, SearchLaunchersFollowTheFocusAndTheSideToolbars) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
+    f.activateWindow();
+    f.LEDIT2->SetFocus();
+    test::Pump(10);
+    f.Action("menuModificaTrova")->trigger();
+    EXPECT_EQ(Module1().FindTarget, "SCORE");
+    f.LEDIT1->SetFocus();
+    f.Action("menuModificaTrovaRiga")->trigger();
+    EXPECT_EQ(Module1().GoToLineTarget, "ORCHESTRA");
+    // Focus in neither editor: nothing happens.
+    f.TextInstr->setFocus();
+    Module1().ReplaceTarget.clear();
+    f.Action("menuModificaSostituisci")->trigger();
+    EXPECT_EQ(Module1().ReplaceTarget, "");
+
+    // A side toolbar works on its own editor whatever has the focus.
+    f.LEDIT1->SetFocus();
+    Button(f.Toolbar3, "buttonSostituisciScore")->trigger();
+    EXPECT_EQ(Module1().ReplaceTarget, "SCORE");
+    f.LEDIT2->SetText("");
+    f.LEDIT2->ClearModify(2);
+    MsgBoxScript::Clear();
+    Button(f.Toolbar3, "buttonTrovaScore")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No Document loaded!");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 64);
+    EXPECT_TRUE(f.LEDIT2->isAncestorOf(f.focusWidget()) || f.focusWidget() == f.LEDIT2);
+}
+
+TEST_F(ProjectTools, ExportThenImportGivesBothTextsBackByteForByte) {
+    test::TempDir dir;
+    struct Case {
+        QByteArray orc, sco;
+    };
+    const Case cases[] = {
+        {"sr = 44100\r\ninstr 1\r\nendin\r\n", "i 1 0 1\r\ne\r\n"},
+        {"\n\ninstr 1\nendin", "\n; trailing blank lines\ni 1 0 1\n\n\n"},
+        {"; caf\xe9\ninstr 1\nendin\n", "i 1 0 1\n"},  // Windows-1252
+    };
+    FormORCSCO& f = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orc.toStdString());
+        test::WriteFile(dir.file("piece.orc"), c.orc);
+        test::WriteFile(dir.file("piece.sco"), c.sco);
+        f.OpenProjectFile(dir.file("piece.orc"));
+        const QString orc = f.LEDIT1->Text();
+        const QString sco = f.LEDIT2->Text();
+        DialogScript::Answers({dir.file("piece.csd")});
+        f.Action("menuFileConvertToCSD")->trigger();
+        EXPECT_EQ(DialogScript::Requests().back().title, "Save CSD File As ... (*.CSD)");
+        EXPECT_EQ(f.CommonDialog1.Flags, 6);
+        ASSERT_TRUE(QFile::exists(dir.file("piece.csd")));
+
+        f.LEDIT1->SetText("changed");
+        f.LEDIT2->SetText("changed");
+        f.LEDIT1->ClearModify(2);
+        f.LEDIT2->ClearModify(2);
+        DialogScript::Answers({dir.file("piece.csd")});
+        f.Action("menuFileImportaCSD")->trigger();
+        EXPECT_EQ(DialogScript::Requests().back().title, "Open CSound Unified File Format (*.CSD)");
+        EXPECT_EQ(f.LEDIT1->Text(), orc);
+        EXPECT_EQ(f.LEDIT2->Text(), sco);
+        EXPECT_EQ(Module1().OrcFilePath, dir.file("piece.orc"));
+        EXPECT_EQ(Module1().ScoFilePath, dir.file("piece.sco"));
+        EXPECT_EQ(f.LabelOrchestra->text(), "File Orchestra: " + dir.file("piece.orc"));
+        // Saved again, each file holds exactly its bytes.
+        f.menuFileSalvaProgetto_Click();
+        EXPECT_EQ(test::ReadFile(dir.file("piece.orc")), c.orc);
+        EXPECT_EQ(test::ReadFile(dir.file("piece.sco")), c.sco);
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    }
+    // The export proposes the orchestra's name, as a unified file.
+    EXPECT_EQ(f.CommonDialog1.FileName, dir.file("piece.csd"));
+}
+
+TEST_F(ProjectTools, ImportAndExportRefusals) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
+    // Export needs both texts.
+    f.LEDIT2->SetText("");
+    f.Action("menuFileConvertToCSD")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No available Orchestra or Score to convert!");
+    EXPECT_TRUE(DialogScript::Requests().empty());
+
+    // A changed text is asked about first; Cancel ends the import.
+    MsgBoxScript::Clear();
+    MsgBoxScript::Answers({vbNo, vbCancel});
+    f.LEDIT1->SetText("instr 9\nendin\n");
+    f.Action("menuFileImportaCSD")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "File Orchestra has changed!\r\nDo you want to save it?");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Import CSD File");
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text, "File Score has changed!\r\nDo you want to save it?");
+    EXPECT_TRUE(DialogScript::Requests().empty());
+    f.LEDIT1->ClearModify(2);
+    f.LEDIT2->ClearModify(2);
+
+    struct Case {
+        QByteArray csd;
+        QString orchestra, score;  // the texts afterwards
+        bool error;
+    };
+    const Case cases[] = {
+        // No orchestra tags: nothing changes.
+        {"<CsScore>\ni 1 0 1\n</CsScore>\n", "instr 9\nendin\n", "", true},
+        // Orchestra tags but no score tags: the orchestra is already taken.
+        {"<CsInstruments>\ninstr 3\nendin\n</CsInstruments>\n", "\ninstr 3\nendin\n", "", true},
+        // Lower-case tags are no tags.
+        {"<csinstruments>\n</csinstruments><csscore></csscore>", "\ninstr 3\nendin\n", "", true},
+        // A closing tag before its opening tag gives an empty section.
+        {"</CsScore><CsInstruments>x</CsInstruments><CsScore>i 1</CsScore>", "x", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csd.toStdString());
+        MsgBoxScript::Clear();
+        test::WriteFile(dir.file("in.csd"), c.csd);
+        DialogScript::Answers({dir.file("in.csd")});
+        f.Action("menuFileImportaCSD")->trigger();
+        EXPECT_EQ(f.LEDIT1->Text(), c.orchestra);
+        EXPECT_EQ(f.LEDIT2->Text(), c.score);
+        EXPECT_EQ(MsgBoxScript::Shown().size(), c.error ? 1u : 0u);
+        if (c.error) {
+            EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Conversion Error!");
+            EXPECT_EQ(MsgBoxScript::Shown()[0].style, 16);
+            EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error!");
+        }
+        f.LEDIT1->ClearModify(2);
+        f.LEDIT2->ClearModify(2);
+    }
+    EXPECT_EQ(Module1().OrcFilePath, dir.file("in.orc"));
+    // A cancelled dialog changes nothing.
+    DialogScript::Answers({""});
+    f.Action("menuFileImportaCSD")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "x");
+}
+
+TEST_F(ProjectTools, PrintingToPdfGivesEachTextItsOwnFile) {
+    test::TempDir dir;
+    FormORCSCO& f =
+        OpenProject(dir.path(), "instr 1\n; the orchestra\nendin\n", "i 1 0 1\n; the score\n");
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(dir.file("print.pdf"));
+    DialogScript::Answers({"1"});
+    f.Action("menuFileStampaProgetto")->trigger();
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    EXPECT_EQ(DialogScript::Requests()[0].flags, 1048852);  // no selection choice
+    const QString orchestra = PdfText(dir.file("print-orchestra.pdf"));
+    const QString score = PdfText(dir.file("print-score.pdf"));
+    EXPECT_TRUE(orchestra.contains("song.orc - Page 1")) << orchestra.toStdString();
+    EXPECT_TRUE(orchestra.contains("; the orchestra"));
+    EXPECT_FALSE(orchestra.contains("; the score"));
+    EXPECT_TRUE(score.contains("song.sco - Page 1")) << score.toStdString();
+    EXPECT_TRUE(score.contains("; the score"));
+    EXPECT_EQ(Printer().outputFileName(), dir.file("print.pdf"));
+    EXPECT_EQ(Module1().OrcFilePath, dir.file("song.orc"));
+
+    // One text, its selection kept in the dialog.
+    f.LEDIT2->StartLine = f.LEDIT2->EndLine = 2;
+    f.LEDIT2->StartPos = 0;
+    f.LEDIT2->EndPos = 11;
+    f.LEDIT2->SetSelection();
+    DialogScript::Answers({"selection"});
+    Button(f.Toolbar3, "buttonPrintScore")->trigger();
+    EXPECT_EQ(DialogScript::Requests().back().flags, 1048848 + 1);
+    const QString selected = PdfText(dir.file("print.pdf"));
+    EXPECT_TRUE(selected.contains("; the score"));
+    EXPECT_FALSE(selected.contains("i 1 0 1"));
+    EXPECT_TRUE(selected.contains("song.sco - Page 1"));
+
+    // Empty texts print nothing.
+    f.LEDIT1->SetText("");
+    f.Action("menuFileStampaProgetto")->trigger();
+    f.Action("menuFileStampaOrchestra")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No complete Project to print!");
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text, "No Document to print!");
+    Printer().setOutputFileName(QString());
+}
