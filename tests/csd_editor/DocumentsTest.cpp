@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -467,7 +468,7 @@ TEST_F(Documents, DroppedFileOpensTheFirstAndIsNeverInsertedAsText) {
     data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     data.setText(first);
     QWidget* targets[] = {f.LEDIT1->Engine() ? f.LEDIT1->Engine()->viewport() : f.LEDIT1,
-                          f.Tree2->viewport(), &f};
+                          f.Tree2->viewport(), f.Toolbar1, &f};
     for (QWidget* target : targets) {
         DialogScript::Clear();
         Module1().CsdFilePath = dir.file("start.csd");

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -95,8 +96,9 @@ struct Effect {
     std::function<void(FormCSD&)> check = nullptr;
 };
 
+// The items that run one command, and what that command must do.
 struct Row {
-    QString item;
+    QStringList items;
     Effect effect;
 };
 
@@ -325,23 +327,45 @@ class EditorCommands : public ::testing::Test {
     }
 
     void RunRows(const std::vector<Row>& rows) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.item.toStdString());
-            const Effect& e = row.effect;
-            Reset(e.caret);
-            if (e.arrange) e.arrange(*f);
-            const Seen seen = Observe([&] { Click(row.item); });
-            EXPECT_EQ(seen.modal, One(e.modal));
-            EXPECT_EQ(seen.modeless, One(e.modeless));
-            EXPECT_EQ(seen.messages, One(e.message));
-            EXPECT_EQ(seen.dialogs, One(e.dialog));
-            EXPECT_EQ(seen.started, One(e.started));
-            if (!FormInstance<FormCSD>::Exists()) {
-                f = nullptr;  // the window has gone (Exit)
-                break;
+        for (const Row& row : rows)
+            for (const QString& item : row.items) {
+                SCOPED_TRACE(item.toStdString());
+                const Effect& e = row.effect;
+                Reset(e.caret);
+                if (e.arrange) e.arrange(*f);
+                const Seen seen = Observe([&] { Click(item); });
+                EXPECT_EQ(seen.modal, One(e.modal));
+                EXPECT_EQ(seen.modeless, One(e.modeless));
+                EXPECT_EQ(seen.messages, One(e.message));
+                EXPECT_EQ(seen.dialogs, One(e.dialog));
+                EXPECT_EQ(seen.started, One(e.started));
+                if (!FormInstance<FormCSD>::Exists()) {
+                    f = nullptr;  // the window has gone (Exit)
+                    return;
+                }
+                if (e.check) e.check(*f);
             }
-            if (e.check) e.check(*f);
-        }
+    }
+
+    // The names of every item of the menu bar, the context menu, the toolbar and its
+    // drop-down menus that is no submenu.
+    QStringList CommandItems() const {
+        QStringList names;
+        std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& list) {
+            for (QAction* a : list) {
+                if (a->isSeparator()) continue;
+                if (a->menu() && !f->Toolbar1->actions().contains(a)) {
+                    collect(a->menu()->actions());
+                    continue;
+                }
+                names << a->objectName();
+                if (a->menu()) collect(a->menu()->actions());  // a button's drop-down entries
+            }
+        };
+        collect(f->MenuBar->actions());
+        collect(f->menuPopup->actions());
+        collect(f->Toolbar1->actions());
+        return names;
     }
 
     QString Page(const QString& name) const { return dir.file(QStringLiteral("manual/") + name); }
@@ -431,33 +455,36 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
             EXPECT_EQ(g.width() > work.width() * 3 / 4, full);
         }};
     };
+    const Effect save{.arrange = [](FormCSD& w) { w.LEDIT1->SetText(Document() + "; saved\n"); },
+                      .check =
+                          [this](FormCSD& w) {
+                              EXPECT_EQ(test::ReadFile(doc), kDocument + "; saved\n");
+                              EXPECT_FALSE(w.LEDIT1->IsModified(2));
+                          }};
+    const auto modal = [](const char* form) { return Effect{.modal = form}; };
+
     std::vector<Row> rows = {
-        // File
-        {"menuFileNuovaOrchestra",
+        // File menu and its buttons.
+        {{"menuFileNuovaOrchestra", "buttonNuovoProgetto"},
          {.check =
               [](FormCSD& w) {
                   EXPECT_EQ(Module1().CsdFilePath, "[Untitled]");
                   EXPECT_EQ(w.LEDIT1->Text(), "");
               }}},
-        {"menuFileApriOrchestra", {.dialog = "open: Open File"}},
-        {"menuFileSalvaOrchestra",
-         {.arrange = [](FormCSD& w) { w.LEDIT1->SetText(Document() + "; saved\n"); },
-          .check =
-              [this](FormCSD& w) {
-                  EXPECT_EQ(test::ReadFile(doc), kDocument + "; saved\n");
-                  EXPECT_FALSE(w.LEDIT1->IsModified(2));
-              }}},
-        {"menuFileSalvaOrchestraNome", {.dialog = "save: Save File As ..."}},
-        {"menuFileImportaORCSCO", {.dialog = "open: Open Project (Orchestra & Score)"}},
-        {"menuFileConvertToORCSCO", {.dialog = "save: Save Orc/Sco As ... (*.ORC/*.SCO)"}},
-        {"menuFileMargineStampa", {.modal = "zs::FormImpostaMargini"}},
-        {"menuFileStampaOrchestra", {.dialog = "printer"}},
-        {"menuFileProprieta", {.dialog = "properties: " + QUrl::fromLocalFile(doc).toString()}},
-        {"menuFilePreferenze",
+        {{"menuFileApriOrchestra", "buttonApriProgetto"}, {.dialog = "open: Open File"}},
+        {{"menuFileSalvaOrchestra", "buttonSalvaProgetto"}, save},
+        {{"menuFileSalvaOrchestraNome", "buttonSalvaProgettoNome"},
+         {.dialog = "save: Save File As ..."}},
+        {{"menuFileImportaORCSCO"}, {.dialog = "open: Open Project (Orchestra & Score)"}},
+        {{"menuFileConvertToORCSCO"}, {.dialog = "save: Save Orc/Sco As ... (*.ORC/*.SCO)"}},
+        {{"menuFileMargineStampa"}, modal("zs::FormImpostaMargini")},
+        {{"menuFileStampaOrchestra"}, {.dialog = "printer"}},
+        {{"menuFileProprieta"}, {.dialog = "properties: " + QUrl::fromLocalFile(doc).toString()}},
+        {{"menuFilePreferenze"},
          {.modal = "zs::FormImpostazioni",
           .arrange = [](FormCSD&) { Module1().ActiveEditorKind = "ORCSCO"; },
           .check = [](FormCSD&) { EXPECT_EQ(Module1().ActiveEditorKind, "CSD"); }}},
-        {"menuLastFile(0)",
+        {{"menuLastFile(0)"},
          {.arrange =
               [](FormCSD& w) {
                   w.LEDIT1->SetText("untitled text");
@@ -469,29 +496,30 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
                   EXPECT_EQ(Module1().CsdFilePath, doc);
                   EXPECT_EQ(w.LEDIT1->Text(), Document());
               }}},
-        {"menuLastFile(1)",
+        {{"menuLastFile(1)"},
          {.check =
               [this](FormCSD& w) {
                   EXPECT_EQ(Module1().CsdFilePath, other);
                   EXPECT_TRUE(
                       w.LEDIT1->Text().startsWith("<CsoundSynthesizer>\n</CsoundSynthesizer>"));
               }}},
-        {"menuLastFile(2)", {.check = unchanged}},
-        {"menuLastFile(3)", {.check = unchanged}},
-        // Edit
-        {"menuModificaUndo", undo},
-        {"menuModificaRedo", redo},
-        {"menuModificaTaglia", cut},
-        {"menuModificaCopia", copy},
-        {"menuModificaIncolla", paste},
-        {"menuModificaTrova", searchDialog("zs::formTrova", &SharedState::FindTarget)},
-        {"menuModificaSostituisci",
+        {{"menuLastFile(2)", "menuLastFile(3)"}, {.check = unchanged}},  // "..."
+        // Edit commands: the Edit menu, the context menu and the toolbar.
+        {{"menuModificaUndo", "menuPopupUndo", "buttonUndo"}, undo},
+        {{"menuModificaRedo", "menuPopupRedo", "buttonRedo"}, redo},
+        {{"menuModificaTaglia", "menuPopupTaglia"}, cut},
+        {{"menuModificaCopia", "menuPopupCopia"}, copy},
+        {{"menuModificaIncolla", "menuPopupIncolla"}, paste},
+        {{"menuModificaSelezionaTutto", "menuPopupSelezionaTutto"}, selectAll},
+        {{"menuModificaTrova", "buttonTrova"},
+         searchDialog("zs::formTrova", &SharedState::FindTarget)},
+        {{"menuModificaSostituisci", "buttonSostituisci"},
          searchDialog("zs::FormSostituisci", &SharedState::ReplaceTarget)},
-        {"menuModificaTrovaRiga", searchDialog("zs::FormTrovaRiga", &SharedState::GoToLineTarget)},
-        {"menuModificaSelezionaTutto", selectAll},
-        // Font
-        {"menuFormatoTipocarattere", {.modal = "zs::FormFont"}},
-        {"menuLista",
+        {{"menuModificaTrovaRiga", "buttonTrovaRiga"},
+         searchDialog("zs::FormTrovaRiga", &SharedState::GoToLineTarget)},
+        // Font menu and the size buttons.
+        {{"menuFormatoTipocarattere"}, modal("zs::FormFont")},
+        {{"menuLista"},
          {.arrange =
               [](FormCSD& w) {
                   Module1().EditorFontName = "DejaVu Serif";
@@ -502,43 +530,57 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
                   EXPECT_EQ(Module1().EditorFontName, "DejaVu Sans Mono");
                   EXPECT_EQ(w.LEDIT1->FontName(), "DejaVu Sans Mono");
               }}},
-        // Header
-        {"menuTemplateCSD",
+        {{"buttonCarattereMeno"}, fontSize(9)},
+        {{"buttonCaratterePiu"}, fontSize(11)},
+        // Header menu.
+        {{"menuTemplateCSD"},
          {.check =
               [](FormCSD& w) { EXPECT_TRUE(w.LEDIT1->Text().contains(LfOnly(CsdSkeleton()))); }}},
-        // Tools
-        {"menuCSound", {.modal = "zs::FormCSoundCSD"}},
-        {"menuToolsWinsound",
+        // Runs, tools and their buttons.
+        {{"menuCSound", "buttonCsound"}, modal("zs::FormCSoundCSD")},
+        {{"menuToolsWinsound", "buttonWinsound"},
          {.message = Message("Compile File?", 33, "Winsound Compiler"),
           .started = Job(Module1().WinsoundExePath, {doc}, dir.file("winsound"))}},
-        {"menuCSoundAV", {.modal = "zs::FormCSoundAV"}},
-        {"menuHetro", {.modal = "zs::FormHetro"}},
-        {"menuLPAnal", {.modal = "zs::FormLPAnal"}},
-        {"menuPVAnal", {.modal = "zs::FormPVAnal"}},
-        {"menuPVLook", {.modal = "zs::FormPVLook"}},
-        {"menuCVAnal", {.modal = "zs::FormCVAnal"}},
-        {"menuDNoise", {.modal = "zs::FormDNoise"}},
-        {"menuSndInfo", {.modal = "zs::FormSNDInfo"}},
-        {"menuCommandLine", {.started = Job(dir.file("path/xterm"), {}, "/")}},
-        {"menuPlayer", {.modal = "zs::FormPlayer"}},
-        {"menuToolsBookmark", {.check = [](FormCSD& w) { EXPECT_EQ(w.Bookmarks.LineOf(1), 12); }}},
-        {"menuToolsRemoveBookmark",
+        {{"menuCSoundAV", "buttonDirectCsound"}, modal("zs::FormCSoundAV")},
+        {{"buttonAnalisi"}, modal("zs::FormAnalisi")},
+        {{"menuHetro", "buttonHetro"}, modal("zs::FormHetro")},
+        {{"menuLPAnal", "buttonLPAnal"}, modal("zs::FormLPAnal")},
+        {{"menuPVAnal", "buttonPVAnal"}, modal("zs::FormPVAnal")},
+        {{"menuPVLook", "buttonPVLook"}, modal("zs::FormPVLook")},
+        {{"menuCVAnal", "buttonCVAnal"}, modal("zs::FormCVAnal")},
+        {{"menuDNoise", "buttonDNoise"}, modal("zs::FormDNoise")},
+        {{"menuSndInfo", "buttonSndInfo"}, modal("zs::FormSNDInfo")},
+        {{"menuPlayer", "buttonPlayer"}, modal("zs::FormPlayer")},
+        {{"menuCommandLine", "buttonCommand"}, {.started = Job(dir.file("path/xterm"), {}, "/")}},
+        {{"buttonCalculator"}, {.started = Job(dir.file("path/galculator"), {}, "")}},
+        {{"buttonDefaultDir"},
+         {.check = [this](FormCSD& w) { EXPECT_EQ(w.CommonDialog1.InitDir, dir.path()); }}},
+        {{"buttonSplit"},
+         {.check =
+              [](FormCSD& w) {
+                  EXPECT_TRUE(w.LEDIT2->isVisible());
+                  EXPECT_EQ(w.LEDIT2->Text(), Document());
+              }}},
+        // Bookmarks: the Tools menu and the context menu.
+        {{"menuToolsBookmark", "menuPopupBookmark"},
+         {.check = [](FormCSD& w) { EXPECT_EQ(w.Bookmarks.LineOf(1), 12); }}},
+        {{"menuToolsRemoveBookmark", "menuPopupRemoveBookmark"},
          {.arrange = [](FormCSD& w) { w.Bookmarks.ToggleLine(12); },
           .check = [](FormCSD& w) { EXPECT_FALSE(w.Bookmarks.AnyUsed()); }}},
-        {"menuToolsRemoveAllBookmark",
+        {{"menuToolsRemoveAllBookmark", "menuPopupRemoveAllBookmarks"},
          {.arrange =
               [](FormCSD& w) {
                   w.Bookmarks.ToggleLine(3);
                   w.Bookmarks.ToggleLine(17);
               },
           .check = [](FormCSD& w) { EXPECT_FALSE(w.Bookmarks.AnyUsed()); }}},
-        // Window
-        {"menuWindowLineNumbers",
+        // Window menu.
+        {{"menuWindowLineNumbers"},
          {.check = [](FormCSD& w) { EXPECT_TRUE(w.PicNumeri->isHidden()); }}},
-        {"menuWindowBarraBook", {.check = [](FormCSD& w) { EXPECT_TRUE(w.Tree2->isHidden()); }}},
-        {"menuWindowHelp", {.check = [](FormCSD& w) { EXPECT_TRUE(w.TextOpcode->isHidden()); }}},
-        {"menuWindowToolbar", {.check = [](FormCSD& w) { EXPECT_TRUE(w.Toolbar1->isHidden()); }}},
-        {"menuWindowAllTools",
+        {{"menuWindowBarraBook"}, {.check = [](FormCSD& w) { EXPECT_TRUE(w.Tree2->isHidden()); }}},
+        {{"menuWindowHelp"}, {.check = [](FormCSD& w) { EXPECT_TRUE(w.TextOpcode->isHidden()); }}},
+        {{"menuWindowToolbar"}, {.check = [](FormCSD& w) { EXPECT_TRUE(w.Toolbar1->isHidden()); }}},
+        {{"menuWindowAllTools"},
          {.check =
               [](FormCSD& w) {
                   EXPECT_TRUE(w.PicNumeri->isHidden());
@@ -546,7 +588,7 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
                   EXPECT_TRUE(w.TextOpcode->isHidden());
                   EXPECT_TRUE(w.Toolbar1->isHidden());
               }}},
-        {"menuWindowRestore",
+        {{"menuWindowRestore"},
          {.arrange =
               [](FormCSD& w) {
                   w.ToggleToolbar();
@@ -557,32 +599,26 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
                   EXPECT_TRUE(w.PicNumeri->isVisible());
                   EXPECT_TRUE(w.Toolbar1->isVisible());
               }}},
-        {"menuWindowUp", half(true, true, true)},
-        {"menuWindowDown", half(false, true, true)},
-        {"menuWindowLeft", half(true, true, false)},
-        {"menuWindowRight", half(true, false, false)},
-        // Info
-        {"menuInfoCsoundHelp", {.dialog = help + "3 " + Page("index.html")}},
-        {"menuInfoCSoundAVHelp", {.dialog = help + "3 " + Page("index.html")}},
-        // Context menu
-        {"menuPopupTaglia", cut},
-        {"menuPopupCopia", copy},
-        {"menuPopupIncolla", paste},
-        {"menuPopupUndo", undo},
-        {"menuPopupRedo", redo},
-        {"menuPopupSelezionaTutto", selectAll},
-        {"menuPopupBookmark", {.check = [](FormCSD& w) { EXPECT_EQ(w.Bookmarks.LineOf(1), 12); }}},
-        {"menuPopupRemoveBookmark",
-         {.arrange = [](FormCSD& w) { w.Bookmarks.ToggleLine(12); },
-          .check = [](FormCSD& w) { EXPECT_FALSE(w.Bookmarks.AnyUsed()); }}},
-        {"menuPopupRemoveAllBookmarks",
-         {.arrange =
-              [](FormCSD& w) {
-                  w.Bookmarks.ToggleLine(3);
-                  w.Bookmarks.ToggleLine(17);
-              },
-          .check = [](FormCSD& w) { EXPECT_FALSE(w.Bookmarks.AnyUsed()); }}},
-        {"menuPopupDefinition",
+        {{"menuWindowUp"}, half(true, true, true)},
+        {{"menuWindowDown"}, half(false, true, true)},
+        {{"menuWindowLeft"}, half(true, true, false)},
+        {{"menuWindowRight"}, half(true, false, false)},
+        // Help: the Info menu, the context menu and the help buttons.
+        {{"menuInfoCsoundHelp", "buttonHelp"}, {.dialog = help + "3 " + Page("index.html")}},
+        // The manual has no CSoundAV page: its index.
+        {{"menuInfoCSoundAVHelp", "buttonDirectHelp"},
+         {.dialog = help + "3 " + Page("index.html")}},
+        {{"buttonOpcodeHelp"},
+         {.dialog = help + "257 " + Page("index.html"),
+          .arrange = [](FormCSD&) { Module1().HelpKeyword = "oscil"; },
+          .check = [](FormCSD&) { EXPECT_EQ(Module1().HelpKeyword, ""); }}},
+        {{"buttonFlagsHelp"}, {.dialog = help + "257 " + Page("CommandFlags.html")}},
+        {{"menuPopupOpcodeHelp"},
+         {.dialog = help + "257 " + Page("oscil.html"), .caret = kOnOscil}},
+        {{"buttonDirectHtml"},
+         {.started = Job(QUrl::fromLocalFile(dir.file("csoundav.html")).toString(), {}, "")}},
+        // Definition and reference of the name under the pointer.
+        {{"menuPopupDefinition"},
          {.caret = kUseOfKamp,
           .check =
               [](FormCSD& w) {
@@ -590,7 +626,7 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
                   EXPECT_EQ(w.LEDIT1->StartLine, 11);
                   EXPECT_EQ(w.LEDIT1->SelText(), "kamp");
               }}},
-        {"menuPopupReference",
+        {{"menuPopupReference"},
          {.caret = kDefinitionOfKamp,
           .check =
               [](FormCSD& w) {
@@ -598,63 +634,25 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
                   EXPECT_EQ(w.LEDIT1->StartLine, 12);
                   EXPECT_EQ(w.LEDIT1->SelText(), "kamp");
               }}},
-        {"menuPopupOpcodeHelp", {.dialog = help + "257 " + Page("oscil.html"), .caret = kOnOscil}},
-        // Toolbar
-        {"buttonNuovoProgetto",
-         {.check = [](FormCSD&) { EXPECT_EQ(Module1().CsdFilePath, "[Untitled]"); }}},
-        {"buttonApriProgetto", {.dialog = "open: Open File"}},
-        {"buttonSalvaProgetto",
-         {.arrange = [](FormCSD& w) { w.LEDIT1->SetText(Document() + "; saved\n"); },
-          .check = [this](FormCSD&) { EXPECT_EQ(test::ReadFile(doc), kDocument + "; saved\n"); }}},
-        {"buttonSalvaProgettoNome", {.dialog = "save: Save File As ..."}},
-        {"buttonDefaultDir",
-         {.check = [this](FormCSD& w) { EXPECT_EQ(w.CommonDialog1.InitDir, dir.path()); }}},
-        {"buttonUndo", undo},
-        {"buttonRedo", redo},
-        {"buttonCarattereMeno", fontSize(9)},
-        {"buttonCaratterePiu", fontSize(11)},
-        {"buttonSplit",
-         {.check =
-              [](FormCSD& w) {
-                  EXPECT_TRUE(w.LEDIT2->isVisible());
-                  EXPECT_EQ(w.LEDIT2->Text(), Document());
-              }}},
-        {"buttonTrova", searchDialog("zs::formTrova", &SharedState::FindTarget)},
-        {"buttonSostituisci", searchDialog("zs::FormSostituisci", &SharedState::ReplaceTarget)},
-        {"buttonTrovaRiga", searchDialog("zs::FormTrovaRiga", &SharedState::GoToLineTarget)},
-        {"buttonCsound", {.modal = "zs::FormCSoundCSD"}},
-        {"buttonWinsound",
-         {.message = Message("Compile File?", 33, "Winsound Compiler"),
-          .started = Job(Module1().WinsoundExePath, {doc}, dir.file("winsound"))}},
-        {"buttonDirectCsound", {.modal = "zs::FormCSoundAV"}},
-        {"buttonAnalisi", {.modal = "zs::FormAnalisi"}},
-        {"buttonHetro", {.modal = "zs::FormHetro"}},
-        {"buttonLPAnal", {.modal = "zs::FormLPAnal"}},
-        {"buttonPVAnal", {.modal = "zs::FormPVAnal"}},
-        {"buttonPVLook", {.modal = "zs::FormPVLook"}},
-        {"buttonCVAnal", {.modal = "zs::FormCVAnal"}},
-        {"buttonDNoise", {.modal = "zs::FormDNoise"}},
-        {"buttonSndInfo", {.modal = "zs::FormSNDInfo"}},
-        {"buttonPlayer", {.modal = "zs::FormPlayer"}},
-        {"buttonCommand", {.started = Job(dir.file("path/xterm"), {}, "/")}},
-        {"buttonCalculator", {.started = Job(dir.file("path/galculator"), {}, "")}},
-        {"buttonHelp", {.dialog = help + "3 " + Page("index.html")}},
-        {"buttonOpcodeHelp",
-         {.dialog = help + "257 " + Page("index.html"),
-          .arrange = [](FormCSD&) { Module1().HelpKeyword = "oscil"; },
-          .check = [](FormCSD&) { EXPECT_EQ(Module1().HelpKeyword, ""); }}},
-        {"buttonDirectHelp", {.dialog = help + "3 " + Page("index.html")}},
-        {"buttonDirectHtml",
-         {.started = Job(QUrl::fromLocalFile(dir.file("csoundav.html")).toString(), {}, "")}},
-        {"buttonFlagsHelp", {.dialog = help + "257 " + Page("CommandFlags.html")}},
     };
     // The nine orchestra headers and the fifteen font sizes.
     for (int i = 0; i < int(kOrchestraHeaderItems.size()); ++i)
-        rows.push_back({kOrchestraHeaderItems[i].name, header(i)});
+        rows.push_back({{kOrchestraHeaderItems[i].name}, header(i)});
     for (int i = 0; i < 15; ++i)
-        rows.push_back({QStringLiteral("menuFontSize(%1)").arg(i), fontSize(i + 6)});
+        rows.push_back({{QStringLiteral("menuFontSize(%1)").arg(i)}, fontSize(i + 6)});
     // Exit ends the window: last.
-    rows.push_back({"menuFileEsci", {}});
+    rows.push_back({{"menuFileEsci"}, {}});
+
+    // Every command item of the window is in the table; the hidden "Go to last position" has
+    // no command and no click reaches it.
+    QStringList listed;
+    for (const Row& row : rows) listed += row.items;
+    for (const QString& item : CommandItems())
+        EXPECT_TRUE(listed.contains(item) || item == "menuPopupLastPosition" ||
+                    item == "menuInfoZolvaneHelp" || item == "menuInfoAbout")
+            << item.toStdString();
+    EXPECT_FALSE(f->Action("menuPopupLastPosition")->isVisible());
+
     RunRows(rows);
     test::Pump();
     EXPECT_FALSE(FormInstance<FormCSD>::Exists());
@@ -684,28 +682,21 @@ TEST_F(EditorCommands, OnAnEmptyDocumentAndWithoutHelpFilesTheCommandsSaySo) {
         .arrange = [](FormCSD&) { Module1().HelpKeyword = "oscil"; },
         .check = [](FormCSD&) { EXPECT_EQ(Module1().HelpKeyword, "oscil"); }};
     RunRows({
-        {"menuModificaTrova", noDocument()},
-        {"menuModificaSostituisci", noDocument()},
-        {"menuModificaTrovaRiga", noDocument()},
-        {"buttonTrova", noDocument()},
-        {"buttonSostituisci", noDocument()},
-        {"buttonTrovaRiga", noDocument()},
-        {"menuInfoCsoundHelp", noHelp},
-        {"menuInfoCSoundAVHelp", noHelp},
-        {"buttonHelp", noHelp},
-        {"buttonOpcodeHelp", noHelp},
-        {"buttonDirectHelp", noHelp},
-        {"buttonFlagsHelp", noHelp},
-        {"buttonDirectHtml",
+        {{"menuModificaTrova", "menuModificaSostituisci", "menuModificaTrovaRiga", "buttonTrova",
+          "buttonSostituisci", "buttonTrovaRiga"},
+         noDocument()},
+        {{"menuInfoCsoundHelp", "menuInfoCSoundAVHelp", "buttonHelp", "buttonOpcodeHelp",
+          "buttonDirectHelp", "buttonFlagsHelp"},
+         noHelp},
+        {{"buttonDirectHtml"},
          {.message = Message("No File defined for CSoundAV HTML Help\r\n"
                              "Please set: File->Settings->CSoundAV Help",
                              48)}},
         // Nothing to start: nothing happens and nothing is said.
-        {"buttonCalculator", {}},
-        {"buttonCommand", {}},
-        {"menuCommandLine", {}},
+        {{"buttonCalculator", "buttonCommand", "menuCommandLine"}, {}},
         // The edit commands on an empty text change nothing.
-        {"menuModificaIncolla", {.check = [](FormCSD& w) { EXPECT_EQ(w.LEDIT1->Text(), ""); }}},
+        {{"menuModificaIncolla", "menuModificaTaglia", "buttonUndo"},
+         {.check = [](FormCSD& w) { EXPECT_EQ(w.LEDIT1->Text(), ""); }}},
     });
 }
 
