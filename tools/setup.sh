@@ -26,13 +26,8 @@ zs_build() {
     if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
         cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
+    # The build makes the opcode table from the installed Csound manual itself.
     cmake --build "$BUILD_DIR" -j"$(nproc)"
-    # With the Csound manual installed, the opcode table gains each opcode's purpose and syntax.
-    local manual=/usr/share/doc/csound-doc/html
-    if [ -d "$manual" ] && cmp -s "$ROOT_DIR/data/opcode.txt" "$BUILD_DIR/bin/opcode.txt"; then
-        "$BUILD_DIR/bin/make_opcode_table" --manual "$manual" --out "$BUILD_DIR/bin/opcode.txt" \
-            || cp "$ROOT_DIR/data/opcode.txt" "$BUILD_DIR/bin/opcode.txt"
-    fi
 }
 
 zs_install_packages

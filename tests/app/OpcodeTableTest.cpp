@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -236,4 +237,61 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
                                 {"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}),
               0);
     EXPECT_FALSE(QFile::exists(dir.file("failed.txt")));
+}
+
+TEST_F(OpcodeTable, TheBuildAndItsInstallCarryTheManualsDescriptions) {
+    const QString manual = QStringLiteral("/usr/share/doc/csound-doc/html");
+    if (!QFile::exists(manual + "/oscil.html") ||
+        QStandardPaths::findExecutable("csound").isEmpty())
+        GTEST_SKIP()
+            << "the Csound manual or Csound is not installed: the table has no descriptions";
+    auto description = [](const QString& table) {
+        ReadOpcodeTable(table);
+        BuildOpcodeLetterIndex();
+        if (!FetchOpcodeRecord(FindOpcode("oscil"))) return QString();
+        return Module1().OpcodeRecord.Description.trimmed();
+    };
+    // The table the build put beside its programs.
+    const QString bin = QCoreApplication::applicationDirPath();
+    EXPECT_FALSE(description(bin + "/opcode.txt").isEmpty());
+
+    // And the one an install of this build puts in its data folder.
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start("cmake", {"--install", bin + "/..", "--prefix", dir.file("prefix")});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    EXPECT_FALSE(description(dir.file("prefix/share/zolvanestudio/opcode.txt")).isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.file("prefix/share/zolvanestudio/csd.txt")));
+}
+
+TEST_F(OpcodeTable, TheBuildFallsBackToTheCommittedTable) {
+    // The build's step run as the build runs it, where it cannot make the table: no manual,
+    // or a maker that fails (no Csound). A table left from an earlier build is replaced.
+    const QString maker = QCoreApplication::applicationDirPath() + "/make_opcode_table";
+    const QString script = QStringLiteral(ZS_TEST_FIXTURES "/../../tools/opcode_table.cmake");
+    ASSERT_TRUE(test::WriteFile(dir.file("manual/index.html"), "<html/>"));
+    struct Case {
+        QString maker;
+        QString manual;
+    };
+    const Case cases[] = {
+        {maker, dir.file("no-manual")},
+        {"/bin/false", dir.file("manual")},
+        {dir.file("no-maker"), dir.file("manual")},
+    };
+    for (const Case& c : cases) {
+        const QString out = dir.file("opcode.txt");
+        ASSERT_TRUE(test::WriteFile(out, "a table of an earlier build"));
+        QProcess step;
+        step.setProcessChannelMode(QProcess::MergedChannels);
+        step.start("cmake",
+                   {"-DMAKER=" + c.maker, "-DMANUAL=" + c.manual,
+                    "-DFALLBACK=" + kDataFolder + "opcode.txt", "-DOUT=" + out, "-P", script});
+        ASSERT_TRUE(step.waitForFinished(300000));
+        EXPECT_EQ(step.exitCode(), 0) << step.readAll().toStdString();
+        EXPECT_TRUE(test::ReadFile(out) == test::ReadFile(kDataFolder + "opcode.txt"))
+            << c.maker.toStdString() << " " << c.manual.toStdString();
+        EXPECT_FALSE(QFile::exists(out + ".new"));
+    }
 }
