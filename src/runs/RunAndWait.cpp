@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
 
 #include "platform/MsgBox.h"
 #include "platform/RichTextBox.h"
@@ -158,6 +159,8 @@ void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick)
     const int afterSummary = box.SelStart();
     box.SetSelText(*log);
     box.SetSelStart(afterSummary);
+    // The summary stays in view above the log, wherever the caret took the view.
+    box.verticalScrollBar()->setValue(0);
 }
 
 void ShowRunSummary(RichTextBox& box, uint32_t runStartTick) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
@@ -162,6 +163,9 @@ TEST_F(ConsoleCompile, AHugeLogOnOneLineShowsItsBeginningAndItsEnd) {
     for (const QString& line : text.split('\n')) ASSERT_LE(line.size(), kLogLineChars);
     // The insertion point stands at the start of the log, after the summary.
     EXPECT_EQ(f.TxtOutputs->SelStart(), text.indexOf("CSound Compiler Details:\n") + 25);
+    // The summary stays in view at the top.
+    EXPECT_GT(f.TxtOutputs->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(f.TxtOutputs->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder) {
