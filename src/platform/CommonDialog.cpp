@@ -219,7 +219,7 @@ bool CommonDialog::ShowPrinter(QWidget* owner, QPrinter* printer, bool* selectio
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
         if (selectionAllowed && (Flags & kFlagPrintSelection))
             dialog.setPrintRange(QAbstractPrintDialog::Selection);
-        if (!DialogTitle.isEmpty()) dialog.setWindowTitle(DialogTitle);
+        // The printer dialog keeps its own title: DialogTitle belongs to the file dialogs.
         accepted = dialog.exec() == QDialog::Accepted;
         selection = accepted && dialog.printRange() == QAbstractPrintDialog::Selection;
     }

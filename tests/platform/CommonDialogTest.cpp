@@ -294,15 +294,20 @@ TEST(CommonDialog, RealPrinterDialogOffersPrintingToAFile) {
     DialogScript::Enable(false);
     CommonDialog cd;
     cd.Flags = 1048848 + 1;
+    // The title a file dialog left behind is not the printer dialog's.
+    cd.DialogTitle = "Open CSound Unified File Format (*.CSD)";
     QPrinter printer;
     bool toFile = false;
     bool selection = false;
+    QString title;
     WhenModal<QPrintDialog>([&](QPrintDialog* d) {
         toFile = d->testOption(QAbstractPrintDialog::PrintToFile);
         selection = d->printRange() == QAbstractPrintDialog::Selection;
+        title = d->windowTitle();
         d->reject();
     });
     EXPECT_FALSE(cd.ShowPrinter(nullptr, &printer));
     EXPECT_TRUE(toFile);
     EXPECT_TRUE(selection);
+    EXPECT_NE(title, cd.DialogTitle);
 }
