@@ -2,16 +2,20 @@
 #include "app/Form1.h"
 
 #include <QDir>
-#include <QScreen>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QWindow>
 
+#include "app/Artwork.h"
 #include "app/ColourSet.h"
+#include "app/FormAbout.h"
+#include "app/FormAssociate.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/SharedProcedures.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/RecentFiles.h"
+#include "platform/LeditControl.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
@@ -23,6 +27,33 @@ namespace {
 QString g_commandLine;
 const QString kSettingsKey = QStringLiteral("Software\\Zolvane\\Settings\\");
 const QString kColorsKey = QStringLiteral("Software\\Zolvane\\Colors\\");
+const QString kInstallKey = QStringLiteral("Software\\Zolvane\\InstallPath\\");
+const QString kBrowseFilter = QStringLiteral(
+    "Csound Files (*.csd;*.orc;*.sco)|*.csd;*.orc;*.sco|CSD Files (*.csd)|*.csd"
+    "|ORC Files (*.orc)|*.orc|SCO Files (*.sco)|*.sco|Text Files (*.txt)|*.txt"
+    "|All Files (*.*)|*.*");
+constexpr int kBrowseFlags = 4100;  // the file must exist; no read-only box
+const QColor kHighlight(180, 190, 200);
+
+// The editor window shown with a text pane focused (the one its load chose, else the
+// first), so that typing starts at once.
+template <class Editor>
+void ShowEditor() {
+    Editor& editor = FormInstance<Editor>::Get();
+    editor.Show();
+    if (!editor.IsLoaded()) return;
+    const QWidget* focus = editor.focusWidget();
+    auto inside = [focus](const QWidget* pane) {
+        return focus && (focus == pane || pane->isAncestorOf(focus));
+    };
+    if (!inside(editor.LEDIT1) && !inside(editor.LEDIT2)) editor.LEDIT1->SetFocus();
+}
+void ShowUnifiedEditor() {
+    ShowEditor<FormCSD>();
+}
+void ShowProjectEditor() {
+    ShowEditor<FormORCSCO>();
+}
 
 QString ReadUser(const QString& key, const QString& name) {
     return GetRegString(HKEY_CURRENT_USER, key, name, QString());
@@ -36,18 +67,49 @@ QString Form1::CommandLine() {
     return g_commandLine;
 }
 
-Form1::Form1() {
+Form1::Form1() : PictureButtonForm(artwork::StartBackground(), Qt::Window) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ZolvaneStudio Startup"));
-    SetKeyPreview(true);
-    auto* layout = new QVBoxLayout(this);
+    BuildControls();
+    WatchMouse();
+}
+
+void Form1::BuildControls() {
+    using artwork::Look;
+    picCSD->move(24, 52);
+    picORCSCO->move(136, 52);
+    QLabel* infoGray =
+        AddHiddenImage(this, QStringLiteral("picInfoGray"), artwork::InfoPicture(Look::Normal));
+    QLabel* infoColor =
+        AddHiddenImage(this, QStringLiteral("picInfoColor"), artwork::InfoPicture(Look::Hover));
+    picInfo = new PictureBox(this, QStringLiteral("picInfo"), infoGray, infoColor);
+    picInfo->move(446, 5);
+    AddPictureButton(picInfo);
+
+    labelBAR = new QLabel(this);
+    labelBAR->setObjectName(QStringLiteral("labelBAR"));
+    labelBAR->setGeometry(0, 0, 436, 25);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
     for (int i = 0; i < 5; ++i) {
         LabelFiles[i] = new QLabel(this);
-        LabelFiles[i]->setObjectName(QStringLiteral("LabelFiles%1").arg(i));
-        layout->addWidget(LabelFiles[i]);
+        LabelFiles[i]->setObjectName(QStringLiteral("LabelFiles(%1)").arg(i));
+        LabelFiles[i]->setFont(font);
+        QPalette palette = LabelFiles[i]->palette();
+        palette.setColor(QPalette::Window, kHighlight);
+        palette.setColor(QPalette::WindowText, QColor(34, 49, 63));
+        LabelFiles[i]->setPalette(palette);
+        LabelFiles[i]->setGeometry(42, 178 + 20 * i, 423, 15);
     }
     LabelFiles[4]->setText(QStringLiteral("- BROWSE -"));
-    resize(489, 305);
+    LabelFiles[4]->setGeometry(42, 260, 80, 15);
+    for (int i = 0; i < 4; ++i) {
+        Label[i] = new QLabel(QString::number(i + 1), this);
+        Label[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        Label[i]->setFont(font);
+        Label[i]->setGeometry(24, 178 + 20 * i, 14, 15);
+    }
 }
 
 void Form1::Form_Load() {
@@ -137,14 +199,14 @@ void Form1::ChooseWhatToOpen() {
     }
     if (m.StartupActionSetting == QLatin1String("CSD")) {
         m.CsdFilePath.clear();
-        FormInstance<FormCSD>::Get().Show();
+        ShowUnifiedEditor();
         Unload();
         return;
     }
     if (m.StartupActionSetting == QLatin1String("ORCSCO")) {
         m.OrcFilePath.clear();
         m.ScoFilePath.clear();
-        FormInstance<FormORCSCO>::Get().Show();
+        ShowProjectEditor();
         Unload();
         return;
     }
@@ -157,16 +219,150 @@ void Form1::ChooseWhatToOpen() {
     }
     for (int i = 0; i < 4; ++i)
         if (LabelFiles[i]->text().isEmpty()) LabelFiles[i]->setText(QStringLiteral("..."));
-    // The first-run association dialog comes with the start window's own work.
+    // No installer records this user's first start here: a missing value counts as "1".
+    if (GetRegString(HKEY_CURRENT_USER, kInstallKey, QStringLiteral("First"),
+                     QStringLiteral("1")) == QLatin1String("1"))
+        FormInstance<FormAssociate>::Get().Show(true, this);
 }
 
 void Form1::ShowCentred() {
-    if (QScreen* screen = this->screen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen();
     Show();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// ---- Looks ---------------------------------------------------------------------------------
+
+void Form1::SetHighlighted(QLabel* label, bool on) {
+    label->setAutoFillBackground(on);
+    label->update();
+}
+
+void Form1::Reset() {
+    PictureButtonForm::Reset();
+    for (QLabel* l : LabelFiles) SetHighlighted(l, false);
+}
+
+void Form1::HoverOnly(PictureBox* button) {
+    for (QLabel* l : LabelFiles) SetHighlighted(l, false);
+    PictureButtonForm::HoverOnly(button);
+}
+
+void Form1::ControlMouseMove(QWidget* control, QMouseEvent* event) {
+    if (control == labelBAR) {
+        Reset();
+        if (event->buttons() & Qt::LeftButton) {
+            // The window system moves the window; where it cannot, the window follows the
+            // cursor itself.
+            QWindow* handle = windowHandle();
+            if (!handle || !handle->startSystemMove())
+                move(event->globalPosition().toPoint() - dragOffset_);
+            UpdateHoverRect();
+        }
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (control != LabelFiles[i]) continue;
+        PictureButtonForm::Reset();
+        for (int j = 0; j < 5; ++j)
+            SetHighlighted(LabelFiles[j], j == i && !LabelFiles[i]->text().isEmpty());
+    }
+}
+
+void Form1::ControlPress(QWidget* control, QMouseEvent* event) {
+    if (control == labelBAR) dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void Form1::ControlClick(QWidget* control) {
+    if (control == picInfo) {
+        picInfo_Click();
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (control == LabelFiles[i]) {
+            LabelFiles_Click(i);
+            return;
+        }
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+void Form1::OpenNewCsd() {
+    picCSD->ShowLook(artwork::Look::Hover);
+    SetButtonHeld(false);
+    Module1().CsdFilePath.clear();
+    ShowUnifiedEditor();
+    Unload();
+}
+
+void Form1::OpenNewOrcSco() {
+    picORCSCO->ShowLook(artwork::Look::Hover);
+    SetButtonHeld(false);
+    SharedState& m = Module1();
+    m.OrcFilePath.clear();
+    m.ScoFilePath.clear();
+    ShowProjectEditor();
+    Unload();
+}
+
+void Form1::picChiudi_Click() {
+    Module1().ExitRequested = true;
+    Unload();
+}
+
+void Form1::picInfo_Click() {
+    FormInstance<FormAbout>::Get().Show(true, this);
+}
+
+void Form1::OpenDocument(const QString& path) {
+    SharedState& m = Module1();
+    const QString kind = DocumentKindOf(path);
+    if (kind == QLatin1String("ORC")) {
+        m.OrcFilePath = path;
+        ShowProjectEditor();
+    } else if (kind == QLatin1String("SCO")) {
+        m.ScoFilePath = path;
+        ShowProjectEditor();
+    } else {
+        m.CsdFilePath = path;
+        ShowUnifiedEditor();
+    }
+    Unload();
+}
+
+void Form1::LabelFiles_Click(int index) {
+    if (index < 4) {
+        const QString caption = LabelFiles[index]->text();
+        if (caption == QLatin1String("...")) return;
+        OpenDocument(caption);
+        return;
+    }
+    CommonDialog1.DialogTitle = QStringLiteral("Open Files");
+    CommonDialog1.FileName.clear();
+    CommonDialog1.Flags = kBrowseFlags;
+    CommonDialog1.CancelError = false;
+    CommonDialog1.Filter = kBrowseFilter;
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowOpen(this);
+    if (CommonDialog1.FileName.isEmpty()) return;
+    Module1().StartWindowOpenPath = CommonDialog1.FileName;
+    OpenDocument(Module1().StartWindowOpenPath);
+}
+
+void Form1::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
+    if (!PlainOrAltOnly(shift)) return;
+    const int key = keyCode;
+    if (key == Qt::Key_C || key == Qt::Key_O || key == Qt::Key_B ||
+        (key >= Qt::Key_1 && key <= Qt::Key_4))
+        keyCode = 0;
+    if (key == Qt::Key_C)
+        OpenNewCsd();
+    else if (key == Qt::Key_O)
+        OpenNewOrcSco();
+    else if (key == Qt::Key_B)
+        LabelFiles_Click(4);
+    else if (key >= Qt::Key_1 && key <= Qt::Key_4)
+        LabelFiles_Click(key - Qt::Key_1);
 }
 
 void Form1::OpenCommandLineFile() {
@@ -179,14 +375,14 @@ void Form1::OpenCommandLineFile() {
     if (kind == QLatin1String("ORC")) {
         m.OrcFilePath = m.OpenRequestPath;
         m.ScoFilePath.clear();
-        FormInstance<FormORCSCO>::Get().Show();
+        ShowProjectEditor();
     } else if (kind == QLatin1String("SCO")) {
         m.OrcFilePath.clear();
         m.ScoFilePath = m.OpenRequestPath;
-        FormInstance<FormORCSCO>::Get().Show();
+        ShowProjectEditor();
     } else {
         m.CsdFilePath = m.OpenRequestPath;
-        FormInstance<FormCSD>::Get().Show();
+        ShowUnifiedEditor();
     }
     Unload();
 }

@@ -198,6 +198,8 @@ class FormCSD : public Form {
     void menuPopupOpcodeHelp_Click();
     void menuInfoCsoundHelp_Click();
     void menuInfoCSoundAVHelp_Click();
+    void menuInfoZolvaneHelp_Click();
+    void menuInfoAbout_Click();
     // Search launchers: refuse an empty text, else name the main pane and show the dialog.
     void menuModificaTrova_Click();
     void menuModificaSostituisci_Click();

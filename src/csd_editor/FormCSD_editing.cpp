@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/FormAbout.h"
+#include "app/FormHelp.h"
 #include "app/Module1.h"
 #include "csd_editor/CsoundHelp.h"
 #include "csd_editor/DefinitionSearch.h"
@@ -30,6 +32,8 @@ void FormCSD::ConnectEditingCommands() {
     on(QStringLiteral("menuPopupOpcodeHelp"), [this] { menuPopupOpcodeHelp_Click(); });
     on(QStringLiteral("menuInfoCsoundHelp"), [this] { menuInfoCsoundHelp_Click(); });
     on(QStringLiteral("menuInfoCSoundAVHelp"), [this] { menuInfoCSoundAVHelp_Click(); });
+    on(QStringLiteral("menuInfoZolvaneHelp"), [this] { menuInfoZolvaneHelp_Click(); });
+    on(QStringLiteral("menuInfoAbout"), [this] { menuInfoAbout_Click(); });
     ConnectSplitView();
 
     // Pane keys and right clicks.
@@ -170,6 +174,15 @@ void FormCSD::menuInfoCsoundHelp_Click() {
 
 void FormCSD::menuInfoCSoundAVHelp_Click() {
     ShowCSoundAVHelp(CommonDialog1, this);
+}
+
+void FormCSD::menuInfoZolvaneHelp_Click() {
+    // Beside the editor, which stays usable.
+    FormInstance<FormHelp>::Get().Show(false, this);
+}
+
+void FormCSD::menuInfoAbout_Click() {
+    FormInstance<FormAbout>::Get().Show(true, this);
 }
 
 // ---- Search dialogs ----------------------------------------------------------------------------

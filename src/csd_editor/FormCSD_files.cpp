@@ -18,6 +18,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
+#include "app/FormNew.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/SharedProcedures.h"
@@ -252,8 +253,8 @@ void FormCSD::menuFileNuovaOrchestra_Click() {
         return;
     }
     if (m.CsdBookmarksChanged) SaveBookmarks();
-    // Until the new-document chooser exists, a new document is a unified file.
-    m.NewDocumentKind = QStringLiteral("NEWCSD");
+    m.NewDocumentKind.clear();
+    FormInstance<FormNew>::Get().Show(true, this);
     if (m.NewDocumentKind.isEmpty()) return;
     if (m.NewDocumentKind == QLatin1String("NEWORCSCO")) {
         LEDIT1->Clear();

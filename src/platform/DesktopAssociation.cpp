@@ -209,15 +209,21 @@ QString MimeTypeFor(const QString& progId, const QString& ext) {
 }
 
 QString DesktopExecLine(const QString& program) {
-    // Inside the double quotes of an Exec argument, '"', '`', '$' and '\' take a backslash;
-    // a literal '%' is written twice. Then the whole value is escaped as a string.
-    QString quoted;
+    // A program path with a character the Exec syntax reserves goes in double quotes, where
+    // '"', '`', '$' and '\' take a backslash; a plain path stays bare, which every launcher
+    // (also the simple one of xdg-open outside a desktop session) reads. A literal '%' is
+    // written twice. Then the whole value is escaped as a string.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool quote = program.isEmpty();
+    for (const QChar c : program) quote = quote || reserved.contains(c);
+    QString word;
     for (const QChar c : program) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-        if (c == u'%') quoted += u'%';
-        quoted += c;
+        if (quote && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) word += u'\\';
+        if (c == u'%') word += u'%';
+        word += c;
     }
-    return EscapeValue(u'"' + quoted + u'"') + QStringLiteral(" %f");
+    if (quote) word = u'"' + word + u'"';
+    return EscapeValue(word) + QStringLiteral(" %f");
 }
 
 QString WithDefaultApp(const QString& listText, const QString& mimeType, const QString& desktopId) {

@@ -23,7 +23,8 @@ struct FileTypeAssociation {
 QString MimeTypeFor(const QString& progId, const QString& ext);
 
 // The value of a desktop entry's Exec key that opens one file with program: the program
-// quoted and escaped as desktop entries require, then %f (the file as one argument).
+// (in double quotes, escaped, when it holds a blank or another reserved character), then %f,
+// the file as one argument.
 QString DesktopExecLine(const QString& program);
 
 // The [Default Applications] entry of a mimeapps.list text: WithDefaultApp puts desktopId

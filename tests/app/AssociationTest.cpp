@@ -59,7 +59,8 @@ TEST(Association, ThreeTypesWriteTheirClassKeysAndTheDesktopsAssociation) {
         EXPECT_TRUE(QFile::exists(desktop::IconThemePath(t.mime, "svg")));
     }
     const QString entry = test::ReadFile(desktop::DesktopEntryPath());
-    EXPECT_TRUE(entry.contains("\nExec=\"" + ProgramPath() + "\" %f\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nExec=" + desktop::DesktopExecLine(ProgramPath()) + "\n"))
+        << entry.toStdString();
     EXPECT_TRUE(entry.contains("MimeType=text/x-csound-csd;text/x-csound-orc;text/x-csound-sco;"));
 
     ASSERT_TRUE(UnregisterCsoundFileTypes());

@@ -9,6 +9,7 @@
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
+#include "platform/Registry.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
 
@@ -17,6 +18,7 @@ using namespace zs;
 namespace {
 const QString kSettings = QStringLiteral("Software\\Zolvane\\Settings\\");
 const QString kColors = QStringLiteral("Software\\Zolvane\\Colors\\");
+const QString kInstall = QStringLiteral("Software\\Zolvane\\InstallPath\\");
 
 void UnloadAll() {
     if (auto* f = FormInstance<FormCSD>::Peek()) f->Unload();
@@ -39,7 +41,12 @@ class Startup : public ::testing::Test {
     void Setting(const QString& name, const QString& value) {
         ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, kSettings, name, value));
     }
-    void Start() { FormInstance<Form1>::Get(); }
+    // The first-run question is answered already, unless a test stores otherwise.
+    void Start() {
+        if (!Registry::ReadString(RegRoot::CurrentUser, kInstall, "First"))
+            SetRegString(HKEY_CURRENT_USER, kInstall, "First", "0");
+        FormInstance<Form1>::Get();
+    }
 };
 }  // namespace
 
@@ -163,7 +170,8 @@ TEST_F(Startup, StartupActionChoosesTheFirstWindow) {
 TEST_F(Startup, StartWindowListsTheRecentFiles) {
     SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\RecentFiles", "File1", "/home/a/one.csd");
     SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\RecentFiles", "File3", "/home/a/three.orc");
-    Form1& f = FormInstance<Form1>::Get();
+    Start();
+    Form1& f = *FormInstance<Form1>::Peek();
     EXPECT_EQ(f.LabelFiles[0]->text(), "/home/a/one.csd");
     EXPECT_EQ(f.LabelFiles[1]->text(), "...");
     EXPECT_EQ(f.LabelFiles[2]->text(), "/home/a/three.orc");

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -171,5 +172,22 @@ qint64 SmallFileSystem::FreeBytes() const {
     if (::statvfs(QFile::encodeName(dir_.path()).constData(), &st) != 0) return -1;
     return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
 }
+
+WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> act, int timeoutMs)
+    : timer_(std::make_unique<QTimer>()) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer_->setInterval(5);
+    QTimer* timer = timer_.get();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        const bool now = ready();
+        if (!now && clock->elapsed() < timeoutMs) return;
+        timer->stop();
+        if (now) act();
+    });
+    timer_->start();
+}
+
+WhenReady::~WhenReady() = default;
 
 }  // namespace zs::test

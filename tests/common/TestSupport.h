@@ -8,6 +8,7 @@
 #include <thread>
 
 class QTemporaryDir;
+class QTimer;
 
 namespace zs::test {
 
@@ -80,6 +81,20 @@ class SmallFileSystem {
     TempDir dir_;
     bool mounted_ = false;
     QString why_;
+};
+
+// Runs act once from the event loop as soon as ready() holds: for a window the code under test
+// shows modally (its own loop runs the check). Gives up after timeoutMs, and when it goes out
+// of scope, so a waiter never acts in a later test.
+class WhenReady {
+  public:
+    WhenReady(std::function<bool()> ready, std::function<void()> act, int timeoutMs = 10000);
+    ~WhenReady();
+    WhenReady(const WhenReady&) = delete;
+    WhenReady& operator=(const WhenReady&) = delete;
+
+  private:
+    std::unique_ptr<QTimer> timer_;
 };
 
 }  // namespace zs::test

@@ -20,6 +20,7 @@
 
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
+#include "app/FormNew.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
@@ -595,6 +596,8 @@ TEST_F(Documents, NewEmptiesTheDocumentAndLoadGivesTheOwnerWriteAccess) {
     EXPECT_FALSE(mode & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
     f.LEDIT1->SetText("changed\n");
     MsgBoxScript::Answers({vbNo});
+    test::WhenReady answer([] { return FormInstance<FormNew>::Exists(); },
+                           [] { QTest::keyClick(FormInstance<FormNew>::Peek(), Qt::Key_C); });
     f.menuFileNuovaOrchestra_Click();
     EXPECT_EQ(MsgBoxScript::Shown()[0].title, "New File");
     EXPECT_EQ(Module1().CsdFilePath, kUntitled);

@@ -25,17 +25,18 @@ TEST(DesktopAssociation, TypeNamesFollowClassAndExtension) {
     for (const auto& c : cases) EXPECT_EQ(MimeTypeFor(c.progId, c.ext), c.mime) << c.progId;
 }
 
-TEST(DesktopAssociation, ExecLineQuotesTheProgramAndPassesOneFile) {
+TEST(DesktopAssociation, ExecLineQuotesAProgramWithReservedCharactersAndPassesOneFile) {
     const struct {
         const char *program, *exec;
     } cases[] = {
-        {"/usr/bin/ZolvaneStudio", R"("/usr/bin/ZolvaneStudio" %f)"},
+        {"/usr/bin/ZolvaneStudio", R"(/usr/bin/ZolvaneStudio %f)"},
         {"/home/me/My Programs/ZolvaneStudio", R"("/home/me/My Programs/ZolvaneStudio" %f)"},
         // '"', '$' and '`' take a backslash inside the quotes; the backslash itself is then
         // escaped once more as a string value; '%' is doubled.
         {"/opt/a\"b$c`d/Z", R"("/opt/a\\"b\\$c\\`d/Z" %f)"},
         {"/opt/back\\slash/Z", R"("/opt/back\\\\slash/Z" %f)"},
-        {"/opt/100%/Z", R"("/opt/100%%/Z" %f)"},
+        {"/opt/100%/Z", R"(/opt/100%%/Z %f)"},
+        {"/opt/a'b/Z", R"("/opt/a'b/Z" %f)"},
     };
     for (const auto& c : cases) EXPECT_EQ(DesktopExecLine(c.program), c.exec) << c.program;
 }
