@@ -279,6 +279,8 @@ TEST_F(SettingsDialog, AcceptedTabSizesAreTheOnesTheNextStartKeeps) {
         Click(f.Command1);
         ASSERT_TRUE(Closed());
         ResetModule1();
+        // The first-run association question was answered on an earlier start.
+        SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\InstallPath\\", "First", "0");
         FormInstance<Form1>::Get();
         EXPECT_EQ(Module1().TabSizeSetting, tab);
         FormInstance<Form1>::Peek()->Unload();
