@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "app/FormNew.h"
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "csd_editor/DocumentSave.h"
@@ -204,8 +205,7 @@ void FormORCSCO::menuFileNuovoProgetto_Click() {
     SharedState& m = Module1();
     if (AskToSaveProject(QStringLiteral("New Project")) == SavePrompt::Stop) return;
     m.NewDocumentKind.clear();
-    // Until the new-document chooser exists, a new document here is a project.
-    m.NewDocumentKind = QStringLiteral("NEWORCSCO");
+    FormInstance<FormNew>::Get().Show(true, this);
     if (m.NewDocumentKind == QLatin1String("NEWCSD")) {
         LEDIT1->Clear();
         LEDIT2->Clear();

@@ -465,11 +465,13 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
 
     std::vector<Row> rows = {
         // File menu and its buttons.
+        // The chooser asks first; closed without a choice, the document stays.
         {{"menuFileNuovaOrchestra", "buttonNuovoProgetto"},
-         {.check =
-              [](FormCSD& w) {
-                  EXPECT_EQ(Module1().CsdFilePath, "[Untitled]");
-                  EXPECT_EQ(w.LEDIT1->Text(), "");
+         {.modal = "zs::FormNew",
+          .check =
+              [this](FormCSD& w) {
+                  EXPECT_EQ(Module1().CsdFilePath, doc);
+                  EXPECT_EQ(w.LEDIT1->Text(), Document());
               }}},
         {{"menuFileApriOrchestra", "buttonApriProgetto"}, {.dialog = "open: Open File"}},
         {{"menuFileSalvaOrchestra", "buttonSalvaProgetto"}, save},
@@ -613,6 +615,8 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
           .arrange = [](FormCSD&) { Module1().HelpKeyword = "oscil"; },
           .check = [](FormCSD&) { EXPECT_EQ(Module1().HelpKeyword, ""); }}},
         {{"buttonFlagsHelp"}, {.dialog = help + "257 " + Page("CommandFlags.html")}},
+        {{"menuInfoZolvaneHelp"}, {.modeless = "zs::FormHelp"}},
+        {{"menuInfoAbout"}, modal("zs::FormAbout")},
         {{"menuPopupOpcodeHelp"},
          {.dialog = help + "257 " + Page("oscil.html"), .caret = kOnOscil}},
         {{"buttonDirectHtml"},
@@ -648,9 +652,7 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
     QStringList listed;
     for (const Row& row : rows) listed += row.items;
     for (const QString& item : CommandItems())
-        EXPECT_TRUE(listed.contains(item) || item == "menuPopupLastPosition" ||
-                    item == "menuInfoZolvaneHelp" || item == "menuInfoAbout")
-            << item.toStdString();
+        EXPECT_TRUE(listed.contains(item) || item == "menuPopupLastPosition") << item.toStdString();
     EXPECT_FALSE(f->Action("menuPopupLastPosition")->isVisible());
 
     RunRows(rows);

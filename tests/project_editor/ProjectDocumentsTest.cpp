@@ -1,14 +1,17 @@
 // The project window's documents: opening a project from one path, the project commands and
 // the commands of each text, with their prompts, dialogs, failures and hand-overs.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "ProjectTestSupport.h"
+#include "app/FormNew.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
@@ -190,23 +193,67 @@ TEST_F(ProjectDocuments, OpenProjectHandsAnyOtherFileToTheUnifiedFileEditor) {
     EXPECT_EQ(MsgBoxScript::Shown().size(), 1u);
 }
 
-TEST_F(ProjectDocuments, NewProjectEmptiesBothTexts) {
-    WriteSong();
-    Module1().OrcFilePath = dir.file("song.orc");
-    FormORCSCO& f = Open();
-    f.LEDIT2->SetText("changed");
-    f.LEDIT2->SetFocus();
-    MsgBoxScript::Answers({vbNo});
-    f.Action("menuFileNuovoProgetto")->trigger();
-    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "New Project");
-    EXPECT_EQ(Module1().OrcFilePath, kUntitled);
-    EXPECT_EQ(Module1().ScoFilePath, kUntitled);
-    EXPECT_TRUE(f.LEDIT1->IsEmpty() && f.LEDIT2->IsEmpty());
-    EXPECT_FALSE(f.LEDIT2->IsModified(2));
-    EXPECT_TRUE(f.LEDIT1->HasFocus());
-    EXPECT_EQ(f.LabelScore->text(), "File Score: [Untitled]");
-    // The files are untouched.
-    EXPECT_EQ(test::ReadFile(dir.file("song.sco")), kSco);
+TEST_F(ProjectDocuments, NewProjectAsksWhichKindAndActsOnTheAnswer) {
+    const struct {
+        Qt::Key key;
+        const char* expect;  // "kept", "project" or "csd"
+    } cases[] = {{Qt::Key_Escape, "kept"}, {Qt::Key_O, "project"}, {Qt::Key_C, "csd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expect);
+        const QString expect = c.expect;
+        WriteSong();
+        MsgBoxScript::Clear();
+        Module1().OrcFilePath = dir.file("song.orc");
+        FormORCSCO& f = Open();
+        f.LEDIT2->SetText("changed");
+        f.LEDIT2->SetFocus();
+        MsgBoxScript::Answers({vbNo});
+        bool owned = false;
+        test::WhenReady answer(
+            [] {
+                return FormInstance<FormNew>::Exists() &&
+                       FormInstance<FormNew>::Peek()->isVisible();
+            },
+            [&] {
+                FormNew& chooser = *FormInstance<FormNew>::Peek();
+                owned = chooser.parentWidget() == &f && chooser.isModal();
+                QTest::keyClick(&chooser, c.key);
+            });
+        f.Action("menuFileNuovoProgetto")->trigger();
+        test::Pump();
+        EXPECT_TRUE(owned);
+        ASSERT_FALSE(MsgBoxScript::Shown().empty());
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "New Project");
+        // The files are untouched whatever the answer.
+        EXPECT_EQ(test::ReadFile(dir.file("song.sco")), kSco);
+        if (expect == "csd") {
+            EXPECT_FALSE(FormInstance<FormORCSCO>::Exists());
+            ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+            EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+            EXPECT_EQ(FormInstance<FormCSD>::Peek()->LEDIT1->Text(), "");
+            FormInstance<FormCSD>::Peek()->Unload();
+            test::Pump();
+            continue;
+        }
+        ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+        if (expect == "kept") {
+            EXPECT_EQ(Module1().OrcFilePath, dir.file("song.orc"));
+            EXPECT_EQ(f.LEDIT1->Text(), QString(kOrc));
+            EXPECT_EQ(f.LEDIT2->Text(), "changed");
+        } else {
+            EXPECT_EQ(Module1().OrcFilePath, kUntitled);
+            EXPECT_EQ(Module1().ScoFilePath, kUntitled);
+            EXPECT_TRUE(f.LEDIT1->IsEmpty() && f.LEDIT2->IsEmpty());
+            EXPECT_FALSE(f.LEDIT2->IsModified(2));
+            // The window's focus, whichever window the desktop activates after the chooser.
+            EXPECT_EQ(f.focusWidget(), f.LEDIT1->Engine());
+            EXPECT_EQ(f.LabelScore->text(), "File Score: [Untitled]");
+        }
+        f.LEDIT1->ClearModify(2);
+        f.LEDIT2->ClearModify(2);
+        f.Unload();
+        test::Pump();
+    }
 }
 
 TEST_F(ProjectDocuments, SaveProjectWritesBothTextsOrAsksForNames) {
