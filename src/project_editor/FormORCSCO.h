@@ -168,6 +168,8 @@ class FormORCSCO : public Form {
     void menuFilePreferenze_Click();
     void menuInfoCsoundHelp_Click();
     void menuInfoCSoundAVHelp_Click();
+    void menuInfoZolvaneHelp_Click();
+    void menuInfoAbout_Click();
 
     // ---- Run launchers, command prompt and search launchers (FormORCSCO_run.cpp) ----
     void RunCsound();

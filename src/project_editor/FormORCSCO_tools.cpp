@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "analysis/AnalysisWindows.h"
+#include "app/FormAbout.h"
+#include "app/FormHelp.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/CsoundHelp.h"
@@ -165,6 +167,8 @@ void FormORCSCO::ConnectToolCommands() {
     on("menuCommandLine", &FormORCSCO::OpenCommandPrompt);
     on("menuInfoCsoundHelp", &FormORCSCO::menuInfoCsoundHelp_Click);
     on("menuInfoCSoundAVHelp", &FormORCSCO::menuInfoCSoundAVHelp_Click);
+    on("menuInfoZolvaneHelp", &FormORCSCO::menuInfoZolvaneHelp_Click);
+    on("menuInfoAbout", &FormORCSCO::menuInfoAbout_Click);
 }
 
 // ---- Toolbar click handlers ----------------------------------------------------------------
@@ -292,6 +296,15 @@ void FormORCSCO::menuInfoCsoundHelp_Click() {
 
 void FormORCSCO::menuInfoCSoundAVHelp_Click() {
     ShowCSoundAVHelp(CommonDialog1, this);
+}
+
+void FormORCSCO::menuInfoZolvaneHelp_Click() {
+    // Beside the window, which stays usable.
+    FormInstance<FormHelp>::Get().Show(false, this);
+}
+
+void FormORCSCO::menuInfoAbout_Click() {
+    FormInstance<FormAbout>::Get().Show(true, this);
 }
 
 }  // namespace zs

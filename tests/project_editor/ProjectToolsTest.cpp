@@ -1,6 +1,8 @@
 // The project window's toolbars and tool commands: every button's key, tooltip and kind and
 // what it opens; the run launchers' checks and a real compile that jumps to the error line;
 // the search launchers; import and export of a unified file; printing to PDF files.
+#include <Qsci/qsciscintilla.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "ProjectTestSupport.h"
+#include "app/FormHelp.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -224,6 +227,7 @@ TEST_F(ProjectTools, ButtonsAndMenuItemsOpenTheirWindows) {
         {[&] { f.Action("buttonDNoise")->trigger(); }, "FormDNoise"},
         {[&] { f.Action("buttonSndInfo")->trigger(); }, "FormSNDInfo"},
         {[&] { f.Action("menuFileMargineStampa")->trigger(); }, "FormImpostaMargini"},
+        {[&] { f.Action("menuInfoAbout")->trigger(); }, "FormAbout"},
         {[&] { f.Action("menuFilePreferenze")->trigger(); }, "FormImpostazioni"},
     };
     for (const Case& c : cases) {
@@ -233,6 +237,20 @@ TEST_F(ProjectTools, ButtonsAndMenuItemsOpenTheirWindows) {
     // The settings dialog works on this window's editors.
     EXPECT_EQ(Module1().ActiveEditorKind, "ORCSCO");
     EXPECT_TRUE(f.IsLoaded());
+
+    // The shortcut help stands beside the window, which still takes typing.
+    f.Action("menuInfoZolvaneHelp")->trigger();
+    test::Pump();
+    FormHelp* help = FormInstance<FormHelp>::Peek();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    EXPECT_EQ(help->parentWidget(), &f);
+    QApplication::setActiveWindow(&f);
+    f.LEDIT1->SetFocus();
+    QTest::keyClicks(f.LEDIT1->Engine(), "kamp");
+    EXPECT_EQ(f.LEDIT1->Text(), "kamp");
+    help->Unload();
 }
 
 TEST_F(ProjectTools, HelpButtonsAndProgramsStartWhatTheyName) {
