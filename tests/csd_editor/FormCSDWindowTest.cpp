@@ -269,10 +269,16 @@ TEST_F(CsdWindow, FontSizeCommandsSetTheMainPaneAndTheGutterFollows) {
     EXPECT_GT(gutterPx, gutterBefore);
     EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(2200 + PxToTwips(gutterPx)));
 
+    // Both ends of the size range hold and leave the pane as it is.
     Module1().EditorFontSize = 6;
     f.Action("buttonCarattereMeno")->trigger();
     EXPECT_EQ(Module1().EditorFontSize, 6);
     EXPECT_EQ(f.LEDIT1->FontSize(), 14);
+    Module1().EditorFontSize = 20;
+    f.Action("buttonCaratterePiu")->trigger();
+    EXPECT_EQ(Module1().EditorFontSize, 20);
+    EXPECT_EQ(f.LEDIT1->FontSize(), 14);
+    EXPECT_TRUE(f.menuFontSize[8]->isChecked());
 }
 
 TEST_F(CsdWindow, ControlDigitsTogglePanelsAndTheLayoutFollows) {
