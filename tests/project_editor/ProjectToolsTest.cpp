@@ -566,3 +566,162 @@ TEST_F(ProjectTools, PrintingToPdfGivesEachTextItsOwnFile) {
     EXPECT_EQ(MsgBoxScript::Shown()[1].text, "No Document to print!");
     Printer().setOutputFileName(QString());
 }
+
+TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
+    // A terminal and a calculator on a PATH of their own.
+    const QByteArray oldPath = qgetenv("PATH");
+    const QByteArray oldTerminal = qgetenv("TERMINAL");
+    for (const char* name : {"xterm", "galculator"}) {
+        const QString path = dir.file(QStringLiteral("path/") + name);
+        test::WriteFile(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("PATH", dir.file("path").toUtf8());
+    qunsetenv("TERMINAL");
+    QStringList started;
+    Shell::SetStartHook([&started](const ShellJob& job) {
+        started << job.program;
+        return true;
+    });
+
+    const auto lastDialog = [] {
+        const auto& requests = DialogScript::Requests();
+        return requests.empty() ? QString() : requests.back().kind + ": " + requests.back().title;
+    };
+    const auto saved = [&dir](const char* file, const QByteArray& text) {
+        return [&dir, file, text] { EXPECT_EQ(test::ReadFile(dir.file(file)), text); };
+    };
+    bool bookmarksHidden = false, instrumentHidden = false;
+    struct Row {
+        QToolBar* toolbar;
+        const char* button;
+        const char* item;  // the menu item it stands for; none for the calculator
+        std::function<void()> arrange;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {f.Toolbar1, "buttonNuovoProgetto", "menuFileNuovoProgetto", nullptr,
+         [&] {
+             EXPECT_EQ(Module1().OrcFilePath, "[Untitled]");
+             EXPECT_EQ(Module1().ScoFilePath, "[Untitled]");
+         }},
+        {f.Toolbar1, "buttonApriProgetto", "menuFileApriProgetto", nullptr,
+         [&] { EXPECT_TRUE(lastDialog().startsWith("open: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar1, "buttonSalvaProgetto", "menuFileSalvaProgetto",
+         [&] {
+             f.LEDIT1->SetText("instr 2\nendin\n");
+             f.LEDIT2->SetText("i 2 0 1\n");
+         },
+         [&] {
+             saved("song.orc", "instr 2\nendin\n")();
+             saved("song.sco", "i 2 0 1\n")();
+         }},
+        {f.Toolbar1, "buttonSalvaProgettoNome", "menuFileSalvaProgettoNome", nullptr,
+         [&] { EXPECT_TRUE(lastDialog().startsWith("save: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar1, "buttonVerticale", "menuVisualizzaVerticale", nullptr,
+         [] { EXPECT_EQ(Module1().ProjectLayout, "verticale"); }},
+        {f.Toolbar1, "buttonOrchestra", "menuVisualizzaOrchestra", nullptr,
+         [&] { EXPECT_FALSE(f.LEDIT2->isVisible()); }},
+        {f.Toolbar1, "buttonScore", "menuVisualizzaScore", nullptr,
+         [&] { EXPECT_FALSE(f.LEDIT1->isVisible()); }},
+        {f.Toolbar1, "buttonOrizzontale", "menuVisualizzaOrizzontale", nullptr,
+         [&] {
+             EXPECT_EQ(Module1().ProjectLayout, "orizzontale");
+             EXPECT_TRUE(f.LEDIT1->isVisible() && f.LEDIT2->isVisible());
+         }},
+        {f.Toolbar1, "buttonWindowRefresh", "menuVisualizzaReset",
+         [&] { f.LEDIT1->setGeometry(0, 0, 10, 10); }, [&] { EXPECT_GT(f.LEDIT1->width(), 10); }},
+        {f.Toolbar1, "buttonCommand", "menuCommandLine", nullptr,
+         [&] { EXPECT_EQ(started, QStringList{dir.file("path/xterm")}); }},
+        {f.Toolbar1, "buttonCalculator", nullptr, nullptr,
+         [&] { EXPECT_EQ(started, QStringList{dir.file("path/galculator")}); }},
+        {f.Toolbar2, "buttonNuovaOrchestra", "menuFileNuovaOrchestra", nullptr,
+         [&] {
+             EXPECT_EQ(Module1().OrcFilePath, "[Untitled]");
+             EXPECT_EQ(Module1().ScoFilePath, dir.file("song.sco"));
+         }},
+        {f.Toolbar2, "buttonApriOrchestra", "menuFileApriOrchestra", nullptr,
+         [&] { EXPECT_TRUE(lastDialog().startsWith("open: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar2, "buttonSalvaOrchestra", "menuFileSalvaOrchestra",
+         [&] {
+             f.LEDIT1->SetText("instr 3\nendin\n");
+             f.LEDIT2->SetText("i 3 0 1\n");
+         },
+         saved("song.orc", "instr 3\nendin\n")},
+        {f.Toolbar2, "buttonSalvaOrchestraNome", "menuFileSalvaOrchestraNome", nullptr,
+         [&] { EXPECT_TRUE(lastDialog().startsWith("save: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar2, "buttonPrintOrchestra", "menuFileStampaOrchestra", nullptr,
+         [&] { EXPECT_EQ(lastDialog().left(8), "printer:"); }},
+        {f.Toolbar2, "buttonBookmarks", "menuWindowBarraBook",
+         [&] { bookmarksHidden = f.PictureBookmarks->isHidden(); },
+         [&] { EXPECT_NE(f.PictureBookmarks->isHidden(), bookmarksHidden); }},
+        {f.Toolbar2, "buttonInstrument", "menuWindowInstrument",
+         [&] { instrumentHidden = f.PictureInstrument->isHidden(); },
+         [&] { EXPECT_NE(f.PictureInstrument->isHidden(), instrumentHidden); }},
+        {f.Toolbar3, "buttonNuovaScore", "menuFileNuovaScore", nullptr,
+         [&] {
+             EXPECT_EQ(Module1().ScoFilePath, "[Untitled]");
+             EXPECT_EQ(Module1().OrcFilePath, dir.file("song.orc"));
+         }},
+        {f.Toolbar3, "buttonApriScore", "menuFileApriScore", nullptr,
+         [&] { EXPECT_TRUE(lastDialog().startsWith("open: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar3, "buttonSalvaScore", "menuFileSalvaScore",
+         [&] {
+             f.LEDIT1->SetText("instr 4\nendin\n");
+             f.LEDIT2->SetText("i 4 0 1\n");
+         },
+         saved("song.sco", "i 4 0 1\n")},
+        {f.Toolbar3, "buttonSalvaScoreNome", "menuFileSalvaScoreNome", nullptr,
+         [&] { EXPECT_TRUE(lastDialog().startsWith("save: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar3, "buttonPrintScore", "menuFileStampaScore", nullptr,
+         [&] { EXPECT_EQ(lastDialog().left(8), "printer:"); }},
+        {f.Toolbar3, "buttonBookmarks", "menuWindowBarraBook",
+         [&] { bookmarksHidden = f.PictureBookmarks->isHidden(); },
+         [&] { EXPECT_NE(f.PictureBookmarks->isHidden(), bookmarksHidden); }},
+    };
+    for (const Row& row : rows) {
+        // The button, then the menu item, each from the saved project.
+        for (const bool fromMenu : {false, true}) {
+            if (fromMenu && !row.item) continue;
+            SCOPED_TRACE(std::string(fromMenu ? row.item : row.button));
+            test::WriteFile(dir.file("song.orc"), "instr 1\nendin\n");
+            test::WriteFile(dir.file("song.sco"), "i 1 0 1\n");
+            f.OpenProjectFile(dir.file("song.orc"));
+            DialogScript::Clear();
+            DialogScript::Answers({""});  // a dialog is cancelled
+            MsgBoxScript::Clear();
+            started.clear();
+            if (row.arrange) row.arrange();
+            if (fromMenu)
+                f.Action(row.item)->trigger();
+            else
+                Button(row.toolbar, row.button)->trigger();
+            test::Pump(5);
+            row.check();
+            EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        }
+    }
+    // A key its handler does not know does nothing, even one of another toolbar or menu.
+    DialogScript::Clear();
+    MsgBoxScript::Clear();
+    started.clear();
+    f.Toolbar1_ButtonClick("buttonHetro");
+    f.Toolbar1_ButtonClick("");
+    f.Toolbar1_ButtonMenuClick("buttonCalculator");
+    f.Toolbar2_ButtonClick("buttonTrovaScore");
+    f.Toolbar3_ButtonClick("buttonInstrument");
+    test::Pump(5);
+    EXPECT_TRUE(DialogScript::Requests().empty());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Module1().FindTarget, "");
+
+    qputenv("PATH", oldPath);
+    if (oldTerminal.isNull())
+        qunsetenv("TERMINAL");
+    else
+        qputenv("TERMINAL", oldTerminal);
+}
