@@ -471,6 +471,25 @@ TEST_F(ProjectTools, ImportAndExportRefusals) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No available Orchestra or Score to convert!");
     EXPECT_TRUE(DialogScript::Requests().empty());
 
+    // A file that cannot be written is said so, never passed over as written.
+    f.LEDIT2->SetText("i 1 0 1\n");
+    MsgBoxScript::Clear();
+    DialogScript::Answers({dir.file("no such folder/song.csd")});
+    f.Action("menuFileConvertToCSD")->trigger();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot save the file!\r\n" + dir.file("no such folder/song.csd"));
+    // An unnamed orchestra proposes no name.
+    f.menuFileNuovaOrchestra_Click();
+    f.LEDIT1->SetText("instr 1\nendin\n");
+    DialogScript::Answers({""});
+    f.Action("menuFileConvertToCSD")->trigger();
+    EXPECT_EQ(f.CommonDialog1.FileName, "");
+    f.LEDIT1->ClearModify(2);
+    f.OpenProjectFile(dir.file("song.orc"));
+    f.LEDIT2->SetText("");
+    DialogScript::Clear();
+
     // A changed text is asked about first; Cancel ends the import.
     MsgBoxScript::Clear();
     MsgBoxScript::Answers({vbNo, vbCancel});
@@ -482,6 +501,19 @@ TEST_F(ProjectTools, ImportAndExportRefusals) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Import CSD File");
     EXPECT_EQ(MsgBoxScript::Shown()[1].text, "File Score has changed!\r\nDo you want to save it?");
     EXPECT_TRUE(DialogScript::Requests().empty());
+    // Yes with a save that does not happen (its Save As is cancelled) ends it too.
+    const QString orchestraPath = Module1().OrcFilePath;
+    Module1().OrcFilePath = "[Untitled]";
+    MsgBoxScript::Clear();
+    MsgBoxScript::Answers({vbYes});
+    DialogScript::Answers({""});
+    f.Action("menuFileImportaCSD")->trigger();
+    EXPECT_EQ(MsgBoxScript::Shown().size(), 1u);
+    ASSERT_EQ(DialogScript::Requests().size(), 1u);
+    EXPECT_EQ(DialogScript::Requests()[0].kind, "save");
+    EXPECT_EQ(f.LEDIT1->Text(), "instr 9\nendin\n");
+    Module1().OrcFilePath = orchestraPath;
+    DialogScript::Clear();
     f.LEDIT1->ClearModify(2);
     f.LEDIT2->ClearModify(2);
 
