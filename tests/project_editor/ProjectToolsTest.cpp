@@ -22,6 +22,7 @@
 
 #include "ProjectTestSupport.h"
 #include "app/FormHelp.h"
+#include "app/FormNew.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -633,8 +634,18 @@ TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
         std::function<void()> arrange;
         std::function<void()> check;
     };
+    // The new-document chooser is answered "project".
+    std::unique_ptr<test::WhenReady> chooser;
+    const auto answerProject = [&chooser] {
+        chooser = std::make_unique<test::WhenReady>(
+            [] {
+                return FormInstance<FormNew>::Exists() &&
+                       FormInstance<FormNew>::Peek()->isVisible();
+            },
+            [] { QTest::keyClick(FormInstance<FormNew>::Peek(), Qt::Key_O); });
+    };
     const Row rows[] = {
-        {f.Toolbar1, "buttonNuovoProgetto", "menuFileNuovoProgetto", nullptr,
+        {f.Toolbar1, "buttonNuovoProgetto", "menuFileNuovoProgetto", answerProject,
          [&] {
              EXPECT_EQ(Module1().OrcFilePath, "[Untitled]");
              EXPECT_EQ(Module1().ScoFilePath, "[Untitled]");
