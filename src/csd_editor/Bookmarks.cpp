@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include "csd_editor/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
 #include "platform/Paths.h"
@@ -196,6 +197,18 @@ void BookmarkList::Mark(int slot, int line, const QString& text) {
     edit_->SetBookmarkForeColor(slot, kBookmarkForeColor);
     SetNode(slot, text);
     placed_[slot - 1] = line;
+}
+
+bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString& extension,
+                  const QString& freeLineText) {
+    if (IsUnnamed(documentPath)) return false;
+    const bool any = list.AnyUsed();
+    return list.Save(BookmarkFileName(documentPath, extension), freeLineText) && any;
+}
+
+bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString& extension) {
+    if (IsUnnamed(documentPath)) return false;
+    return list.Load(BookmarkFileName(documentPath, extension));
 }
 
 }  // namespace zs

@@ -56,6 +56,17 @@ BookmarkEntries ParseBookmarkFile(const QByteArray& bytes);
 bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
                        const QString& freeLineText = kNoBookmark);
 
+class BookmarkList;
+
+// Writes the bookmarks of a document into its side file (the extension "bkm", "bko" or
+// "bks"); with no bookmark the old side file goes and none is written. True only when a side
+// file with bookmarks was written, so a caller's changed flag is cleared only then. A document
+// without a name (empty, "[Untitled]") has no side file: nothing is deleted or written.
+bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString& extension,
+                  const QString& freeLineText = kNoBookmark);
+// Reads the side file of a named document into the list; false when there is none.
+bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString& extension);
+
 // The bookmarks of one pane. The slots' list texts are the record of which slots are in use;
 // a list control, when given, shows them as its first fifteen top-level nodes.
 class BookmarkList {

@@ -27,15 +27,33 @@ QString HelpKeywordFor(const QString& word, bool letterRange) {
     return QString();
 }
 
+namespace {
+const QString kScoreStatement = QStringLiteral(" (score statement)");
+}
+
+QString ScoreHelpKeywordFor(const QString& word) {
+    if (word.isEmpty()) return QString();
+    const QStringList& words = Module1().ScoreKeywords;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (words.at(i) == word) return word + kScoreStatement;
+    return QString();
+}
+
 QString ManualPageForTopic(const QString& topic) {
-    // The manual has a page on the command-line flags; it has none on CSoundAV.
+    // The manual has a page on the command-line flags, one on the GEN routines and one per
+    // score statement (named by its letter); it has none on CSoundAV.
     if (topic == QLatin1String("csound, command line flags")) return QStringLiteral("CommandFlags");
+    if (topic == QLatin1String("Gen Routines")) return QStringLiteral("ScoreGenRef");
+    if (topic.endsWith(kScoreStatement)) return topic.chopped(kScoreStatement.size());
     return QString();
 }
 
 void ShowCsoundHelp(CommonDialog& dialog, int command, const QString& keyword, QWidget* owner) {
     dialog.HelpFile = Module1().CsoundHelpFile;
-    if (command == kHelpKeyword) dialog.HelpKey = keyword;
+    if (command == kHelpKeyword) {
+        const QString page = ManualPageForTopic(keyword);
+        dialog.HelpKey = page.isEmpty() ? keyword : page;
+    }
     dialog.HelpCommand = command;
     dialog.ShowHelp(owner);
 }

@@ -27,14 +27,18 @@ bool IsCsdKeyword(const QString& word);
 // first-letter range when `letterRange`) or a unified-file tag; otherwise empty.
 QString HelpKeywordFor(const QString& word, bool letterRange);
 
-// The manual page that stands for a fixed help topic of the program ("csoundav",
-// "csound, command line flags"): the page of the same subject when the manual has one,
-// otherwise empty (the manual's index).
+// The help keyword of a word of a score: the word and " (score statement)" when it is one of
+// the score words (exact); otherwise empty.
+QString ScoreHelpKeywordFor(const QString& word);
+
+// The manual page that stands for a help topic or keyword of the program that is no page name
+// itself ("csoundav", "csound, command line flags", "Gen Routines", "i (score statement)"):
+// the page of the same subject when the manual has one, otherwise empty.
 QString ManualPageForTopic(const QString& topic);
 
 // Opens the Csound help (CsoundHelpFile) on `dialog`: at its contents (kHelpContents) or at a
-// keyword (kHelpKeyword). The page opens only for a plain name whose page exists; anything
-// else opens the index.
+// keyword (kHelpKeyword). A keyword standing for a page of another name goes to that page;
+// the page opens only for a plain name whose page exists; anything else opens the index.
 void ShowCsoundHelp(CommonDialog& dialog, int command, const QString& keyword,
                     QWidget* owner = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "app/Module1.h"
 #include "platform/LeditControl.h"
+#include "platform/Twips.h"
 
 namespace zs {
 
@@ -30,6 +31,45 @@ void ScrollByWheel(LeditControl& pane, int wParam) {
 
 void FocusMainPane(LeditControl& pane) {
     pane.SetFocus();
+}
+
+void ApplyPlainFace(LeditControl& pane, const QString& face) {
+    pane.SetFontName(face);
+    pane.SetFontBold(false);
+    pane.SetFontUnderline(false);
+    pane.SetFontItalic(false);
+    pane.SetFontStrikethru(false);
+}
+
+int StepFontSize(int size, int step, bool& apply) {
+    const int stepped = size + step;
+    // Only the bound stepped towards counts: a size beyond the other bound comes back by one.
+    apply = step > 0 ? stepped <= 20 : stepped >= 6;
+    if (apply) return stepped;
+    return step > 0 ? 20 : 6;
+}
+
+void PlaceCaretForMenu(LeditControl& pane, int xTwips, int yTwips) {
+    SharedState& m = Module1();
+    bool placeCaret = pane.SelLength() == 0;
+    if (!placeCaret) {
+        pane.GetSelection();
+        m.ClickX = TwipsToPx(xTwips);
+        m.ClickY = TwipsToPx(yTwips);
+        const int line = m.ClickY / pane.UnitsVertical() + pane.FirstVisibleLine();
+        int startX = 0, startY = 0, endX = 0, endY = 0;
+        pane.GetLocation(pane.StartLine, pane.StartPos, startX, startY);
+        pane.GetLocation(pane.EndLine, pane.EndPos, endX, endY);
+        placeCaret = line < pane.StartLine || line > pane.EndLine ||
+                     (line == pane.StartLine && m.ClickX < startX) ||
+                     (line == pane.EndLine && m.ClickX > endX);
+    }
+    if (placeCaret) pane.PlaceCaretAt(xTwips, yTwips);
+}
+
+void InsertAtCaret(LeditControl& pane, const QString& text) {
+    if (!pane.SelText().isEmpty()) pane.SetSelText(QString());
+    pane.InsertText(text);
 }
 
 }  // namespace zs

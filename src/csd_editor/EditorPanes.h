@@ -1,7 +1,9 @@
-// Settings both editor windows apply to each of their panes, the wheel routine that scrolls
-// one, and the focus a window opens with.
+// Settings and behaviours both editor windows give their panes: colours, the plain editor
+// face and the size steps, the wheel routine that scrolls a pane, the focus a window opens
+// with, the caret of a context menu, and text inserted at the caret.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <initializer_list>
 
@@ -24,5 +26,21 @@ void ScrollByWheel(LeditControl& pane, int wParam);
 // active, else when it is shown and activated. Each editor window calls it on its main pane
 // at the end of its load, so it opens ready for typing (after loading and after a hand-over).
 void FocusMainPane(LeditControl& pane);
+
+// The face given, with bold, underline, italic and strikethrough off.
+void ApplyPlainFace(LeditControl& pane, const QString& face);
+
+// The editor size after a step of the size buttons (+1 or -1): the stepped size when it does
+// not pass the bound stepped towards (20 up, 6 down; `apply` true); otherwise that bound, with
+// `apply` false (nothing else changes).
+int StepFontSize(int size, int step, bool& apply);
+
+// A right click at (x, y) twips: inside the selection it stays, anywhere else the caret moves
+// to the clicked point, as a left click there would.
+void PlaceCaretForMenu(LeditControl& pane, int xTwips, int yTwips);
+
+// Replaces the selection (or inserts at the caret) by text in the document's own line ends;
+// the caret ends after it.
+void InsertAtCaret(LeditControl& pane, const QString& text);
 
 }  // namespace zs

@@ -105,6 +105,7 @@ class FormCSD : public Form {
     void menuLista_Click();
     void buttonCarattereMeno_Click();
     void buttonCaratterePiu_Click();
+    void StepFontSize(int step);
     // Csound help buttons of the toolbar and the CSoundAV HTML help entry.
     void buttonHelp_Click();
     void buttonOpcodeHelp_Click();

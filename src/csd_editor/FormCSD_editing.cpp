@@ -2,7 +2,6 @@
 // search, Csound help and the search dialog launchers.
 #include <QAction>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -11,9 +10,10 @@
 #include "app/Module1.h"
 #include "csd_editor/CsoundHelp.h"
 #include "csd_editor/DefinitionSearch.h"
+#include "csd_editor/EditorKeys.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/InstrumentNavigation.h"
-#include "csd_editor/ToolbarIcons.h"
+#include "csd_editor/PanelControls.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "text_tools/SearchLaunch.h"
@@ -47,40 +47,13 @@ void FormCSD::ConnectEditingCommands() {
             [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT2, button, x, y); });
 
     // The instrument search: four image buttons, the "Go to:" button and Enter in the box.
-    if (Toolbar_INSTR && Toolbar_INSTR->actions().isEmpty()) {
-        const QStyle::StandardPixmap images[] = {
-            QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-            QStyle::SP_MediaSkipForward};
-        for (int i = 0; i < 4; ++i) {
-            QAction* a = Toolbar_INSTR->addAction(style()->standardIcon(images[i]), QString());
-            a->setObjectName(QStringLiteral("Toolbar_INSTR_%1").arg(i + 1));
-        }
-    }
-    if (Toolbar_INSTR) {
-        const QList<QAction*> buttons = Toolbar_INSTR->actions();
-        for (int i = 0; i < buttons.size(); ++i)
-            connect(buttons[i], &QAction::triggered, this,
-                    [this, i] { Toolbar_INSTR_ButtonClick(i + 1); });
-    }
-    if (Toolbar2 && Toolbar2->actions().isEmpty()) {
-        QAction* a = Toolbar2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QString());
-        a->setObjectName(QStringLiteral("Toolbar2_1"));
-    }
-    // The two bars keep the places the frame gives them: their buttons fit those sizes.
-    for (QToolBar* bar : {Toolbar_INSTR, Toolbar2})
-        if (bar) FitToolbarButtons(*bar);
-    if (Toolbar2) {
-        const QList<QAction*> buttons = Toolbar2->actions();
-        for (int i = 0; i < buttons.size(); ++i)
-            connect(buttons[i], &QAction::triggered, this,
-                    [this, i] { Toolbar2_ButtonClick(i + 1); });
-    }
-    if (TextInstr) {
-        connect(TextInstr, &QLineEdit::returnPressed, this, [this] {
+    ConnectInstrumentSearch(
+        {ImageINSTR, Toolbar_INSTR, Label1, TextInstr, Toolbar2}, this,
+        [this](int index) { Toolbar_INSTR_ButtonClick(index); },
+        [this] {
             int key = Qt::Key_Return;
             TextInstr_KeyDown(key, 0);
         });
-    }
 }
 
 // ---- Instrument navigation ---------------------------------------------------------------------
@@ -106,22 +79,7 @@ void FormCSD::GoToInstrNumber() {
 }
 
 void FormCSD::Toolbar_INSTR_ButtonClick(int index) {
-    switch (index) {
-        case 1:
-            GoToFirstInstr();
-            break;
-        case 2:
-            GoToPreviousInstr();
-            break;
-        case 3:
-            GoToNextInstr();
-            break;
-        case 4:
-            GoToLastInstr();
-            break;
-        default:
-            break;
-    }
+    NavigateInstruments(*LEDIT1, index);
 }
 
 void FormCSD::Toolbar2_ButtonClick(int index) {
@@ -161,10 +119,7 @@ void FormCSD::menuPopupReference_Click() {
 // ---- Csound help -------------------------------------------------------------------------------
 
 void FormCSD::menuPopupOpcodeHelp_Click() {
-    if (Module1().CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoHelpFileForKeys, 48);
-        return;
-    }
+    if (!HelpFileSetForKeys()) return;
     ShowCsoundHelp(CommonDialog1, kHelpKeyword, Module1().HelpKeyword, this);
 }
 

@@ -3,20 +3,15 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAbstractItemView>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
-#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QUrl>
 
 #include "app/FormNew.h"
 #include "app/Module1.h"
@@ -24,6 +19,7 @@
 #include "app/SharedProcedures.h"
 #include "app/modRegistry.h"
 #include "csd_editor/DocumentSave.h"
+#include "csd_editor/FileDrops.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/OpcodeHint.h"
@@ -51,55 +47,6 @@ bool IsOtherKind(const QString& path) {
     const QString kind = DocumentKindOf(path);
     return kind == QLatin1String("ORC") || kind == QLatin1String("SCO");
 }
-
-// The first local file a drag carries; empty when it carries none.
-QString DroppedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return QString();
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
-    return QString();
-}
-
-// Opens a file dropped onto the window or one of its controls; a dropped file is never taken
-// in as text by the control under it.
-class DropFilter : public QObject {
-  public:
-    explicit DropFilter(FormCSD* form) : QObject(form), form_(form) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        (void)watched;
-        switch (event->type()) {
-            case QEvent::DragEnter:
-            case QEvent::DragMove: {
-                auto* drag = static_cast<QDragMoveEvent*>(event);
-                if (DroppedFile(drag->mimeData()).isEmpty()) return false;
-                drag->acceptProposedAction();
-                return true;
-            }
-            case QEvent::Drop: {
-                auto* drop = static_cast<QDropEvent*>(event);
-                const QString path = DroppedFile(drop->mimeData());
-                if (path.isEmpty()) return false;
-                drop->acceptProposedAction();
-                // Opened once the drop is over: the prompt and a hand-over must not run
-                // inside the drag and drop machinery.
-                QPointer<FormCSD> form(form_);
-                QMetaObject::invokeMethod(
-                    form_,
-                    [form, path] {
-                        if (form) form->OpenFileByName(path);
-                    },
-                    Qt::QueuedConnection);
-                return true;
-            }
-            default:
-                return false;
-        }
-    }
-
-  private:
-    FormCSD* form_;
-};
 
 }  // namespace
 
@@ -146,29 +93,23 @@ void FormCSD::ConnectFileCommands() {
                 [this](QTreeWidgetItem* node) { Tree2_NodeClick(node); });
 
     // Drops: the window, its panels and captions, and the panes.
-    auto* filter = new DropFilter(this);
-    auto watch = [filter](QWidget* w) {
-        if (!w) return;
-        w->setAcceptDrops(true);
-        w->installEventFilter(filter);
-    };
-    watch(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ClientArea, PicNumeri, LabelBookmarks, LabelOwnBook, LabelTags, TextOpcode,
-             TextParametri, TextInstr, Frame1, Label1, Toolbar1})
-        watch(w);
+    QList<QWidget*> targets{this,         ClientArea, PicNumeri,  LabelBookmarks,
+                            LabelOwnBook, LabelTags,  TextOpcode, TextParametri,
+                            TextInstr,    Frame1,     Label1,     Toolbar1};
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{List1, Tree, Tree2}) {
-        watch(view);
-        if (view) watch(view->viewport());
+        if (!view) continue;
+        targets.push_back(view);
+        targets.push_back(view->viewport());
     }
     for (LeditControl* pane : {LEDIT1, LEDIT2}) {
         if (!pane) continue;
-        watch(pane);
+        targets.push_back(pane);
         if (QsciScintilla* engine = pane->Engine()) {
-            watch(engine);
-            watch(engine->viewport());
+            targets.push_back(engine);
+            targets.push_back(engine->viewport());
         }
     }
+    AcceptFileDrops(this, targets, [this](const QString& path) { OpenFileByName(path); });
 }
 
 // ---- The save prompt, loading and hand-over ---------------------------------------------------
@@ -466,17 +407,13 @@ void FormCSD::Tree2_NodeClick(QTreeWidgetItem* node) {
 
 void FormCSD::SaveBookmarks() {
     SharedState& m = Module1();
-    if (IsUnnamed(m.CsdFilePath)) return;
-    const QString side = BookmarkFileName(m.CsdFilePath, QStringLiteral("bkm"));
-    // With no bookmark the old side file goes and none is written; the flag stays.
-    const bool any = Bookmarks.AnyUsed();
-    if (Bookmarks.Save(side) && any) m.CsdBookmarksChanged = false;
+    if (SaveSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
+        m.CsdBookmarksChanged = false;
 }
 
 void FormCSD::LoadBookmarks() {
     SharedState& m = Module1();
-    if (IsUnnamed(m.CsdFilePath)) return;
-    if (Bookmarks.Load(BookmarkFileName(m.CsdFilePath, QStringLiteral("bkm"))))
+    if (LoadSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
         m.CsdBookmarksChanged = false;
 }
 

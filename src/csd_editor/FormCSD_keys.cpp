@@ -6,6 +6,8 @@
 #include "app/Module1.h"
 #include "csd_editor/CsoundHelp.h"
 #include "csd_editor/DefinitionSearch.h"
+#include "csd_editor/EditorKeys.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -27,32 +29,22 @@ void FormCSD::PaneKeyDown(LeditControl* pane, int& keyCode, int shift) {
         if (keyCode == Qt::Key_F4) Unload(UnloadMode::User);
         return;
     }
-    const bool searchShift = shift == 2 || shift == 3 || shift == 5 || shift == 6 || shift == 7;
-    if (searchShift && (keyCode == Qt::Key_F || keyCode == Qt::Key_H || keyCode == Qt::Key_G)) {
-        const SearchDialog dialog = keyCode == Qt::Key_F   ? SearchDialog::Find
-                                    : keyCode == Qt::Key_H ? SearchDialog::Replace
-                                                           : SearchDialog::GoToLine;
+    if (const std::optional<SearchDialog> dialog = SearchKeyDialog(keyCode, shift)) {
         keyCode = 0;
         // Both panes show the one document: the dialog works on the main pane.
-        LaunchSearchDialog(dialog, pane, QStringLiteral("CSD"), this);
+        LaunchSearchDialog(*dialog, pane, QStringLiteral("CSD"), this);
         return;
     }
     switch (keyCode) {
         case Qt::Key_F1: {
             SharedState& m = Module1();
-            if (m.CsoundHelpFile.isEmpty()) {
-                MsgBox(kNoHelpFileForKeys, 48);
-                return;
-            }
+            if (!HelpFileSetForKeys()) return;
             m.HelpKeyword = HelpKeywordFor(NameAtCaret(*pane), false);
             ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
             return;
         }
         case Qt::Key_F2:
-            if (Module1().CsoundHelpFile.isEmpty()) {
-                MsgBox(kNoHelpFileForKeys, 48);
-                return;
-            }
+            if (!HelpFileSetForKeys()) return;
             ShowCsoundHelp(CommonDialog1, kHelpContents, QString(), this);
             return;
         case Qt::Key_F5:
@@ -89,21 +81,7 @@ void FormCSD::ShowEditorContextMenu(LeditControl* pane, int button, int x, int y
     if (button != 2) return;
     ContextMenuPane = pane;
     SharedState& m = Module1();
-    // A right click inside the selection keeps it; anywhere else it moves the caret there.
-    bool placeCaret = pane->SelLength() == 0;
-    if (!placeCaret) {
-        pane->GetSelection();
-        m.ClickX = TwipsToPx(x);
-        m.ClickY = TwipsToPx(y);
-        const int line = m.ClickY / pane->UnitsVertical() + pane->FirstVisibleLine();
-        int startX = 0, startY = 0, endX = 0, endY = 0;
-        pane->GetLocation(pane->StartLine, pane->StartPos, startX, startY);
-        pane->GetLocation(pane->EndLine, pane->EndPos, endX, endY);
-        placeCaret = line < pane->StartLine || line > pane->EndLine ||
-                     (line == pane->StartLine && m.ClickX < startX) ||
-                     (line == pane->EndLine && m.ClickX > endX);
-    }
-    if (placeCaret) pane->PlaceCaretAt(x, y);
+    PlaceCaretForMenu(*pane, x, y);
 
     m.HelpKeyword.clear();
     m.HelpCaptionWord = QStringLiteral("Opcode");

@@ -10,6 +10,7 @@
 #include "app/Module1.h"
 #include "csd_editor/CsdSections.h"
 #include "csd_editor/CsdSnippets.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -124,23 +125,12 @@ void FormCSD::Tree_NodeClick(QTreeWidgetItem* node) {
 
 // ---- Snippets -------------------------------------------------------------------------------
 
-namespace {
-
-// Replaces the selection of the pane (or inserts at its caret) by text in the document's own
-// line ends; the caret ends after it.
-void InsertAtCaret(LeditControl* pane, const QString& text) {
-    if (!pane->SelText().isEmpty()) pane->SetSelText(QString());
-    pane->InsertText(text);
-}
-
-}  // namespace
-
 void FormCSD::InsertCsdKeyword() {
     SharedState& m = Module1();
     QListWidgetItem* current = List1 ? List1->currentItem() : nullptr;
     const QString tag = current ? current->text() : QString();
     const bool absent = !LEDIT1->Contains(tag);
-    if (absent) InsertAtCaret(LEDIT1, tag + kCrLf);
+    if (absent) InsertAtCaret(*LEDIT1, tag + kCrLf);
 
     // The clicked item loses its selection mark, whether or not it was inserted.
     if (List1) {
@@ -158,12 +148,12 @@ void FormCSD::InsertCsdKeyword() {
 
 void FormCSD::InsertOrchestraHeader(int index) {
     if (index < 0 || index >= int(kOrchestraHeaderItems.size())) return;
-    InsertAtCaret(LEDIT1, OrchestraHeader(kOrchestraHeaderItems[index]));
+    InsertAtCaret(*LEDIT1, OrchestraHeader(kOrchestraHeaderItems[index]));
     LEDIT1->SetFocus();
 }
 
 void FormCSD::InsertCsdTemplate() {
-    InsertAtCaret(LEDIT1, CsdSkeleton());
+    InsertAtCaret(*LEDIT1, CsdSkeleton());
     LEDIT1->SetFocus();
 }
 

@@ -30,16 +30,6 @@ void FormCSD::menuFontSize_Click(int index) {
     Form_Resize();
 }
 
-namespace {
-void PlainFace(LeditControl* pane, const QString& face) {
-    pane->SetFontName(face);
-    pane->SetFontBold(false);
-    pane->SetFontUnderline(false);
-    pane->SetFontItalic(false);
-    pane->SetFontStrikethru(false);
-}
-}  // namespace
-
 void FormCSD::menuFilePreferenze_Click() {
     Module1().ActiveEditorKind = QStringLiteral("CSD");
     FormInstance<FormImpostazioni>::Get().Show(true, this);
@@ -53,7 +43,7 @@ void FormCSD::menuFormatoTipocarattere_Click() {
     FormInstance<FormFont>::Get().Show(true, this);
     unsetCursor();
     PicNumeri->SetFontFace(m.EditorFontName, PicNumeri->Font().pointSizeF());
-    PlainFace(LEDIT1, m.EditorFontName);
+    ApplyPlainFace(*LEDIT1, m.EditorFontName);
     Form_Resize();
     LEDIT1->SetFocus();
 }
@@ -61,35 +51,27 @@ void FormCSD::menuFormatoTipocarattere_Click() {
 void FormCSD::menuLista_Click() {
     SharedState& m = Module1();
     m.EditorFontName = m.DefaultFontNameSetting;
-    PlainFace(LEDIT1, m.EditorFontName);
+    ApplyPlainFace(*LEDIT1, m.EditorFontName);
     PicNumeri->SetFontFace(m.EditorFontName, PicNumeri->Font().pointSizeF());
     Form_Resize();
     LEDIT1->SetFocus();
 }
 
 void FormCSD::buttonCarattereMeno_Click() {
-    SharedState& m = Module1();
-    const int size = m.EditorFontSize - 1;
-    if (size < 6) {
-        m.EditorFontSize = 6;
-        return;
-    }
-    m.EditorFontSize = static_cast<int16_t>(size);
-    CheckFontSize(menuFontSize, size - 6);
-    LEDIT1->SetFontSize(size);
-    Form_Resize();
+    StepFontSize(-1);
 }
 
 void FormCSD::buttonCaratterePiu_Click() {
+    StepFontSize(+1);
+}
+
+void FormCSD::StepFontSize(int step) {
     SharedState& m = Module1();
-    const int size = m.EditorFontSize + 1;
-    if (size > 20) {
-        m.EditorFontSize = 20;
-        return;
-    }
-    m.EditorFontSize = static_cast<int16_t>(size);
-    CheckFontSize(menuFontSize, size - 6);
-    LEDIT1->SetFontSize(size);
+    bool apply = false;
+    m.EditorFontSize = static_cast<int16_t>(zs::StepFontSize(m.EditorFontSize, step, apply));
+    if (!apply) return;
+    CheckFontSize(menuFontSize, m.EditorFontSize - 6);
+    LEDIT1->SetFontSize(m.EditorFontSize);
     Form_Resize();
 }
 

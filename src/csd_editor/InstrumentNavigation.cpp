@@ -150,4 +150,23 @@ bool GoToInstrNumber(LeditControl& pane, QString& numberText) {
     return true;
 }
 
+void NavigateInstruments(LeditControl& pane, int button) {
+    switch (button) {
+        case 1:
+            GoToFirstInstr(pane);
+            break;
+        case 2:
+            GoToPreviousInstr(pane);
+            break;
+        case 3:
+            GoToNextInstr(pane);
+            break;
+        case 4:
+            GoToLastInstr(pane);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace zs

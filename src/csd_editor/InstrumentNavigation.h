@@ -21,6 +21,10 @@ void GoToLastInstr(LeditControl& pane);
 // is); otherwise `numberText` is trimmed of blanks and the result is true.
 bool GoToInstrNumber(LeditControl& pane, QString& numberText);
 
+// The navigation buttons of the instrument search by position: 1 first, 2 previous, 3 next,
+// 4 last; any other does nothing.
+void NavigateInstruments(LeditControl& pane, int button);
+
 // Whether `word` stands in `line` as a whole word: not preceded or followed by a letter,
 // digit or underscore.
 bool LineHasWholeWord(const QString& line, const QString& word);

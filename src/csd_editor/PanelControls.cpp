@@ -1,12 +1,15 @@
 // Panel controls of the editor windows.
 #include "csd_editor/PanelControls.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "csd_editor/EditorPlacement.h"
+#include "csd_editor/ToolbarIcons.h"
 
 namespace zs {
 
@@ -62,12 +65,35 @@ InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& go
     c.go = new QToolBar(frame);
     c.go->setObjectName(goToolbarName);
     c.go->setMovable(false);
+    const QStyle::StandardPixmap images[] = {
+        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
+        QStyle::SP_MediaSkipForward};
+    for (int i = 0; i < 4; ++i)
+        c.navigation->addAction(frame->style()->standardIcon(images[i]), QString())
+            ->setObjectName(QStringLiteral("Toolbar_INSTR_%1").arg(i + 1));
+    c.go->addAction(frame->style()->standardIcon(QStyle::SP_ArrowRight), QString())
+        ->setObjectName(goToolbarName + QStringLiteral("_1"));
     // The instrument search keeps its own places inside the frame.
     PlaceControl(c.navigation, {45, 285, 2055, 495});
     PlaceControl(c.label, {135, 870, 555, 255});
     PlaceControl(c.number, {720, 840, 855, 285});
     PlaceControl(c.go, {1635, 810, 435, 360});
+    // The two bars keep the places the frame gives them: their buttons fit those sizes.
+    FitToolbarButtons(*c.navigation);
+    FitToolbarButtons(*c.go);
     return c;
+}
+
+void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
+                             const std::function<void(int)>& navigation,
+                             const std::function<void()>& goToNumber) {
+    const QList<QAction*> buttons = controls.navigation->actions();
+    for (int i = 0; i < buttons.size(); ++i)
+        QObject::connect(buttons[i], &QAction::triggered, context,
+                         [navigation, i] { navigation(i + 1); });
+    for (QAction* go : controls.go->actions())
+        QObject::connect(go, &QAction::triggered, context, goToNumber);
+    QObject::connect(controls.number, &QLineEdit::returnPressed, context, goToNumber);
 }
 
 }  // namespace zs

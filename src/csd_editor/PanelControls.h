@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
+class QObject;
 class QLineEdit;
 class QToolBar;
 class QTreeWidget;
@@ -29,8 +31,9 @@ void ShowControls(std::initializer_list<QWidget*> controls, bool shown);
 void TogglePanel(bool& flag, std::initializer_list<QWidget*> controls);
 
 // The instrument search inside its frame: the banner ImageINSTR "Instrument Search", the
-// navigation toolbar Toolbar_INSTR, the label Label1 "Go to:", the number box TextInstr and the
-// toolbar of the go button (named as the window names it), each at its place in the frame.
+// navigation toolbar Toolbar_INSTR with its four buttons (first, previous, next, last), the
+// label Label1 "Go to:", the number box TextInstr and the toolbar of the go button (named as
+// the window names it), each at its place in the frame.
 struct InstrumentSearchControls {
     QLabel* image = nullptr;
     QToolBar* navigation = nullptr;
@@ -39,5 +42,11 @@ struct InstrumentSearchControls {
     QToolBar* go = nullptr;
 };
 InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& goToolbarName);
+
+// Reports a navigation button by its position (1 to 4), and the go button or Enter in the
+// number box as a request to go to the number.
+void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
+                             const std::function<void(int)>& navigation,
+                             const std::function<void()>& goToNumber);
 
 }  // namespace zs

@@ -59,8 +59,11 @@ FormORCSCO::FormORCSCO() {
     Timer1->setInterval(100);
     resize(800, 600);
 
+    OrcBookmarks.SetEdit(LEDIT1);
+    ScoBookmarks.SetEdit(LEDIT2);
     ConnectWindowCommands();
     ConnectFileCommands();
+    ConnectEditingCommands();
     ConnectLayoutCommands();
     ConnectToolCommands();
 }
@@ -162,6 +165,8 @@ void FormORCSCO::Form_Load() {
             node->setForeground(0, blue);
         }
     }
+    OrcBookmarks.SetTree(Tree1);
+    ScoBookmarks.SetTree(Tree2);
 
     ApplyWindowPlacement(*this, m.WindowPlacement);
     Form_Resize();
@@ -256,7 +261,7 @@ void FormORCSCO::Form_Unload(bool& cancel) {
             scoreDeclined = side.edit == LEDIT2;
             continue;
         }
-        if (side.bookmarksChanged) (this->*side.saveBookmarks)();
+        if (side.bookmarksChanged) SaveBookmarksOf(side);
     }
     if (!scoreDeclined && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
     // A hand-over leaves the program's files open for the unified-file editor.

@@ -6,7 +6,10 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
+#include "csd_editor/Bookmarks.h"
+#include "csd_editor/PanelControls.h"
 #include "csd_editor/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
@@ -22,6 +25,7 @@ class QMenuBar;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zs {
 
@@ -102,15 +106,58 @@ class FormORCSCO : public Form {
     void OpenProjectFile(const QString& path);
     void ResetOrcFileAttributes();
     void ResetScoFileAttributes();
-    // Recent files: pushes a path and refreshes the four menu captions.
+    // Recent files: pushes a path and refreshes the four menu captions; reopens an item.
     void UpdateRecentFiles(const QString& path);
-    // Bookmark side files of the two texts.
+    void menuLastFile_Click(int index);
+    // Opens a dropped file after the save prompt: a text of the project here, any other file
+    // in the unified-file editor.
+    void OpenFileByName(const QString& path);
+
+    // ---- Bookmarks (FormORCSCO_bookmarks.cpp) ----
+    // The commands act on the editor that has the focus (nothing when neither has it).
+    void menuPopupBookmark_Click();
+    void menuPopupRemoveBookmark_Click();
+    void menuPopupRemoveAllBookmarks_Click();
+    void Tree1_NodeClick(QTreeWidgetItem* node);
+    void Tree2_NodeClick(QTreeWidgetItem* node);
+    // The side files (.bko, .bks) of the two texts.
     void SaveOrcBookmarks();
     void SaveScoBookmarks();
     void LoadOrcBookmarks();
     void LoadScoBookmarks();
     void ClearOrcBookmarks();
     void ClearScoBookmarks();
+    BookmarkList OrcBookmarks;
+    BookmarkList ScoBookmarks;
+
+    // ---- Editing aids: right click, edit commands, keys, definition and reference search,
+    //      instruments, header snippets (FormORCSCO_editing.cpp) ----
+    void LEDIT1_MouseDown(int button, int shift, int x, int y);
+    void LEDIT2_MouseDown(int button, int shift, int x, int y);
+    // Edit commands on the editor that has the focus.
+    void menuModificaUndo_Click();
+    void menuModificaRedo_Click();
+    void menuModificaTaglia_Click();
+    void menuModificaCopia_Click();
+    void menuModificaIncolla_Click();
+    void menuModificaSelezionaTutto_Click();
+    void menuPopupOpcodeHelp_Click();
+    // Keys of the editors (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed).
+    void LEDIT1_KeyDown(int& keyCode, int shift);
+    void LEDIT2_KeyDown(int& keyCode, int shift);
+    void menuPopupDefinition_Click();
+    void menuPopupReference_Click();
+    // Instrument navigation in the orchestra.
+    void GoToFirstInstr();
+    void GoToPreviousInstr();
+    void GoToNextInstr();
+    void GoToLastInstr();
+    void GoToInstrNumber();
+    void Toolbar_INSTR_ButtonClick(int index);
+    void Toolbar_INSTR_2_ButtonClick(int index);
+    void TextInstr_KeyDown(int& keyCode, int shift);
+    // The orchestra header of the Header menu's item (0 to 8) at the orchestra's caret.
+    void InsertOrchestraHeader(int index);
 
     // ---- Layouts, splitters, gutters, panels, window halves (FormORCSCO_layout.cpp) ----
     void Form_Resize() override;
@@ -154,6 +201,11 @@ class FormORCSCO : public Form {
 
     // ---- Fonts (FormORCSCO_fonts.cpp) ----
     void menuFontSize_Click(int index);
+    void menuFormatoTipocarattere_Click();
+    void menuLista_Click();
+    // The size steps of the main toolbar.
+    void buttonCarattereMeno_Click();
+    void buttonCaratterePiu_Click();
 
     // ---- Toolbars and the commands that open other windows (FormORCSCO_tools.cpp) ----
     void BuildToolbars();
@@ -215,9 +267,9 @@ class FormORCSCO : public Form {
         QString openFilter;
         QString saveFilter;
         bool& bookmarksChanged;
-        void (FormORCSCO::*saveBookmarks)();
-        void (FormORCSCO::*loadBookmarks)();
-        void (FormORCSCO::*clearBookmarks)();
+        BookmarkList& bookmarks;
+        QString sideExtension;  // "bko" or "bks"
+        QString freeLineText;   // line text of a free slot in the side file
         bool (FormORCSCO::*save)();
         bool (FormORCSCO::*saveAs)();
     };
@@ -227,7 +279,7 @@ class FormORCSCO : public Form {
     // The prompt before a text is replaced: Go on (saved, unchanged or declined) or Stop
     // (Cancel, or a save that did not complete); going on saves changed bookmarks.
     enum class SavePrompt { Go, Stop };
-    SavePrompt AskToSaveProject(const QString& title);
+    SavePrompt AskToSaveProject(const QString& firstLine, const QString& title);
     SavePrompt AskToSaveText(const TextSide& side, const QString& title);
     void NewText(const TextSide& side);
     void OpenText(const TextSide& side);
@@ -239,6 +291,18 @@ class FormORCSCO : public Form {
     // Writes a text; a failure is reported and keeps it marked modified.
     bool WriteText(const TextSide& side, const QString& path, const QString& title);
     void ShowLabel(const TextSide& side);
+    void SaveBookmarksOf(const TextSide& side);
+    void LoadBookmarksOf(const TextSide& side);
+    // The text of the editor that has the focus (the orchestra tested first); none when
+    // neither has it.
+    std::optional<TextSide> FocusedText();
+    // The right click of either editor: the caret, the help word and the context menu.
+    void ShowEditorMenu(LeditControl* editor, int button, int x, int y);
+    void EditorKeyDown(LeditControl* editor, int& keyCode, int shift);
+    void ConnectEditingCommands();
+    void ApplyEditorFontSize();
+    void ApplyEditorFace(const QString& face);
+    InstrumentSearchControls InstrumentSearch;
     // Turns the window into a new, unnamed project.
     void MakeEmptyProject();
     // Hands a document (empty: a new unified file) to the unified-file editor and unloads.

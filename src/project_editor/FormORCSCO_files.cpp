@@ -2,13 +2,16 @@
 // text, opening a project from one path, the hand-over to the unified-file editor, attributes,
 // file properties, recent files and the bookmark side files.
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "app/FormNew.h"
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "csd_editor/DocumentSave.h"
+#include "csd_editor/FileDrops.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/OpcodeHint.h"
@@ -26,6 +29,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kProjectFilter = QStringLiteral(
     "CSound Files (*.csd;*.orc)|*.csd;*.orc|Orc/Sco Files (*.orc & *.sco)|*.orc|"
     "Csd Files (*.csd)|*.csd|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+const QString kProjectChanged = QStringLiteral("Project has changed!");
 const QString kProjectSaveFilter = QStringLiteral("Csound files (orc & sco)|*.orc");
 
 // The score of a project named by its orchestra: the orchestra's extension replaced by
@@ -66,6 +70,19 @@ void FormORCSCO::ConnectFileCommands() {
     for (const auto& c : saves)
         if (QAction* a = Action(QLatin1String(c.name)))
             connect(a, &QAction::triggered, this, [this, c] { (this->*c.command)(); });
+    for (int i = 0; i < int(menuLastFile.size()); ++i)
+        connect(menuLastFile[i], &QAction::triggered, this, [this, i] { menuLastFile_Click(i); });
+
+    // Files dropped on the window's own background, its gutters, hint bar, labels and
+    // toolbars; the editors, lists and panels take none.
+    AcceptFileDrops(
+        this,
+        QList<QWidget*>{ClientArea, PicNumeri1, PicNumeri2, TextOpcode, TextParametri,
+                        LabelOrchestra, LabelScore, Toolbar1, Toolbar2, Toolbar3},
+        [this](const QString& path) { OpenFileByName(path); },
+        [this](QWidget* target, const QPoint& at) {
+            return target == ClientArea && ClientArea->childAt(at) != nullptr;
+        });
 }
 
 FormORCSCO::TextSide FormORCSCO::Orchestra() {
@@ -80,9 +97,9 @@ FormORCSCO::TextSide FormORCSCO::Orchestra() {
             QStringLiteral(
                 "Csound Orchestra (*.orc)|*.orc|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
             m.OrcBookmarksChanged,
-            &FormORCSCO::SaveOrcBookmarks,
-            &FormORCSCO::LoadOrcBookmarks,
-            &FormORCSCO::ClearOrcBookmarks,
+            OrcBookmarks,
+            QStringLiteral("bko"),
+            kNoBookmark,
             &FormORCSCO::menuFileSalvaOrchestra_Click,
             &FormORCSCO::menuFileSalvaOrchestraNome_Click};
 }
@@ -99,21 +116,21 @@ FormORCSCO::TextSide FormORCSCO::Score() {
         QStringLiteral("Csound Score (*.sco)|*.sco|All Files (*.*)|*.*"),
         QStringLiteral("Csound Score (*.sco)|*.sco|Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
         m.ScoBookmarksChanged,
-        &FormORCSCO::SaveScoBookmarks,
-        &FormORCSCO::LoadScoBookmarks,
-        &FormORCSCO::ClearScoBookmarks,
+        ScoBookmarks,
+        QStringLiteral("bks"),
+        QStringLiteral("---"),
         &FormORCSCO::menuFileSalvaScore_Click,
         &FormORCSCO::menuFileSalvaScoreNome_Click};
 }
 
 // ---- Prompts, loading, writing ----------------------------------------------------------------
 
-FormORCSCO::SavePrompt FormORCSCO::AskToSaveProject(const QString& title) {
+FormORCSCO::SavePrompt FormORCSCO::AskToSaveProject(const QString& firstLine,
+                                                    const QString& title) {
     SharedState& m = Module1();
     if (LEDIT1->IsModified(2) || LEDIT2->IsModified(2)) {
-        const int answer = MsgBox(QStringLiteral("Project has changed!") + kCrLf +
-                                      QStringLiteral("Do you want to save it?"),
-                                  51, title);
+        const int answer =
+            MsgBox(firstLine + kCrLf + QStringLiteral("Do you want to save it?"), 51, title);
         // Yes whose save does not complete keeps the texts, as Cancel does.
         if (answer == vbCancel || (answer == vbYes && !menuFileSalvaProgetto_Click())) {
             LEDIT1->SetFocus();
@@ -134,7 +151,7 @@ FormORCSCO::SavePrompt FormORCSCO::AskToSaveText(const TextSide& side, const QSt
             return SavePrompt::Stop;
         }
     }
-    if (side.bookmarksChanged) (this->*side.saveBookmarks)();
+    if (side.bookmarksChanged) SaveBookmarksOf(side);
     return SavePrompt::Go;
 }
 
@@ -161,8 +178,13 @@ bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {
 
 bool FormORCSCO::WriteText(const TextSide& side, const QString& path, const QString& title) {
     if (!SavePaneText(*side.edit, path, title)) return false;
+    // Bookmarks that edits moved are a change of the side file too; a new name gets its own
+    // side file whenever a bookmark is set.
+    const bool newName = path != side.path;
     side.path = path;
-    if (side.bookmarksChanged) (this->*side.saveBookmarks)();
+    if (side.bookmarksChanged || side.bookmarks.MovedByEdits() ||
+        (newName && side.bookmarks.AnyUsed()))
+        SaveBookmarksOf(side);
     side.edit->ClearModify(2);
     ShowLabel(side);
     return true;
@@ -203,7 +225,8 @@ void FormORCSCO::HandOverToCsd(const QString& path) {
 
 void FormORCSCO::menuFileNuovoProgetto_Click() {
     SharedState& m = Module1();
-    if (AskToSaveProject(QStringLiteral("New Project")) == SavePrompt::Stop) return;
+    if (AskToSaveProject(kProjectChanged, QStringLiteral("New Project")) == SavePrompt::Stop)
+        return;
     m.NewDocumentKind.clear();
     FormInstance<FormNew>::Get().Show(true, this);
     if (m.NewDocumentKind == QLatin1String("NEWCSD")) {
@@ -216,7 +239,8 @@ void FormORCSCO::menuFileNuovoProgetto_Click() {
 }
 
 void FormORCSCO::menuFileApriProgetto_Click() {
-    if (AskToSaveProject(QStringLiteral("Open Project")) == SavePrompt::Stop) return;
+    if (AskToSaveProject(kProjectChanged, QStringLiteral("Open Project")) == SavePrompt::Stop)
+        return;
     const QString path = AskFileName(CommonDialog1, this, FileDialogKind::Open,
                                      QStringLiteral("Open Project"), kProjectFilter);
     if (path.isEmpty()) return;
@@ -276,7 +300,7 @@ bool FormORCSCO::menuFileSalvaProgettoNome_Click() {
 
 void FormORCSCO::NewText(const TextSide& side) {
     if (AskToSaveText(side, QStringLiteral("New ") + side.name) == SavePrompt::Stop) return;
-    (this->*side.clearBookmarks)();
+    side.bookmarks.Clear();
     side.path = kUntitled;
     side.edit->Clear();
     side.edit->SetFocus();
@@ -297,8 +321,8 @@ void FormORCSCO::OpenText(const TextSide& side) {
     if (!CheckReadable(path)) return;
     const bool loaded = LoadText(side, path);
     if (Module1().EditorFontSize > 0) side.edit->SetFontSize(Module1().EditorFontSize);
-    (this->*side.clearBookmarks)();
-    if (loaded) (this->*side.loadBookmarks)();
+    side.bookmarks.Clear();
+    if (loaded) LoadBookmarksOf(side);
     DrawLineNumbers1();
     DrawLineNumbers2();
     if (loaded) UpdateRecentFiles(side.path);
@@ -363,14 +387,14 @@ void FormORCSCO::OpenProjectFile(const QString& requested) {
 
     LEDIT1->Clear();
     LEDIT2->Clear();
-    if (LoadText(main, path)) (this->*main.loadBookmarks)();
+    if (LoadText(main, path)) LoadBookmarksOf(main);
     const QString found =
         FindPartnerFile(path, orchestra ? QStringLiteral("sco") : QStringLiteral("orc"));
     if (found.isEmpty()) {
         // No partner: its path stays empty and its label as it was.
         partner.path.clear();
     } else if (LoadText(partner, found)) {
-        (this->*partner.loadBookmarks)();
+        LoadBookmarksOf(partner);
     } else {
         // A partner that cannot be read counts as missing.
         partner.path.clear();
@@ -412,14 +436,55 @@ void FormORCSCO::UpdateRecentFiles(const QString& path) {
     if (PushRecentFile(path)) ShowRecentFileCaptions(menuLastFile);
 }
 
-// ---- Bookmark side files ----------------------------------------------------------------------
+void FormORCSCO::menuLastFile_Click(int index) {
+    if (index < 0 || index >= kRecentFileCount) return;
+    if (menuLastFile[index]->text() == QLatin1String("...")) return;
+    // The menu shows captions: the path comes from the store again.
+    const QString path = ReadRecentFiles()[index];
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("File not found!"), 48, QStringLiteral("File Error"));
+        return;
+    }
+    const QString kind = DocumentKindOf(path);
+    if (kind == QLatin1String("CSD")) {
+        // Both texts are asked about before the work goes to the unified-file editor.
+        for (const TextSide& side : {Orchestra(), Score()}) {
+            if (AskToSaveText(side, QStringLiteral("Save ") + side.name) == SavePrompt::Stop) {
+                LEDIT1->SetFocus();
+                return;
+            }
+        }
+        HandOverToCsd(path);
+        return;
+    }
+    if (kind != QLatin1String("ORC") && kind != QLatin1String("SCO")) return;
+    // A recent text replaces only its own side of the project.
+    const TextSide side = kind == QLatin1String("ORC") ? Orchestra() : Score();
+    if (AskToSaveText(side, QStringLiteral("Save ") + side.name) == SavePrompt::Stop) return;
+    if (!CheckReadable(path)) return;
+    LoadText(side, path);
+    side.bookmarks.Clear();
+    LoadBookmarksOf(side);
+    side.edit->SetFocus();
+    side.edit->ClearModify(2);
+}
 
-// The bookmarks of the two texts come with the editing aids; until then nothing is kept.
-void FormORCSCO::SaveOrcBookmarks() {}
-void FormORCSCO::SaveScoBookmarks() {}
-void FormORCSCO::LoadOrcBookmarks() {}
-void FormORCSCO::LoadScoBookmarks() {}
-void FormORCSCO::ClearOrcBookmarks() {}
-void FormORCSCO::ClearScoBookmarks() {}
+void FormORCSCO::OpenFileByName(const QString& path) {
+    SharedState& m = Module1();
+    if (AskToSaveProject(QStringLiteral("File has changed!"), QStringLiteral("Save File")) ==
+        SavePrompt::Stop)
+        return;
+    m.OpenRequestPath = path;
+    const QString kind = DocumentKindOf(path);
+    if (kind != QLatin1String("ORC") && kind != QLatin1String("SCO")) {
+        HandOverToCsd(m.OpenRequestPath);
+        return;
+    }
+    OpenProjectFile(m.OpenRequestPath);
+    ClearOrcBookmarks();
+    ClearScoBookmarks();
+    LoadOrcBookmarks();
+    LoadScoBookmarks();
+}
 
 }  // namespace zs

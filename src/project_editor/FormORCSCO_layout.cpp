@@ -85,13 +85,12 @@ void FormORCSCO::BuildPanels() {
     PictureInstrument->setObjectName(QStringLiteral("PictureInstrument"));
     PictureInstrument->setFrameShape(QFrame::Box);
     PictureInstrument->setAutoFillBackground(true);
-    const InstrumentSearchControls search =
-        BuildInstrumentSearch(PictureInstrument, QStringLiteral("Toolbar_INSTR_2"));
-    ImageINSTR = search.image;
-    Toolbar_INSTR = search.navigation;
-    Label1 = search.label;
-    TextInstr = search.number;
-    Toolbar_INSTR_2 = search.go;
+    InstrumentSearch = BuildInstrumentSearch(PictureInstrument, QStringLiteral("Toolbar_INSTR_2"));
+    ImageINSTR = InstrumentSearch.image;
+    Toolbar_INSTR = InstrumentSearch.navigation;
+    Label1 = InstrumentSearch.label;
+    TextInstr = InstrumentSearch.number;
+    Toolbar_INSTR_2 = InstrumentSearch.go;
     PlaceControl(PictureInstrument, {0, 0, 2175, 1335});
     PlaceControl(ImageINSTR, {0, 0, 2175, 265});
     MakePanelDragHandle(ImageINSTR, PictureInstrument);

@@ -202,6 +202,8 @@ void FormORCSCO::Toolbar1_ButtonClick(const QString& key) {
                        [this] { CommonDialog1.InitDir = Module1().DefaultDirectory; }},
                       {"buttonUndo", item("menuModificaUndo")},
                       {"buttonRedo", item("menuModificaRedo")},
+                      {"buttonCarattereMeno", [this] { buttonCarattereMeno_Click(); }},
+                      {"buttonCaratterePiu", [this] { buttonCaratterePiu_Click(); }},
                       {"buttonOrizzontale", [this] { menuVisualizzaOrizzontale_Click(); }},
                       {"buttonVerticale", [this] { menuVisualizzaVerticale_Click(); }},
                       {"buttonOrchestra", [this] { menuVisualizzaOrchestra_Click(); }},

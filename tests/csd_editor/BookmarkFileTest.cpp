@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "csd_editor/Bookmarks.h"
+#include "platform/LeditControl.h"
 
 using namespace zs;
 
@@ -81,4 +82,33 @@ TEST(BookmarkFile, WrittenOnlyWithABookmarkAndThroughATemporaryFile) {
     EXPECT_FALSE(WriteBookmarkFile(dir.file("plain/song.bkm"), entries));
     QDir().mkpath(dir.file("folder.bkm"));
     EXPECT_FALSE(WriteBookmarkFile(dir.file("folder.bkm"), entries));
+}
+
+TEST(BookmarkFile, SideFilesBelongToNamedDocumentsOnly) {
+    test::TempDir dir;
+    LeditControl pane;
+    pane.SetText("one\ntwo\nthree\n");
+    BookmarkList list(&pane);
+    ASSERT_EQ(list.ToggleLine(2), BookmarkList::Toggle::Inserted);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const char* unnamed : {"", "[Untitled]"}) {
+        EXPECT_FALSE(SaveSideFile(list, unnamed, "bks", "---")) << unnamed;
+        EXPECT_FALSE(LoadSideFile(list, unnamed, "bks")) << unnamed;
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    QDir::setCurrent(cwd);
+
+    // A score's free slots carry "---"; the list comes back from the file.
+    EXPECT_TRUE(SaveSideFile(list, dir.file("tune.sco"), "bks", "---"));
+    const QByteArray bytes = test::ReadFile(dir.file("tune.bks"));
+    ASSERT_EQ(bytes.size(), 600);
+    EXPECT_EQ(bytes.mid(40, 20), QByteArray("---").leftJustified(20));
+    list.Clear();
+    EXPECT_TRUE(LoadSideFile(list, dir.file("tune.sco"), "bks"));
+    EXPECT_EQ(list.LineOf(1), 2);
+    // Nothing bookmarked: the file goes, and no written side file is reported.
+    list.Clear();
+    EXPECT_FALSE(SaveSideFile(list, dir.file("tune.sco"), "bks", "---"));
+    EXPECT_FALSE(QFile::exists(dir.file("tune.bks")));
 }

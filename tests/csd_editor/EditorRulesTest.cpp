@@ -9,10 +9,14 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
+#include "csd_editor/CsoundHelp.h"
+#include "csd_editor/EditorKeys.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/OpcodeHint.h"
 #include "csd_editor/RecentFileCaption.h"
 #include "csd_editor/SyntaxColouring.h"
+#include "csd_editor/WindowMenus.h"
 
 using namespace zs;
 
@@ -200,4 +204,60 @@ TEST(RecentFiles, CaptionOfAnEntry) {
     for (const Case& c : cases)
         EXPECT_EQ(RecentFileCaption(c.entry), c.caption) << c.entry.toStdString();
     EXPECT_EQ(RecentFileCaption(longName).size(), 40);
+}
+
+TEST(CsoundHelp, ScoreWordsAndFixedTopicsStandForManualPages) {
+    ResetModule1();
+    Module1().ScoreKeywords = {"", "f", "i", "e"};
+    EXPECT_EQ(ScoreHelpKeywordFor("i"), "i (score statement)");
+    for (const char* other : {"", "I", "i1", "oscil"}) EXPECT_EQ(ScoreHelpKeywordFor(other), "");
+    const std::pair<const char*, const char*> pages[] = {
+        {"i (score statement)", "i"},
+        {"Gen Routines", "ScoreGenRef"},
+        {"csound, command line flags", "CommandFlags"},
+        {"csoundav", ""},
+        {"oscil", ""},
+    };
+    for (const auto& [topic, page] : pages) EXPECT_EQ(ManualPageForTopic(topic), page) << topic;
+    ResetModule1();
+}
+
+TEST(EditorSteps, FontSizeStepsStopAtTheBoundSteppedTowards) {
+    struct Case {
+        int size, step, after;
+        bool apply;
+    };
+    for (const Case& c : {Case{10, +1, 11, true}, Case{19, +1, 20, true}, Case{20, +1, 20, false},
+                          Case{7, -1, 6, true}, Case{6, -1, 6, false}, Case{30, -1, 29, true},
+                          Case{30, +1, 20, false}, Case{2, +1, 3, true}, Case{2, -1, 6, false}}) {
+        bool apply = !c.apply;
+        EXPECT_EQ(StepFontSize(c.size, c.step, apply), c.after) << c.size << c.step;
+        EXPECT_EQ(apply, c.apply) << c.size << c.step;
+    }
+}
+
+TEST(EditorKeys, SearchAndPanelKeysNeedTheirModifiers) {
+    using D = SearchDialog;
+    const struct {
+        int key, shift;
+        std::optional<SearchDialog> dialog;
+    } search[] = {
+        {Qt::Key_F, 2, D::Find},      {Qt::Key_H, 3, D::Replace},   {Qt::Key_G, 5, D::GoToLine},
+        {Qt::Key_F, 6, D::Find},      {Qt::Key_F, 7, D::Find},      {Qt::Key_F, 0, std::nullopt},
+        {Qt::Key_F, 1, std::nullopt}, {Qt::Key_F, 4, std::nullopt}, {Qt::Key_X, 2, std::nullopt}};
+    for (const auto& c : search) EXPECT_EQ(SearchKeyDialog(c.key, c.shift), c.dialog) << c.shift;
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers shift;
+        int digit;
+    } panels[] = {{Qt::Key_1, Qt::ControlModifier, 1},
+                  {Qt::Key_7, Qt::ControlModifier, 7},
+                  {Qt::Key_0, Qt::ControlModifier, 0},
+                  {Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, 0},
+                  {Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, 0},
+                  {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, 0},
+                  {Qt::Key_1, Qt::NoModifier, 0}};
+    for (const auto& c : panels)
+        EXPECT_EQ(PanelShortcutDigit(c.key, c.shift), c.digit) << c.key << int(c.shift);
 }

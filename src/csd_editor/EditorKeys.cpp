@@ -1,0 +1,32 @@
+// Search keys and help-file check of the editor panes.
+#include "csd_editor/EditorKeys.h"
+
+#include "app/Module1.h"
+#include "csd_editor/CsoundHelp.h"
+#include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+
+namespace zs {
+
+std::optional<SearchDialog> SearchKeyDialog(int keyCode, int shift) {
+    const bool searchShift = shift == 2 || shift == 3 || shift == 5 || shift == 6 || shift == 7;
+    if (!searchShift) return std::nullopt;
+    switch (keyCode) {
+        case Qt::Key_F:
+            return SearchDialog::Find;
+        case Qt::Key_H:
+            return SearchDialog::Replace;
+        case Qt::Key_G:
+            return SearchDialog::GoToLine;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool HelpFileSetForKeys() {
+    if (!Module1().CsoundHelpFile.isEmpty()) return true;
+    MsgBox(kNoHelpFileForKeys, 48);
+    return false;
+}
+
+}  // namespace zs
