@@ -8,6 +8,7 @@
 #include "csd_editor/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
@@ -204,6 +205,14 @@ bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString
     if (IsUnnamed(documentPath)) return false;
     const bool any = list.AnyUsed();
     return list.Save(BookmarkFileName(documentPath, extension), freeLineText) && any;
+}
+
+bool ToggleBookmarkAtCaret(BookmarkList& list, LeditControl& pane) {
+    pane.GetSelection();
+    if (list.ToggleLine(pane.StartLine) != BookmarkList::Toggle::Full) return true;
+    MsgBox(QStringLiteral("You can insert max 15 Bookmarks!"), 64,
+           QStringLiteral("Bookmark informations"));
+    return false;
 }
 
 bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString& extension) {

@@ -67,6 +67,11 @@ bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString
 // Reads the side file of a named document into the list; false when there is none.
 bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString& extension);
 
+// Insert Bookmark on the caret's line of the list's pane (a toggle: a marked line loses its
+// bookmark). With all fifteen slots in use "You can insert max 15 Bookmarks!" is shown and
+// nothing changes. True when a slot changed.
+bool ToggleBookmarkAtCaret(BookmarkList& list, LeditControl& pane);
+
 // The bookmarks of one pane. The slots' list texts are the record of which slots are in use;
 // a list control, when given, shows them as its first fifteen top-level nodes.
 class BookmarkList {

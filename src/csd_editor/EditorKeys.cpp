@@ -29,4 +29,18 @@ bool HelpFileSetForKeys() {
     return false;
 }
 
+bool HandleCommonPaneKey(LeditControl& pane, int& keyCode, int shift, CommonDialog& dialog,
+                         QWidget* owner) {
+    if (keyCode == Qt::Key_F2) {
+        if (HelpFileSetForKeys()) ShowCsoundHelp(dialog, kHelpContents, QString(), owner);
+        return true;
+    }
+    if (keyCode == Qt::Key_Z && shift == 6) {
+        keyCode = 0;
+        pane.Redo();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace zs

@@ -371,17 +371,7 @@ void FormCSD::menuLastFile_Click(int index) {
 // ---- Bookmarks ----------------------------------------------------------------------------------
 
 void FormCSD::menuPopupBookmark_Click() {
-    LEDIT1->GetSelection();
-    switch (Bookmarks.ToggleLine(LEDIT1->StartLine)) {
-        case BookmarkList::Toggle::Full:
-            MsgBox(QStringLiteral("You can insert max 15 Bookmarks!"), 64,
-                   QStringLiteral("Bookmark informations"));
-            return;
-        case BookmarkList::Toggle::Inserted:
-        case BookmarkList::Toggle::Removed:
-            Module1().CsdBookmarksChanged = true;
-            return;
-    }
+    if (ToggleBookmarkAtCaret(Bookmarks, *LEDIT1)) Module1().CsdBookmarksChanged = true;
 }
 
 void FormCSD::menuPopupRemoveBookmark_Click() {

@@ -43,10 +43,6 @@ void FormCSD::PaneKeyDown(LeditControl* pane, int& keyCode, int shift) {
             ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
             return;
         }
-        case Qt::Key_F2:
-            if (!HelpFileSetForKeys()) return;
-            ShowCsoundHelp(CommonDialog1, kHelpContents, QString(), this);
-            return;
         case Qt::Key_F5:
             GoToFirstInstr();
             return;
@@ -65,13 +61,8 @@ void FormCSD::PaneKeyDown(LeditControl* pane, int& keyCode, int shift) {
         case Qt::Key_F11:
             if (pane == LEDIT2) LEDIT1->SetFocus();
             return;
-        case Qt::Key_Z:
-            if (shift == 6) {
-                keyCode = 0;
-                pane->Redo();
-            }
-            return;
         default:
+            HandleCommonPaneKey(*pane, keyCode, shift, CommonDialog1, this);
             return;
     }
 }

@@ -80,10 +80,10 @@ void FormORCSCO::ConnectWindowCommands() {
         [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
                int& response) { LEDIT2_ControlHighlight(code, value, text, bk, fore, response); });
     connect(LEDIT1, &LeditControl::Change, this, &FormORCSCO::LEDIT1_Change);
-    for (LeditControl* edit : {LEDIT1, LEDIT2})
-        connect(edit, &LeditControl::Wheel, this, &FormORCSCO::WheelORCSCO);
-    for (LineNumberGutter* gutter : {PicNumeri1, PicNumeri2})
-        connect(gutter, &LineNumberGutter::Wheel, this, &FormORCSCO::WheelORCSCO);
+    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
+    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
+    connect(PicNumeri1, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
+    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
     if (QAction* exit = Action(QStringLiteral("menuFileEsci")))
         connect(exit, &QAction::triggered, this, &FormORCSCO::menuFileEsci_Click);
 }
@@ -179,7 +179,7 @@ void FormORCSCO::Form_Load() {
         m.OrcFilePath = kUntitled;
         m.ScoFilePath = kUntitled;
         // A new project: typing starts in the orchestra.
-        LEDIT1->SetFocus();
+        FocusMainPane(*LEDIT1);
     }
     Timer1->start();
 }
@@ -226,8 +226,9 @@ void FormORCSCO::TrovaPosForm() {
     StoreWindowPlacement(*this, Module1().WindowPlacement);
 }
 
-void FormORCSCO::WheelORCSCO(int32_t wParam) {
-    ScrollFocusedPane({LEDIT1, LEDIT2}, wParam);
+void FormORCSCO::WheelORCSCO(int32_t wParam, LeditControl* editor) {
+    if (!editor || editor->isHidden()) return;
+    ScrollByWheel(*editor, wParam);
 }
 
 void FormORCSCO::menuFileEsci_Click() {

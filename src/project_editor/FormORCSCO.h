@@ -83,8 +83,9 @@ class FormORCSCO : public Form {
     void Timer1_Timer();
     void menuFileEsci_Click();
     void TrovaPosForm();
-    // Scrolls the focused editor: wParam > 0 away from the user, < 0 towards.
-    void WheelORCSCO(int32_t wParam);
+    // Scrolls the editor the wheel turns over (or over its gutter), whichever control has the
+    // focus, and leaves the focus where it is: wParam > 0 away from the user, < 0 towards.
+    void WheelORCSCO(int32_t wParam, LeditControl* editor);
 
     // ---- Documents (FormORCSCO_files.cpp) ----
     void menuFileNuovoProgetto_Click();

@@ -4,7 +4,6 @@
 
 #include "app/Module1.h"
 #include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {
@@ -18,18 +17,7 @@ std::optional<FormORCSCO::TextSide> FormORCSCO::FocusedText() {
 
 void FormORCSCO::menuPopupBookmark_Click() {
     const std::optional<TextSide> side = FocusedText();
-    if (!side) return;
-    side->edit->GetSelection();
-    switch (side->bookmarks.ToggleLine(side->edit->StartLine)) {
-        case BookmarkList::Toggle::Full:
-            MsgBox(QStringLiteral("You can insert max 15 Bookmarks!"), 64,
-                   QStringLiteral("Bookmark informations"));
-            return;
-        case BookmarkList::Toggle::Inserted:
-        case BookmarkList::Toggle::Removed:
-            side->bookmarksChanged = true;
-            return;
-    }
+    if (side && ToggleBookmarkAtCaret(side->bookmarks, *side->edit)) side->bookmarksChanged = true;
 }
 
 void FormORCSCO::menuPopupRemoveBookmark_Click() {

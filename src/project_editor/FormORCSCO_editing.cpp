@@ -181,17 +181,8 @@ void FormORCSCO::EditorKeyDown(LeditControl* editor, int& keyCode, int shift) {
             ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
             return;
         }
-        case Qt::Key_F2:
-            if (!HelpFileSetForKeys()) return;
-            ShowCsoundHelp(CommonDialog1, kHelpContents, QString(), this);
-            return;
-        case Qt::Key_Z:
-            if (shift == 6) {
-                keyCode = 0;
-                editor->Redo();
-            }
-            return;
         default:
+            HandleCommonPaneKey(*editor, keyCode, shift, CommonDialog1, this);
             return;
     }
 }

@@ -717,42 +717,47 @@ TEST_F(ProjectWindow, GuttersNumberTheRowsAndAClickSelectsALine) {
     EXPECT_TRUE(f.PicNumeri2->DrawnText().startsWith("101\r\n"));
 }
 
-TEST_F(ProjectWindow, WheelScrollsTheFocusedEditorOnly) {
+TEST_F(ProjectWindow, WheelScrollsTheEditorItTurnsOverAndLeavesTheFocus) {
     FormORCSCO& f = Open();
     f.LEDIT1->SetText(Lines(300));
     f.LEDIT2->SetText(Lines(300));
     f.LEDIT1->SetFocus();
     f.LEDIT1->SetFirstVisibleLine(10);
     f.LEDIT2->SetFirstVisibleLine(10);
-    f.WheelORCSCO(120);
+    f.WheelORCSCO(120, f.LEDIT1);
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 7);
-    f.WheelORCSCO(-120);
-    f.WheelORCSCO(0);
+    f.WheelORCSCO(-120, f.LEDIT1);
+    f.WheelORCSCO(0, f.LEDIT1);
     EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 10);
 
-    // A notch over the score while the orchestra has the focus scrolls the orchestra and
-    // leaves the focus where it is.
-    Notch(f.LEDIT2->Engine()->viewport(), -120);
-    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
-    EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 10);
-    EXPECT_TRUE(f.LEDIT1->HasFocus());
-    Notch(f.PicNumeri2, 120);
-    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 10);
-
-    f.LEDIT2->SetFocus();
+    // Real notches over the score and its gutter scroll the score; the focus stays in the
+    // orchestra, so the next key still lands there.
     Notch(f.LEDIT2->Engine()->viewport(), -120);
     EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 13);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 10);
+    EXPECT_TRUE(f.LEDIT1->HasFocus());
+    Notch(f.PicNumeri2, 120);
+    EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 10);
+    f.LEDIT1->ClearModify(2);
+    f.LEDIT2->ClearModify(2);
+    f.LEDIT1->StartLine = f.LEDIT1->EndLine = 12;
+    f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+    f.LEDIT1->SetSelection();
+    QTest::keyClicks(f.LEDIT1->Engine(), "x");
+    EXPECT_TRUE(f.LEDIT1->IsModified(2));
+    EXPECT_FALSE(f.LEDIT2->IsModified(2));
 
-    // The focus in a bookmark list or the instrument box: nothing scrolls.
-    for (QWidget* other : std::initializer_list<QWidget*>{f.Tree1, f.TextInstr}) {
-        f.menuWindowBarraBook_Click();
-        f.menuWindowInstrument_Click();
-        other->setFocus();
-        Notch(f.LEDIT2->Engine()->viewport(), -120);
-        f.WheelORCSCO(-120);
-        EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 10);
-        EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 13);
-    }
+    // The focus in a bookmark list or the instrument box: the wheel still scrolls the text it
+    // turns over, and the focus stays put.
+    f.menuWindowBarraBook_Click();
+    f.Tree1->setFocus();
+    Notch(f.LEDIT1->Engine()->viewport(), -120);
+    EXPECT_EQ(f.LEDIT1->FirstVisibleLine(), 13);
+    EXPECT_TRUE(f.Tree1->hasFocus());
+    // A hidden editor scrolls nothing.
+    f.menuVisualizzaOrchestra_Click();
+    f.WheelORCSCO(-120, f.LEDIT2);
+    EXPECT_EQ(f.LEDIT2->FirstVisibleLine(), 10);
 }
 
 TEST_F(ProjectWindow, PlacementHandOverAndWindowHalves) {

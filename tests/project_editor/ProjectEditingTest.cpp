@@ -341,7 +341,7 @@ TEST_F(ProjectEditing, InstrumentSearchMovesInTheOrchestraWhateverHasTheFocus) {
     for (int i = 3; i <= 60; ++i) orc += "\n";
     orc += "instr 2, 3\nendin\n";    // 61
     orc += "instr 12 ; 3\nendin\n";  // 63
-    orc += QByteArray(60, '\n');  // room to scroll the last instruments to the top
+    orc += QByteArray(60, '\n');     // room to scroll the last instruments to the top
     FormORCSCO& f = OpenSong(orc, "i 1 0 1\n");
     f.menuWindowInstrument_Click();
     f.LEDIT2->SetFocus();
