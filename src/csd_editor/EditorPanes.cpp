@@ -15,14 +15,6 @@ void ApplyPaneColours(LeditControl& pane) {
     pane.SetForeColorSelected(m.SelectionForeColor);
 }
 
-void ScrollFocusedPane(std::initializer_list<LeditControl*> panes, int32_t wParam) {
-    for (LeditControl* pane : panes) {
-        if (!pane || pane->isHidden() || !pane->HasFocus()) continue;
-        ScrollByWheel(*pane, wParam);
-        return;
-    }
-}
-
 void ScrollByWheel(LeditControl& pane, int wParam) {
     if (wParam == 0) return;
     const int lines = Module1().WheelScrollLines;

@@ -14,10 +14,6 @@ class LeditControl;
 // Background, comment (fore) and selection colours from the shared colour set.
 void ApplyPaneColours(LeditControl& pane);
 
-// Scrolls the first of the panes that has the keyboard focus by WheelScrollLines: wParam > 0
-// (wheel turned away from the user) up, < 0 down; 0, or no focused pane, scrolls nothing.
-void ScrollFocusedPane(std::initializer_list<LeditControl*> panes, int32_t wParam);
-
 // Scrolls a pane by one wheel notch of WheelScrollLines lines: wParam > 0 (away from the
 // user) up, < 0 down, 0 not at all. The focus stays where it is.
 void ScrollByWheel(LeditControl& pane, int wParam);
