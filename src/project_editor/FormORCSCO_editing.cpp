@@ -213,6 +213,11 @@ void FormORCSCO::GoToLastInstr() {
 }
 
 void FormORCSCO::GoToInstrNumber() {
+    // An empty orchestra only takes the focus back, whatever the box holds.
+    if (LEDIT1->IsEmpty()) {
+        LEDIT1->SetFocus();
+        return;
+    }
     QString number = TextInstr->text();
     if (zs::GoToInstrNumber(*LEDIT1, number) && number != TextInstr->text())
         TextInstr->setText(number);

@@ -376,6 +376,11 @@ TEST_F(ProjectEditing, InstrumentSearchMovesInTheOrchestraWhateverHasTheFocus) {
     f.TextInstr->setText("abc");
     QTest::keyClick(f.TextInstr, Qt::Key_Return);
     EXPECT_TRUE(f.TextInstr->hasFocus());
+    // An empty orchestra only takes the focus back, even with letters in the box.
+    f.LEDIT1->Clear();
+    QTest::keyClick(f.TextInstr, Qt::Key_Return);
+    EXPECT_TRUE(f.LEDIT1->HasFocus());
+    EXPECT_EQ(f.TextInstr->text(), "abc");
 }
 
 TEST_F(ProjectEditing, BookmarksOfBothTextsAreKeptInTheirSideFiles) {

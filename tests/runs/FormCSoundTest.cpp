@@ -75,6 +75,10 @@ class ProjectCompile : public ::testing::Test {
     static FormCSound& ShowWindow() {
         FormCSound& f = FormInstance<FormCSound>::Get();
         f.Show();
+        // Access keys reach only the active window: wait until it is, however loaded the
+        // machine.
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f, 10000));
         return f;
     }
     static QString LogPath() { return Module1().RootFolder + "tmp.txt"; }
