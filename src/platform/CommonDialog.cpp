@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "platform/ModalReturn.h"
 #include "platform/Shell.h"
 
 namespace zs {
@@ -163,7 +164,7 @@ bool CommonDialog::RunFileDialog(QWidget* owner, bool save) {
             dialog.selectNameFilter(filters.value(FilterIndex - 1, filters.first()));
         }
         if (!FileName.isEmpty()) dialog.selectFile(FileName);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        if (ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = dialog.selectedFiles().first();
             const int index = IndexOfNameFilter(filters, dialog.selectedNameFilter());
             if (index >= 0) FilterIndex = index + 1;
@@ -197,7 +198,7 @@ bool CommonDialog::ShowColor(QWidget* owner) {
     QColorDialog dialog(ToQColor(initial), owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!DialogTitle.isEmpty()) dialog.setWindowTitle(DialogTitle);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (ExecModal(dialog) != QDialog::Accepted) return false;
     Color = FromQColor(dialog.selectedColor());
     return true;
 }
@@ -220,7 +221,7 @@ bool CommonDialog::ShowPrinter(QWidget* owner, QPrinter* printer, bool* selectio
         if (selectionAllowed && (Flags & kFlagPrintSelection))
             dialog.setPrintRange(QAbstractPrintDialog::Selection);
         // The printer dialog keeps its own title: DialogTitle belongs to the file dialogs.
-        accepted = dialog.exec() == QDialog::Accepted;
+        accepted = ExecModal(dialog) == QDialog::Accepted;
         selection = accepted && dialog.printRange() == QAbstractPrintDialog::Selection;
     }
     if (!accepted) return false;

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/ModalReturn.h"
 #include "platform/Twips.h"
 
 namespace zs {
@@ -101,6 +102,7 @@ void Form::Show(bool modal, QWidget* owner) {
         if (max) setWindowState(Qt::WindowMaximized);
     }
     if (modal && !modalLoop_) {
+        ActiveWindowReturn keyboardBack;
         setWindowModality(Qt::ApplicationModal);
         show();
         raise();

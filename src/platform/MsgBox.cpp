@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ModalReturn.h"
+
 namespace zs {
 namespace {
 bool g_scripted = false;
@@ -86,7 +88,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
             box.setStandardButtons(QMessageBox::Ok);
             break;
     }
-    switch (box.exec()) {
+    switch (ExecModal(box)) {
         case QMessageBox::Cancel:
             return vbCancel;
         case QMessageBox::Yes:

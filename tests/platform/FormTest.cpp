@@ -1,6 +1,7 @@
 // The window base: load once, unload with the close handler, instances, key preview.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +79,22 @@ TEST(Form, ModalShowReturnsWhenUnloaded) {
     f.Show(true);
     EXPECT_FALSE(FormInstance<ProbeForm>::Exists());
     test::Pump();
+}
+
+// The window a modal form was shown over gets the keyboard back when the form goes, also where
+// no window manager hands it back.
+TEST(Form, ModalShowGivesTheKeyboardBackToTheWindowBehind) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    ProbeForm& f = FormInstance<ProbeForm>::Get();
+    QTimer::singleShot(50, [&f] { f.Unload(); });
+    f.Show(true);
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }, 10000));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST(Form, AKeyTheControlLeavesUnusedReachesTheWindowHandlerOnce) {

@@ -1,6 +1,13 @@
 // Message boxes: scripted answers in order, what was shown, and the program's title by default.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "TestSupport.h"
 #include "platform/MsgBox.h"
 
 using namespace zs;
@@ -18,4 +25,27 @@ TEST(MsgBox, ScriptedAnswersAndRecordedMessages) {
     EXPECT_EQ(shown[0].style, 51);
     EXPECT_EQ(shown[0].title, "Save File");
     EXPECT_EQ(shown[1].title, "ZolvaneStudio");
+}
+
+// A real box closed by its key hands the keyboard back to the window it was shown over, so the
+// window's menu keys and shortcuts work at once, also where no window manager activates it.
+TEST(MsgBox, ClosingTheBoxReactivatesTheWindowBehindIt) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    const bool scripted = MsgBoxScript::Enabled();
+    MsgBoxScript::Enable(false);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(MsgBox("Done", 64), vbOK);
+    MsgBoxScript::Enable(scripted);
+    EXPECT_TRUE(
+        zs::test::WaitUntil([&] { return QApplication::activeWindow() == &window; }, 10000));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
