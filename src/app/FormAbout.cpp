@@ -49,7 +49,10 @@ FormAbout::FormAbout() {
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("Editor and front end for Csound"), 12,
                    false, QColor(198, 212, 226), QRect(26, 104, 401, 18));
     lbl_Aggiornamento = label(QStringLiteral("lbl_Aggiornamento"), QString(), 11, false,
-                              QColor(34, 49, 63), QRect(24, 262, 401, 18));
+                              QColor(34, 49, 63), QRect(24, 246, 401, 48));
+    // A table built from a manual names its source: the text takes a second line.
+    lbl_Aggiornamento->setWordWrap(true);
+    lbl_Aggiornamento->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Command1 = NewPictureButton(this, QStringLiteral("Command1"),
                                 artwork::CaptionButtonPicture(QStringLiteral("OK"), 80, 28));

@@ -110,7 +110,8 @@ TEST_F(ChooserAndInfo, AboutShowsTheOpcodeTableVersionAndClosesOnEscEnterOrItsBu
     QByteArray record(430, ' ');
     record.replace(0, 5, "oscil");
     QByteArray last(430, ' ');
-    last.replace(200, 13, "Csound 6.99 x");
+    const QByteArray name = "Csound 6.99 (1624 opcodes, with the Csound manual)";
+    last.replace(200, name.size(), name);
     test::WriteFile(dir.file("opcode.txt"), record + last);
     ReadOpcodeTable(dir.file("opcode.txt"));
     CloseOpcodeTable();
@@ -133,6 +134,15 @@ TEST_F(ChooserAndInfo, AboutShowsTheOpcodeTableVersionAndClosesOnEscEnterOrItsBu
         EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(about.Label2->text(), "Version 2.3.0");
         EXPECT_EQ(about.lbl_Aggiornamento->text(), "Opcode On-Line Help Version " + version);
+        // The whole text shows, above the button.
+        const QLabel* label = about.lbl_Aggiornamento;
+        EXPECT_TRUE(label->wordWrap() || label->sizeHint().width() <= label->width());
+        EXPECT_LE(label->fontMetrics()
+                      .boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap,
+                                    label->text().trimmed())
+                      .height(),
+                  label->height());
+        EXPECT_LE(label->geometry().bottom(), about.Command1->geometry().top());
         QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
         test::Pump();
         EXPECT_FALSE(FormInstance<FormAbout>::Exists()) << k.key;
