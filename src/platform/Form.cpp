@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/ModalReturn.h"
@@ -109,12 +110,20 @@ void Form::Show(bool modal, QWidget* owner) {
         activateWindow();
         QEventLoop loop;
         QPointer<Form> self(this);
+        QPointer<QWidget> ownerWindow = parentWidget() ? parentWidget()->window() : nullptr;
         modalLoop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
         if (self) {
             modalLoop_ = nullptr;
             setWindowModality(Qt::NonModal);
         }
+        // The keys go back to the owner, where the user was typing, even where no window
+        // manager hands them back. Asked once the closed window is gone: until then the owner
+        // still counts as active and an activation would be passed over.
+        if (ownerWindow && ownerWindow->isVisible() && (!self || !self->isVisible()))
+            QTimer::singleShot(0, ownerWindow, [ownerWindow] {
+                if (QWindow* handle = ownerWindow->windowHandle()) handle->requestActivate();
+            });
         return;
     }
     show();
