@@ -1,6 +1,5 @@
 // The project window's run launchers (Csound, Winsound, CSoundAV), the command prompt and the
 // Edit menu's search launchers.
-#include <QApplication>
 
 #include "app/Module1.h"
 #include "platform/LeditControl.h"
@@ -52,7 +51,9 @@ void FormORCSCO::OpenCommandPrompt() {
 }
 
 LeditControl* FormORCSCO::FocusedEditor() const {
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own focus child: a menu chosen while the window is not the active one
+    // still acts on the editor that holds its focus.
+    QWidget* focus = focusWidget();
     if (!focus) return nullptr;
     for (LeditControl* edit : {LEDIT1, LEDIT2})
         if (focus == edit || edit->isAncestorOf(focus)) return edit;

@@ -400,6 +400,21 @@ TEST_F(ProjectEditing, BookmarksOfBothTextsAreKeptInTheirSideFiles) {
     }
     EXPECT_EQ(f.Tree2->topLevelItem(1)->text(0), "-> e");
     EXPECT_TRUE(Module1().ScoBookmarksChanged);
+    // With another window active, a command still acts on the editor that holds this
+    // window's focus.
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        Caret(f.LEDIT2, 3, 0);
+        f.Action("menuToolsBookmark")->trigger();
+        EXPECT_EQ(f.Tree2->topLevelItem(2)->text(0), "-> i 1 1 1");
+        f.Action("menuToolsBookmark")->trigger();
+        EXPECT_EQ(f.Tree2->topLevelItem(2)->text(0), "...");
+    }
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
 
     // A click on a used row selects its line in the list's own editor; the focus stays.
     f.menuWindowBarraBook_Click();
