@@ -190,4 +190,26 @@ WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> act, int
 
 WhenReady::~WhenReady() = default;
 
+ProgramsOnPath::ProgramsOnPath(const QString& folder)
+    : folder_(folder), oldPath_(qgetenv("PATH")), oldTerminal_(qgetenv("TERMINAL")) {
+    QDir().mkpath(folder);
+    qputenv("PATH", folder.toUtf8());
+    qunsetenv("TERMINAL");
+}
+
+ProgramsOnPath::~ProgramsOnPath() {
+    qputenv("PATH", oldPath_);
+    if (oldTerminal_.isNull())
+        qunsetenv("TERMINAL");
+    else
+        qputenv("TERMINAL", oldTerminal_);
+}
+
+QString ProgramsOnPath::Install(const QString& name) const {
+    const QString path = folder_ + QLatin1Char('/') + name;
+    WriteFile(path, "#!/bin/sh\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 }  // namespace zs::test

@@ -97,4 +97,21 @@ class WhenReady {
     std::unique_ptr<QTimer> timer_;
 };
 
+// A PATH of one folder, for the desktop programs the system looks up by name (a terminal, a
+// calculator), with TERMINAL unset; both come back when it goes out of scope.
+class ProgramsOnPath {
+  public:
+    explicit ProgramsOnPath(const QString& folder);
+    ~ProgramsOnPath();
+    ProgramsOnPath(const ProgramsOnPath&) = delete;
+    ProgramsOnPath& operator=(const ProgramsOnPath&) = delete;
+    // An executable stand-in of that name in the folder; its path.
+    QString Install(const QString& name) const;
+
+  private:
+    QString folder_;
+    QByteArray oldPath_;
+    QByteArray oldTerminal_;
+};
+
 }  // namespace zs::test

@@ -132,15 +132,9 @@ class EditorCommands : public ::testing::Test {
         m.DefaultDirectory = dir.path();
 
         // A terminal and a calculator on a PATH of their own.
-        oldPath_ = qgetenv("PATH");
-        oldTerminal_ = qgetenv("TERMINAL");
-        for (const char* name : {"xterm", "galculator"}) {
-            const QString path = dir.file(QStringLiteral("path/") + name);
-            test::WriteFile(path, "#!/bin/sh\n");
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        }
-        qputenv("PATH", dir.file("path").toUtf8());
-        qunsetenv("TERMINAL");
+        programs_ = std::make_unique<test::ProgramsOnPath>(dir.file("path"));
+        programs_->Install("xterm");
+        programs_->Install("galculator");
         Shell::SetStartHook([this](const ShellJob& job) {
             seen_.started << Job(job.program, job.arguments, job.workingFolder);
             return true;
@@ -164,11 +158,7 @@ class EditorCommands : public ::testing::Test {
     void TearDown() override {
         Shell::SetStartHook(nullptr);
         FileProperties::SetFileManagerHook(nullptr);
-        qputenv("PATH", oldPath_);
-        if (oldTerminal_.isNull())
-            qunsetenv("TERMINAL");
-        else
-            qputenv("TERMINAL", oldTerminal_);
+        programs_.reset();
         CloseOwnedWindows();
         if (FormCSD* w = FormInstance<FormCSD>::Peek()) {
             w->menuPopup->hide();
@@ -378,8 +368,7 @@ class EditorCommands : public ::testing::Test {
     FormCSD* f = nullptr;
     bool emptyDocument_ = false;  // each row on an empty untitled document
     Seen seen_;
-    QByteArray oldPath_;
-    QByteArray oldTerminal_;
+    std::unique_ptr<test::ProgramsOnPath> programs_;
 };
 
 // A snippet as it lands in a document with LF line ends.

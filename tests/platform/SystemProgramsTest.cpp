@@ -16,32 +16,17 @@ namespace {
 class ProgramsOnPath : public ::testing::Test {
   protected:
     void SetUp() override {
-        oldPath_ = qgetenv("PATH");
-        oldTerminal_ = qgetenv("TERMINAL");
-        qputenv("PATH", dir_.path().toUtf8());
-        qunsetenv("TERMINAL");
         Shell::SetStartHook([this](const ShellJob& job) {
             started_.push_back(job);
             return !job.program.endsWith("broken");
         });
     }
-    void TearDown() override {
-        Shell::SetStartHook(nullptr);
-        qputenv("PATH", oldPath_);
-        if (oldTerminal_.isNull())
-            qunsetenv("TERMINAL");
-        else
-            qputenv("TERMINAL", oldTerminal_);
-    }
-    void Install(const QString& name) {
-        test::WriteFile(dir_.file(name), "#!/bin/sh\n");
-        QFile::setPermissions(dir_.file(name), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
+    void TearDown() override { Shell::SetStartHook(nullptr); }
+    void Install(const QString& name) { path_.Install(name); }
 
     test::TempDir dir_;
+    test::ProgramsOnPath path_{dir_.path()};
     std::vector<ShellJob> started_;
-    QByteArray oldPath_;
-    QByteArray oldTerminal_;
 };
 }  // namespace
 

@@ -604,15 +604,9 @@ TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
     test::TempDir dir;
     FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
     // A terminal and a calculator on a PATH of their own.
-    const QByteArray oldPath = qgetenv("PATH");
-    const QByteArray oldTerminal = qgetenv("TERMINAL");
-    for (const char* name : {"xterm", "galculator"}) {
-        const QString path = dir.file(QStringLiteral("path/") + name);
-        test::WriteFile(path, "#!/bin/sh\n");
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    qputenv("PATH", dir.file("path").toUtf8());
-    qunsetenv("TERMINAL");
+    test::ProgramsOnPath programs(dir.file("path"));
+    programs.Install("xterm");
+    programs.Install("galculator");
     QStringList started;
     Shell::SetStartHook([&started](const ShellJob& job) {
         started << job.program;
@@ -761,10 +755,4 @@ TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Module1().FindTarget, "");
-
-    qputenv("PATH", oldPath);
-    if (oldTerminal.isNull())
-        qunsetenv("TERMINAL");
-    else
-        qputenv("TERMINAL", oldTerminal);
 }
