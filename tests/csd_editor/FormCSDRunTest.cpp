@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "../runs/RunSupport.h"
 #include "app/Module1.h"
@@ -116,7 +117,9 @@ TEST_F(RunLaunchers, EachRefusalShowsItsMessage) {
         const QString msg = c.message;
         if (msg.startsWith("Don't")) Module1().CsoundExePath = "/usr/bin/csound";
         Document(c.path, c.text, c.modified);
-        (form->*c.launcher)();
+        // Called through std::invoke: GCC's UndefinedBehaviorSanitizer checks the wrong
+        // address in a pointer-to-member call on a member of the fixture.
+        std::invoke(c.launcher, form);
         ASSERT_EQ(MsgBoxScript::Shown().size(), 1u) << c.name;
         EXPECT_EQ(MsgBoxScript::Shown()[0].text, c.message) << c.name;
         EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48) << c.name;
