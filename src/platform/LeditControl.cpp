@@ -160,7 +160,7 @@ class LeditEngine : public QsciScintilla {
         };
         switch (query) {
             case Qt::ImSurroundingText:
-                return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+                return FromUtf8KeepingBom(text.data(), static_cast<qsizetype>(text.size()));
             case Qt::ImCursorPosition:
                 return unitsTo(caret);
             default: {
@@ -393,7 +393,7 @@ void LeditControl::ReplaceBytes(long start, long end, const QByteArray& bytes) {
 
 QString LeditControl::Text() const {
     const std::string_view all = RangeView(0, ByteLength());
-    return QString::fromUtf8(all.data(), static_cast<qsizetype>(all.size()));
+    return FromUtf8KeepingBom(all.data(), static_cast<qsizetype>(all.size()));
 }
 
 void LeditControl::SetText(const QString& text) {
@@ -554,7 +554,7 @@ bool LeditControl::SaveToFile(const QString& path) {
     std::string_view bytes = RangeView(0, ByteLength());
     bool ansi = ansi_;
     if (ansi) {
-        const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        const QString text = FromUtf8KeepingBom(bytes.data(), static_cast<qsizetype>(bytes.size()));
         encoded = ToAnsi(text);
         // Characters that Windows-1252 cannot hold are never dropped: such a text is saved
         // as UTF-8 from then on.
@@ -580,7 +580,7 @@ QString LeditControl::GetLine(int line) const {
     if (line < 1 || line > LineCount()) return {};
     const long start = LineStartByte(line - 1);
     const std::string_view text = RangeView(start, LineEndByte(line - 1) - start);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return FromUtf8KeepingBom(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int LeditControl::GetLineLength(int line) const {
@@ -619,8 +619,9 @@ void LeditControl::SetSelection() {
 }
 
 QString LeditControl::SelText() const {
-    return QString::fromUtf8(
-        Bytes(sci_->Send(SB::SCI_GETSELECTIONSTART), sci_->Send(SB::SCI_GETSELECTIONEND)));
+    const QByteArray bytes =
+        Bytes(sci_->Send(SB::SCI_GETSELECTIONSTART), sci_->Send(SB::SCI_GETSELECTIONEND));
+    return FromUtf8KeepingBom(bytes.constData(), bytes.size());
 }
 
 void LeditControl::SetSelText(const QString& text) {

@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 
 #include <array>
+#include <cstring>
 
 namespace zs {
 
@@ -86,14 +87,15 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
+QString FromUtf8KeepingBom(const char* bytes, qsizetype size) {
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(bytes + 3, size - 3);
+    return QString::fromUtf8(bytes, size);
+}
+
 DecodedText DecodeDocument(const QByteArray& bytes) {
-    if (IsValidUtf8(bytes)) {
-        // QString::fromUtf8 drops a leading byte-order mark; keep it so the file saves back
-        // unchanged.
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            return {QChar(0xFEFF) + QString::fromUtf8(bytes.mid(3)), true};
-        return {QString::fromUtf8(bytes), true};
-    }
+    // A leading byte-order mark stays, so the file saves back unchanged.
+    if (IsValidUtf8(bytes)) return {FromUtf8KeepingBom(bytes.constData(), bytes.size()), true};
     return {FromAnsi(bytes), false};
 }
 

@@ -34,6 +34,9 @@ TextEncoding EncodingOfText(const QString& text, bool utf8);
 // Texts written together into one file go as Windows-1252 when one of them is and none needs
 // UTF-8; otherwise as UTF-8, which keeps every character.
 bool WriteTogetherAsAnsi(TextEncoding a, TextEncoding b);
+// Text of UTF-8 bytes with a leading byte-order mark kept as U+FEFF (QString::fromUtf8 drops
+// it), so text taken from the start of a document and put back leaves its bytes unchanged.
+QString FromUtf8KeepingBom(const char* bytes, qsizetype size);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const QByteArray& bytes);

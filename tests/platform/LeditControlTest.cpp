@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -828,7 +829,7 @@ TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
          QString::fromUtf8("instr 1 ; été\r\nendin\r\n"), false},
         {"ansi.csd", QByteArray("; \xE9t\xE9 \x80\nendin\n"), QString::fromUtf8("; été €\nendin\n"),
          true},
-        {"bom.csd", QByteArray("\xEF\xBB\xBFx\n"), QString::fromUtf8("\xEF\xBB\xBFx\n"), false},
+        {"bom.csd", QByteArray("\xEF\xBB\xBFx\n"), QChar(0xFEFF) + QString("x\n"), false},
         {"cr.sco", QByteArray("i1 0 1\ri1 1 1"), QString("i1 0 1\ri1 1 1"), false},
         {"nul.txt", QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3), false},
     };
@@ -842,9 +843,15 @@ TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
         EXPECT_EQ(p.c.IsAnsiEncoded(), c.ansi) << c.name;
         EXPECT_FALSE(p.c.CanUndo()) << c.name;
         EXPECT_EQ(p.c.GetLine(2).contains('\r'), false) << c.name;
+        EXPECT_EQ(p.c.GetLine(1), c.text.section(QRegularExpression("[\r\n]"), 0, 0)) << c.name;
         const QString out = dir.file(QString("out-") + c.name);
         ASSERT_TRUE(p.c.SaveToFile(out)) << c.name;
         EXPECT_EQ(test::ReadFile(out), c.bytes) << c.name;
+        // The text taken and put back with an addition (as the windows' edits do) keeps
+        // every byte before it, a byte-order mark included.
+        p.c.SetText(p.c.Text() + "!");
+        ASSERT_TRUE(p.c.SaveToFile(out)) << c.name;
+        EXPECT_EQ(test::ReadFile(out), c.bytes + "!") << c.name;
     }
 }
 
