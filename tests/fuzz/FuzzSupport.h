@@ -1,0 +1,30 @@
+// Shared by the fuzz targets: an offscreen application in an isolated environment, files made
+// from an input, and the check that turns a broken property into a crash that libFuzzer reports.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace zs::fuzz {
+
+// Creates the application (offscreen, scripted message boxes and dialogs) once, with the
+// settings, data, cache and runtime folders pointed at a private temporary tree.
+void Init();
+
+// A path inside the target's private temporary folder.
+QString Scratch(const QString& name);
+
+// The input as bytes, and written whole to a file (replacing it); false when it cannot be.
+QByteArray Bytes(const uint8_t* data, size_t size);
+bool WriteInput(const QString& path, const QByteArray& bytes);
+QByteArray ReadAll(const QString& path);
+
+// Prints the broken property with the input's place and aborts.
+[[noreturn]] void Fail(const char* what, const char* file, int line);
+
+}  // namespace zs::fuzz
+
+#define ZS_FUZZ_CHECK(cond) \
+    ((cond) ? static_cast<void>(0) : ::zs::fuzz::Fail(#cond, __FILE__, __LINE__))

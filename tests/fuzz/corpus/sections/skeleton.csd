@@ -1,0 +1,14 @@
+
+<CsoundSynthesizer>
+
+<CsOptions>
+</CsOptions>
+
+<CsInstruments>
+</CsInstruments>
+
+<CsScore>
+</CsScore>
+
+</CsoundSynthesizer>
+

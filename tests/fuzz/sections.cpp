@@ -1,0 +1,64 @@
+// Fuzz target of the unified-file sections: the section extraction returns a piece of the text
+// that lies between its two tags, and export then import gives the orchestra and the score
+// back, each between the two line breaks the composed layout puts around it, also through the
+// files of a pair in either encoding (unless the orchestra holds a score tag).
+#include "FuzzSupport.h"
+#include "csd_editor/CsdSections.h"
+#include "platform/RichTextBox.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+void CheckSection(const QString& text, const QString& open, const QString& close) {
+    const std::optional<QString> section = zs::ExtractCsdSection(text, open, close);
+    if (!text.contains(open) || !text.contains(close)) ZS_FUZZ_CHECK(!section);
+    if (!section || section->isEmpty()) return;
+    // Some occurrence of the opening tag is followed by the section and the closing tag.
+    bool found = false;
+    for (qsizetype at = text.indexOf(open); at >= 0 && !found; at = text.indexOf(open, at + 1)) {
+        const qsizetype start = at + open.size();
+        found = text.mid(start, section->size()) == *section &&
+                text.mid(start + section->size(), close.size()) == close;
+    }
+    ZS_FUZZ_CHECK(found);
+}
+
+// A pair of files written in the text's encoding and read back as the import reads them.
+QString ThroughFile(const QString& name, const QString& text, bool utf8) {
+    const QString path = zs::fuzz::Scratch(name);
+    if (!zs::fuzz::WriteInput(path, zs::EncodeDocument(text, utf8))) return text;
+    zs::RichTextBuffer buffer;
+    ZS_FUZZ_CHECK(buffer.LoadFile(path));
+    return buffer.Text();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zs::fuzz::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const zs::DecodedText decoded = zs::DecodeDocument(zs::fuzz::Bytes(data, size));
+    const QString& text = decoded.text;
+    CheckSection(text, zs::kTagCsInstruments, zs::kTagCsInstrumentsEnd);
+    CheckSection(text, zs::kTagCsScore, zs::kTagCsScoreEnd);
+    CheckSection(text, zs::kTagCsOptions, zs::kTagCsOptionsEnd);
+
+    const std::optional<zs::CsdSplit> split = zs::SplitCsd(text);
+    if (!split) return 0;
+    const QString orchestra = ThroughFile(QStringLiteral("x.orc"), split->orchestra, decoded.utf8);
+    const QString score = ThroughFile(QStringLiteral("x.sco"), split->score, decoded.utf8);
+    ZS_FUZZ_CHECK(orchestra == split->orchestra && score == split->score);
+
+    const std::optional<zs::CsdSplit> again = zs::SplitCsd(zs::ComposedCsd(orchestra, score));
+    ZS_FUZZ_CHECK(again.has_value());
+    // An orchestra that itself holds a score tag puts it before the composed score's own, and
+    // no layout could tell the two apart: such a text only has to compose and split.
+    if (orchestra.contains(zs::kTagCsScore) || orchestra.contains(zs::kTagCsScoreEnd)) return 0;
+    const QString blank = QStringLiteral("\r\n\r\n");
+    ZS_FUZZ_CHECK(again->orchestra == blank + orchestra + blank);
+    ZS_FUZZ_CHECK(again->score == blank + score + blank);
+    return 0;
+}
