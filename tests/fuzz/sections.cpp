@@ -1,7 +1,8 @@
 // Fuzz target of the unified-file sections: the section extraction returns a piece of the text
 // that lies between its two tags, and export then import gives the orchestra and the score
-// back, each between the two line breaks the composed layout puts around it, also through the
-// files of a pair in either encoding (unless the orchestra holds a score tag).
+// back, each between the frame of line breaks the composed layout puts around it (and whole once
+// the frame is taken away), in each line-end form and through the files of a pair in either
+// encoding (unless the orchestra holds a score tag).
 #include "FuzzSupport.h"
 #include "csd_editor/CsdSections.h"
 #include "platform/RichTextBox.h"
@@ -52,13 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString score = ThroughFile(QStringLiteral("x.sco"), split->score, decoded.utf8);
     ZS_FUZZ_CHECK(orchestra == split->orchestra && score == split->score);
 
-    const std::optional<zs::CsdSplit> again = zs::SplitCsd(zs::ComposedCsd(orchestra, score));
-    ZS_FUZZ_CHECK(again.has_value());
     // An orchestra that itself holds a score tag puts it before the composed score's own, and
     // no layout could tell the two apart: such a text only has to compose and split.
-    if (orchestra.contains(zs::kTagCsScore) || orchestra.contains(zs::kTagCsScoreEnd)) return 0;
-    const QString blank = QStringLiteral("\r\n\r\n");
-    ZS_FUZZ_CHECK(again->orchestra == blank + orchestra + blank);
-    ZS_FUZZ_CHECK(again->score == blank + score + blank);
+    const bool plain =
+        !orchestra.contains(zs::kTagCsScore) && !orchestra.contains(zs::kTagCsScoreEnd);
+    for (const QString lineEnd :
+         {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+        const QString frame = lineEnd + lineEnd;
+        const std::optional<zs::CsdSplit> again =
+            zs::SplitCsd(zs::ComposedCsd(orchestra, score, lineEnd));
+        ZS_FUZZ_CHECK(again.has_value());
+        if (!plain) continue;
+        ZS_FUZZ_CHECK(again->orchestra == frame + orchestra + frame);
+        ZS_FUZZ_CHECK(again->score == frame + score + frame);
+        ZS_FUZZ_CHECK(zs::UnframedSection(again->orchestra) == orchestra);
+        ZS_FUZZ_CHECK(zs::UnframedSection(again->score) == score);
+    }
     return 0;
 }
