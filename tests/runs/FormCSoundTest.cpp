@@ -4,6 +4,7 @@
 // and the close order; stand-in programs where a run's arguments are looked at.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -219,6 +220,8 @@ TEST_F(ProjectCompile, ArgumentsPathsAndACompileDuringTheRun) {
         &f, [&f] { return f.Run().Running(); },
         [&f] {
             f.Compila->click();
+            // The key goes to the window in front, as it would for the user.
+            QApplication::setActiveWindow(&f);
             QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
             test::Pump(150);
         });
@@ -326,6 +329,8 @@ TEST_F(ProjectCompile, StopEndsTheRunAndFoldsThePanel) {
         [&] {
             wasRunning = test::ProcessesMentioning(dir.file("song.sco")) > 0;
             EXPECT_TRUE(f.btnStop->isEnabled());
+            // The key goes to the window in front, as it would for the user.
+            QApplication::setActiveWindow(&f);
             QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
         });
     f.Compila->click();
