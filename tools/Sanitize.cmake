@@ -35,3 +35,33 @@ if(ZS_SANITIZE)
       "UBSAN_OPTIONS=${ZS_UBSAN_OPTIONS}"
       "LSAN_OPTIONS=${ZS_LSAN_OPTIONS}")
 endif()
+
+# What the sanitizer suite needs, built lean: the target "sanitizer_suite" builds only the test
+# programs, the fuzz targets and what the tests run or name (the program, which the desktop's
+# file associations must find, and the opcode-table maker), not the benchmarks or other tools,
+# and each of the library's and the tests' sources starts from a precompiled header of Qt (and
+# GoogleTest), which the sanitizer build would otherwise parse again for every file. Set up
+# once every target is defined.
+function(zs_sanitizer_targets)
+  get_property(root_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  set(fuzz_targets "")
+  if(ZS_FUZZ)
+    get_property(fuzz_targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests/fuzz
+                 PROPERTY BUILDSYSTEM_TARGETS)
+  endif()
+  add_custom_target(sanitizer_suite)
+  add_dependencies(sanitizer_suite ZolvaneStudio make_opcode_table)
+  target_precompile_headers(zolvane PRIVATE <QtWidgets> <Qsci/qsciscintilla.h>)
+  foreach(t ${root_targets} ${fuzz_targets})
+    if(t MATCHES "^(test_|fuzz_)")
+      add_dependencies(sanitizer_suite ${t})
+    endif()
+    if(t MATCHES "^test_" OR t STREQUAL "zs_test_main")
+      target_precompile_headers(${t} PRIVATE <QtWidgets> <Qsci/qsciscintilla.h>
+                                <gtest/gtest.h>)
+    endif()
+  endforeach()
+endfunction()
+if(ZS_SANITIZE)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zs_sanitizer_targets)
+endif()
