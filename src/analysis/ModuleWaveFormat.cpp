@@ -108,7 +108,9 @@ QString WaveInfoReport(const WaveHeaderInfo& info, qint64 fileSize) {
     if (info.BlockAlign != 0) {
         if (const auto fits = ToInt32(double(info.DataSize) / info.BlockAlign)) samples = *fits;
     }
-    const qint64 seconds = info.AvgBytesPerSec != 0 ? info.DataSize / info.AvgBytesPerSec : 0;
+    // In 64 bits: the lowest 32-bit size over a rate of -1 does not fit 32 bits.
+    const qint64 seconds =
+        info.AvgBytesPerSec != 0 ? qint64(info.DataSize) / info.AvgBytesPerSec : 0;
     const QString duration = TwoDigits(seconds / 3600) + QLatin1Char(':') +
                              TwoDigits((seconds / 60) % 60) + QLatin1Char(':') +
                              TwoDigits(seconds % 60);

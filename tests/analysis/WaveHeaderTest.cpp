@@ -110,6 +110,8 @@ TEST_F(EnglishLocale, DurationSamplesAndZeroDivisors) {
     EXPECT_EQ(durationOf(360000, 1), "100:00:00");
     EXPECT_EQ(durationOf(176399, 176400), "00:00:00");
     EXPECT_EQ(durationOf(1000, 0), "00:00:00");
+    // A damaged header: the lowest size over a rate of -1 (2^31 seconds).
+    EXPECT_EQ(durationOf(INT32_MIN, -1), "596523:14:08");
 
     WaveHeaderInfo info = Stereo16(10, 44);
     info.BlockAlign = 4;  // 2.5 rounds to the even 2

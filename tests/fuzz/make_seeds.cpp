@@ -232,8 +232,8 @@ void MakeCsoundFiles(const QTemporaryDir& work) {
             ++g_failures;
             continue;
         }
-        CopyIn(QStringLiteral("wav_player"), QString::fromLatin1(r.name) + QStringLiteral(".wav"),
-               wav);
+        for (const QString target : {QStringLiteral("wav_player"), QStringLiteral("wave_header")})
+            CopyIn(target, QString::fromLatin1(r.name) + QStringLiteral(".wav"), wav);
         if (QByteArray(r.name) == "short")
             CopyIn(QStringLiteral("csound_log"), QStringLiteral("rendered.txt"), log);
     }

@@ -1,0 +1,63 @@
+// Fuzz target of the settings-store parser: any bytes parse in one pass; what is written back
+// parses to a store that writes the same bytes again (parse, write, parse is a fixed point); a
+// file in the written form reads and writes back byte for byte; and the store as the program
+// reads it from its file answers look-ups and takes a change.
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "FuzzSupport.h"
+#include "platform/RegistryStore.h"
+
+namespace {
+
+// The first section line's key path, when there is one: the key a composer's program would
+// look in.
+QString FirstKey(const QByteArray& bytes) {
+    const qsizetype open = bytes.indexOf("\n[");
+    if (open < 0) return {};
+    const qsizetype close = bytes.indexOf(']', open);
+    const qsizetype slash = bytes.indexOf('\\', open);
+    if (close < 0 || slash < 0 || slash > close) return {};
+    const QString key = QString::fromUtf8(bytes.mid(slash + 1, close - slash - 1));
+    return zs::RegistryStore::NormalisePath(key).value_or(QString());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zs::fuzz::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = zs::fuzz::Bytes(data, size);
+    for (const zs::RegRoot root : {zs::RegRoot::CurrentUser, zs::RegRoot::ClassesRoot}) {
+        const QByteArray written = zs::RegistryStore::Parse(bytes, root).Serialise();
+        const QByteArray again = zs::RegistryStore::Parse(written, root).Serialise();
+        ZS_FUZZ_CHECK(again == written);
+        // Nothing is lost: every line of a well-formed file (the written form) is kept.
+        if (bytes == written) ZS_FUZZ_CHECK(again == bytes);
+    }
+
+    // The file in its place, read and changed as the program does it.
+    const QString file = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
+    QDir().mkpath(QFileInfo(file).path());
+    if (!zs::fuzz::WriteInput(file, bytes)) return 0;
+    const QString key = FirstKey(bytes);
+    zs::Registry::KeyExists(zs::RegRoot::CurrentUser, key);
+    zs::Registry::ReadString(zs::RegRoot::CurrentUser, key, QStringLiteral("LastFolder"));
+    zs::Registry::ReadValue(zs::RegRoot::CurrentUser, key, QString());
+    ZS_FUZZ_CHECK(zs::Registry::WriteString(zs::RegRoot::CurrentUser, key, QStringLiteral("Fuzz"),
+                                            QStringLiteral("x")));
+    ZS_FUZZ_CHECK(zs::Registry::ReadString(zs::RegRoot::CurrentUser, key, QStringLiteral("Fuzz")) ==
+                  QStringLiteral("x"));
+    // A changed file is a store in the written form: it parses to itself.
+    const QByteArray changed = zs::fuzz::ReadAll(file);
+    ZS_FUZZ_CHECK(zs::RegistryStore::Parse(changed, zs::RegRoot::CurrentUser).Serialise() ==
+                  changed);
+    QFile::remove(file);
+    return 0;
+}
