@@ -638,6 +638,14 @@ TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
             },
             [] { QTest::keyClick(FormInstance<FormNew>::Peek(), Qt::Key_O); });
     };
+    // Typing in the orchestra, which keeps the window's focus.
+    const auto typeInOrchestra = [&f] {
+        f.activateWindow();
+        f.LEDIT1->SetFocus();
+        QTest::keyClicks(f.LEDIT1->Engine(), "; x");
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Return);
+        ASSERT_EQ(f.LEDIT1->Text(), "; x\ninstr 1\nendin\n");
+    };
     const Row rows[] = {
         {f.Toolbar1, "buttonNuovoProgetto", "menuFileNuovoProgetto", answerProject,
          [&] {
@@ -657,6 +665,24 @@ TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
          }},
         {f.Toolbar1, "buttonSalvaProgettoNome", "menuFileSalvaProgettoNome", nullptr,
          [&] { EXPECT_TRUE(lastDialog().startsWith("save: ")) << lastDialog().toStdString(); }},
+        {f.Toolbar1, "buttonUndo", "menuModificaUndo", typeInOrchestra,
+         [&] { EXPECT_EQ(f.LEDIT1->Text(), "instr 1\nendin\n"); }},
+        {f.Toolbar1, "buttonRedo", "menuModificaRedo",
+         [&] {
+             typeInOrchestra();
+             f.Action("menuModificaUndo")->trigger();
+         },
+         [&] { EXPECT_EQ(f.LEDIT1->Text(), "; x\ninstr 1\nendin\n"); }},
+        {f.Toolbar1, "buttonCarattereMeno", nullptr, [] { Module1().EditorFontSize = 10; },
+         [&] {
+             EXPECT_EQ(Module1().EditorFontSize, 9);
+             EXPECT_EQ(f.LEDIT2->FontSize(), 9);
+         }},
+        {f.Toolbar1, "buttonCaratterePiu", nullptr, [] { Module1().EditorFontSize = 10; },
+         [&] {
+             EXPECT_EQ(Module1().EditorFontSize, 11);
+             EXPECT_EQ(f.LEDIT1->FontSize(), 11);
+         }},
         {f.Toolbar1, "buttonVerticale", "menuVisualizzaVerticale", nullptr,
          [] { EXPECT_EQ(Module1().ProjectLayout, "verticale"); }},
         {f.Toolbar1, "buttonOrchestra", "menuVisualizzaOrchestra", nullptr,
