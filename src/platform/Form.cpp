@@ -26,6 +26,19 @@ int MainRowDigit(quint32 scanCode) {
     return scanCode == kKey1 + 9 ? Qt::Key_0 : Qt::Key_1 + int(scanCode - kKey1);
 }
 
+// The keys go back to the owner of a window that closed, where the user was typing, even where
+// no window manager hands them back. Asked once the closed window is gone: until
+// then the owner still counts as active and an activation would be passed over.
+void HandKeysBack(QWidget* owner) {
+    if (!owner || !owner->isVisible()) return;
+    QTimer::singleShot(0, owner, [owner = QPointer<QWidget>(owner)] {
+        if (!owner || !owner->isVisible()) return;
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != owner && active->isVisible()) return;  // another took them
+        if (QWindow* handle = owner->windowHandle()) handle->requestActivate();
+    });
+}
+
 // Hands key presses to the window before its focused control when the window asks for it.
 class KeyPreviewFilter : public QObject {
   public:
@@ -117,13 +130,9 @@ void Form::Show(bool modal, QWidget* owner) {
             modalLoop_ = nullptr;
             setWindowModality(Qt::NonModal);
         }
-        // The keys go back to the owner, where the user was typing, even where no window
-        // manager hands them back. Asked once the closed window is gone: until then the owner
-        // still counts as active and an activation would be passed over.
-        if (ownerWindow && ownerWindow->isVisible() && (!self || !self->isVisible()))
-            QTimer::singleShot(0, ownerWindow, [ownerWindow] {
-                if (QWindow* handle = ownerWindow->windowHandle()) handle->requestActivate();
-            });
+        // Also when the window that was active before is not known (shown right after another
+        // modal window closed, before the system gave the keys back).
+        if (!self || !self->isVisible()) HandKeysBack(ownerWindow);
         return;
     }
     show();
@@ -155,8 +164,12 @@ bool Form::Unload(UnloadMode mode) {
         unloading_ = false;
         return false;
     }
+    // A modal window's caller gives the keys back when its loop ends; a window beside its
+    // owner does it here.
+    const bool activeBeside = isActiveWindow() && !modalLoop_;
     hide();
     EndModal();
+    if (activeBeside && parentWidget()) HandKeysBack(parentWidget()->window());
     loaded_ = false;
     --g_loaded;
     if (releaseHook_) {
