@@ -340,8 +340,7 @@ TEST_F(StartWindow, TheFirstStartAsksOnceAboutAssociations) {
                 test::Pump();
                 EXPECT_TRUE(dialog.isVisible());
                 QTest::mouseClick(dialog.Command1, Qt::LeftButton);
-            },
-            2000);
+            });
         FormInstance<Form1>::Get();
         test::Pump();
         EXPECT_EQ(asked, c.asks);
