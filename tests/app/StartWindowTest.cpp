@@ -236,7 +236,7 @@ TEST_F(StartWindow, HoverLooksFollowTheCursorAndComeBackWhenItLeaves) {
     MoveTo(f.picChiudi);
     ASSERT_EQ(f.picChiudi->Look(), Look::Hover);
     QCursor::setPos(f.mapToGlobal(QPoint(-200, -200)));
-    QTRY_COMPARE(f.picChiudi->Look(), Look::Normal);
+    EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }, 10000));
     EXPECT_LT(Module1().CursorPoint.X, 0);
 }
 
