@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QtEndian>
 
+#include "platform/SafeFile.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -82,8 +83,9 @@ WaveHeaderInfo ReadWaveHeader(QIODevice& device) {
 }
 
 WaveHeaderInfo ReadWaveHeader(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    // Only a regular file: a FIFO would wait for a writer, a device never end.
+    QFile file;
+    if (!OpenRegularFile(file, fileName)) return {};
     return ReadWaveHeader(file);
 }
 

@@ -2,6 +2,7 @@
 // odd sizes, damaged files), grouping in the user's locale, and a float WAV written by Csound
 // against what Csound's own sndinfo says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QLocale>
 #include <QProcess>
@@ -82,6 +83,10 @@ TEST(ReadWaveHeader, ReadsFilesAndGivesTheEmptyResultForMissingOnes) {
     EXPECT_EQ(ReadWaveHeader(path), Stereo16(176400, 44));
     EXPECT_EQ(ReadWaveHeader(dir.file("missing.wav")), WaveHeaderInfo{});
     EXPECT_EQ(ReadWaveHeader(dir.path()), WaveHeaderInfo{});
+    // A FIFO without a writer is no sound file (an open that waited for one would never
+    // return).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.wav")).constData(), 0600), 0);
+    EXPECT_EQ(ReadWaveHeader(dir.file("fifo.wav")), WaveHeaderInfo{});
 }
 
 TEST_F(EnglishLocale, ReportOfTheDescribedFigures) {
