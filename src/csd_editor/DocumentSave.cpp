@@ -7,6 +7,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
 
 namespace zs {
 
@@ -33,8 +34,9 @@ bool LoadPaneText(LeditControl& pane, const QString& path) {
 }
 
 bool CheckReadable(const QString& path) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) return true;
+    // Only a regular file is read as text: a FIFO would hold the window waiting for a writer.
+    QFile file;
+    if (OpenRegularFile(file, path)) return true;
     ReportUnreadable(path);
     return false;
 }

@@ -2,6 +2,7 @@
 // the commands of each text, with their prompts, dialogs, failures and hand-overs.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,15 @@ TEST_F(ProjectDocuments, OpenProjectChangesNothingWhenAFileCannotBeRead) {
     EXPECT_EQ(Module1().OrcFilePath, dir.file("kept.orc"));
     EXPECT_EQ(f.LEDIT1->Text(), "instr 9\nendin\n");
     EXPECT_EQ(f.LabelOrchestra->text(), "File Orchestra: " + dir.file("kept.orc"));
+
+    // An orchestra that is a FIFO without a writer is not waited on (that would never return).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe.orc")).constData(), 0600), 0);
+    test::WriteFile(dir.file("pipe.sco"), kSco);
+    DialogScript::Answers({dir.file("pipe.orc")});
+    f.menuFileApriProgetto_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text, "Cannot read the file!\r\n" + dir.file("pipe.orc"));
+    EXPECT_EQ(Module1().OrcFilePath, dir.file("kept.orc"));
 }
 
 TEST_F(ProjectDocuments, OpenProjectHandsAnyOtherFileToTheUnifiedFileEditor) {
