@@ -114,9 +114,12 @@ std::optional<QByteArray> ParseHexBytes(QStringView text) {
         while (i < t.size() && t[i].isSpace()) ++i;
         int value = 0;
         int digits = 0;
-        for (; i < t.size() && HexDigit(t[i]) >= 0; ++i, ++digits)
+        // A third digit ends the parse before a long run of digits could overflow the value.
+        for (; i < t.size() && HexDigit(t[i]) >= 0; ++i) {
+            if (++digits > 2) return std::nullopt;
             value = value * 16 + HexDigit(t[i]);
-        if (digits < 1 || digits > 2) return std::nullopt;
+        }
+        if (digits < 1) return std::nullopt;
         while (i < t.size() && t[i].isSpace()) ++i;
         out.append(static_cast<char>(value));
         if (i == t.size()) return out;

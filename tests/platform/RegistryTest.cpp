@@ -233,6 +233,7 @@ TEST(Registry, DamagedLinesAreSkipped) {
         "garbage line\r\n"
         "\"BadDword\"=dword:xyz\r\n"
         "\"BadHex\"=hex:1,2,zz\r\n"
+        "\"LongHex\"=hex:01,333333333333333333333333333333,02\r\n"
         "\"Odd\"=hex(2):41\r\n"
         "\"Removed\"=-\r\n"
         "\"Wrapped\"=hex:01,02,\\\r\n"
@@ -259,8 +260,8 @@ TEST(Registry, DamagedLinesAreSkipped) {
     EXPECT_EQ(Registry::ReadString(HKCU, s, "First"), "2");  // the later line wins
     EXPECT_EQ(Registry::ReadValue(HKCU, s, "Wrapped")->binary, QByteArray("\x01\x02\x03\x04"));
     EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Window", "TOOLBAR"), "");
-    for (const char* name : {"Broken", "NoValue", "BadDword", "BadHex", "Odd", "Removed", "Multi",
-                             "AfterQuote", "Lost", "Foreign", "Gone"})
+    for (const char* name : {"Broken", "NoValue", "BadDword", "BadHex", "LongHex", "Odd", "Removed",
+                             "Multi", "AfterQuote", "Lost", "Foreign", "Gone"})
         EXPECT_EQ(Registry::ReadValue(HKCU, s, name), std::nullopt) << name;
     EXPECT_FALSE(Registry::KeyExists(HKCU, "Software\\Zolvane\\Half"));
     EXPECT_FALSE(Registry::KeyExists(HKCU, "Software\\Gone"));
