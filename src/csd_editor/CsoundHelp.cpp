@@ -42,7 +42,8 @@ QString ScoreHelpKeywordFor(const QString& word) {
 QString ManualPageForTopic(const QString& topic) {
     // The manual has a page on the command-line flags, one on the GEN routines and one per
     // score statement (named by its letter); it has none on CSoundAV.
-    if (topic == QLatin1String("csound, command line flags")) return QStringLiteral("CommandFlags");
+    const QString named = ManualTopicPage(topic);
+    if (named != topic) return named;
     if (topic == QLatin1String("Gen Routines")) return QStringLiteral("ScoreGenRef");
     if (topic.endsWith(kScoreStatement)) return topic.chopped(kScoreStatement.size());
     return QString();

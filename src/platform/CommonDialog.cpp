@@ -73,14 +73,14 @@ bool IsPlainKeyword(const QString& key) {
     return plain.match(key).hasMatch();
 }
 
-// Index topics of the manual whose page has another name.
-QString TopicPage(const QString& key) {
+}  // namespace
+
+QString ManualTopicPage(const QString& key) {
     if (key == QLatin1String("csound, command line flags") ||
         key == QLatin1String("directCsound, command-line flags"))
         return QStringLiteral("CommandFlags");
     return key;
 }
-}  // namespace
 
 QStringList FileDialogFilters(const QString& filter) {
     QStringList result;
@@ -113,7 +113,7 @@ QString HelpTarget(const QString& helpFile, int helpCommand, const QString& help
         return info.absoluteFilePath();
     }
     const QString index = QDir(folder).filePath(QStringLiteral("index.html"));
-    const QString name = TopicPage(helpKey);
+    const QString name = ManualTopicPage(helpKey);
     if (helpCommand != kHelpKeyword || !IsPlainKeyword(name)) return index;
     const QString page = QDir(folder).filePath(name + QStringLiteral(".html"));
     return QFileInfo(page).isFile() ? page : index;

@@ -53,6 +53,10 @@ class CommonDialog {
 // "a;b" becomes "a b"). The dialog hides the added pattern part, so the text reads as given.
 QStringList FileDialogFilters(const QString& filter);
 
+// The manual's page for an index topic whose page has another name (the command-line flags);
+// any other key is returned as it is.
+QString ManualTopicPage(const QString& key);
+
 // Resolves what a help request opens: the page path or URL handed to the desktop.
 QString HelpTarget(const QString& helpFile, int helpCommand, const QString& helpKey);
 

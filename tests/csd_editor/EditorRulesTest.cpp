@@ -215,6 +215,7 @@ TEST(CsoundHelp, ScoreWordsAndFixedTopicsStandForManualPages) {
         {"i (score statement)", "i"},
         {"Gen Routines", "ScoreGenRef"},
         {"csound, command line flags", "CommandFlags"},
+        {"directCsound, command-line flags", "CommandFlags"},
         {"csoundav", ""},
         {"oscil", ""},
     };
