@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "platform/RichTextBox.h"
 #include "platform/Shell.h"
 #include "runs/RunAndWait.h"
@@ -26,14 +27,7 @@ double CpuSeconds(int who) {
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = root.path() + "/" + name;
-        QDir().mkpath(folder);
-        QFile::setPermissions(
-            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, folder.toUtf8());
-    }
+    zs::bench::PointXdgFoldersAt(root.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 

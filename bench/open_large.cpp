@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
@@ -210,14 +211,7 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home.path() + "/" + name;
-        QDir().mkpath(dir);
-        QFile::setPermissions(
-            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, dir.toLocal8Bit());
-    }
+    zs::bench::PointXdgFoldersAt(home.path());
     QApplication app(argc, argv);
 
     const QString path = home.path() + "/large.csd";

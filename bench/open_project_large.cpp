@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
@@ -155,14 +156,7 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir home;
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home.path() + "/" + name;
-        QDir().mkpath(dir);
-        QFile::setPermissions(
-            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, dir.toLocal8Bit());
-    }
+    zs::bench::PointXdgFoldersAt(home.path());
     QCoreApplication app(argc, argv);
     const QByteArray orc = Orchestra();
     const QByteArray sco = Score(10 * 1000 * 1000);

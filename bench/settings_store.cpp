@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "app/Form1.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
@@ -18,21 +19,12 @@
 
 namespace {
 
-void PointXdgFoldersAt(const QString& root) {
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = root + "/" + name;
-        QDir().mkpath(folder);
-        QFile::setPermissions(
-            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, folder.toUtf8());
-    }
-}
-
 // A store as another tool might leave it: many keys of a few values each, the program's own
 // settings among them, and optionally one value of valueBytes characters.
 QByteArray StoreFile(int keys, qint64 valueBytes) {
     QByteArray out = "Windows Registry Editor Version 5.00\r\n\r\n";
+    // The first-run question is answered, so the start window opens without waiting for it.
+    out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\InstallPath]\r\n\"First\"=\"0\"\r\n\r\n";
     out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n";
     if (valueBytes > 0) out += "\"Huge\"=\"" + QByteArray(valueBytes, 'v') + "\"\r\n";
     out += "\r\n";
@@ -46,6 +38,14 @@ QByteArray StoreFile(int keys, qint64 valueBytes) {
     return out;
 }
 
+bool WriteStore(int keys, qint64 valueBytes) {
+    const QString path = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray bytes = StoreFile(keys, valueBytes);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 void UnloadAll() {
     if (auto* f = zs::FormInstance<zs::FormCSD>::Peek()) f->Unload();
     if (auto* f = zs::FormInstance<zs::FormORCSCO>::Peek()) f->Unload();
@@ -57,12 +57,14 @@ void UnloadAll() {
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    PointXdgFoldersAt(root.path() + "/warm-up");
+    zs::bench::PointXdgFoldersAt(root.path() + "/warm-up");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     zs::Form::SetLastWindowHandler([] {});
 
-    // One start on an empty store first, so that the figures below hold the store alone.
+    // One start on a store of the program's own settings first, so that the figures below hold
+    // the other keys alone.
+    if (!WriteStore(0, 0)) return 1;
     zs::ResetModule1();
     zs::FormInstance<zs::Form1>::Get();
     UnloadAll();
@@ -82,13 +84,9 @@ int main(int argc, char** argv) {
                 "ratio");
     int n = 0;
     for (const Case& c : cases) {
-        PointXdgFoldersAt(root.path() + "/case" + QString::number(n++));
+        zs::bench::PointXdgFoldersAt(root.path() + "/case" + QString::number(n++));
+        if (!WriteStore(c.keys, c.valueBytes)) return 1;
         const QString path = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        const QByteArray bytes = StoreFile(c.keys, c.valueBytes);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
-        file.close();
 
         QElapsedTimer raw;
         raw.start();
