@@ -1,6 +1,7 @@
 // Menu caption of a recent-file entry.
 #include "csd_editor/RecentFileCaption.h"
 
+#include "platform/Paths.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -8,11 +9,10 @@ namespace zs {
 QString RecentFileCaption(const QString& entry) {
     const QString e = TrimBlanks(entry);
     if (e.isEmpty()) return QString();
-    const qsizetype slash = e.lastIndexOf(QLatin1Char('/'));
-    const QString name = slash >= 0 ? e.mid(slash + 1) : e;
+    const QString name = paths::FileNameOf(e);
     // The folder the file is in says where it is; a file at the root or without a folder
     // shows its name alone.
-    const QString folder = slash > 0 ? e.left(slash).section(QLatin1Char('/'), -1) : QString();
+    const QString folder = paths::FolderNameOf(e);
     QString caption =
         folder.isEmpty() ? name : QStringLiteral("[") + folder + QStringLiteral("] ") + name;
     if (caption.size() > 40) caption = caption.left(40);

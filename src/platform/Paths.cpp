@@ -149,6 +149,11 @@ QString FileNameOf(const QString& path) {
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+QString FolderNameOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QString() : path.left(slash).section(u'/', -1);
+}
+
 QString ChangeLastExtension(const QString& path, const QString& newExt) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');

@@ -34,6 +34,9 @@ void RemoveRootFolder();
 QString FolderOf(const QString& path);
 // After the last "/" (the whole path when there is none).
 QString FileNameOf(const QString& path);
+// The name of the folder holding the file: "b" for "/a/b/c.csd"; empty for a file at the root
+// or a bare name. Where a Windows caption showed the drive, this says where the file is.
+QString FolderNameOf(const QString& path);
 // Replaces the file name's last ".xxx" by newExt (which includes its dot); appends newExt when
 // the file name has no dot. Dots in folder names never count.
 QString ChangeLastExtension(const QString& path, const QString& newExt);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/Paths.h"
+
 namespace zs {
 
 namespace {
@@ -18,9 +20,12 @@ double ColumnHeight(double ownHeight, double editorHeight) {
     return std::max(1000.0, std::min(ownHeight, editorHeight - 50));
 }
 
-// The side-by-side caption of a path: its first three characters, " ~ /" and its file name.
+// The side-by-side caption of a path: where the file is, " ~ /" and its file name. A drive
+// said where a file was; here the name of its folder does (the name alone when there is none).
 QString ShortCaption(const QString& path) {
-    return path.left(3) + QStringLiteral(" ~ /") + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString folder = paths::FolderNameOf(path);
+    return folder.isEmpty() ? paths::FileNameOf(path)
+                            : folder + QStringLiteral(" ~ /") + paths::FileNameOf(path);
 }
 
 QString LabelCaption(PaneLayout layout, const QString& prefix, const QString& path,

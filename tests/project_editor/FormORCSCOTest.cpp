@@ -633,7 +633,7 @@ TEST_F(ProjectWindow, SideBySideLabelsShowTheShortPath) {
     FormORCSCO& f = OpenSong(dir);
     f.menuVisualizzaVerticale_Click();
     const QString path = dir.file("song.sco");
-    EXPECT_EQ(f.LabelScore->text(), path.left(3) + " ~ /song.sco");
+    EXPECT_EQ(f.LabelScore->text(), QFileInfo(path).dir().dirName() + " ~ /song.sco");
     f.menuVisualizzaOrizzontale_Click();
     EXPECT_EQ(f.LabelScore->text(), "File Score: " + path);
 }

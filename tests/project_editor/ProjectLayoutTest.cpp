@@ -260,8 +260,9 @@ TEST(ProjectLayout, LabelCaptionsOfEachLayout) {
          "File Score: /work/tune.orc"},
         {PaneLayout::Score, "[Untitled]", "File Orchestra: [Untitled]", "File Score: [Untitled]"},
         {PaneLayout::Orchestra, "", "File Orchestra: ", "File Score: "},
-        {PaneLayout::Vertical, "/work/tune.sco", "/wo ~ /tune.sco", "/wo ~ /tune.sco"},
-        {PaneLayout::Vertical, "tune.sco", "tun ~ /tune.sco", "tun ~ /tune.sco"},
+        {PaneLayout::Vertical, "/home/ann/work/tune.sco", "work ~ /tune.sco", "work ~ /tune.sco"},
+        {PaneLayout::Vertical, "/tune.sco", "tune.sco", "tune.sco"},
+        {PaneLayout::Vertical, "tune.sco", "tune.sco", "tune.sco"},
         {PaneLayout::Vertical, "[Untitled]", "shown", "shown"},
         {PaneLayout::None, "/work/tune.orc", "shown", "shown"},
     };
