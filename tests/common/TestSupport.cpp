@@ -73,6 +73,14 @@ void Pump(int ms) {
     } while (t.elapsed() < ms);
 }
 
+std::string FolderEntries(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name)
+        .join(',')
+        .toStdString();
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int ms) {
     QElapsedTimer t;
     t.start();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 class QTemporaryDir;
@@ -38,6 +39,9 @@ void Pump(int ms = 0);
 
 // Pumps events until the condition holds; the generous bound only stops a hung test.
 bool WaitUntil(const std::function<bool()>& condition, int ms = 60000);
+
+// The names in a folder, hidden ones and FIFOs included, sorted, as "a,b,c".
+std::string FolderEntries(const QString& folder);
 
 // A FIFO made at path for one test. Its feeder keeps looking for a reader; once a loader opens
 // the FIFO (and would wait there for a writer) the feeder writes bytes and closes it, so a

@@ -24,14 +24,6 @@ const QByteArray kCsd =
     "<CsoundSynthesizer>\n<CsInstruments>\ninstr 1\nout oscil(0.1, 440)\nendin\n"
     "</CsInstruments>\n<CsScore>\ni 1 0 1\n</CsScore>\n</CsoundSynthesizer>\n";
 
-std::string FolderEntries(const QString& folder) {
-    return QDir(folder)
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                   QDir::Name)
-        .join(',')
-        .toStdString();
-}
-
 class FullDisk : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -92,7 +84,7 @@ TEST_F(FullDisk, CtrlSOnAFullDiskIsReportedAndKeepsTheMarkAndTheOldFile) {
     test::Pump(300);  // several ticks of the section timer: the mark stays
     EXPECT_TRUE(f.windowTitle().endsWith('*'));
     EXPECT_EQ(test::ReadFile(path), kCsd);
-    EXPECT_EQ(FolderEntries(disk.path()), ".filler,x.csd");
+    EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
 
     // The export of the pair is refused the same way, and writes neither file.
     MsgBoxScript::Clear();
@@ -100,7 +92,7 @@ TEST_F(FullDisk, CtrlSOnAFullDiskIsReportedAndKeepsTheMarkAndTheOldFile) {
     f.menuFileConvertToORCSCO_Click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
     EXPECT_TRUE(MsgBoxScript::Shown()[0].text.startsWith("Cannot write the file!"));
-    EXPECT_EQ(FolderEntries(disk.path()), ".filler,x.csd");
+    EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
 
     // With room again, the same keys save the text and its bookmark.
     QFile::remove(disk.file(".filler"));
@@ -110,5 +102,5 @@ TEST_F(FullDisk, CtrlSOnAFullDiskIsReportedAndKeepsTheMarkAndTheOldFile) {
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
     EXPECT_EQ(test::ReadFile(path), "; a note\n" + kCsd);
     EXPECT_TRUE(CaptionMarked(f, false));
-    EXPECT_EQ(FolderEntries(disk.path()), "x.bkm,x.csd");
+    EXPECT_EQ(test::FolderEntries(disk.path()), "x.bkm,x.csd");
 }

@@ -22,15 +22,6 @@ using namespace zs;
 
 namespace {
 
-// The names in a folder, hidden ones and FIFOs included, as "a,b,c".
-std::string FolderEntries(const QString& folder) {
-    return QDir(folder)
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                   QDir::Name)
-        .join(',')
-        .toStdString();
-}
-
 QByteArray Text(int bytes) {
     QByteArray text;
     for (int i = 0; text.size() < bytes; ++i) text += "line " + QByteArray::number(i) + "\n";
@@ -74,14 +65,14 @@ TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
                 ASSERT_TRUE(disk.Fill(room));
                 EXPECT_FALSE(save());
                 EXPECT_EQ(test::ReadFile(path), old);
-                EXPECT_EQ(FolderEntries(disk.path()), ".filler,x.csd");
+                EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
                 QFile::remove(disk.file(".filler"));
             }
         }
         // With room again the same save goes through.
         EXPECT_TRUE(pane.SaveToFile(path));
         EXPECT_EQ(test::ReadFile(path), fresh);
-        EXPECT_EQ(FolderEntries(disk.path()), "x.csd");
+        EXPECT_EQ(test::FolderEntries(disk.path()), "x.csd");
     }
 }
 
@@ -118,7 +109,7 @@ TEST(SafeFile, SaveKeepsPermissionsAndLinksAndRefusesWhatIsNoRegularFile) {
         ASSERT_TRUE(writer.Write(QByteArray("unfinished")));
     }
     EXPECT_EQ(test::ReadFile(path), "through");
-    EXPECT_EQ(FolderEntries(dir.path()), "fifo.csd,folder.csd,link.csd,song.csd");
+    EXPECT_EQ(test::FolderEntries(dir.path()), "fifo.csd,folder.csd,link.csd,song.csd");
 }
 
 TEST(SafeFile, ReadsTakeOnlyRegularFilesAndNeverWaitOnAFifo) {
