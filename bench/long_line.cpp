@@ -75,7 +75,8 @@ struct Strokes {
     qint64 worst = 0;
 };
 
-// Types count characters where the caret stands; each until handled and drawn.
+// Types count characters where the caret stands; each until handled and drawn. The pane is
+// drawn into an image: on the offscreen platform a repaint of the window draws nothing.
 Strokes Type(zs::FormCSD& form, int count) {
     zs::LeditControl* pane = form.LEDIT1;
     std::vector<qint64> times;
@@ -87,7 +88,7 @@ Strokes Type(zs::FormCSD& form, int count) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, "5");
         QApplication::sendEvent(pane->Engine(), &release);
         QApplication::processEvents();
-        pane->Engine()->viewport()->repaint();
+        pane->Engine()->viewport()->grab();
         times.push_back(t.nsecsElapsed());
     }
     std::sort(times.begin(), times.end());
@@ -99,7 +100,7 @@ void PlaceCaret(zs::LeditControl* pane, int line, int pos) {
     pane->StartPos = pane->EndPos = pos;
     pane->SetSelection();
     QApplication::processEvents();
-    pane->Engine()->viewport()->repaint();
+    pane->Engine()->viewport()->grab();
 }
 
 struct Opened {
@@ -115,7 +116,7 @@ Opened Open(const QString& path) {
     zs::FormCSD& form = zs::FormInstance<zs::FormCSD>::Get();
     form.Show();
     QApplication::processEvents();
-    form.LEDIT1->Engine()->viewport()->repaint();
+    form.LEDIT1->Engine()->viewport()->grab();
     return {&form, t.nsecsElapsed()};
 }
 

@@ -41,6 +41,10 @@ using SB = QsciScintillaBase;
 // bits above hold the colouring generation the line was last coloured in (0: not coloured).
 constexpr int kInCommentBit = 1;
 constexpr unsigned kGenerationLimit = 0x3FFFFFFFu;
+// Lines from this length on are coloured in short runs (see CutIntoShortRuns).
+constexpr std::size_t kLongLineBytes = 4096;
+// The engine notices the pane asks for: those that announce an edit.
+constexpr unsigned long kEditNotices = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
 
 unsigned GenerationOf(int state) {
     return static_cast<unsigned>(state) >> 1;
@@ -243,11 +247,13 @@ QAccessibleInterface* PaneAccessibility(const QString& className, QObject* objec
 // Styles handed out for the colour pairs the callback answers.
 struct LeditControl::Palette {
     std::unordered_map<quint64, int> ids;
+    std::unordered_map<int, int> twins;  // style -> a second style that looks the same
     int next = 1;
     bool overflow = false;
 
     void Reset() {
         ids.clear();
+        twins.clear();
         next = 1;
         overflow = false;
     }
@@ -298,9 +304,17 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
     // Only the notices that announce an edit are asked for: the notices after an edit make the
     // engine's accessibility support count the characters from the start of the text on every
     // keystroke, and style and line-state notices would cost a signal per line while styling.
-    sci_->Send(SB::SCI_SETMODEVENTMASK, SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE);
+    // (A key on a long line asks for the notices after its edit as well: see PressIntoEngine.)
+    sci_->Send(SB::SCI_SETMODEVENTMASK, kEditNotices);
     sci_->Send(SB::SCI_SETEOLMODE, SB::SC_EOL_LF);
     sci_->Send(SB::SCI_SETSCROLLWIDTHTRACKING, 1);
+    // The engine's own after-move handler counts the caret's column from the start of its line
+    // (for a signal and a brace matching the pane uses neither): on a line of megabytes that
+    // is a good part of every keystroke.
+    QObject::disconnect(sci_, SIGNAL(SCN_UPDATEUI(int)), sci_, SLOT(handleUpdateUI(int)));
+    // Lines in view keep their layout from one drawing to the next: laying out a line of
+    // megabytes again at every repaint would cost as much as a keystroke on it.
+    sci_->Send(SB::SCI_SETLAYOUTCACHE, SB::SC_CACHE_PAGE);
     sci_->Send(SB::SCI_SETZOOM, 0);
     sci_->Send(SB::SCI_CLEARALLCMDKEYS);
     for (const KeyBinding& k : kKeyMap)
@@ -318,8 +332,11 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
     SetForeColorSelected(selForeColor_);
 
     connect(sci_, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                OnModified(type);
+            [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (SB::SC_MOD_INSERTTEXT | SB::SC_MOD_DELETETEXT))
+                    ColourLongLineAt(position);
+                else
+                    OnModified(type);
             });
     connect(sci_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { CheckVertScroll(); });
@@ -701,27 +718,30 @@ const LexToken* LeditControl::CaretWordToken(std::vector<LexToken>& tokens, long
     EnsureLexedTo(line0);
     lineStart = LineStartByte(line0);
     lineText = RangeView(lineStart, LineEndByte(line0) - lineStart);
+    // The items up to the first blank at or after the caret are those of the whole line (no
+    // word runs over a blank), so a long line is not read past it.
+    const auto at = static_cast<std::size_t>(caret - lineStart);
+    const std::size_t blank = lineText.find_first_of(" \t", at);
+    if (blank != std::string_view::npos) lineText = lineText.substr(0, blank);
     tokens.clear();
     LexLine(lineText, LineStartsInComment(line0), &tokens);
-    return WordTokenAt(tokens, static_cast<int>(caret - lineStart));
+    return WordTokenAt(tokens, static_cast<int>(at));
 }
 
 QString LeditControl::GetCurrentWord() {
     wordText_.clear();
-    std::vector<LexToken> tokens;
     long lineStart = 0;
     std::string_view text;
-    if (const LexToken* word = CaretWordToken(tokens, lineStart, text))
+    if (const LexToken* word = CaretWordToken(caretTokens_, lineStart, text))
         wordText_ = QString::fromUtf8(text.data() + word->start, word->length);
     return wordText_;
 }
 
 QString LeditControl::GetCurrentName() {
     wordText_.clear();
-    std::vector<LexToken> tokens;
     long lineStart = 0;
     std::string_view text;
-    const LexToken* word = CaretWordToken(tokens, lineStart, text);
+    const LexToken* word = CaretWordToken(caretTokens_, lineStart, text);
     if (!word) return wordText_;
     const std::string_view item =
         text.substr(static_cast<std::size_t>(word->start), static_cast<std::size_t>(word->length));
@@ -1167,16 +1187,81 @@ int LeditControl::StyleFor(OleColor fore, OleColor back) {
     const quint64 key = (quint64(quint32(fore)) << 32) | quint32(back);
     const auto it = palette_->ids.find(key);
     if (it != palette_->ids.end()) return it->second;
+    const int style = NewPaletteStyle(fore, back);
+    if (style < 0) return 0;
+    palette_->ids.emplace(key, style);
+    return style;
+}
+
+int LeditControl::NewPaletteStyle(OleColor fore, OleColor back) {
     if (palette_->next == 32) palette_->next = 40;
     if (palette_->next > 255) {
         palette_->overflow = true;
-        return 0;
+        return -1;
     }
     const int style = palette_->next++;
     sci_->Send(SB::SCI_STYLESETFORE, static_cast<unsigned long>(style), fore);
     sci_->Send(SB::SCI_STYLESETBACK, static_cast<unsigned long>(style), back);
-    palette_->ids.emplace(key, style);
     return style;
+}
+
+int LeditControl::TwinStyle(int style) {
+    const auto it = palette_->twins.find(style);
+    if (it != palette_->twins.end()) return it->second;
+    const auto fore = static_cast<OleColor>(sci_->Send(SB::SCI_STYLEGETFORE, style));
+    const auto back = static_cast<OleColor>(sci_->Send(SB::SCI_STYLEGETBACK, style));
+    const int twin = NewPaletteStyle(fore, back);
+    if (twin < 0) return style;  // no style left: the line is just measured the slow way
+    palette_->twins.emplace(style, twin);
+    return twin;
+}
+
+// The engine measures a line in segments that end where the style changes, and remembers the
+// widths only of segments under 30 bytes; a long line in few styles is measured afresh, whole,
+// at every keystroke, which on a line of megabytes takes seconds. The runs of a long line are
+// cut into short pieces that alternate between a style and its twin (same colours, same font):
+// a keystroke then re-measures only the pieces it changed and finds the rest remembered.
+void LeditControl::CutIntoShortRuns(char* styles, std::string_view line) {
+    constexpr std::size_t kPreferred = 20;  // from here on a piece ends after a blank or comma
+    constexpr std::size_t kLongest = 29;    // the longest the engine remembers
+    const std::size_t n = line.size();
+    std::size_t pieces = 0;
+    for (std::size_t runStart = 0; runStart < n;) {
+        const char style = styles[runStart];
+        std::size_t runEnd = runStart + 1;
+        while (runEnd < n && styles[runEnd] == style) ++runEnd;
+        bool twin = false;
+        for (std::size_t p = runStart; p < runEnd; twin = !twin, ++pieces) {
+            std::size_t end = runEnd;
+            if (runEnd - p > kLongest) {
+                // Ends chosen by the text itself, so pieces after an edit fall where they fell.
+                end = p + kLongest;
+                for (std::size_t q = p + kPreferred; q <= p + kLongest; ++q) {
+                    const char c = line[q - 1];
+                    if (c == ' ' || c == '\t' || c == ',') {
+                        end = q;
+                        break;
+                    }
+                }
+                // Never inside a character: back to the start of a UTF-8 sequence.
+                while (end > p + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+                    --end;
+            }
+            if (twin) {
+                const char twinStyle = static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
+                std::fill(styles + p, styles + end, twinStyle);
+            }
+            p = end;
+        }
+        runStart = runEnd;
+    }
+    // Room to remember every piece of the line (two places per entry), grown, never shrunk:
+    // resizing empties it.
+    constexpr long kMostRemembered = 1L << 20;
+    long wanted = 1024;
+    while (wanted < kMostRemembered && wanted < 2 * static_cast<long>(pieces)) wanted *= 2;
+    if (wanted > sci_->Send(SB::SCI_GETPOSITIONCACHE))
+        sci_->Send(SB::SCI_SETPOSITIONCACHE, static_cast<unsigned long>(wanted));
 }
 
 int LeditControl::ItemStyle(const LexToken& token, std::string_view line, bool markFore,
@@ -1214,6 +1299,36 @@ int LeditControl::ItemStyle(const LexToken& token, std::string_view line, bool m
     return StyleFor(fore, back);
 }
 
+// A long line repeats the same few items many times (a table of numbers): each item is asked
+// about once per colouring.
+int LeditControl::RepeatedItemStyle(const LexToken& token, std::string_view line, bool markFore,
+                                    OleColor markColor) {
+    // Keyed by the item's own bytes in the engine's text, which stays put while it is coloured.
+    auto& seen = itemStyles_[static_cast<std::size_t>(token.kind)];
+    const std::string_view item = line.substr(static_cast<std::size_t>(token.start),
+                                              static_cast<std::size_t>(token.length));
+    const auto it = seen.find(item);
+    if (it != seen.end()) return it->second;
+    const int style = ItemStyle(token, line, markFore, markColor);
+    seen.emplace(item, style);
+    return style;
+}
+
+// A long line in view is coloured again as soon as a key changes it, before the engine places
+// the caret on it: the engine lays a line out afresh whenever its colours change, so colouring it
+// later, when the pane is drawn, would lay the whole line out twice per keystroke.
+void LeditControl::ColourLongLineAt(long position) {
+    if (inStyling_) return;
+    const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, position));
+    const long start = LineStartByte(line0);
+    const long end = LineEndByte(line0);
+    if (end - start < static_cast<long>(kLongLineBytes)) return;
+    int v0 = 0, v1 = 0;
+    VisibleLines(v0, v1);
+    if (line0 < v0 || line0 > v1 || sci_->Send(SB::SCI_GETENDSTYLED) < start) return;
+    StyleRange(static_cast<int>(start), static_cast<int>(end));
+}
+
 void LeditControl::StyleRange(int startPos, int endPos) {
     if (inStyling_) return;
     inStyling_ = true;
@@ -1228,9 +1343,12 @@ void LeditControl::StyleRange(int startPos, int endPos) {
     const long rangeStart = LineStartByte(l0);
     const long rangeEnd = l1 + 1 < lineCount ? LineStartByte(l1 + 1) : total;
     const std::string_view text = RangeView(rangeStart, rangeEnd - rangeStart);
-    std::string styles;
+    // Buffers kept from call to call: a long line is coloured at every keystroke.
+    std::string& styles = styleScratch_;
+    styles.clear();
     long colourStart = -1;
-    std::vector<LexToken> tokens;
+    std::vector<LexToken>& tokens = lexScratch_;
+    for (auto& seen : itemStyles_) seen.clear();
     bool inComment = LineStartsInComment(l0);
     for (int line = l0; line <= l1; ++line) {
         const long ls = LineStartByte(line) - rangeStart;
@@ -1247,11 +1365,14 @@ void LeditControl::StyleRange(int startPos, int endPos) {
             const std::size_t base = styles.size();
             styles.append(lineText.size(),
                           static_cast<char>(markFore ? StyleFor(markColor, backColor_) : 0));
+            const bool longLine = lineText.size() >= kLongLineBytes;
             for (const LexToken& t : tokens) {
-                const int style = ItemStyle(t, lineText, markFore, markColor);
+                const int style = longLine ? RepeatedItemStyle(t, lineText, markFore, markColor)
+                                           : ItemStyle(t, lineText, markFore, markColor);
                 std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(base + t.start), t.length,
                             static_cast<char>(style));
             }
+            if (longLine) CutIntoShortRuns(styles.data() + base, lineText);
         }
         SetLineState(line, inComment, coloured ? generation_ : 0);
         if (line + 1 < lineCount) {
@@ -1378,8 +1499,7 @@ void LeditControl::EngineKeyPress(QKeyEvent* event) {
                 return;
             }
         }
-        OpGuard guard(this);
-        sci_->BaseKeyPress(&plain);
+        PressIntoEngine(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
@@ -1394,14 +1514,27 @@ void LeditControl::EngineKeyPress(QKeyEvent* event) {
         if (ascii != typed) {
             QKeyEvent other(event->type(), event->key(), event->modifiers(),
                             QString(QChar(static_cast<char16_t>(ascii))));
-            OpGuard guard(this);
-            sci_->BaseKeyPress(&other);
+            PressIntoEngine(&other);
             event->setAccepted(other.isAccepted());
             return;
         }
     }
+    PressIntoEngine(event);
+}
+
+void LeditControl::PressIntoEngine(QKeyEvent* event) {
     OpGuard guard(this);
+    // A key on a long line also asks for the notices after its edit, so that the line is
+    // coloured before the engine lays it out for the caret (see ColourLongLineAt).
+    const long from = sci_->Send(SB::SCI_GETSELECTIONSTART);
+    const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, from));
+    const bool longLine =
+        LineEndByte(line0) - LineStartByte(line0) >= static_cast<long>(kLongLineBytes);
+    if (longLine)
+        sci_->Send(SB::SCI_SETMODEVENTMASK,
+                   kEditNotices | SB::SC_MOD_INSERTTEXT | SB::SC_MOD_DELETETEXT);
     sci_->BaseKeyPress(event);
+    if (longLine) sci_->Send(SB::SCI_SETMODEVENTMASK, kEditNotices);
 }
 
 void LeditControl::EngineMouse(QMouseEvent* event, bool press) {

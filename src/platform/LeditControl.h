@@ -10,9 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/LeditLexer.h"
 #include "platform/WheelNotches.h"
 
 class QKeyEvent;
@@ -24,7 +27,6 @@ namespace zs {
 
 class LeditEngine;
 class LeditStyler;
-struct LexToken;
 
 // Kinds of item the colouring callback is asked about (the control's own codes).
 inline constexpr int kItemWord = 1;            // a word
@@ -254,6 +256,7 @@ class LeditControl : public QWidget {
     void OnCharAdded(int ch);
     void CheckVertScroll();
     void EngineKeyPress(QKeyEvent* event);
+    void PressIntoEngine(QKeyEvent* event);  // one key into the engine, as one edit command
     void EngineMouse(QMouseEvent* event, bool press);
     void EngineWheel(QWheelEvent* event);
     void BeforePaint();
@@ -269,6 +272,12 @@ class LeditControl : public QWidget {
                                    std::string_view& lineText);
     void VisibleLines(int& first0, int& last0) const;
     int StyleFor(OleColor fore, OleColor back);
+    int NewPaletteStyle(OleColor fore, OleColor back);  // -1 when no style is left
+    int TwinStyle(int style);
+    int RepeatedItemStyle(const LexToken& token, std::string_view line, bool markFore,
+                          OleColor markColor);
+    void CutIntoShortRuns(char* styles, std::string_view line);
+    void ColourLongLineAt(long position);
     int ItemStyle(const LexToken& token, std::string_view line, bool markFore, OleColor markColor);
     bool BookmarkForeOf(int line0, OleColor& color) const;
     void ApplyFont();
@@ -318,6 +327,11 @@ class LeditControl : public QWidget {
     int lastFirstLine_ = 1;
     WheelNotches wheelNotches_;
     bool inStyling_ = false;
+    std::string styleScratch_;
+    std::vector<LexToken> lexScratch_;
+    std::vector<LexToken> caretTokens_;
+    // Item text -> style, per kind of item, during one colouring.
+    std::unordered_map<std::string_view, int> itemStyles_[kLexKindCount];
     unsigned generation_ = 1;
     bool retryScheduled_ = false;
 

@@ -8,6 +8,7 @@
 namespace zs {
 
 enum class LexKind : unsigned char { Word, Number, String, Delimiter, Comment };
+inline constexpr int kLexKindCount = 5;
 
 // One item of a line, as byte offsets into the line's UTF-8 text.
 struct LexToken {

@@ -335,6 +335,60 @@ TEST(LeditColouring, AKeystrokeRecoloursOnlyWhatIsShown) {
     EXPECT_FALSE(p.Asked("line2000"));
 }
 
+// A line of many kilobytes is coloured in short runs (the engine re-measures only short runs it
+// has not seen), each in a style that looks exactly like the one the same item gets elsewhere.
+TEST(LeditColouring, ALongLineLooksAsItsItemsDoElsewhereAlsoAfterAKeystroke) {
+    Pane p(640, 300);
+    p.c.SetForeColor(0x00AA00);
+    p.c.SetFontBold(true);
+    p.textColour["oscil"] = 0x0000FF;
+    p.textColour["0.5"] = 0x4400CC;
+    const QByteArray item = "a1 oscil 0.5, 440 \"\xC3\xA9 t\" k\xC3\xA9nv\xC3\xA9lop ";
+    QByteArray longLine;
+    while (longLine.size() < 9000) longLine += item;
+    const int repeats = static_cast<int>(longLine.size() / item.size());
+    const QByteArray comment = "; " + QByteArray(3000, 'x') + " r\xC3\xA9sum\xC3\xA9";
+    p.c.SetText(QString::fromUtf8(item + "\n" + longLine + comment + "\nend\n"));
+    p.c.SetFocus();
+    p.Paint();
+    const long longStart = item.size() + 1;
+
+    auto styleOf = [&](long pos) { return p.Send(SB::SCI_GETSTYLEAT, pos); };
+    auto looks = [&](long pos) {
+        const long s = styleOf(pos);
+        return std::vector<long>{p.Send(SB::SCI_STYLEGETFORE, s), p.Send(SB::SCI_STYLEGETBACK, s),
+                                 p.Send(SB::SCI_STYLEGETBOLD, s),
+                                 p.Send(SB::SCI_STYLEGETSIZEFRACTIONAL, s)};
+    };
+    auto check = [&](const char* when, int intactRepeats) {
+        for (int r = 0; r < intactRepeats; ++r)
+            for (long j = 0; j < item.size(); ++j)
+                ASSERT_EQ(looks(longStart + r * item.size() + j), looks(j)) << when << " " << r;
+        const QByteArray all = p.c.Text().toUtf8();
+        const long lineEnd = all.indexOf('\n', longStart);
+        EXPECT_EQ(looks(lineEnd - 2)[0], 0x00AA00) << when;  // in the comment
+        long runStart = longStart;
+        for (long pos = longStart + 1; pos <= lineEnd; ++pos) {
+            if (pos < lineEnd && styleOf(pos) == styleOf(runStart)) continue;
+            ASSERT_LE(pos - runStart, 29) << when << " run at " << runStart;
+            ASSERT_NE(static_cast<unsigned char>(all[pos]) & 0xC0, 0x80)
+                << when << " run ends inside a character at " << pos;
+            runStart = pos;
+        }
+    };
+    check("drawn", repeats);
+
+    // A key typed in the middle of the line, as the composer types it.
+    const int middle = repeats / 2;
+    const int at = middle * static_cast<int>(QString::fromUtf8(item).size());  // in characters
+    p.Select(2, at, 2, at);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Z);
+    p.Paint();
+    EXPECT_EQ(p.c.GetLine(2), QString::fromUtf8(longLine.left(middle * item.size()) + "z" +
+                                                longLine.mid(middle * item.size()) + comment));
+    check("typed", middle);
+}
+
 TEST(LeditColouring, ViewStartingInsideABlockCommentAfterAJump) {
     Pane p(640, 200);
     QString text = "before\n/* opened\n";
@@ -753,7 +807,8 @@ TEST(LeditText, WordAtTheCaret) {
         "kenv. = $DUR * 0dbfs ; oscil\n"
         "a1 oscil kenv, \"file.wav\"\n"
         "<CsScore> /* x\n"
-        "oscil */ out\n");
+        "oscil */ out\n"
+        "\"x y\" z\n");
     const struct {
         int line, pos;
         const char* word;
@@ -764,6 +819,7 @@ TEST(LeditText, WordAtTheCaret) {
         {2, 8, "oscil"},     {2, 13, "kenv"},  // before the comma
         {2, 18, ""},                           // in a string
         {3, 3, "<CsScore>"}, {4, 2, ""},      {4, 10, "out"},   {4, 12, "out"},
+        {5, 1, ""},          {5, 3, ""},      {5, 6, "z"},  // a string holding a blank
     };
     for (const auto& c : cases) {
         p.Select(c.line, c.pos, c.line, c.pos);
