@@ -1300,7 +1300,7 @@ int LeditControl::ItemStyle(const LexToken& token, std::string_view line, bool m
 }
 
 // A long line repeats the same few items many times (a table of numbers): each item is asked
-// about once per colouring.
+// about once per colouring of the line.
 int LeditControl::RepeatedItemStyle(const LexToken& token, std::string_view line, bool markFore,
                                     OleColor markColor) {
     // Keyed by the item's own bytes in the engine's text, which stays put while it is coloured.
@@ -1348,7 +1348,6 @@ void LeditControl::StyleRange(int startPos, int endPos) {
     styles.clear();
     long colourStart = -1;
     std::vector<LexToken>& tokens = lexScratch_;
-    for (auto& seen : itemStyles_) seen.clear();
     bool inComment = LineStartsInComment(l0);
     for (int line = l0; line <= l1; ++line) {
         const long ls = LineStartByte(line) - rangeStart;
@@ -1366,6 +1365,8 @@ void LeditControl::StyleRange(int startPos, int endPos) {
             styles.append(lineText.size(),
                           static_cast<char>(markFore ? StyleFor(markColor, backColor_) : 0));
             const bool longLine = lineText.size() >= kLongLineBytes;
+            if (longLine)  // items remembered for this line only: each has its bookmark colour
+                for (auto& seen : itemStyles_) seen.clear();
             for (const LexToken& t : tokens) {
                 const int style = longLine ? RepeatedItemStyle(t, lineText, markFore, markColor)
                                            : ItemStyle(t, lineText, markFore, markColor);

@@ -330,7 +330,7 @@ class LeditControl : public QWidget {
     std::string styleScratch_;
     std::vector<LexToken> lexScratch_;
     std::vector<LexToken> caretTokens_;
-    // Item text -> style, per kind of item, during one colouring.
+    // Item text -> style, per kind of item, while one long line is coloured.
     std::unordered_map<std::string_view, int> itemStyles_[kLexKindCount];
     unsigned generation_ = 1;
     bool retryScheduled_ = false;

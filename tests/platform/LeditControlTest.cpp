@@ -436,6 +436,23 @@ TEST(LeditColouring, TypingACommentOpenerRecoloursTheLinesInView) {
     EXPECT_EQ(p.ForeAt(p.ByteOf("oscil")), p.wordColour);
 }
 
+TEST(LeditColouring, EachLongLineTakesItsOwnBookmarkTextColour) {
+    Pane p;
+    QString line;
+    while (line.size() < 5000) line += "kenv oscil 0.5, 440 ";
+    p.c.SetText(line + "\n" + line + "\n" + line + "\n");
+    p.c.SetBookmark(1, 2);
+    p.c.SetBookmarkForeColor(1, 0xFFFFFF);
+    p.c.Redraw();  // all three lines coloured in one go
+    p.Paint();
+    const long lineBytes = line.size() + 1;
+    for (long at : {0L, 1000L, 4000L}) {
+        EXPECT_EQ(p.ForeAt(at), p.wordColour) << at;
+        EXPECT_EQ(p.ForeAt(lineBytes + at), 0xFFFFFF) << at;
+        EXPECT_EQ(p.ForeAt(2 * lineBytes + at), p.wordColour) << at;
+    }
+}
+
 TEST(LeditColouring, BookmarkedLineTakesTheBookmarkTextColour) {
     Pane p;
     p.c.SetText("one two\nthree ; note\nfour\n");
