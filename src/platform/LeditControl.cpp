@@ -1244,11 +1244,11 @@ void LeditControl::CutIntoShortRuns(char* styles, std::string_view line) {
                     }
                 }
                 // Never inside a character: back to the start of a UTF-8 sequence.
-                while (end > p + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
-                    --end;
+                while (end > p + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
             }
             if (twin) {
-                const char twinStyle = static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
+                const char twinStyle =
+                    static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
                 std::fill(styles + p, styles + end, twinStyle);
             }
             p = end;
@@ -1305,8 +1305,8 @@ int LeditControl::RepeatedItemStyle(const LexToken& token, std::string_view line
                                     OleColor markColor) {
     // Keyed by the item's own bytes in the engine's text, which stays put while it is coloured.
     auto& seen = itemStyles_[static_cast<std::size_t>(token.kind)];
-    const std::string_view item = line.substr(static_cast<std::size_t>(token.start),
-                                              static_cast<std::size_t>(token.length));
+    const std::string_view item =
+        line.substr(static_cast<std::size_t>(token.start), static_cast<std::size_t>(token.length));
     const auto it = seen.find(item);
     if (it != seen.end()) return it->second;
     const int style = ItemStyle(token, line, markFore, markColor);

@@ -371,7 +371,7 @@ TEST(LeditColouring, ALongLineLooksAsItsItemsDoElsewhereAlsoAfterAKeystroke) {
         for (long pos = longStart + 1; pos <= lineEnd; ++pos) {
             if (pos < lineEnd && styleOf(pos) == styleOf(runStart)) continue;
             ASSERT_LE(pos - runStart, 29) << when << " run at " << runStart;
-            ASSERT_NE(static_cast<unsigned char>(all[pos]) & 0xC0, 0x80)
+            ASSERT_NE(static_cast<unsigned char>(all.at(static_cast<qsizetype>(pos))) & 0xC0, 0x80)
                 << when << " run ends inside a character at " << pos;
             runStart = pos;
         }
