@@ -724,7 +724,7 @@ const LexToken* LeditControl::CaretWordToken(std::vector<LexToken>& tokens, long
     const std::size_t blank = lineText.find_first_of(" \t", at);
     if (blank != std::string_view::npos) lineText = lineText.substr(0, blank);
     tokens.clear();
-    LexLine(lineText, LineStartsInComment(line0), &tokens);
+    LexLine(lineText, LineStartsInComment(line0), &tokens, at);
     return WordTokenAt(tokens, static_cast<int>(at));
 }
 
@@ -1347,7 +1347,6 @@ void LeditControl::StyleRange(int startPos, int endPos) {
     std::string& styles = styleScratch_;
     styles.clear();
     long colourStart = -1;
-    std::vector<LexToken>& tokens = lexScratch_;
     bool inComment = LineStartsInComment(l0);
     for (int line = l0; line <= l1; ++line) {
         const long ls = LineStartByte(line) - rangeStart;
@@ -1355,8 +1354,7 @@ void LeditControl::StyleRange(int startPos, int endPos) {
         const std::string_view lineText =
             text.substr(static_cast<std::size_t>(ls), static_cast<std::size_t>(le - ls));
         const bool coloured = line >= v0 && line <= v1;
-        tokens.clear();
-        const bool endsInComment = LexLine(lineText, inComment, coloured ? &tokens : nullptr);
+        bool endsInComment = false;
         if (coloured) {
             if (colourStart < 0) colourStart = rangeStart + ls;
             OleColor markColor = 0;
@@ -1367,13 +1365,15 @@ void LeditControl::StyleRange(int startPos, int endPos) {
             const bool longLine = lineText.size() >= kLongLineBytes;
             if (longLine)  // items remembered for this line only: each has its bookmark colour
                 for (auto& seen : itemStyles_) seen.clear();
-            for (const LexToken& t : tokens) {
+            endsInComment = LexLineEach(lineText, inComment, [&](const LexToken& t) {
                 const int style = longLine ? RepeatedItemStyle(t, lineText, markFore, markColor)
                                            : ItemStyle(t, lineText, markFore, markColor);
                 std::fill_n(styles.begin() + static_cast<std::ptrdiff_t>(base + t.start), t.length,
                             static_cast<char>(style));
-            }
+            });
             if (longLine) CutIntoShortRuns(styles.data() + base, lineText);
+        } else {
+            endsInComment = LexLine(lineText, inComment, nullptr);
         }
         SetLineState(line, inComment, coloured ? generation_ : 0);
         if (line + 1 < lineCount) {

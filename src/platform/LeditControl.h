@@ -328,7 +328,6 @@ class LeditControl : public QWidget {
     WheelNotches wheelNotches_;
     bool inStyling_ = false;
     std::string styleScratch_;
-    std::vector<LexToken> lexScratch_;
     std::vector<LexToken> caretTokens_;
     // Item text -> style, per kind of item, while one long line is coloured.
     std::unordered_map<std::string_view, int> itemStyles_[kLexKindCount];

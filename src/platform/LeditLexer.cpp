@@ -91,11 +91,18 @@ bool IsLexDelimiter(char c) {
     }
 }
 
-bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens) {
+bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens,
+             std::size_t keepFrom) {
+    return LexLineEach(line, inComment, [&](const LexToken& token) {
+        if (tokens && static_cast<std::size_t>(token.start + token.length) >= keepFrom)
+            tokens->push_back(token);
+    });
+}
+
+bool LexLine(std::string_view line, bool inComment, LexSink& sink) {
     const std::size_t n = line.size();
-    auto add = [tokens](LexKind kind, std::size_t start, std::size_t end) {
-        if (tokens && end > start)
-            tokens->push_back({kind, static_cast<int>(start), static_cast<int>(end - start)});
+    auto add = [&sink](LexKind kind, std::size_t start, std::size_t end) {
+        if (end > start) sink.Item({kind, static_cast<int>(start), static_cast<int>(end - start)});
     };
     std::size_t i = 0;
     if (inComment) {

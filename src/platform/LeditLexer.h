@@ -24,9 +24,33 @@ bool IsLexDelimiter(char c);
 // the line starts inside a "/*" comment. Blanks are not reported; ";" comments run to the end
 // of the line; "/*" comments may span lines; a string runs to its closing quote or the end of
 // the line; a word is a maximal run of characters that are neither blank nor delimiter, nor
-// the start of a string or comment. `tokens` may be null when only the end state is wanted.
-// Returns whether the line ends inside a "/*" comment.
-bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens);
+// the start of a string or comment. Returns whether the line ends inside a "/*" comment.
+// `tokens` may be null when only the end state is wanted; items that end before byte `keepFrom`
+// are left out of it.
+bool LexLine(std::string_view line, bool inComment, std::vector<LexToken>* tokens,
+             std::size_t keepFrom = 0);
+
+// Receives the items of a line one by one, as they are found, so that a line of megabytes
+// needs no list of its items.
+class LexSink {
+  public:
+    virtual void Item(const LexToken& token) = 0;
+
+  protected:
+    ~LexSink() = default;
+};
+bool LexLine(std::string_view line, bool inComment, LexSink& sink);
+
+// LexLine handing each item to `onItem`.
+template <typename F>
+bool LexLineEach(std::string_view line, bool inComment, F&& onItem) {
+    struct Sink final : LexSink {
+        F& f;
+        explicit Sink(F& g) : f(g) {}
+        void Item(const LexToken& token) override { f(token); }
+    } sink(onItem);
+    return LexLine(line, inComment, sink);
+}
 
 // Whether a match [start, end) of `text` stands as a whole word: a name character (a letter,
 // a digit or "_") at its start must not follow a name character, and one at its end must not
