@@ -1318,6 +1318,9 @@ int LeditControl::RepeatedItemStyle(const LexToken& token, std::string_view line
 // the caret on it: the engine lays a line out afresh whenever its colours change, so colouring it
 // later, when the pane is drawn, would lay the whole line out twice per keystroke.
 void LeditControl::ColourLongLineAt(long position) {
+    // Once per key: for a key of many edits (undoing a Replace All) the rest waits for the
+    // drawing, which colours each line once.
+    sci_->Send(SB::SCI_SETMODEVENTMASK, kEditNotices);
     if (inStyling_) return;
     const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, position));
     const long start = LineStartByte(line0);

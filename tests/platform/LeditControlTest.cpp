@@ -387,6 +387,17 @@ TEST(LeditColouring, ALongLineLooksAsItsItemsDoElsewhereAlsoAfterAKeystroke) {
     EXPECT_EQ(p.c.GetLine(2), QString::fromUtf8(longLine.left(middle * item.size()) + "z" +
                                                 longLine.mid(middle * item.size()) + comment));
     check("typed", middle);
+
+    // Replace All makes an edit per item; one key undoes them all.
+    const QString typed = p.c.Text();
+    p.c.SearchFindString = "oscil";
+    p.c.SearchReplaceString = "poscil";
+    EXPECT_EQ(p.c.ReplaceAll(), repeats + 1);
+    p.Paint();
+    QTest::keyClick(p.c.Engine(), Qt::Key_Z, Qt::ControlModifier);
+    p.Paint();
+    EXPECT_EQ(p.c.Text(), typed);
+    check("undone", middle);
 }
 
 TEST(LeditColouring, ViewStartingInsideABlockCommentAfterAJump) {
