@@ -8,7 +8,7 @@
 namespace zs {
 
 enum class LexKind : unsigned char { Word, Number, String, Delimiter, Comment };
-inline constexpr int kLexKindCount = 5;
+inline constexpr int kLexKindCount = static_cast<int>(LexKind::Comment) + 1;
 
 // One item of a line, as byte offsets into the line's UTF-8 text.
 struct LexToken {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "TestSupport.h"
+
 namespace zs::fuzz {
 
 // Creates the application (offscreen, scripted message boxes and dialogs) once, with the
@@ -16,10 +18,8 @@ void Init();
 // A path inside the target's private temporary folder.
 QString Scratch(const QString& name);
 
-// The input as bytes, and written whole to a file (replacing it); false when it cannot be.
+// The input as bytes (files are written and read with the suite's test::WriteFile, ReadFile).
 QByteArray Bytes(const uint8_t* data, size_t size);
-bool WriteInput(const QString& path, const QByteArray& bytes);
-QByteArray ReadAll(const QString& path);
 
 // Prints the broken property with the input's place and aborts.
 [[noreturn]] void Fail(const char* what, const char* file, int line);

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return t;
     }();
     const QString path = zs::fuzz::Scratch(QStringLiteral("x.bkm"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return 0;
+    if (!zs::test::WriteFile(path, bytes)) return 0;
     zs::BookmarkList list(pane, tree);
     ZS_FUZZ_CHECK(list.Load(path));
     for (int slot = 1; slot <= zs::kBookmarkSlotCount; ++slot) {

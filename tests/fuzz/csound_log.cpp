@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = bytes + filler + bytes;
     }
     const QString path = zs::fuzz::Scratch(QStringLiteral("csound.log"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return 0;
+    if (!zs::test::WriteFile(path, bytes)) return 0;
 
     const std::optional<QString> log = zs::RunLogText(path);
     ZS_FUZZ_CHECK(log.has_value());

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QString path = zs::fuzz::Scratch(QStringLiteral("x.csd"));
     const QString saved = zs::fuzz::Scratch(QStringLiteral("saved.csd"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return 0;
+    if (!zs::test::WriteFile(path, bytes)) return 0;
 
     zs::LeditControl* pane = Pane();
     ZS_FUZZ_CHECK(pane->LoadFromFile(path));
@@ -97,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckLexing(std::string_view(engineText.constData(), engineText.size()));
     }
     ZS_FUZZ_CHECK(pane->SaveToFile(saved));
-    ZS_FUZZ_CHECK(zs::fuzz::ReadAll(saved) == bytes);
+    ZS_FUZZ_CHECK(zs::test::ReadFile(saved) == bytes);
     return 0;
 }

@@ -55,15 +55,15 @@ void RoundTrip(const QByteArray& bytes, Reader read, Writer write, bool keepsEve
                Layout layout) {
     const QString path = zs::fuzz::Scratch(QStringLiteral("flags.dat"));
     const QString saved = zs::fuzz::Scratch(QStringLiteral("saved.dat"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return;
+    if (!zs::test::WriteFile(path, bytes)) return;
     const QStringList items = read(path);
     const qsizetype records =
         std::min<qsizetype>(bytes.size() / zs::kFlagRecordLength, zs::kMaxFlagRecords);
     ZS_FUZZ_CHECK(keepsEveryRecord ? items.size() == records : items.size() <= records);
     ZS_FUZZ_CHECK(write(saved, items));
-    const QByteArray written = zs::fuzz::ReadAll(saved);
+    const QByteArray written = zs::test::ReadFile(saved);
     ZS_FUZZ_CHECK(read(saved) == items);
-    ZS_FUZZ_CHECK(write(saved, items) && zs::fuzz::ReadAll(saved) == written);
+    ZS_FUZZ_CHECK(write(saved, items) && zs::test::ReadFile(saved) == written);
     if (WellFormed(bytes, layout)) ZS_FUZZ_CHECK(written == bytes);
 }
 

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZS_FUZZ_CHECK(reader.Read().text.isEmpty());
 
     const QString path = zs::fuzz::Scratch(QStringLiteral("list.txt"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return 0;
+    if (!zs::test::WriteFile(path, bytes)) return 0;
     zs::ReadCsdKeywords(path);
     zs::ReadScoreKeywords(path);
     const zs::SharedState& m = zs::Module1();

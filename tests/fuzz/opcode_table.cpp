@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = zs::fuzz::Bytes(data, size);
     const QString path = zs::fuzz::Scratch(QStringLiteral("opcode.txt"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return 0;
+    if (!zs::test::WriteFile(path, bytes)) return 0;
     zs::ReadOpcodeTable(path);
     zs::BuildOpcodeLetterIndex();
 

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file in its place, read and changed as the program does it.
     const QString file = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
     QDir().mkpath(QFileInfo(file).path());
-    if (!zs::fuzz::WriteInput(file, bytes)) return 0;
+    if (!zs::test::WriteFile(file, bytes)) return 0;
     const QString key = FirstKey(bytes);
     zs::Registry::KeyExists(zs::RegRoot::CurrentUser, key);
     zs::Registry::ReadString(zs::RegRoot::CurrentUser, key, QStringLiteral("LastFolder"));
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZS_FUZZ_CHECK(zs::Registry::ReadString(zs::RegRoot::CurrentUser, key, QStringLiteral("Fuzz")) ==
                   QStringLiteral("x"));
     // A changed file is a store in the written form: it parses to itself.
-    const QByteArray changed = zs::fuzz::ReadAll(file);
+    const QByteArray changed = zs::test::ReadFile(file);
     ZS_FUZZ_CHECK(zs::RegistryStore::Parse(changed, zs::RegRoot::CurrentUser).Serialise() ==
                   changed);
     QFile::remove(file);

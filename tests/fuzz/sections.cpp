@@ -30,7 +30,7 @@ void CheckSection(const QString& text, const QString& open, const QString& close
 QString ThroughFile(const QString& name, const QString& text, bool utf8) {
     const QString path = zs::fuzz::Scratch(name);
     const QByteArray bytes = zs::EncodeDocument(text, utf8);
-    if (!zs::fuzz::WriteInput(path, bytes)) return text;
+    if (!zs::test::WriteFile(path, bytes)) return text;
     zs::RichTextBuffer buffer;
     ZS_FUZZ_CHECK(buffer.LoadFile(path));
     if (!utf8 && zs::IsValidUtf8(bytes)) return text;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = zs::fuzz::Bytes(data, size);
     const QString path = zs::fuzz::Scratch(QStringLiteral("x.wav"));
-    if (!zs::fuzz::WriteInput(path, bytes)) return 0;
+    if (!zs::test::WriteFile(path, bytes)) return 0;
     const zs::WavInfo info = zs::ReadWavInfo(path);
     if (!info.valid) {
         ZS_FUZZ_CHECK(info.LengthMs() == 0);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QString path = zs::fuzz::Scratch(QStringLiteral("x.wav"));
-    if (zs::fuzz::WriteInput(path, bytes)) ZS_FUZZ_CHECK(zs::ReadWaveHeader(path) == info);
+    if (zs::test::WriteFile(path, bytes)) ZS_FUZZ_CHECK(zs::ReadWaveHeader(path) == info);
     QByteArray copy = bytes;
     QBuffer device(&copy);
     device.open(QIODevice::ReadOnly);
