@@ -175,14 +175,47 @@ class LeditEngine : public QsciScintilla {
     }
 
   protected:
+    // Scrolled far along a line of megabytes, a point beside a short line lies so many blanks
+    // past that line's end that the engine stops the program (it allows 800,000). Such a point
+    // reaches the engine at the end of its line, where the caret goes anyway.
+    template <typename Handler>
+    void AtLineEnd(QMouseEvent* e, Handler&& handle) {
+        const QPointF at = e->position();
+        const long pos = Send(SCI_POSITIONFROMPOINT,
+                              static_cast<unsigned long>(std::max(0L, std::lround(at.x()))),
+                              std::lround(at.y()));
+        const long end = Send(SCI_GETLINEENDPOSITION,
+                              static_cast<unsigned long>(
+                                  Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos))));
+        const long endX = Send(SCI_POINTXFROMPOSITION, 0, end);
+        if (endX >= 0) {
+            handle(e);
+            return;
+        }
+        QMouseEvent there(e->type(), QPointF(endX, at.y()), e->scenePosition(), e->globalPosition(),
+                          e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+        there.setTimestamp(e->timestamp());
+        handle(&there);
+        e->setAccepted(there.isAccepted());
+    }
+
     void keyPressEvent(QKeyEvent* e) override { owner_->EngineKeyPress(e); }
     void mousePressEvent(QMouseEvent* e) override {
-        QsciScintilla::mousePressEvent(e);
+        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mousePressEvent(m); });
         owner_->EngineMouse(e, true);
     }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseDoubleClickEvent(m); });
+    }
     void mouseMoveEvent(QMouseEvent* e) override {
-        QsciScintilla::mouseMoveEvent(e);
+        if (e->buttons() == Qt::NoButton)
+            QsciScintilla::mouseMoveEvent(e);
+        else
+            AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseMoveEvent(m); });
         owner_->EngineMouse(e, false);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseReleaseEvent(m); });
     }
     void wheelEvent(QWheelEvent* e) override { owner_->EngineWheel(e); }
     // The window shows its own menu from MouseDown; the engine's menu never appears.

@@ -1191,6 +1191,48 @@ TEST(LeditInput, OnlyPlainEditingKeysAreThePanes) {
     EXPECT_EQ(p.Send(SB::SCI_GETZOOM), 0);
 }
 
+// Scrolled far along a line of megabytes, a click beside a short line puts the caret at that
+// line's end: the engine would count the distance as a million blanks past the end and stop the
+// program.
+TEST(LeditInput, AClickBesideAShortLineWhileFarAlongALongLine) {
+    Pane p;
+    QString longLine;
+    while (longLine.size() < 1'200'000) longLine += "0.1234 -0.5678 ";
+    const QString text = "short\n" + longLine + "\nend\n";
+    p.c.SetText(text);
+    p.c.SetFocus();
+    QWidget* view = p.c.Engine()->viewport();
+    const QPoint besideShort(200, p.c.UnitsVertical() / 2);
+    const struct {
+        Qt::KeyboardModifiers mods;
+        const char* selection;  // start and end, as the position buffer gives them
+    } cases[] = {
+        {Qt::NoModifier, "1:5-1:5"},
+        {Qt::AltModifier, "1:5-1:5"},
+        {Qt::ShiftModifier, "1:5-2:1200000"},  // extends from the caret
+    };
+    for (const auto& c : cases) {
+        p.Select(2, longLine.size(), 2, longLine.size());
+        p.Paint();
+        QTest::mouseClick(view, Qt::LeftButton, c.mods, besideShort);
+        EXPECT_EQ(p.Selection(), c.selection) << c.mods;
+    }
+    // A drag from the long line up beside the short one.
+    p.Select(2, longLine.size(), 2, longLine.size());
+    p.Paint();
+    const QPoint onLong(100, p.c.UnitsVertical() * 3 / 2);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onLong);
+    QMouseEvent drag(QEvent::MouseMove, besideShort, view->mapToGlobal(besideShort), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drag);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, besideShort);
+    p.c.GetSelection();
+    EXPECT_EQ(p.c.StartLine, 1);
+    EXPECT_EQ(p.c.StartPos, 5);
+    EXPECT_EQ(p.c.EndLine, 2);
+    EXPECT_EQ(p.c.Text(), text);
+}
+
 TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
     Pane p;
     p.c.SetText("abc\ndef\n");
