@@ -208,10 +208,7 @@ class LeditEngine : public QsciScintilla {
         AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseDoubleClickEvent(m); });
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (e->buttons() == Qt::NoButton)
-            QsciScintilla::mouseMoveEvent(e);
-        else
-            AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseMoveEvent(m); });
+        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseMoveEvent(m); });
         owner_->EngineMouse(e, false);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {

@@ -1214,6 +1214,7 @@ TEST(LeditInput, AClickBesideAShortLineWhileFarAlongALongLine) {
     for (const auto& c : cases) {
         p.Select(2, longLine.size(), 2, longLine.size());
         p.Paint();
+        QTest::mouseMove(view, besideShort);  // the pointer comes there first
         QTest::mouseClick(view, Qt::LeftButton, c.mods, besideShort);
         EXPECT_EQ(p.Selection(), c.selection) << c.mods;
     }
