@@ -1232,6 +1232,19 @@ TEST(LeditInput, AClickBesideAShortLineWhileFarAlongALongLine) {
     EXPECT_EQ(p.c.StartPos, 5);
     EXPECT_EQ(p.c.EndLine, 2);
     EXPECT_EQ(p.c.Text(), text);
+
+    // Text dragged in from elsewhere, passing beside the short line.
+    QMimeData dragged;
+    dragged.setText("x");
+    p.Select(2, longLine.size(), 2, longLine.size());
+    p.Paint();
+    QDragEnterEvent enter(besideShort, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    QDragMoveEvent move(besideShort, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(p.c.Text(), text);
 }
 
 TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
