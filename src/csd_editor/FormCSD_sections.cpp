@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "csd_editor/CsdSections.h"
 #include "csd_editor/CsdSnippets.h"
 #include "csd_editor/EditorPanes.h"
@@ -29,11 +30,16 @@ constexpr int kSectionTimerInterval = 100;
 constexpr int kTagFlagBase = 1000;
 
 // Writes both files of a pair in the given encoding, each replacing its old file only once
-// both texts are wholly on disk; the path that could not be written, or empty on success.
-QString WritePair(const QString& orcPath, const QString& orcText, const QString& scoPath,
-                  const QString& scoText, bool utf8) {
+// both texts are wholly on disk; the path that could not be written, or empty on success. A
+// name the user did not choose was made from the chosen one: a link found there is replaced,
+// never written through.
+QString WritePair(const QString& chosen, const QString& orcPath, const QString& orcText,
+                  const QString& scoPath, const QString& scoText, bool utf8) {
+    const auto links = [&](const QString& path) {
+        return path == chosen ? LinkSave::Through : LinkSave::ReplaceLink;
+    };
     return WriteFilePairAtomically(orcPath, EncodeDocument(orcText, utf8), scoPath,
-                                   EncodeDocument(scoText, utf8));
+                                   EncodeDocument(scoText, utf8), links(orcPath), links(scoPath));
 }
 
 }  // namespace
@@ -218,10 +224,10 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
         }
     }
 
-    const QString failed = WritePair(m.OrcFilePath, RichTextBox2.Text(), m.ScoFilePath,
+    const QString failed = WritePair(chosen, m.OrcFilePath, RichTextBox2.Text(), m.ScoFilePath,
                                      RichTextBox3.Text(), !LEDIT1->IsAnsiEncoded());
     if (!failed.isEmpty())
-        MsgBox(QStringLiteral("Cannot write the file!") + kCrLf + failed, 48,
+        MsgBox(CannotSaveMessage(failed, QStringLiteral("Cannot write the file!")), 48,
                QStringLiteral("Export CSD to ORC/SCO"));
     EndConversion();
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "csd_editor/CsdSections.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -104,8 +105,7 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
         return;
     }
     if (!RichTextBox1.SaveFile(chosen))
-        MsgBox(QStringLiteral("Cannot save the file!\r\n") + chosen, 48,
-               QStringLiteral("Export ORC/SCO to CSD"));
+        MsgBox(CannotSaveMessage(chosen), 48, QStringLiteral("Export ORC/SCO to CSD"));
     LEDIT1->SetFocus();
     RichTextBox1.SetText(QString());
 }

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cerrno>
 
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
@@ -375,6 +376,46 @@ TEST_F(Documents, BookmarksSurviveInTheSideFile) {
     EXPECT_EQ(f.LEDIT1->GetBookmarkLine(2), -1);
     EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
     EXPECT_FALSE(QFile::exists(dir.file("song.bkm")));
+}
+
+// A folder unpacked from an archive may hold a link named like the side file: Ctrl+B, Ctrl+S
+// replace the link and never write the file it points to. A side file that cannot be written
+// is reported, with the system's reason, at the save and again at Exit.
+TEST_F(Documents, SideFileReplacesALinkAndOneThatCannotBeWrittenIsReported) {
+    const QString elsewhere = File("elsewhere/notes.txt", "precious");
+    ASSERT_TRUE(QFile::link(elsewhere, dir.file("song.bkm")));
+    const QString path = File("song.csd", Lines(5, "\tinstr "));
+    FormCSD& f = Open(path);
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_EQ(QApplication::activeWindow(), &f);
+    f.LEDIT1->SetFocus();
+    Caret(f, 3);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
+    EXPECT_FALSE(QFileInfo(dir.file("song.bkm")).isSymLink());
+    EXPECT_EQ(test::ReadFile(dir.file("song.bkm")).left(40),
+              QByteArray(" 3                  -> instr 3          "));
+
+    // The side file is a folder now.
+    ASSERT_TRUE(QFile::remove(dir.file("song.bkm")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("song.bkm")));
+    const QString failed =
+        "Cannot save the file!\r\n" + dir.file("song.bkm") + "\r\n" + qt_error_string(EISDIR);
+    Caret(f, 4);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, failed);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_TRUE(Module1().CsdBookmarksChanged);
+    MsgBoxScript::Clear();
+    f.menuFileEsci_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, failed);
+    EXPECT_TRUE(QFileInfo(dir.file("song.bkm")).isDir());
 }
 
 // Bookmarks move with the lines they are on; a save writes where they stand, so the reopened

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
 
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
@@ -352,6 +354,17 @@ TEST_F(CsdSections, ExportUnderANameWithoutExtensionKeepsTheNameAndAsksBeforeRep
     f.menuFileConvertToORCSCO_Click();
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
     EXPECT_EQ(test::ReadFile(oldScore), kSco);
+
+    // A link at the score's name is replaced; the file it points to is never written.
+    const QString elsewhere = File("elsewhere/notes.txt", "precious");
+    ASSERT_TRUE(QFile::remove(oldScore));
+    ASSERT_TRUE(QFile::link(elsewhere, oldScore));
+    DialogScript::Answers({dir.file("piece.orc")});
+    f.menuFileConvertToORCSCO_Click();
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_FALSE(QFileInfo(oldScore).isSymLink());
+    EXPECT_EQ(test::ReadFile(oldScore), kSco);
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
 }
 
 TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
@@ -360,7 +373,8 @@ TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
     DialogScript::Answers({missingFolder});
     f.menuFileConvertToORCSCO_Click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot write the file!\r\n" + missingFolder);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot write the file!\r\n" + missingFolder + "\r\n" + qt_error_string(ENOENT));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
 
     // The score path is the one that fails: the orchestra is not written either.
@@ -369,6 +383,9 @@ TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
     DialogScript::Answers({dir.file("blocked.orc")});
     f.menuFileConvertToORCSCO_Click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(
+        MsgBoxScript::Shown()[0].text,
+        "Cannot write the file!\r\n" + dir.file("blocked.sco") + "\r\n" + qt_error_string(EISDIR));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_FALSE(QFile::exists(dir.file("blocked.orc")));
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -478,8 +479,9 @@ TEST_F(ProjectTools, ImportAndExportRefusals) {
     DialogScript::Answers({dir.file("no such folder/song.csd")});
     f.Action("menuFileConvertToCSD")->trigger();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
-              "Cannot save the file!\r\n" + dir.file("no such folder/song.csd"));
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot save the file!\r\n" +
+                                                 dir.file("no such folder/song.csd") + "\r\n" +
+                                                 qt_error_string(ENOENT));
     // An unnamed orchestra proposes no name.
     f.menuFileNuovaOrchestra_Click();
     f.LEDIT1->SetText("instr 1\nendin\n");
