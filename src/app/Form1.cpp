@@ -111,6 +111,8 @@ void Form1::Form_Load() {
     m.PrintMargins = {10, 10, 10, 10};
     m.WindowPlacement.Maximized = true;
     m.ExitRequested = false;
+    // No installer records the installed Csound here: the first start does, as one would.
+    RecordInstalledCsound();
     ReadSettings();
     ReadColors();
     ReadDataFiles();

@@ -3,6 +3,8 @@
 
 #include "app/ColourSet.h"
 #include "app/modRegistry.h"
+#include "platform/CsoundInstallation.h"
+#include "platform/Registry.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -91,6 +93,20 @@ void SetColour(SharedState& m, const ColourEntry& entry, const QString& text) {
     m.*entry.variable = value ? *value : DefaultColour(entry, m);
 }
 }  // namespace
+
+void RecordInstalledCsound() {
+    const QString program = InstalledCsoundProgram();
+    if (program.isEmpty()) return;
+    auto never = [](const char* name) {
+        return !Registry::ReadValue(RegRoot::CurrentUser, kSettingsKey, QString::fromLatin1(name));
+    };
+    // A refused write leaves the value unrecorded; the run's own message still guides the user.
+    if (never("FileCsound"))
+        SetRegString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("FileCsound"), program);
+    const QString manual = InstalledCsoundManual();
+    if (!manual.isEmpty() && never("FileGuida"))
+        SetRegString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("FileGuida"), manual);
+}
 
 void ReadStoredSettings(SharedState& m) {
     for (const Setting& s : kSettings) m.*s.mirror = s.rule(ReadSeen(m, kSettingsKey, s.name));

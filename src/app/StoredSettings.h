@@ -1,11 +1,17 @@
 // The fourteen settings and fifteen colours as the settings store holds them: read at start-up
-// with their defaults, written by the settings dialog, and taken again when another running
-// program stored new ones.
+// with their defaults, written by the settings dialog, taken again when another running
+// program stored new ones, and the installed Csound recorded where nothing was ever stored.
 #pragma once
 
 #include "app/Module1.h"
 
 namespace zs {
+
+// Records the installed Csound program (FileCSound) and its HTML manual (FileGuida) as an
+// installer would have, each only when the store has never held that value (a value the user
+// stored, an empty one included, is never replaced), and only when a csound program is
+// installed at all. For the start-up, before the settings are read.
+void RecordInstalledCsound();
 
 // The start-up's read: the fourteen settings into their mirrors with their defaults, the
 // wheel step and the editor font size derived from them.
