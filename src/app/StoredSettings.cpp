@@ -5,6 +5,7 @@
 #include "app/modRegistry.h"
 #include "platform/CsoundInstallation.h"
 #include "platform/Registry.h"
+#include "platform/RegistryStore.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -97,15 +98,25 @@ void SetColour(SharedState& m, const ColourEntry& entry, const QString& text) {
 void RecordInstalledCsound() {
     const QString program = InstalledCsoundProgram();
     if (program.isEmpty()) return;
-    auto never = [](const char* name) {
-        return !Registry::ReadValue(RegRoot::CurrentUser, kSettingsKey, QString::fromLatin1(name));
-    };
-    // A refused write leaves the value unrecorded; the run's own message still guides the user.
-    if (never("FileCsound"))
-        SetRegString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("FileCsound"), program);
     const QString manual = InstalledCsoundManual();
-    if (!manual.isEmpty() && never("FileGuida"))
-        SetRegString(HKEY_CURRENT_USER, kSettingsKey, QStringLiteral("FileGuida"), manual);
+    const QString key = RegistryStore::NormalisePath(kSettingsKey).value_or(QString());
+    // One step under the store's lock: a value another running program stores meanwhile (an
+    // emptied path included) is never overwritten. A refused write leaves the values
+    // unrecorded; the run's own message still guides the user.
+    Registry::Transact(RegRoot::CurrentUser, [&](RegistryStore& store) {
+        bool changed = false;
+        auto recordWhereNever = [&](const QString& name, const QString& path) {
+            if (path.isEmpty() || store.Value(key, name)) return;
+            RegValue value;
+            value.type = RegType::String;
+            value.text = path;
+            store.SetValue(key, name, value);
+            changed = true;
+        };
+        recordWhereNever(QStringLiteral("FileCsound"), program);
+        recordWhereNever(QStringLiteral("FileGuida"), manual);
+        return changed;
+    });
 }
 
 void ReadStoredSettings(SharedState& m) {
