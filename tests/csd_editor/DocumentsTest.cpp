@@ -587,6 +587,33 @@ TEST_F(Documents, PrintHeadsPagesWithTheFileNameAndKeepsThePath) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(Documents, PrintWithoutSelectionAfterASelectionPrintPrintsTheWholeTextInItsTabs) {
+    Module1().TabSizeSetting = "3";
+    FormCSD& f = Open();
+    const QString path = File("song.csd", "row1\nrow2\nrow3\nrow4\n\tB\n   Q\n\t\tC\n      D\n");
+    DialogScript::Answers({path});
+    f.menuFileApriOrchestra_Click();
+    ASSERT_EQ(Module1().CsdFilePath, path);
+    auto print = [&](const QString& name) {
+        return test::PrintThroughDialog(dir.file(name),
+                                        [&] { f.Action("menuFileStampaOrchestra")->trigger(); });
+    };
+
+    QWidget* keys = f.LEDIT1->Engine();
+    QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(print("selection.pdf").Text(), "song.csd - Page 1 row1 row2 row3");
+
+    // The selection cleared, the next print is the whole text again.
+    QTest::keyClick(keys, Qt::Key_Down);
+    const test::Printed whole = print("whole.pdf");
+    EXPECT_EQ(whole.Text(), "song.csd - Page 1 row1 row2 row3 row4 B Q C D");
+    // A tab reaches as far as three blanks, as in the editor.
+    EXPECT_NEAR(whole.Left("B"), whole.Left("Q"), 0.2);
+    EXPECT_NEAR(whole.Left("C"), whole.Left("D"), 0.2);
+    EXPECT_GT(whole.Left("C"), whole.Left("B") + 1);
+}
+
 TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {
     const QString log = dir.file("tmp.txt");
     for (const char* remember : {"yes", "YES"}) {

@@ -602,6 +602,28 @@ TEST_F(ProjectTools, PrintingToPdfGivesEachTextItsOwnFile) {
     Printer().setOutputFileName(QString());
 }
 
+TEST_F(ProjectTools, PrintWithoutSelectionAfterASelectionPrintPrintsTheWholeTextInItsTabs) {
+    Module1().TabSizeSetting = "3";
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "s1\ns2\ns3\ns4\n\tB\n   Q\n");
+    auto print = [&](const QString& name, const char* button) {
+        return test::PrintThroughDialog(dir.file(name),
+                                        [&] { Button(f.Toolbar3, button)->trigger(); });
+    };
+    QWidget* keys = f.LEDIT2->Engine();
+    QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(print("selection.pdf", "buttonPrintScore").Text(), "song.sco - Page 1 s1 s2 s3");
+
+    // The selection cleared, the next print is the whole text again.
+    QTest::keyClick(keys, Qt::Key_Down);
+    const test::Printed whole = print("whole.pdf", "buttonPrintScore");
+    EXPECT_EQ(whole.Text(), "song.sco - Page 1 s1 s2 s3 s4 B Q");
+    // A tab reaches as far as three blanks, as in the editor.
+    EXPECT_GT(whole.Left("B"), whole.Left("s4") + 1);
+    EXPECT_NEAR(whole.Left("B"), whole.Left("Q"), 0.2);
+}
+
 TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
     test::TempDir dir;
     FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
