@@ -11,6 +11,7 @@
 #include "app/SharedProcedures.h"
 #include "csd_editor/CsdSections.h"
 #include "csd_editor/CsdSnippets.h"
+#include "csd_editor/DocumentSave.h"
 #include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
@@ -251,6 +252,8 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("Import Orc/Sco Files")) ==
         SavePrompt::Stop)
         return;
+    // As on New, changed bookmarks go to the side file of the document they belong to.
+    if (m.CsdBookmarksChanged) SaveBookmarks();
     m.OrcFilePath.clear();
     m.ScoFilePath.clear();
 
@@ -284,10 +287,14 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     QString lineEnd = FirstLineEnd(RichTextBox1.Text());
     if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
     if (lineEnd.isEmpty()) lineEnd = kCrLf;
+    // The imported text has none of the old one's bookmarks, as after New.
+    Bookmarks.Clear();
     LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd));
     LEDIT1->SetAnsiEncoded(
         WriteTogetherAsAnsi(EncodingOfText(RichTextBox1.Text(), RichTextBox1.IsUtf8()),
                             EncodingOfText(RichTextBox2.Text(), RichTextBox2.IsUtf8())));
+    // A named document that becomes untitled is saved nowhere, even when the text is the same.
+    if (!IsUnnamed(m.CsdFilePath)) LEDIT1->MarkModified();
     m.CsdFilePath = kUntitled;
     SetCaption(m.CsdFilePath);
     EndConversion();

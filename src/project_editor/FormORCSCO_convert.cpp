@@ -22,16 +22,10 @@ const QString kCsdFilter = QStringLiteral("Csound CSD (*.csd)|*.csd|All Files (*
 void FormORCSCO::menuFileImportaCSD_Click() {
     SharedState& m = Module1();
     const QString title = QStringLiteral("Import CSD File");
-    for (const TextSide& side : {Orchestra(), Score()}) {
-        if (!side.edit->IsModified(2)) continue;
-        const int answer =
-            MsgBox(side.changedLine + QStringLiteral("\r\nDo you want to save it?"), 51, title);
-        // A Yes whose save does not complete stops the import like Cancel: nothing is lost.
-        if (answer == vbCancel || (answer == vbYes && !(this->*side.save)())) {
-            side.edit->SetFocus();
-            return;
-        }
-    }
+    // The prompt of New: a Yes whose save does not complete stops the import like Cancel, and
+    // changed bookmarks go to the side file of the text they belong to.
+    for (const TextSide& side : {Orchestra(), Score()})
+        if (AskToSaveText(side, title) == SavePrompt::Stop) return;
 
     RichTextBox1.SetText(QString());
     CommonDialog1.DialogTitle = QStringLiteral("Open CSound Unified File Format (*.CSD)");
@@ -61,11 +55,18 @@ void FormORCSCO::menuFileImportaCSD_Click() {
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
             return;
         }
-        side.path = WithPairExtension(chosen, extension);
+        const QString path = WithPairExtension(chosen, extension);
+        // Another name is a file the text is not written to yet, even when the text is the
+        // same: it counts as changed until it is saved.
+        const bool renamed = path != side.path;
+        side.path = path;
+        // The new text has none of the old one's bookmarks, as after New.
+        side.bookmarks.Clear();
         side.edit->SetFontSize(m.EditorFontSize);
         // The frame the export writes around a text is not part of it.
         side.edit->SetText(UnframedSection(*section));
         side.edit->SetAnsiEncoded(ansi);
+        if (renamed) side.edit->MarkModified();
         ShowLabel(side);
     }
     RichTextBox1.SetText(QString());

@@ -524,6 +524,57 @@ TEST_F(CsdSections, ImportAsksAboutAChangedDocumentAndCancelEndsIt) {
     EXPECT_EQ(f.LEDIT1->Text(), ComposedCsd(QString::fromUtf8(kOrc), QString::fromUtf8(kSco)));
 }
 
+TEST_F(CsdSections, ImportLeavesTheOldBookmarksWithTheOldDocument) {
+    FormCSD& f = Open(File("a/song.csd", kCsd));
+    f.Show();
+    test::Pump(20);
+    auto mark = [&](int line) {
+        f.LEDIT1->StartLine = f.LEDIT1->EndLine = line;
+        f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+        f.LEDIT1->SetSelection();
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    };
+    mark(3);
+    mark(5);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(test::ReadFile(dir.file("a/song.bkm")).size(), 600);
+    // A mark set since: it goes to the document's side file, as on New.
+    mark(7);
+
+    const QString orc = File("b/pair.orc", kOrc);
+    File("b/pair.sco", kSco);
+    DialogScript::Answers({orc});
+    Trigger(f, "menuFileImportaORCSCO");
+    ASSERT_EQ(Module1().CsdFilePath, kUntitled);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(f.Tree2->topLevelItem(i)->text(0).toStdString(), "...") << i;
+    EXPECT_FALSE(f.Bookmarks.AnyUsed());
+    const QByteArray bkm = test::ReadFile(dir.file("a/song.bkm"));
+    EXPECT_EQ(bkm.mid(80, 20), QByteArray(" 7").leftJustified(20));
+
+    // Saved under a name, the imported document has no side file.
+    DialogScript::Answers({dir.file("b/new.csd")});
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::FolderEntries(dir.file("b")), "new.csd,pair.orc,pair.sco");
+    EXPECT_EQ(test::ReadFile(dir.file("a/song.bkm")), bkm);
+}
+
+TEST_F(CsdSections, ImportOfTheSameTextIntoANamedDocumentCountsAsChanged) {
+    const QByteArray eol = "\r\n";
+    FormCSD& f = Open(File("a/song.csd", Composed(kOrc, kSco, eol)));
+    const QString orc = File("b/song.orc", kOrc);
+    File("b/song.sco", kSco);
+    DialogScript::Answers({orc});
+    Trigger(f, "menuFileImportaORCSCO");
+    EXPECT_EQ(f.LEDIT1->Text().toUtf8(), Composed(kOrc, kSco, eol));
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_TRUE(test::WaitUntil([&] { return f.windowTitle().endsWith('*'); }));
+    MsgBoxScript::Answers({vbCancel});
+    EXPECT_FALSE(f.Unload(UnloadMode::User));
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File CSD has changed!\r\nDo you want to save it?");
+}
+
 TEST_F(CsdSections, ImportOfAnUnreadableOrchestraIsAConversionError) {
     FormCSD& f = Open();
     f.LEDIT1->SetText("kept");

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -461,6 +464,94 @@ TEST_F(ProjectTools, ExportThenImportGivesBothTextsBackByteForByte) {
     }
     // The export proposes the orchestra's name, as a unified file.
     EXPECT_EQ(f.CommonDialog1.FileName, dir.file("piece.csd"));
+}
+
+TEST_F(ProjectTools, ImportLeavesTheOldBookmarksWithTheOldTexts) {
+    test::TempDir dir;
+    QByteArray orc, sco;
+    for (int i = 1; i <= 8; ++i) {
+        orc += "; orchestra line " + QByteArray::number(i) + "\n";
+        sco += "; score line " + QByteArray::number(i) + "\n";
+    }
+    FormORCSCO& f = OpenProject(dir.file("a"), orc, sco);
+    auto mark = [](LeditControl* edit, int line) {
+        edit->SetFocus();
+        edit->StartLine = edit->EndLine = line;
+        edit->StartPos = edit->EndPos = 0;
+        edit->SetSelection();
+        QTest::keyClick(edit->Engine(), Qt::Key_B, Qt::ControlModifier);
+    };
+    mark(f.LEDIT1, 3);
+    mark(f.LEDIT1, 5);
+    mark(f.LEDIT2, 3);
+    mark(f.LEDIT2, 8);
+    QTest::keyClick(f.LEDIT2->Engine(), Qt::Key_S, Qt::ControlModifier);
+    const QByteArray bks = test::ReadFile(dir.file("a/song.bks"));
+    ASSERT_EQ(test::ReadFile(dir.file("a/song.bko")).size(), 600);
+    ASSERT_EQ(bks.size(), 600);
+    // A mark set since: it goes to its own text's side file, as on New.
+    mark(f.LEDIT1, 7);
+
+    test::WriteFile(dir.file("b/other.csd"),
+                    "<CsInstruments>\ninstr 2\nendin\n</CsInstruments>\n"
+                    "<CsScore>\ni 2 0 1\ne\n</CsScore>\n");
+    DialogScript::Answers({dir.file("b/other.csd")});
+    f.Action("menuFileImportaCSD")->trigger();
+    ASSERT_EQ(Module1().OrcFilePath, dir.file("b/other.orc"));
+    for (QTreeWidget* list : {f.Tree1, f.Tree2})
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(list->topLevelItem(i)->text(0).toStdString(), "...") << i;
+    EXPECT_FALSE(f.OrcBookmarks.AnyUsed());
+    EXPECT_FALSE(f.ScoBookmarks.AnyUsed());
+    const QByteArray bko = test::ReadFile(dir.file("a/song.bko"));
+    EXPECT_EQ(bko.mid(80, 20), QByteArray(" 7").leftJustified(20));
+    EXPECT_EQ(test::ReadFile(dir.file("a/song.bks")), bks);
+
+    // The new pair is saved without side files.
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::FolderEntries(dir.file("b")), "other.csd,other.orc,other.sco");
+    EXPECT_EQ(test::ReadFile(dir.file("a/song.bko")), bko);
+}
+
+TEST_F(ProjectTools, ImportOfTheSameTextsUnderAnotherNameCountsAsChanged) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.file("a"), "instr 1\nendin\n", "i 1 0 1\n");
+    ASSERT_TRUE(QDir().mkpath(dir.file("b")));
+    // The pair's own sections, in a folder without orchestra or score.
+    DialogScript::Answers({dir.file("b/song.csd")});
+    f.Action("menuFileConvertToCSD")->trigger();
+    ASSERT_TRUE(QFile::exists(dir.file("b/song.csd")));
+    DialogScript::Answers({dir.file("b/song.csd")});
+    f.Action("menuFileImportaCSD")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "instr 1\nendin\n");
+    EXPECT_EQ(f.LEDIT2->Text(), "i 1 0 1\n");
+    EXPECT_TRUE(test::WaitUntil([&] { return f.LabelScore->text().endsWith('*'); }));
+    EXPECT_EQ(f.LabelOrchestra->text().toStdString(),
+              ("File Orchestra: " + dir.file("b/song.orc") + "*").toStdString());
+    EXPECT_EQ(f.LabelScore->text().toStdString(),
+              ("File Score: " + dir.file("b/song.sco") + "*").toStdString());
+
+    // F3 is refused as for an unsaved text; closing asks.
+    MsgBoxScript::Clear();
+    QTest::keyClick(f.LEDIT1, Qt::Key_F3);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_TRUE(MsgBoxScript::Shown()[0].text.startsWith(
+        "File Orchestra has changed!\r\nYou must save it before"));
+    MsgBoxScript::Answers({vbCancel});
+    EXPECT_FALSE(f.Unload(UnloadMode::User));
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text,
+              "File Orchestra has changed!\r\nDo you want to save it?");
+
+    // Saved there, the texts are unchanged; importing them again under the same names leaves
+    // them so.
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadFile(dir.file("b/song.orc")), "instr 1\nendin\n");
+    EXPECT_EQ(test::ReadFile(dir.file("b/song.sco")), "i 1 0 1\n");
+    DialogScript::Answers({dir.file("b/song.csd")});
+    f.Action("menuFileImportaCSD")->trigger();
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    EXPECT_FALSE(f.LEDIT2->IsModified(2));
 }
 
 TEST_F(ProjectTools, ImportAndExportRefusals) {
