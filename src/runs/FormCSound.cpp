@@ -155,7 +155,7 @@ void FormCSound::Compila_Click() {
 }
 
 void FormCSound::ScanCompilerErrors() {
-    errorLine_ = zs::ScanCompilerErrors(TxtOutputs->Text());
+    errorLine_ = zs::ScanCompilerErrors(TxtOutputs->Text(), Orchestra->text());
     if (errorLine_.SelStart >= 0) {
         TxtOutputs->SetSelStart(errorLine_.SelStart);
         TxtOutputs->SetSelLength(errorLine_.SelLength);

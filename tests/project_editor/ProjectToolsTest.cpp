@@ -359,34 +359,51 @@ TEST_F(ProjectTools, RunLaunchersCheckInOrderThenShowTheirWindow) {
 }
 
 TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
-    test::TempDir dir;
-    const QByteArray orc =
-        "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n"
-        "a1 soundin \"missing_file.wav\"\nout a1\nendin\n";
-    FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n");
-    Module1().RootFolder = paths::RootFolder();
-    Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
-    ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
-    f.LEDIT2->SetFocus();
-    bool buttonShown = false;
-    std::unique_ptr<QTimer> watch(OnNextModal([&buttonShown](QWidget* modal) {
-        auto* compile = qobject_cast<FormCSound*>(modal);
-        ASSERT_NE(compile, nullptr);
-        compile->Compila->click();
-        buttonShown = compile->btnGoToError->isVisible();
-        compile->btnGoToError->click();
-    }));
-    QTest::keyClick(f.LEDIT2, Qt::Key_F3);
-    test::Pump(20);
-    EXPECT_TRUE(buttonShown);
-    EXPECT_FALSE(FormInstance<FormCSound>::Exists());
-    f.LEDIT1->GetSelection();
-    EXPECT_EQ(f.LEDIT1->StartLine, 6);
-    EXPECT_EQ(f.LEDIT1->EndLine, 6);
-    EXPECT_EQ(f.LEDIT1->SelText(), "a1 soundin \"missing_file.wav\"");
-    EXPECT_TRUE(QFileInfo(dir.file("song.wav")).isFile());
-    // Typing goes on in the orchestra, at the error line.
-    EXPECT_EQ(f.focusWidget() && f.LEDIT1->isAncestorOf(f.focusWidget()), true);
+    // An error met while the notes play names its line on the error's own line; the parser's
+    // errors name it on the line after.
+    const struct {
+        const char* what;
+        QByteArray line6;
+        bool rendered;
+    } cases[] = {
+        {"init error", "a1 soundin \"missing_file.wav\"", true},
+        {"unknown opcode", "a1 oscilXX 0.5, 440", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const QByteArray orc = "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n" +
+                               c.line6 + "\nout a1\nendin\n";
+        FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n");
+        Module1().RootFolder = paths::RootFolder();
+        Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+        ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
+        f.LEDIT2->SetFocus();
+        bool buttonShown = false;
+        std::unique_ptr<QTimer> watch(OnNextModal([&buttonShown](QWidget* modal) {
+            auto* compile = qobject_cast<FormCSound*>(modal);
+            ASSERT_NE(compile, nullptr);
+            compile->Compila->click();
+            buttonShown = compile->btnGoToError->isVisible();
+            if (buttonShown)
+                compile->btnGoToError->click();
+            else
+                compile->Unload();
+        }));
+        QTest::keyClick(f.LEDIT2, Qt::Key_F3);
+        test::Pump(20);
+        EXPECT_TRUE(buttonShown);
+        EXPECT_FALSE(FormInstance<FormCSound>::Exists());
+        f.LEDIT1->GetSelection();
+        EXPECT_EQ(f.LEDIT1->StartLine, 6);
+        EXPECT_EQ(f.LEDIT1->EndLine, 6);
+        EXPECT_EQ(f.LEDIT1->SelText(), QString::fromUtf8(c.line6));
+        EXPECT_EQ(QFileInfo(dir.file("song.wav")).isFile(), c.rendered);
+        // Typing goes on in the orchestra, at the error line.
+        EXPECT_EQ(f.focusWidget() && f.LEDIT1->isAncestorOf(f.focusWidget()), true);
+        f.Unload();
+        test::Pump(20);
+    }
 }
 
 TEST_F(ProjectTools, SearchLaunchersFollowTheFocusAndTheSideToolbars) {
