@@ -117,6 +117,8 @@ void FormCSound::FoldOutputPanel() {
     const QRect inner = geometry();
     setGeometry(inner.left(), inner.top() + raisedBy_, inner.width(), TwipsToPx(kRestHeightTw));
     raisedBy_ = 0;
+    // Typing goes on in the flags, as when the window opened, not in the first control.
+    if (FrameCompiler->isAncestorOf(focusWidget())) Flags->setFocus();
     FrameCompiler->hide();
 }
 

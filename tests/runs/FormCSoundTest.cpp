@@ -357,6 +357,7 @@ TEST_F(ProjectCompile, AltCIsCompileAtRestAndCloseOverTheLog) {
     EXPECT_FALSE(f.FrameCompiler->isVisible());
     EXPECT_TRUE(f.Compila->isVisible());
     EXPECT_EQ(f.geometry(), rest);
+    EXPECT_TRUE(f.focusWidget() == f.Flags || f.Flags->isAncestorOf(f.focusWidget()));
 
     // During a run it is Close too, which stops the run.
     MsgBoxScript::Answers({vbOK});  // the old wave goes
