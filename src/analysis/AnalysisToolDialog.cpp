@@ -394,7 +394,13 @@ bool AnalysisToolDialog::RefusedWithoutCsound() const {
     return true;
 }
 
+void AnalysisToolDialog::RefillEmptyFields() {
+    for (int i = 0; i < int(TextFlags.size()); ++i)
+        if (fields_[i].guarded) TextFlags_LostFocus(i);
+}
+
 void AnalysisToolDialog::CommandAnalyze_Click() {
+    RefillEmptyFields();
     if (RefusedWithoutCsound()) return;
     const QString csound = Module1().CsoundExePath;
     if (ChecksFileNames()) {

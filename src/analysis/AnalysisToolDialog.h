@@ -133,6 +133,9 @@ class AnalysisToolDialog : public Form {
     // Shows the missing-Csound message and gives true when no Csound program is set.
     bool RefusedWithoutCsound() const;
 
+    // Refills every guarded field left empty, as leaving it would: a key that presses Analyze
+    // takes the focus from no field.
+    void RefillEmptyFields();
     // Puts the field tables' defaults back into the guarded and free fields given.
     void RevertFields(std::initializer_list<int> fields);
     void UncheckMoreFlags();

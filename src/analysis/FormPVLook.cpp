@@ -141,6 +141,7 @@ bool FormPVLook::MakeListing(const QString& listing) {
 
 void FormPVLook::CommandAnalyze_Click() {
     if (listingRun_) return;
+    RefillEmptyFields();
     if (RefusedWithoutCsound()) return;
     if (LabelInput->text().isEmpty()) {
         MsgBox(QStringLiteral("No Input File!"), 64);

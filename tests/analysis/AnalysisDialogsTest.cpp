@@ -202,6 +202,36 @@ TEST_F(AnalysisDialogs, EmptiedFieldGetsItsDefaultBackWhenTheFocusLeaves) {
     }
 }
 
+TEST_F(AnalysisDialogs, AltAWithAnEmptiedFieldStartsWithItsDefault) {
+    const QString record = dir.file("record.txt");
+    Module1().CsoundExePath = test::WriteRecorder(dir.file("csound"), record);
+    const struct {
+        int member;
+        const char* first;
+    } cases[] = {{0, "[-b0.0]"}, {1, "[-b0.0]"},  {2, "[-b0.0]"},
+                 {3, "[-b0.0]"}, {4, "[-N1024]"}, {5, "[-bb]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kMembers[c.member].name);
+        QFile::remove(record);
+        AnalysisToolDialog& form = kMembers[c.member].open();
+        QApplication::setActiveWindow(&form);
+        Browse(form, dir.file("voice.wav"));
+        QLineEdit* field = form.TextFlags[0];
+        field->setFocus();
+        ASSERT_TRUE(test::WaitUntil([field] { return field->hasFocus(); }, 5000));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        ASSERT_EQ(field->text(), "");
+        // The key presses Analyze without taking the focus from the emptied field.
+        QTest::keyClick(field, Qt::Key_A, Qt::AltModifier);
+        const QStringList lines = test::WaitForRecord(record);
+        EXPECT_TRUE(lines.contains(c.first)) << lines.join(' ').toStdString();
+        EXPECT_EQ(field->text(), kMembers[c.member].defaults[0]);
+        form.Unload();
+        test::CloseOutputWindows();
+    }
+}
+
 TEST_F(AnalysisDialogs, HelpPanelShowsTheItemAndEscClosesItBeforeTheDialog) {
     auto& form = test::OpenDialog<FormLPAnal>();
     QTest::mouseClick(form.ImageHelp[11], Qt::LeftButton);
