@@ -266,10 +266,19 @@ void AnalysisToolDialog::PlaceHelpPanel() {
     if (!covered_) return;
     if (layout()) layout()->activate();
     QRect area(covered_->mapTo(this, QPoint(0, 0)), covered_->size());
-    // A panel too short to read its text grows downwards over what follows.
+    // A panel too short to read its text grows downwards over what follows, but never over
+    // the row of buttons.
     const int top = std::max(0, HelpPanelTop());
-    const int bottom = std::max(area.bottom(), top + 150);
+    const int bottom =
+        std::min(std::max(area.bottom(), top + kHelpPanelMinHeight - 1), HelpPanelLimit() - 1);
     Frame1->setGeometry(area.left(), top, area.width(), bottom - top + 1);
+}
+
+int AnalysisToolDialog::HelpPanelLimit() const {
+    int top = height();
+    for (const QPushButton* b : {CommandAnalyze, CommandRevert, CommandExit})
+        top = std::min(top, b->mapTo(this, QPoint(0, 0)).y());
+    return top - 6;
 }
 
 void AnalysisToolDialog::Form_Load() {

@@ -117,6 +117,9 @@ class AnalysisToolDialog : public Form {
     // Top of the help panel, in pixels of the dialog: level with the first help icon unless the
     // member places it elsewhere.
     virtual int HelpPanelTop() const;
+    // The help panel's least height: its title, a few lines of text and its Close button. It
+    // grows to it over what follows the covered rows, but never over the row of buttons.
+    static constexpr int kHelpPanelMinHeight = 150;
 
     // A file chosen by Browse: the input label and the proposed output name.
     virtual void InputChosen(const QString& path);
@@ -148,6 +151,8 @@ class AnalysisToolDialog : public Form {
 
   private:
     void PlaceHelpPanel();
+    // The lowest the help panel may reach: a little above the row of buttons.
+    int HelpPanelLimit() const;
 
     std::vector<QString> acceptedText_;  // each guarded field's last accepted text
     int lastKeyField_ = -1;              // the field LastFlagText belongs to

@@ -47,6 +47,10 @@ FormCVAnal::FormCVAnal()
     AddField(grid, 0, 1, 2, 2);
     grid->addWidget(Caption(QStringLiteral("(0 = All)")), 0, 7);
     AddField(grid, 1, 1, 3, 3);
+    // Two rows are too few for the help panel that lies over them: room below them keeps the
+    // panel above the row of buttons.
+    grid->setRowStretch(2, 1);
+    fieldArea->setMinimumHeight(kHelpPanelMinHeight);
 
     auto* body = new QVBoxLayout;
     body->addLayout(InputRow(QStringLiteral("Input File:"), LabelInput, Command1));

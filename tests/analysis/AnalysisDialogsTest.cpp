@@ -262,6 +262,28 @@ TEST_F(AnalysisDialogs, HelpPanelShowsTheItemAndEscClosesItBeforeTheDialog) {
     EXPECT_FALSE(form.IsLoaded());
 }
 
+TEST_F(AnalysisDialogs, HelpPanelFitsTheDialogAboveTheRowOfButtons) {
+    for (const Member& m : kMembers) {
+        SCOPED_TRACE(m.name);
+        AnalysisToolDialog& form = m.open();
+        QTest::mouseClick(form.ImageHelp[0], Qt::LeftButton);
+        ASSERT_TRUE(form.Frame1->isVisible());
+        const QRect panel = form.Frame1->geometry();
+        EXPECT_TRUE(form.rect().contains(panel)) << panel.bottom() << " " << form.height();
+        for (QPushButton* b : {form.CommandAnalyze, form.CommandRevert, form.CommandExit}) {
+            const QRect button(b->mapTo(&form, QPoint(0, 0)), b->size());
+            EXPECT_FALSE(panel.intersects(button)) << b->objectName().toStdString();
+        }
+        // Its own Close button shows, and the text has room for a few lines.
+        EXPECT_TRUE(form.Command5->isVisible());
+        EXPECT_GE(form.Text1->height(), 3 * form.Text1->fontMetrics().lineSpacing());
+        QTest::mouseClick(form.Command5, Qt::LeftButton);
+        EXPECT_FALSE(form.Frame1->isVisible());
+        form.Unload();
+        test::Pump();
+    }
+}
+
 TEST_F(AnalysisDialogs, HelpTextsOfEachMember) {
     const struct {
         int member;
