@@ -2,6 +2,7 @@
 #include "analysis/UtilityOutputWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,6 +43,11 @@ UtilityOutputWindow::UtilityOutputWindow(const QString& title, QWidget* owner)
     poll_.setInterval(100);
     connect(&poll_, &QTimer::timeout, this, &UtilityOutputWindow::Poll);
     FollowOwner(parentWidget());
+    // The program's end ends the run, as closing a compile window ends its compile: left
+    // alone it would go on writing without anyone to see it.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (run_ && !ended_) run_->Terminate();
+    });
 }
 
 void UtilityOutputWindow::Begin(const ShellJob& job) {

@@ -3,6 +3,7 @@
 // a listing and leaves no listing file, and the sound-file information shows the WAV's figures.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QtMath>
 
 #include "../platform/WaveFixtures.h"
+#include "../runs/RunSupport.h"
 #include "AnalysisTestSupport.h"
 #include "analysis/FormCVAnal.h"
 #include "analysis/FormDNoise.h"
@@ -23,6 +26,7 @@
 #include "analysis/FormSNDInfo.h"
 #include "analysis/UtilityOutputWindow.h"
 #include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -65,6 +69,16 @@ class RealCsound : public ::testing::Test {
     test::TempDir dir;
     QString wav;
 };
+
+// A mono 16-bit tone of the given seconds.
+QByteArray ToneWav(int seconds) {
+    const int rate = 44100;
+    QByteArray samples;
+    for (int i = 0; i < rate * seconds; ++i)
+        samples += test::Le16(int(8000 * qSin(2 * M_PI * 440.0 * i / rate)));
+    return test::Riff(
+        {test::Chunk("fmt ", test::FmtBody(1, 1, rate, 16)), test::Chunk("data", samples)});
+}
 
 }  // namespace
 
@@ -158,4 +172,41 @@ TEST_F(RealCsound, SoundFileInformationOfTheRenderedWav) {
     form.CommandExit->click();
     EXPECT_FALSE(form.IsLoaded());
     QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(RealCsound, ExitingTheProgramEndsTheAnalysisStillRunning) {
+    // Five hundred partials keep hetro busy on ten seconds of sound far longer than this test.
+    const QString take = dir.file("long take.wav");
+    ASSERT_TRUE(test::WriteFile(take, ToneWav(10)));
+    FormCSD& editor = FormInstance<FormCSD>::Get();
+    editor.Show();
+    FormHetro& form = FormInstance<FormHetro>::Get();
+    form.Show(false, &editor);
+    DialogScript::Answers({take});
+    form.Command1->click();
+    form.TextFlags[6]->setText("500");
+    form.CommandAnalyze->click();
+    QPointer<UtilityOutputWindow> output =
+        qobject_cast<UtilityOutputWindow*>(form.LastOutputWindow());
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(take) > 0; }));
+    form.CommandExit->click();
+    ASSERT_TRUE(output && output->Running());
+
+    // File > Exit: the last window unloads and the program's event loop ends (set up as the
+    // program sets it up).
+    Form::SetLastWindowHandler(nullptr);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, &editor, [&editor] { editor.Action("menuFileEsci")->trigger(); });
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    hung.start(120000);
+    const int rc = QApplication::exec();
+    Form::SetLastWindowHandler([] {});
+    QApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    EXPECT_EQ(test::ProcessesMentioning(take), 0);
+    delete output.data();
 }
