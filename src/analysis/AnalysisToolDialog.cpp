@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include "analysis/UtilityOutputWindow.h"
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
+#include "csd_editor/DocumentSave.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "runs/RunChecks.h"
@@ -385,7 +387,15 @@ QString AnalysisToolDialog::AskInputFile() {
 
 void AnalysisToolDialog::Command1_Click() {
     const QString name = AskInputFile();
-    if (!name.isEmpty()) InputChosen(name);
+    if (!name.isEmpty() && InputReadable(name)) InputChosen(name);
+}
+
+QStringList AnalysisToolDialog::InputFiles() const {
+    return {LabelInput->text()};
+}
+
+bool AnalysisToolDialog::InputReadable(const QString& path) {
+    return !QFileInfo::exists(path) || CheckReadable(path);
 }
 
 void AnalysisToolDialog::InputChosen(const QString& path) {
@@ -428,6 +438,8 @@ void AnalysisToolDialog::CommandAnalyze_Click() {
         MsgBox(refusal, 48);
         return;
     }
+    for (const QString& input : InputFiles())
+        if (!input.isEmpty() && !InputReadable(input)) return;
     const ShellJob job = UtilityJob(csound);
     const QString input = paths::FileNameOf(LabelInput->text());
     lastOutput_ = UtilityOutputWindow::Start(

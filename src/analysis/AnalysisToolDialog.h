@@ -135,6 +135,12 @@ class AnalysisToolDialog : public Form {
 
     // Shows the missing-Csound message and gives true when no Csound program is set.
     bool RefusedWithoutCsound() const;
+    // The files Analyze hands to the utility to read.
+    virtual QStringList InputFiles() const;
+    // False, after the editors' message that the file cannot be read, when path names a file
+    // that cannot be read as a regular file: a utility started on a FIFO or a device would
+    // wait on it for ever. A missing file passes: the utility itself reports it.
+    static bool InputReadable(const QString& path);
 
     // Refills every guarded field left empty, as leaving it would: a key that presses Analyze
     // takes the focus from no field.

@@ -167,7 +167,11 @@ QString FormDNoise::FlagDefault(int field) const {
 
 void FormDNoise::Command2_Click() {
     const QString name = AskInputFile();
-    if (!name.isEmpty()) LabelNoise->setText(name);
+    if (!name.isEmpty() && InputReadable(name)) LabelNoise->setText(name);
+}
+
+QStringList FormDNoise::InputFiles() const {
+    return {LabelInput->text(), LabelNoise->text()};
 }
 
 void FormDNoise::Combo1_Click() {

@@ -37,6 +37,7 @@ class FormDNoise : public AnalysisToolDialog {
   protected:
     // The file names are not checked: an empty one is passed as it stands.
     bool ChecksFileNames() const override { return false; }
+    QStringList InputFiles() const override;
     QString OverwriteRefusal() const override;
     ShellJob UtilityJob(const QString& csoundExe) const override;
     int HelpPanelTop() const override;

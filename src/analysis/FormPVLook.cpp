@@ -147,6 +147,7 @@ void FormPVLook::CommandAnalyze_Click() {
         MsgBox(QStringLiteral("No Input File!"), 64);
         return;
     }
+    if (!InputReadable(LabelInput->text())) return;
     RtfPVLook->SetText(QStringLiteral("Reading Data:"));
     setCursor(Qt::WaitCursor);
     // Only Exit (and Esc, and the close box) acts while the listing is made.

@@ -1,6 +1,7 @@
 // The analysis dialogs with the real Csound on a one-second WAV the test renders: each utility
 // with its defaults writes its file, dnoise cleans against a noise file, the pvlook viewer shows
-// a listing and leaves no listing file, and the sound-file information shows the WAV's figures.
+// a listing and leaves no listing file, the sound-file information shows the WAV's figures, the
+// program's exit ends a run still going, and a FIFO is refused as input.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -209,4 +210,57 @@ TEST_F(RealCsound, ExitingTheProgramEndsTheAnalysisStillRunning) {
     EXPECT_FALSE(FormInstance<FormCSD>::Exists());
     EXPECT_EQ(test::ProcessesMentioning(take), 0);
     delete output.data();
+}
+
+TEST_F(RealCsound, AFifoAsInputIsRefusedAsTheEditorsRefuseIt) {
+    const QString stream = dir.file("stream.wav");
+    test::FifoFeeder feeder(stream, test::ReadFile(wav));
+    ASSERT_TRUE(feeder.Made());
+    const struct {
+        const char* name;
+        std::function<AnalysisToolDialog&()> open;
+    } members[] = {
+        {"hetro", []() -> AnalysisToolDialog& { return test::OpenDialog<FormHetro>(); }},
+        {"lpanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormLPAnal>(); }},
+        {"pvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormPVAnal>(); }},
+        {"cvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormCVAnal>(); }},
+        {"dnoise", []() -> AnalysisToolDialog& { return test::OpenDialog<FormDNoise>(); }},
+        {"pvlook", []() -> AnalysisToolDialog& { return test::OpenDialog<FormPVLook>(); }},
+    };
+    const QString refusal = "Cannot read the file!\r\n" + stream;
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.name);
+        MsgBoxScript::Clear();
+        AnalysisToolDialog& form = m.open();
+        // Browse refuses the FIFO and keeps the input as it was.
+        DialogScript::Answers({wav, stream});
+        form.Command1->click();
+        form.Command1->click();
+        EXPECT_EQ(form.LabelInput->text(), wav);
+        // An input that has become a FIFO since it was chosen is refused by Analyze.
+        form.LabelInput->setText(stream);
+        form.CommandAnalyze->click();
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+        for (const auto& shown : MsgBoxScript::Shown()) {
+            EXPECT_EQ(shown.text, refusal);
+            EXPECT_EQ(shown.style, 48);
+            EXPECT_EQ(shown.title, "File Error");
+        }
+        EXPECT_EQ(form.LastOutputWindow(), nullptr);
+        form.Unload();
+    }
+    // The noise reference of dnoise likewise.
+    MsgBoxScript::Clear();
+    auto& dnoise = test::OpenDialog<FormDNoise>();
+    DialogScript::Answers({wav, stream});
+    dnoise.Command1->click();
+    dnoise.Command2->click();
+    EXPECT_EQ(dnoise.LabelNoise->text(), "");
+    dnoise.LabelNoise->setText(stream);
+    dnoise.CommandAnalyze->click();
+    EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(dnoise.LastOutputWindow(), nullptr);
+    EXPECT_EQ(test::ProcessesMentioning(stream), 0);
+    EXPECT_TRUE(test::OutputWindows().empty());
+    dnoise.Unload();
 }
