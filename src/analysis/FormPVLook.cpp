@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
+#include "platform/SafeFile.h"
 #include "platform/Twips.h"
 #include "runs/RunAndWait.h"
 
@@ -45,6 +47,29 @@ std::vector<AnalysisHelpItem> Help() {
         {QStringLiteral("End Frame:"), QStringLiteral("End at anaysis frame N [defaults to last]")},
         {QStringLiteral("Print values as integers:"),
          QStringLiteral("Prints values as integers [defaults to floating point]")}};
+}
+
+// Writes the whole listing kept aside to path, with the line ends the box saves its text
+// with, a piece at a time: a listing of any size takes little memory.
+bool SaveWholeListing(const QString& listing, const QString& path) {
+    QFile in;
+    if (!OpenRegularFile(in, listing)) return false;
+    AtomicFileWriter out(path);
+    if (!out.Open()) return false;
+    char last = 0;
+    while (!in.atEnd()) {
+        const QByteArray piece = in.read(1 << 20);
+        if (piece.isEmpty()) break;
+        QByteArray lines;
+        lines.reserve(piece.size() + piece.size() / 16);
+        for (const char c : piece) {
+            if (c == '\n' && last != '\r') lines += '\r';
+            lines += c;
+            last = c;
+        }
+        if (!out.Write(lines)) return false;
+    }
+    return in.error() == QFileDevice::NoError && out.Commit();
 }
 
 }  // namespace
@@ -108,6 +133,7 @@ QString FormPVLook::BrowseFilter() const {
 void FormPVLook::InputChosen(const QString& path) {
     LabelInput->setText(path);
     RtfPVLook->SetText(QString());
+    DropWholeListing();
 }
 
 ShellJob FormPVLook::UtilityJob(const QString& csoundExe) const {
@@ -149,6 +175,7 @@ void FormPVLook::CommandAnalyze_Click() {
     }
     if (!InputReadable(LabelInput->text())) return;
     RtfPVLook->SetText(QStringLiteral("Reading Data:"));
+    DropWholeListing();
     setCursor(Qt::WaitCursor);
     // Only Exit (and Esc, and the close box) acts while the listing is made.
     const std::initializer_list<QWidget*> busy = {Command1, Command2, CommandAnalyze,
@@ -163,15 +190,43 @@ void FormPVLook::CommandAnalyze_Click() {
     const bool panelShown = Frame1->isVisible();
     for (QWidget* w : busy)
         w->setEnabled(!panelShown || (w != CommandAnalyze && w != CommandRevert));
-    if (!QFile::exists(listing) || !RtfPVLook->LoadFile(listing)) RtfPVLook->SetText(QString());
+    if (!ShowListing(listing)) RtfPVLook->SetText(QString());
     QFile::remove(listing);
     unsetCursor();
+}
+
+bool FormPVLook::ShowListing(const QString& listing) {
+    if (!IsRegularFile(listing)) return false;
+    if (QFileInfo(listing).size() <= kLogShownBytes) return RtfPVLook->LoadFile(listing);
+    // A long listing (tens of megabytes for a minute of sound) would hold the window for many
+    // seconds and take much memory in the box: it is shown as the compile windows show a long
+    // log. Where it cannot be kept aside, it is shown whole.
+    const QString& folder = Module1().RootFolder;
+    if (folder.isEmpty()) return RtfPVLook->LoadFile(listing);
+    const QString kept = folder + kPvlookWholeListingName;
+    QFile::remove(kept);
+    if (!QFile::rename(listing, kept)) return RtfPVLook->LoadFile(listing);
+    wholeListing_ = kept;
+    const std::optional<QString> shown = BoundedFileText(kept, QStringLiteral("listing"));
+    if (!shown) {
+        DropWholeListing();
+        return false;
+    }
+    RtfPVLook->SetText(*shown);
+    return true;
+}
+
+void FormPVLook::DropWholeListing() {
+    if (wholeListing_.isEmpty()) return;
+    QFile::remove(wholeListing_);
+    wholeListing_.clear();
 }
 
 void FormPVLook::Form_Unload(bool& cancel) {
     (void)cancel;
     // Closing while the listing is made ends the listing.
     if (listingRun_) listingRun_->RequestStop();
+    DropWholeListing();
 }
 
 void FormPVLook::CommandRevert_Click() {
@@ -189,7 +244,9 @@ void FormPVLook::Command2_Click() {
     CommonDialog1.ShowSave(this);
     const QString name = CommonDialog1.FileName;
     if (name.isEmpty()) return;
-    if (!RtfPVLook->SaveFile(name)) MsgBox(CannotSaveMessage(name), 48);
+    const bool saved =
+        wholeListing_.isEmpty() ? RtfPVLook->SaveFile(name) : SaveWholeListing(wholeListing_, name);
+    if (!saved) MsgBox(CannotSaveMessage(name), 48);
 }
 
 }  // namespace zs

@@ -12,6 +12,9 @@ class RunState;
 
 // Name of the listing file in the user's data folder.
 inline const QString kPvlookListingName = QStringLiteral("pv_temp.txt");
+// Name of the whole listing kept in the program's private folder while the box shows only its
+// beginning and end.
+inline const QString kPvlookWholeListingName = QStringLiteral("pvlook listing.txt");
 
 class FormPVLook : public AnalysisToolDialog {
     Q_OBJECT
@@ -43,8 +46,15 @@ class FormPVLook : public AnalysisToolDialog {
     // Runs pvlook on the input into the listing file, waiting with a bound; false when the
     // wait ran out or the window closed meanwhile.
     bool MakeListing(const QString& listing);
+    // Shows the listing file in the box; false when there is none to show. A listing too long
+    // for the box to take in quickly shows its beginning and end, and the whole of it is kept
+    // aside for Save Output.
+    bool ShowListing(const QString& listing);
+    // Removes the whole listing kept aside, if any.
+    void DropWholeListing();
 
     std::shared_ptr<RunState> listingRun_;
+    QString wholeListing_;  // the kept whole listing; empty while the box shows all of it
 };
 
 }  // namespace zs

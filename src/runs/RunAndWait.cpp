@@ -118,8 +118,12 @@ QString InPiecesOfLines(const QString& text) {
 }  // namespace
 
 std::optional<QString> RunLogText(const QString& logPath) {
+    return BoundedFileText(logPath, QStringLiteral("log"));
+}
+
+std::optional<QString> BoundedFileText(const QString& path, const QString& kind) {
     QFile file;
-    if (!OpenRegularFile(file, logPath)) return std::nullopt;
+    if (!OpenRegularFile(file, path)) return std::nullopt;
     const qint64 size = file.size();
     if (size <= kLogShownBytes) {
         const QByteArray bytes = file.readAll();
@@ -137,10 +141,11 @@ std::optional<QString> RunLogText(const QString& logPath) {
     if (!head.endsWith('\n')) head += '\n';
     const QString note =
         QStringLiteral(
-            "\n----- The log holds %1 MB: only its beginning and its end are shown. "
-            "The whole log is in %2 -----\n\n")
+            "\n----- The %1 holds %2 MB: only its beginning and its end are shown. "
+            "The whole %1 is in %3 -----\n\n")
+            .arg(kind)
             .arg(size / 1048576.0, 0, 'f', 1)
-            .arg(logPath);
+            .arg(path);
     return InPiecesOfLines(DecodeDocument(head).text) + note +
            InPiecesOfLines(DecodeDocument(tail).text);
 }

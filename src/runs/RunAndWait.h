@@ -68,5 +68,7 @@ void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick)
 constexpr qint64 kLogShownBytes = 512 * 1024;
 constexpr int kLogLineChars = 1000;
 std::optional<QString> RunLogText(const QString& logPath);
+// The same for another kind of text file, named by `kind` in the line between ("listing").
+std::optional<QString> BoundedFileText(const QString& path, const QString& kind);
 
 }  // namespace zs

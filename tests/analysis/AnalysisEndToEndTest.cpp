@@ -32,6 +32,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
+#include "runs/RunAndWait.h"
 
 using namespace zs;
 
@@ -141,6 +142,44 @@ TEST_F(RealCsound, PvlookViewerShowsTheListingAndLeavesNoListingFile) {
     EXPECT_FALSE(form.RtfPVLook->Text().contains("Bin 1"));
     EXPECT_FALSE(QFileInfo::exists(listing));
     form.Unload();
+}
+
+TEST_F(RealCsound, LongPvlookListingShowsItsBeginningAndEndAndIsSavedWhole) {
+    ASSERT_EQ(AnalyzeWithDefaults<FormPVAnal>()->ExitStatus(), 0);
+    Module1().RootFolder = paths::RootFolder();
+    const QString kept = Module1().RootFolder + "pvlook listing.txt";
+    auto& form = test::OpenDialog<FormPVLook>();
+    DialogScript::Answers({dir.file("voice.pv")});
+    form.Command1->click();
+    // Every bin of every frame of a second of stereo sound: megabytes of listing.
+    form.CommandAnalyze->click();
+    const QByteArray whole = test::ReadFile(kept);
+    ASSERT_GT(whole.size(), 2 * kLogShownBytes);
+    EXPECT_FALSE(QFileInfo::exists(paths::UserDataFile("pv_temp.txt")));
+
+    const QString shown = form.RtfPVLook->Text();
+    EXPECT_LT(shown.size(), kLogShownBytes + 1000);
+    EXPECT_TRUE(shown.contains(QString("\n----- The listing holds %1 MB: only its beginning and "
+                                       "its end are shown. The whole listing is in %2 -----\n")
+                                   .arg(whole.size() / 1048576.0, 0, 'f', 1)
+                                   .arg(kept)))
+        << shown.mid(kLogShownBytes / 2 - 200, 600).toStdString();
+    const QList<QByteArray> lines = whole.trimmed().split('\n');
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8(lines.first())));
+    EXPECT_TRUE(shown.contains("Number of Bins Shown: 129"));
+    EXPECT_TRUE(shown.trimmed().endsWith(QString::fromUtf8(lines.last()).trimmed()));
+
+    // Save Output writes the whole listing, with the line ends the box saves with.
+    DialogScript::Answers({dir.file("saved.txt")});
+    form.Command2->click();
+    QByteArray expected = whole;
+    expected.replace("\n", "\r\n");
+    EXPECT_TRUE(test::ReadFile(dir.file("saved.txt")) == expected);
+
+    // The listing kept aside goes with the listing.
+    form.Unload();
+    test::Pump();
+    EXPECT_FALSE(QFileInfo::exists(kept));
 }
 
 TEST_F(RealCsound, SoundFileInformationOfTheRenderedWav) {
