@@ -1,7 +1,7 @@
 // The analysis dialogs as a composer uses them: each member's fields and captions, the number
-// guard with real keys, the refill, the help panel and Esc, More Flags, Browse and its output
-// names, the Analyze checks and refusals, the started argument list and its folder, Revert, and
-// the output window that outlives the dialog.
+// guard with real keys, the refill (also before Alt+A starts a run), the help panel, its place
+// and Esc, More Flags, Browse and its output names, the Analyze checks and refusals, the started
+// argument list and its folder, Revert, and the output window that outlives the dialog.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
