@@ -60,7 +60,7 @@ void FormORCSCO::menuFileImportaCSD_Click() {
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
             return;
         }
-        side.path = WithPairExtension(chosen, extension);
+        side.path = paths::ChangeLastExtension(chosen, extension);
         side.edit->SetFontSize(m.EditorFontSize);
         // The frame the export writes around a text is not part of it.
         side.edit->SetText(UnframedSection(*section));
@@ -96,7 +96,7 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
     // The orchestra's name with ".csd"; an unnamed orchestra proposes no name.
     if (!IsUnnamedPath(m.OrcFilePath))
         CommonDialog1.FileName =
-            WithPairExtension(paths::FileNameOf(m.OrcFilePath), QStringLiteral(".csd"));
+            paths::ChangeLastExtension(paths::FileNameOf(m.OrcFilePath), QStringLiteral(".csd"));
     CommonDialog1.ShowSave(this);
     const QString chosen = CommonDialog1.FileName;
     if (chosen.isEmpty()) {
