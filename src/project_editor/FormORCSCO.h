@@ -175,6 +175,8 @@ class FormORCSCO : public Form {
     void SplitterV_MouseMove(Qt::MouseButtons buttons, const QPoint& cursor);
     void DrawLineNumbers1();
     void DrawLineNumbers2();
+    // The gutter width (twips) the numbers both editors can show need.
+    double NeededGutterWidth() const;
     void PicNumeri1_MouseDown(int button, int shift, int x, int y);
     void PicNumeri2_MouseDown(int button, int shift, int x, int y);
     void ToggleLineNumbers();

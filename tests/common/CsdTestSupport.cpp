@@ -4,7 +4,9 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMenu>
+#include <QWidget>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -83,6 +85,16 @@ std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const Q
     const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, byte);
     return {sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style),
             sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style)};
+}
+
+QRect InkBounds(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = widget->palette().color(widget->backgroundRole()).rgb();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 }  // namespace zs::test

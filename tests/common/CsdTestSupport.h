@@ -1,7 +1,8 @@
-// Helpers of the editor window tests: colours, data tables, a small opcode table, and the
-// colours a pane draws.
+// Helpers of the editor window tests: colours, data tables, a small opcode table, the colours a
+// pane draws and where a widget draws anything.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -32,5 +33,9 @@ QStringList MenuItems(const QWidget* window, const QString& menuName, bool withK
 // skip-th occurrence of `what` in, the pane's text being `text`.
 std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
                                 int skip = 0);
+
+// The smallest rectangle that holds every pixel the widget draws in another colour than its
+// background (an empty rectangle when it draws nothing but its background).
+QRect InkBounds(QWidget* widget);
 
 }  // namespace zs::test
