@@ -16,6 +16,7 @@
 
 #include "analysis/UtilityCommandLines.h"
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
@@ -186,7 +187,7 @@ void FormPVLook::Command2_Click() {
     CommonDialog1.ShowSave(this);
     const QString name = CommonDialog1.FileName;
     if (name.isEmpty()) return;
-    if (!RtfPVLook->SaveFile(name)) MsgBox(QStringLiteral("Cannot save the file:\r\n") + name, 48);
+    if (!RtfPVLook->SaveFile(name)) MsgBox(CannotSaveMessage(name), 48);
 }
 
 }  // namespace zs

@@ -6,12 +6,12 @@
 #include <QWindow>
 
 #include "app/Artwork.h"
-#include "app/ColourSet.h"
 #include "app/FormAbout.h"
 #include "app/FormAssociate.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "app/SharedProcedures.h"
+#include "app/StoredSettings.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/RecentFiles.h"
@@ -25,8 +25,6 @@ namespace zs {
 
 namespace {
 QString g_commandLine;
-const QString kSettingsKey = QStringLiteral("Software\\Zolvane\\Settings\\");
-const QString kColorsKey = QStringLiteral("Software\\Zolvane\\Colors\\");
 const QString kInstallKey = QStringLiteral("Software\\Zolvane\\InstallPath\\");
 const QString kBrowseFilter = QStringLiteral(
     "Csound Files (*.csd;*.orc;*.sco)|*.csd;*.orc;*.sco|CSD Files (*.csd)|*.csd"
@@ -53,10 +51,6 @@ void ShowUnifiedEditor() {
 }
 void ShowProjectEditor() {
     ShowEditor<FormORCSCO>();
-}
-
-QString ReadUser(const QString& key, const QString& name) {
-    return GetRegString(HKEY_CURRENT_USER, key, name, QString());
 }
 }  // namespace
 
@@ -117,6 +111,8 @@ void Form1::Form_Load() {
     m.PrintMargins = {10, 10, 10, 10};
     m.WindowPlacement.Maximized = true;
     m.ExitRequested = false;
+    // No installer records the installed Csound here: the first start does, as one would.
+    RecordInstalledCsound();
     ReadSettings();
     ReadColors();
     ReadDataFiles();
@@ -128,57 +124,12 @@ void Form1::Form_Load() {
 
 void Form1::ReadSettings() {
     SharedState& m = Module1();
-    m.CsoundHelpFile = ReadUser(kSettingsKey, QStringLiteral("FileGuida"));
-    m.CsoundExePath = ReadUser(kSettingsKey, QStringLiteral("FileCSound"));
-    m.WinsoundExePath = ReadUser(kSettingsKey, QStringLiteral("FileWinsound"));
-    m.CSoundAVExePath = ReadUser(kSettingsKey, QStringLiteral("FileDirectCSound"));
-    m.CSoundAVHtmlHelpFile = ReadUser(kSettingsKey, QStringLiteral("FileGuidaHtml"));
-    m.WaveEditorPath = ReadUser(kSettingsKey, QStringLiteral("WaveEditor"));
-    m.DefaultDirectory = ReadUser(kSettingsKey, QStringLiteral("WorkingDirectory"));
-    m.TabSizeSetting = ReadUser(kSettingsKey, QStringLiteral("TabSize"));
-    m.DefaultFontSizeSetting = ReadUser(kSettingsKey, QStringLiteral("DefaultFontSize"));
-    m.DefaultFontNameSetting = ReadUser(kSettingsKey, QStringLiteral("DefaultFontName"));
-    m.RememberLayout = ReadUser(kSettingsKey, QStringLiteral("SaveToolsPreferences"));
-    m.StartupActionSetting = ReadUser(kSettingsKey, QStringLiteral("StartupAction"));
-    m.WheelLinesSetting = ReadUser(kSettingsKey, QStringLiteral("WheelLines"));
-    m.AutoIndentSetting = ReadUser(kSettingsKey, QStringLiteral("AutoIndent"));
-
-    const auto wheel = ToUInt8(Val(m.WheelLinesSetting));
-    m.WheelScrollLines = (!wheel || *wheel == 0 || *wheel > 6) ? 3 : *wheel;
-
-    if (m.AutoIndentSetting.isEmpty()) m.AutoIndentSetting = QStringLiteral("0");
-    const double indent = Val(m.AutoIndentSetting);
-    if (indent < 0 || indent > 1) m.AutoIndentSetting = QStringLiteral("0");
-
-    if (m.DefaultFontSizeSetting.isEmpty()) m.DefaultFontSizeSetting = QStringLiteral("10");
-    // A size that does not fit is a failing step: the size keeps its previous value.
-    if (const auto size = ToInt16(Val(m.DefaultFontSizeSetting))) m.EditorFontSize = *size;
-
-    if (m.DefaultFontNameSetting.isEmpty())
-        m.DefaultFontNameSetting = QStringLiteral("Courier New");
-
+    ReadStoredSettings(m);
     CommonDialog1.InitDir = m.DefaultDirectory.isEmpty() ? QDir::currentPath() : m.DefaultDirectory;
-
-    if (m.TabSizeSetting.isEmpty()) m.TabSizeSetting = QStringLiteral("8");
-    const double tab = Val(m.TabSizeSetting);
-    if (tab < 2 || tab > 30) m.TabSizeSetting = QStringLiteral("8");
-
-    m.CsoundHelpFile = TrimBlanks(m.CsoundHelpFile);
-    m.CSoundAVHtmlHelpFile = TrimBlanks(m.CSoundAVHtmlHelpFile);
-
-    if (m.RememberLayout.isEmpty()) m.RememberLayout = QStringLiteral("YES");
-    if (m.StartupActionSetting.isEmpty()) m.StartupActionSetting = QStringLiteral("STARTWINDOW");
 }
 
 void Form1::ReadColors() {
-    SharedState& m = Module1();
-    // A stored colour is the text's leading number; an empty one takes its default, which
-    // for back colours is the background colour just read.
-    for (const ColourEntry& entry : ColourSet()) {
-        const QString text = ReadUser(kColorsKey, QString::fromLatin1(entry.storedName));
-        const auto value = text.isEmpty() ? std::nullopt : ToInt32(Val(text));
-        m.*entry.variable = value ? *value : DefaultColour(entry, m);
-    }
+    ReadStoredColours(Module1());
 }
 
 void Form1::ReadDataFiles() {

@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/ColourSet.h"
 #include "app/FormDefaultFont.h"
 #include "app/FormDirectory.h"
 #include "app/Module1.h"
+#include "app/StoredSettings.h"
 #include "app/modAssociate.h"
-#include "app/modRegistry.h"
+#include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -29,8 +29,6 @@
 namespace zs {
 
 namespace {
-const QString kSettingsKey = QStringLiteral("Software\\Zolvane\\Settings\\");
-const QString kColorsKey = QStringLiteral("Software\\Zolvane\\Colors\\");
 constexpr int32_t kShownPageColour = RGB(233, 239, 243);
 constexpr int32_t kOtherPageColour = RGB(165, 175, 203);
 constexpr int kBrowseFlags = 4100;  // the file must exist; no read-only box
@@ -239,7 +237,14 @@ void FormImpostazioni::BuildAssociationPage() {
 }
 
 void FormImpostazioni::Form_Load() {
-    const SharedState& m = Module1();
+    SharedState& m = Module1();
+    // What another running program stored meanwhile is what the dialog shows, and so what
+    // Save and Exit writes back, rather than this program's older copy.
+    if (TakeSettingsStoredMeanwhile(m)) {
+        for (LeditControl* pane : ActiveEditorPanes(m.ActiveEditorKind))
+            if (pane) ApplyPaneColours(*pane);
+        RepaintActivePanes();
+    }
     ShowPage(mostraDirectory);
 
     textTabSize->setText(TrimBlanks(NumText(Val(m.TabSizeSetting))));
@@ -440,31 +445,7 @@ void FormImpostazioni::Command1_Click() {
 }
 
 bool FormImpostazioni::StoreSettings() {
-    const SharedState& m = Module1();
-    const std::pair<const char*, const QString*> settings[] = {
-        {"FileGuida", &m.CsoundHelpFile},
-        {"FileCsound", &m.CsoundExePath},
-        {"FileWinsound", &m.WinsoundExePath},
-        {"FileDirectCSound", &m.CSoundAVExePath},
-        {"FileGuidaHtml", &m.CSoundAVHtmlHelpFile},
-        {"WaveEditor", &m.WaveEditorPath},
-        {"WorkingDirectory", &m.DefaultDirectory},
-        {"TabSize", &m.TabSizeSetting},
-        {"DefaultFontSize", &m.DefaultFontSizeSetting},
-        {"DefaultFontName", &m.DefaultFontNameSetting},
-        {"SaveToolsPreferences", &m.RememberLayout},
-        {"StartupAction", &m.StartupActionSetting},
-        {"WheelLines", &m.WheelLinesSetting},
-        {"AutoIndent", &m.AutoIndentSetting}};
-    bool ok = true;
-    // Every value is tried, so one refused write does not cost the others.
-    for (const auto& [name, value] : settings)
-        ok = SetRegString(HKEY_CURRENT_USER, kSettingsKey, QString::fromLatin1(name), *value) && ok;
-    for (const ColourEntry& entry : ColourSet())
-        ok = SetRegString(HKEY_CURRENT_USER, kColorsKey, QString::fromLatin1(entry.storedName),
-                          NumText(m.*entry.variable)) &&
-             ok;
-    return ok;
+    return WriteStoredSettings(Module1());
 }
 
 void FormImpostazioni::RepaintActivePanes() {

@@ -2,6 +2,7 @@
 // mirrors, colours, panel flags, opcode table and keyword lists, and window working values.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -100,6 +101,10 @@ struct SharedState {
     QString StartupActionSetting;
     QString WheelLinesSetting;
     QString AutoIndentSetting;
+    // The texts of the settings and colours as this program last read or wrote them in the
+    // store (by key and name, in small letters), so that what another running program stored
+    // meanwhile is told apart from changes of this program's own.
+    QHash<QString, QString> StoredSettingTexts;
 
     // Values derived from the settings.
     uint8_t WheelScrollLines = 0;

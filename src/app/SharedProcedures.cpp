@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "platform/FileProperties.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 namespace zs {
@@ -37,6 +38,14 @@ void ShowFileProperties(const QString& fileName, QWidget* ownerWindow) {
 
 QString DocumentKindOf(const QString& path) {
     return path.right(3).toUpper();
+}
+
+QString CannotSaveMessage(const QString& path, const QString& firstLine) {
+    const QString crLf = QStringLiteral("\r\n");
+    QString message = firstLine + crLf + path;
+    const QString reason = LastSaveError();
+    if (!reason.isEmpty()) message += crLf + reason;
+    return message;
 }
 
 }  // namespace zs

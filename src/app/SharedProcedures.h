@@ -1,5 +1,5 @@
 // Small procedures several windows share: long-path expansion, flag-number check, file
-// properties, and the document kind of a path.
+// properties, the document kind of a path, and the message of a failed save.
 #pragma once
 
 #include <QString>
@@ -21,5 +21,11 @@ void ShowFileProperties(const QString& fileName, QWidget* ownerWindow);
 
 // Document kind of a path: its last three characters upper-cased ("ORC", "SCO", or other).
 QString DocumentKindOf(const QString& path);
+
+// The message of a file that could not be saved: the first line ("Cannot save the file!"), the
+// path, and on a third line the system's reason for the last failed save ("No space left on
+// device"), so the user knows what to mend. Built right after the failed save.
+QString CannotSaveMessage(const QString& path,
+                          const QString& firstLine = QStringLiteral("Cannot save the file!"));
 
 }  // namespace zs

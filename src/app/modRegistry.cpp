@@ -13,10 +13,13 @@ RegRoot RootOf(int32_t rootKey) {
 
 QString GetRegString(int32_t rootKey, const QString& keyPath, const QString& valueName,
                      const QString& defaultText) {
-    const auto text = Registry::ReadString(RootOf(rootKey), keyPath, valueName);
-    if (!text) return defaultText;
-    const qsizetype nul = text->indexOf(QChar(0));
-    return nul < 0 ? *text : text->left(nul);
+    return RegStringText(Registry::ReadValue(RootOf(rootKey), keyPath, valueName), defaultText);
+}
+
+QString RegStringText(const std::optional<RegValue>& value, const QString& defaultText) {
+    if (!value || value->type != RegType::String) return defaultText;
+    const qsizetype nul = value->text.indexOf(QChar(0));
+    return nul < 0 ? value->text : value->text.left(nul);
 }
 
 bool SetRegString(int32_t rootKey, const QString& keyPath, const QString& valueName,

@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "platform/Registry.h"
 
 namespace zs {
 
@@ -14,6 +17,10 @@ constexpr int32_t HKEY_CURRENT_USER = static_cast<int32_t>(0x80000001u);
 // the value is not plain text.
 QString GetRegString(int32_t rootKey, const QString& keyPath, const QString& valueName,
                      const QString& defaultText);
+
+// The text GetRegString gives for a value as the store holds it: its text up to its first NUL,
+// or defaultText when the value is missing or not plain text.
+QString RegStringText(const std::optional<RegValue>& value, const QString& defaultText);
 
 // Stores a text value, creating the key when missing. Returns false when the store refused.
 bool SetRegString(int32_t rootKey, const QString& keyPath, const QString& valueName,

@@ -2,9 +2,9 @@
 #include "csd_editor/Bookmarks.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTreeWidget>
 
+#include "app/SharedProcedures.h"
 #include "csd_editor/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
@@ -63,12 +63,11 @@ bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
                        const QString& freeLineText) {
     bool any = false;
     for (const BookmarkEntry& e : entries) any = any || e.used();
-    if (!any) {
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink()) return true;
-        return QFile::remove(path);
-    }
-    return WriteFileAtomically(path, BookmarkFileBytes(entries, freeLineText));
+    if (!any) return RemoveFile(path);
+    // The name comes from the document's: a link found there is replaced, never written
+    // through.
+    return WriteFileAtomically(path, BookmarkFileBytes(entries, freeLineText),
+                               LinkSave::ReplaceLink);
 }
 
 BookmarkList::BookmarkList(LeditControl* edit, QTreeWidget* tree) : edit_(edit) {
@@ -204,7 +203,11 @@ bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString
                   const QString& freeLineText) {
     if (IsUnnamed(documentPath)) return false;
     const bool any = list.AnyUsed();
-    return list.Save(BookmarkFileName(documentPath, extension), freeLineText) && any;
+    const QString path = BookmarkFileName(documentPath, extension);
+    if (list.Save(path, freeLineText)) return any;
+    // Reported as every failed write is: the bookmarks would otherwise be lost unseen.
+    MsgBox(CannotSaveMessage(path), 48);
+    return false;
 }
 
 bool ToggleBookmarkAtCaret(BookmarkList& list, LeditControl& pane) {

@@ -51,8 +51,9 @@ QByteArray BookmarkFileBytes(const BookmarkEntries& entries, const QString& free
 BookmarkEntries ParseBookmarkFile(const QByteArray& bytes);
 
 // Writes the side file: when no slot is used, an existing file is deleted and none written;
-// otherwise the records replace the file through a temporary file. False when the file could
-// not be written (or an unused one not deleted).
+// otherwise the records replace the file through a temporary file. A symbolic link at the
+// side file's name is itself replaced or deleted, never written through. False when the file
+// could not be written (or an unused one not deleted).
 bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
                        const QString& freeLineText = kNoBookmark);
 
@@ -60,8 +61,10 @@ class BookmarkList;
 
 // Writes the bookmarks of a document into its side file (the extension "bkm", "bko" or
 // "bks"); with no bookmark the old side file goes and none is written. True only when a side
-// file with bookmarks was written, so a caller's changed flag is cleared only then. A document
-// without a name (empty, "[Untitled]") has no side file: nothing is deleted or written.
+// file with bookmarks was written, so a caller's changed flag is cleared only then. A side file
+// that cannot be written or deleted shows "Cannot save the file!", its path and the reason
+// (style 48). A document without a name (empty, "[Untitled]") has no side file: nothing is
+// deleted or written.
 bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString& extension,
                   const QString& freeLineText = kNoBookmark);
 // Reads the side file of a named document into the list; false when there is none.

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -23,7 +24,7 @@ bool IsUnnamed(const QString& path) {
 
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title) {
     if (pane.SaveToFile(path)) return true;
-    MsgBox(QStringLiteral("Cannot save the file!\r\n") + path, 48, title);
+    MsgBox(CannotSaveMessage(path), 48, title);
     return false;
 }
 

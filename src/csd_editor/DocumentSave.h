@@ -14,8 +14,9 @@ class LeditControl;
 // Empty, "[Untitled]" or "[Untitled.CSD]": the text has no file yet.
 bool IsUnnamed(const QString& path);
 
-// Writes the pane's text to path; a failure shows "Cannot save the file!" and the path
-// (style 48, the given title) and returns false, leaving the text marked modified.
+// Writes the pane's text to path; a failure shows "Cannot save the file!", the path and the
+// system's reason (style 48, the given title) and returns false, leaving the text marked
+// modified.
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title);
 
 // Loads the file into the pane; a failure shows "Cannot read the file!" and the path (style

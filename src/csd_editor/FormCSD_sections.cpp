@@ -8,8 +8,10 @@
 #include <algorithm>
 
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "csd_editor/CsdSections.h"
 #include "csd_editor/CsdSnippets.h"
+#include "csd_editor/DocumentSave.h"
 #include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
@@ -29,11 +31,16 @@ constexpr int kSectionTimerInterval = 100;
 constexpr int kTagFlagBase = 1000;
 
 // Writes both files of a pair in the given encoding, each replacing its old file only once
-// both texts are wholly on disk; the path that could not be written, or empty on success.
-QString WritePair(const QString& orcPath, const QString& orcText, const QString& scoPath,
-                  const QString& scoText, bool utf8) {
+// both texts are wholly on disk; the path that could not be written, or empty on success. A
+// name the user did not choose was made from the chosen one: a link found there is replaced,
+// never written through.
+QString WritePair(const QString& chosen, const QString& orcPath, const QString& orcText,
+                  const QString& scoPath, const QString& scoText, bool utf8) {
+    const auto links = [&](const QString& path) {
+        return path == chosen ? LinkSave::Through : LinkSave::ReplaceLink;
+    };
     return WriteFilePairAtomically(orcPath, EncodeDocument(orcText, utf8), scoPath,
-                                   EncodeDocument(scoText, utf8));
+                                   EncodeDocument(scoText, utf8), links(orcPath), links(scoPath));
 }
 
 }  // namespace
@@ -218,10 +225,10 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
         }
     }
 
-    const QString failed = WritePair(m.OrcFilePath, RichTextBox2.Text(), m.ScoFilePath,
+    const QString failed = WritePair(chosen, m.OrcFilePath, RichTextBox2.Text(), m.ScoFilePath,
                                      RichTextBox3.Text(), !LEDIT1->IsAnsiEncoded());
     if (!failed.isEmpty())
-        MsgBox(QStringLiteral("Cannot write the file!") + kCrLf + failed, 48,
+        MsgBox(CannotSaveMessage(failed, QStringLiteral("Cannot write the file!")), 48,
                QStringLiteral("Export CSD to ORC/SCO"));
     EndConversion();
 }
@@ -245,6 +252,8 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     if (AskToSave(QStringLiteral("File has changed!"), QStringLiteral("Import Orc/Sco Files")) ==
         SavePrompt::Stop)
         return;
+    // As on New, changed bookmarks go to the side file of the document they belong to.
+    if (m.CsdBookmarksChanged) SaveBookmarks();
     m.OrcFilePath.clear();
     m.ScoFilePath.clear();
 
@@ -278,10 +287,14 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     QString lineEnd = FirstLineEnd(RichTextBox1.Text());
     if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
     if (lineEnd.isEmpty()) lineEnd = kCrLf;
+    // The imported text has none of the old one's bookmarks, as after New.
+    Bookmarks.Clear();
     LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd));
     LEDIT1->SetAnsiEncoded(
         WriteTogetherAsAnsi(EncodingOfText(RichTextBox1.Text(), RichTextBox1.IsUtf8()),
                             EncodingOfText(RichTextBox2.Text(), RichTextBox2.IsUtf8())));
+    // A named document that becomes untitled is saved nowhere, even when the text is the same.
+    if (!IsUnnamed(m.CsdFilePath)) LEDIT1->MarkModified();
     m.CsdFilePath = kUntitled;
     SetCaption(m.CsdFilePath);
     EndConversion();

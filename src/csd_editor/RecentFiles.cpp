@@ -2,6 +2,7 @@
 #include "csd_editor/RecentFiles.h"
 
 #include "app/modRegistry.h"
+#include "platform/RegistryStore.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -9,6 +10,13 @@ namespace zs {
 namespace {
 QString ValueName(int i) {
     return QStringLiteral("File") + QString::number(i + 1);
+}
+
+RegValue TextValue(const QString& text) {
+    RegValue value;
+    value.type = RegType::String;
+    value.text = text;
+    return value;
 }
 }  // namespace
 
@@ -20,15 +28,26 @@ std::array<QString, kRecentFileCount> ReadRecentFiles() {
 }
 
 bool PushRecentFile(const QString& path) {
-    const std::array<QString, kRecentFileCount> entries = ReadRecentFiles();
     const QString trimmed = TrimBlanks(path);
-    for (const QString& e : entries)
-        if (TrimBlanks(e) == trimmed) return false;
+    const QString key = RegistryStore::NormalisePath(kRecentFilesKey).value_or(QString());
+    // The list is read and rewritten in one step under the store's lock: another instance
+    // opening a file at the same moment cannot push between the read and the writes and lose
+    // either path.
+    bool pushed = false;
+    const bool written = Registry::Transact(RegRoot::CurrentUser, [&](RegistryStore& store) {
+        std::array<QString, kRecentFileCount> entries;
+        for (int i = 0; i < kRecentFileCount; ++i)
+            entries[i] = RegStringText(store.Value(key, ValueName(i)), QString());
+        for (const QString& e : entries)
+            if (TrimBlanks(e) == trimmed) return false;
+        for (int i = kRecentFileCount - 1; i >= 1; --i)
+            store.SetValue(key, ValueName(i), TextValue(entries[i - 1]));
+        store.SetValue(key, ValueName(0), TextValue(trimmed));
+        pushed = true;
+        return true;
+    });
     // A refused write is not fatal: the list simply stays as the store has it.
-    for (int i = kRecentFileCount - 1; i >= 1; --i)
-        SetRegString(HKEY_CURRENT_USER, kRecentFilesKey, ValueName(i), entries[i - 1]);
-    SetRegString(HKEY_CURRENT_USER, kRecentFilesKey, ValueName(0), trimmed);
-    return true;
+    return pushed && written;
 }
 
 }  // namespace zs

@@ -218,11 +218,15 @@ bool CommonDialog::ShowPrinter(QWidget* owner, QPrinter* printer, bool* selectio
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionAllowed);
         dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-        if (selectionAllowed && (Flags & kFlagPrintSelection))
-            dialog.setPrintRange(QAbstractPrintDialog::Selection);
+        // The range is set every time: the printer keeps the one last chosen, and a Selection
+        // left from an earlier print would print an empty selection now.
+        dialog.setPrintRange(selectionAllowed && (Flags & kFlagPrintSelection)
+                                 ? QAbstractPrintDialog::Selection
+                                 : QAbstractPrintDialog::AllPages);
         // The printer dialog keeps its own title: DialogTitle belongs to the file dialogs.
         accepted = ExecModal(dialog) == QDialog::Accepted;
-        selection = accepted && dialog.printRange() == QAbstractPrintDialog::Selection;
+        selection =
+            accepted && selectionAllowed && dialog.printRange() == QAbstractPrintDialog::Selection;
     }
     if (!accepted) return false;
     Flags = selection ? (Flags | kFlagPrintSelection) : (Flags & ~kFlagPrintSelection);

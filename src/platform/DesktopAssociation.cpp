@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QXmlStreamWriter>
+#include <cstdio>
 
 #include "platform/Paths.h"
 #include "platform/Shell.h"
@@ -15,8 +16,8 @@
 namespace zs::desktop {
 
 namespace {
-const QString kDefaultSection = QStringLiteral("[Default Applications]");
-const QString kEntrySection = QStringLiteral("[Desktop Entry]");
+const QByteArray kDefaultSection = QByteArrayLiteral("[Default Applications]");
+const QByteArray kEntrySection = QByteArrayLiteral("[Desktop Entry]");
 // A database refresh that takes longer than this is counted as failed.
 constexpr int kRefreshTimeoutMs = 60000;
 
@@ -37,14 +38,15 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
-// The text of a file (empty when the file is missing); false when it exists but cannot be
-// read.
-bool ReadText(const QString& path, QString* text) {
-    text->clear();
+// The bytes of a file (empty when the file is missing); false when it exists but cannot be
+// read. The desktop's files are edited as bytes, so a line of another program's comes back
+// exactly as it was, whatever its encoding.
+bool ReadBytes(const QString& path, QByteArray* bytes) {
+    bytes->clear();
     QFile file(path);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    *text = QString::fromUtf8(file.readAll());
+    *bytes = file.readAll();
     return true;
 }
 
@@ -54,31 +56,35 @@ bool RemoveIfPresent(const QString& path) {
     return QFile::remove(path);
 }
 
-bool IsSection(const QString& line) {
-    return line.trimmed().startsWith(u'[');
+bool IsSection(const QByteArray& line) {
+    return line.trimmed().startsWith('[');
 }
 
-QString KeyOf(const QString& line) {
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? QString() : line.left(eq).trimmed();
+QByteArray KeyOf(const QByteArray& line) {
+    const qsizetype eq = line.indexOf('=');
+    return eq < 0 ? QByteArray() : line.left(eq).trimmed();
 }
 
 // Items of a ";"-separated list, without empty ones.
-QStringList ListItems(const QString& value) {
-    QStringList items;
-    for (const QString& item : value.split(u';')) {
-        const QString t = item.trimmed();
+QByteArrayList ListItems(const QByteArray& value) {
+    QByteArrayList items;
+    for (const QByteArray& item : value.split(';')) {
+        const QByteArray t = item.trimmed();
         if (!t.isEmpty()) items << t;
     }
     return items;
 }
 
-QString JoinList(const QStringList& items) {
-    return items.join(u';') + u';';
+QByteArray ValueOf(const QByteArray& line) {
+    return line.mid(line.indexOf('=') + 1);
+}
+
+QByteArray JoinList(const QByteArrayList& items) {
+    return items.join(';') + ';';
 }
 
 // Line range [first, end) of the body of a section, or first = -1 when it is missing.
-void FindSection(const QStringList& lines, const QString& header, int* first, int* end) {
+void FindSection(const QByteArrayList& lines, const QByteArray& header, int* first, int* end) {
     *first = -1;
     *end = -1;
     for (int i = 0; i < lines.size(); ++i) {
@@ -92,21 +98,21 @@ void FindSection(const QStringList& lines, const QString& header, int* first, in
     if (*first >= 0) *end = static_cast<int>(lines.size());
 }
 
-int FindKey(const QStringList& lines, int first, int end, const QString& key) {
+int FindKey(const QByteArrayList& lines, int first, int end, const QByteArray& key) {
     for (int i = first; i >= 0 && i < end; ++i)
         if (KeyOf(lines[i]) == key) return i;
     return -1;
 }
 
-QStringList SplitLines(const QString& text) {
-    QStringList lines = text.split(u'\n');
+QByteArrayList SplitLines(const QByteArray& text) {
+    QByteArrayList lines = text.split('\n');
     // A text ending with a line break gives one empty last item, which is no line.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
-QString JoinLines(const QStringList& lines) {
-    return lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
+QByteArray JoinLines(const QByteArrayList& lines) {
+    return lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n';
 }
 
 // Escapes a desktop entry string value: backslash and control characters.
@@ -151,30 +157,32 @@ QByteArray MimePackage(const FileTypeAssociation& type) {
 }
 
 // The desktop entry's MimeType list, empty when the entry or the key is missing.
-QStringList EntryTypes(const QString& entryText) {
-    const QStringList lines = SplitLines(entryText);
+QByteArrayList EntryTypes(const QByteArray& entryText) {
+    const QByteArrayList lines = SplitLines(entryText);
     int first = 0;
     int end = 0;
     FindSection(lines, kEntrySection, &first, &end);
-    const int at = FindKey(lines, first, end, QStringLiteral("MimeType"));
-    return at < 0 ? QStringList() : ListItems(lines[at].mid(lines[at].indexOf(u'=') + 1));
+    const int at = FindKey(lines, first, end, QByteArrayLiteral("MimeType"));
+    return at < 0 ? QByteArrayList() : ListItems(ValueOf(lines[at]));
 }
 
-QString EntryText(const QString& program, const QStringList& types) {
+QByteArray EntryText(const QString& execTarget, const QByteArrayList& types) {
     return QStringLiteral(
                "[Desktop Entry]\nType=Application\nName=ZolvaneStudio\nExec=%1\n"
-               "NoDisplay=true\nTerminal=false\nMimeType=%2\n")
-        .arg(DesktopExecLine(program), JoinList(types));
+               "NoDisplay=true\nTerminal=false\nMimeType=")
+               .arg(DesktopExecLine(execTarget))
+               .toUtf8() +
+           JoinList(types) + '\n';
 }
 
 // The entry with its MimeType list replaced, other lines kept.
-QString WithEntryTypes(const QString& entryText, const QStringList& types) {
-    QStringList lines = SplitLines(entryText);
+QByteArray WithEntryTypes(const QByteArray& entryText, const QByteArrayList& types) {
+    QByteArrayList lines = SplitLines(entryText);
     int first = 0;
     int end = 0;
     FindSection(lines, kEntrySection, &first, &end);
-    const QString line = QStringLiteral("MimeType=") + JoinList(types);
-    const int at = FindKey(lines, first, end, QStringLiteral("MimeType"));
+    const QByteArray line = QByteArrayLiteral("MimeType=") + JoinList(types);
+    const int at = FindKey(lines, first, end, QByteArrayLiteral("MimeType"));
     if (at >= 0)
         lines[at] = line;
     else if (first >= 0)
@@ -196,6 +204,48 @@ bool RunRefresh(const QString& tool, const QString& folder) {
         return false;
     }
     return run->ExitCode() == 0;
+}
+
+// Whether Exec can name the path as it stands: the simple launcher of xdg-open outside a
+// desktop session takes Exec's first word literally, so a quoted or escaped program is never
+// found there.
+bool BareInExec(const QString& path) {
+    return DesktopExecLine(path) == path + QStringLiteral(" %f");
+}
+
+// Takes away the link at ProgramLinkPath when one stands there (only this program makes one
+// there); anything else in its place is left alone.
+bool RemoveOurLink() {
+    const QString link = ProgramLinkPath();
+    return !QFileInfo(link).isSymLink() || QFile::remove(link);
+}
+
+// What Exec names for program: the program itself when its path can stand bare; otherwise a
+// link to it whose path can, made (or pointed at the program again) here; the program in
+// quotes when even the link's path could not stand bare. A link no longer needed is taken
+// away. False when the link is needed and cannot be made, or something not ours stands in
+// its place.
+bool PrepareExecTarget(const QString& program, QString* target) {
+    const QString link = ProgramLinkPath();
+    *target = program;
+    if (BareInExec(program) || !BareInExec(link)) return RemoveOurLink();
+    const QFileInfo present(link);
+    if (present.exists() && !present.isSymLink()) return false;
+    if (present.isSymLink() && present.symLinkTarget() == program) {
+        *target = link;
+        return true;
+    }
+    // Made beside its place and renamed over it, so the link is never missing.
+    const QString fresh = link + QStringLiteral(".new");
+    if (!QDir().mkpath(QFileInfo(link).absolutePath()) || !RemoveIfPresent(fresh) ||
+        !QFile::link(program, fresh))
+        return false;
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(link).constData()) != 0) {
+        QFile::remove(fresh);
+        return false;
+    }
+    *target = link;
+    return true;
 }
 }  // namespace
 
@@ -226,45 +276,50 @@ QString DesktopExecLine(const QString& program) {
     return EscapeValue(word) + QStringLiteral(" %f");
 }
 
-QString WithDefaultApp(const QString& listText, const QString& mimeType, const QString& desktopId) {
-    QStringList lines = SplitLines(listText);
+QByteArray WithDefaultApp(const QByteArray& listText, const QString& mimeType,
+                          const QString& desktopId) {
+    const QByteArray type = mimeType.toUtf8();
+    const QByteArray id = desktopId.toUtf8();
+    QByteArrayList lines = SplitLines(listText);
     int first = 0;
     int end = 0;
     FindSection(lines, kDefaultSection, &first, &end);
     if (first < 0) {
-        lines << kDefaultSection << mimeType + u'=' + desktopId + u';';
+        lines << kDefaultSection << type + '=' + id + ';';
         return JoinLines(lines);
     }
-    const int at = FindKey(lines, first, end, mimeType);
+    const int at = FindKey(lines, first, end, type);
     if (at < 0) {
         // After the section's last line that is not blank.
         int insert = end;
         while (insert > first && lines[insert - 1].trimmed().isEmpty()) --insert;
-        lines.insert(insert, mimeType + u'=' + desktopId + u';');
+        lines.insert(insert, type + '=' + id + ';');
         return JoinLines(lines);
     }
-    QStringList items = ListItems(lines[at].mid(lines[at].indexOf(u'=') + 1));
-    items.removeAll(desktopId);
-    items.prepend(desktopId);
-    lines[at] = mimeType + u'=' + JoinList(items);
+    QByteArrayList items = ListItems(ValueOf(lines[at]));
+    items.removeAll(id);
+    items.prepend(id);
+    lines[at] = type + '=' + JoinList(items);
     return JoinLines(lines);
 }
 
-QString WithoutDefaultApp(const QString& listText, const QString& mimeType,
-                          const QString& desktopId) {
-    QStringList lines = SplitLines(listText);
+QByteArray WithoutDefaultApp(const QByteArray& listText, const QString& mimeType,
+                             const QString& desktopId) {
+    const QByteArray type = mimeType.toUtf8();
+    const QByteArray id = desktopId.toUtf8();
+    QByteArrayList lines = SplitLines(listText);
     int first = 0;
     int end = 0;
     FindSection(lines, kDefaultSection, &first, &end);
-    const int at = FindKey(lines, first, end, mimeType);
+    const int at = FindKey(lines, first, end, type);
     if (at < 0) return listText;
-    QStringList items = ListItems(lines[at].mid(lines[at].indexOf(u'=') + 1));
-    if (!items.contains(desktopId)) return listText;
-    items.removeAll(desktopId);
+    QByteArrayList items = ListItems(ValueOf(lines[at]));
+    if (!items.contains(id)) return listText;
+    items.removeAll(id);
     if (items.isEmpty())
         lines.removeAt(at);
     else
-        lines[at] = mimeType + u'=' + JoinList(items);
+        lines[at] = type + '=' + JoinList(items);
     return JoinLines(lines);
 }
 
@@ -289,6 +344,10 @@ QString MimeAppsListPath() {
     return paths::ConfigHome() + QStringLiteral("/mimeapps.list");
 }
 
+QString ProgramLinkPath() {
+    return paths::DataHome() + QStringLiteral("/ZolvaneStudio/zolvanestudio");
+}
+
 bool InstallAssociation(const FileTypeAssociation& type) {
     if (!WriteWhole(MimePackagePath(type.mimeType), MimePackage(type))) return false;
 
@@ -300,16 +359,17 @@ bool InstallAssociation(const FileTypeAssociation& type) {
             return false;
     }
 
-    QString entry;
-    if (!ReadText(DesktopEntryPath(), &entry)) return false;
-    QStringList types = EntryTypes(entry);
-    if (!types.contains(type.mimeType)) types << type.mimeType;
-    if (!WriteWhole(DesktopEntryPath(), EntryText(type.program, types).toUtf8())) return false;
+    QString execTarget;
+    if (!PrepareExecTarget(type.program, &execTarget)) return false;
+    QByteArray entry;
+    if (!ReadBytes(DesktopEntryPath(), &entry)) return false;
+    QByteArrayList types = EntryTypes(entry);
+    if (!types.contains(type.mimeType.toUtf8())) types << type.mimeType.toUtf8();
+    if (!WriteWhole(DesktopEntryPath(), EntryText(execTarget, types))) return false;
 
-    QString list;
-    if (!ReadText(MimeAppsListPath(), &list)) return false;
-    return WriteWhole(MimeAppsListPath(),
-                      WithDefaultApp(list, type.mimeType, kDesktopEntryName).toUtf8());
+    QByteArray list;
+    if (!ReadBytes(MimeAppsListPath(), &list)) return false;
+    return WriteWhole(MimeAppsListPath(), WithDefaultApp(list, type.mimeType, kDesktopEntryName));
 }
 
 bool RemoveAssociation(const QString& mimeType) {
@@ -317,22 +377,24 @@ bool RemoveAssociation(const QString& mimeType) {
     for (const QString& suffix : {QStringLiteral("svg"), QStringLiteral("png")})
         if (!RemoveIfPresent(IconThemePath(mimeType, suffix))) return false;
 
-    QString entry;
-    if (!ReadText(DesktopEntryPath(), &entry)) return false;
-    QStringList types = EntryTypes(entry);
-    if (types.contains(mimeType)) {
-        types.removeAll(mimeType);
-        const bool done =
-            types.isEmpty() ? RemoveIfPresent(DesktopEntryPath())
-                            : WriteWhole(DesktopEntryPath(), WithEntryTypes(entry, types).toUtf8());
+    QByteArray entry;
+    if (!ReadBytes(DesktopEntryPath(), &entry)) return false;
+    QByteArrayList types = EntryTypes(entry);
+    if (types.contains(mimeType.toUtf8())) {
+        types.removeAll(mimeType.toUtf8());
+        const bool done = types.isEmpty()
+                              ? RemoveIfPresent(DesktopEntryPath())
+                              : WriteWhole(DesktopEntryPath(), WithEntryTypes(entry, types));
         if (!done) return false;
     }
+    // The link served only the entry.
+    if (!QFileInfo::exists(DesktopEntryPath()) && !RemoveOurLink()) return false;
 
-    QString list;
-    if (!ReadText(MimeAppsListPath(), &list)) return false;
-    const QString changed = WithoutDefaultApp(list, mimeType, kDesktopEntryName);
+    QByteArray list;
+    if (!ReadBytes(MimeAppsListPath(), &list)) return false;
+    const QByteArray changed = WithoutDefaultApp(list, mimeType, kDesktopEntryName);
     if (changed == list) return true;
-    return WriteWhole(MimeAppsListPath(), changed.toUtf8());
+    return WriteWhole(MimeAppsListPath(), changed);
 }
 
 bool NotifyAssociationsChanged() {

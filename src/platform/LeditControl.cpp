@@ -988,6 +988,10 @@ void LeditControl::ClearModify(int flag) {
     cleanAt_[flag] = changeCount_;
 }
 
+void LeditControl::MarkModified() {
+    ++changeCount_;
+}
+
 void LeditControl::OnModified(int type) {
     if (!(type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE))) return;
     ++changeCount_;

@@ -170,6 +170,9 @@ class LeditControl : public QWidget {
     // Numbered modified flags: every change of the text sets all of them.
     bool IsModified(int flag) const;
     void ClearModify(int flag);
+    // Sets all the modified flags as a change does, the text left as it is (a text that now
+    // stands for a file it has not been written to).
+    void MarkModified();
 
     int TabStopSize() const;        // the tab width in force
     void SetTabStopSize(int size);  // values below 1 are not taken

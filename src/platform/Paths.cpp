@@ -1,6 +1,9 @@
 // Program, user and private folders, and the parts of a path.
 #include "platform/Paths.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #ifndef ZS_INSTALL_DATADIR
@@ -70,12 +74,69 @@ RootState& Root() {
     return state;
 }
 
+// Removes the entry name of the open folder dirFd and, when it is a folder, all it holds.
+// Links are removed, never followed: folders are opened without following a link, through
+// the descriptor of the folder that holds them.
+void RemoveTree(int dirFd, const char* name, int depth) {
+    if (::unlinkat(dirFd, name, 0) == 0 || (errno != EISDIR && errno != EPERM) || depth > 64)
+        return;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (DIR* dir = ::fdopendir(fd)) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            RemoveTree(fd, entry->d_name, depth + 1);
+        }
+        ::closedir(dir);
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
+// The private folders of instances that ended without removing theirs (killed, or crashed):
+// in the shared parent, each real folder of ours named by the id of a process that no longer
+// exists. A folder of a running process, or of one this user may not signal, is kept.
+void RemoveStaleRootFolders(const QString& parent) {
+    const int parentFd = ::open(QFile::encodeName(parent).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (parentFd < 0) return;
+    const int listFd = ::dup(parentFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        ::close(parentFd);
+        return;
+    }
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        // Only the names this program gives: a process id as it is written, never our own.
+        if (!number || pid <= 0 || pid > 0x7fffffff || QByteArray::number(pid) != name ||
+            name == self)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        RemoveTree(parentFd, name.constData(), 0);
+    }
+    ::closedir(dir);
+    ::close(parentFd);
+}
+
 QString MakeRootFolder(const QString& base) {
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QString parent = base + QStringLiteral("/zolvanestudio");
     const QString folder = parent + u'/' + pid;
-    if (MakeParents(base) && MakeOwnFolder(parent, false) && MakeOwnFolder(folder, true))
+    if (MakeParents(base) && MakeOwnFolder(parent, false) && MakeOwnFolder(folder, true)) {
+        RemoveStaleRootFolders(parent);
         return WithSlash(folder);
+    }
     // The usual place is not safe: a fresh folder with a random name cannot be taken over.
     QByteArray pattern =
         QFile::encodeName(QDir::tempPath() + QStringLiteral("/zolvanestudio-") + pid) + "-XXXXXX";

@@ -297,4 +297,8 @@ bool Registry::DeleteValue(RegRoot root, const QString& keyPath, const QString& 
     return Modify(root, [&](RegistryStore& s) { return s.DeleteValue(*path, valueName); });
 }
 
+bool Registry::Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change) {
+    return Modify(root, change);
+}
+
 }  // namespace zs

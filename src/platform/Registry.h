@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace zs {
+
+class RegistryStore;
 
 enum class RegRoot { CurrentUser, ClassesRoot };
 enum class RegType { String, ExpandString, Dword, Binary };
@@ -54,6 +57,11 @@ class Registry {
     static bool DeleteKey(RegRoot root, const QString& keyPath);
     // False when the value (or its key) is missing.
     static bool DeleteValue(RegRoot root, const QString& keyPath, const QString& valueName);
+    // Reads, changes and writes several values as one step: change runs over the root's keys
+    // as the file holds them, under the exclusive lock, so no other writer in any process comes
+    // between its reads and its writes. change returns false to leave the store as it was.
+    // False when change refused or the store could not be written.
+    static bool Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change);
     // $XDG_CONFIG_HOME/ZolvaneStudio/user.reg or classes.reg ($HOME/.config when unset).
     static QString FilePath(RegRoot root);
 };

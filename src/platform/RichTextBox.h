@@ -83,9 +83,10 @@ class RichTextBuffer {
     int SelAlignment() const { return selAlignment_; }
     void SetSelAlignment(int alignment) { selAlignment_ = alignment; }
 
-    // Font the buffer's text is printed in.
+    // Font the buffer's text is printed in, and its tab stops (every TabSize blanks).
     QString FontName;
     double FontSize = 10;
+    int TabSize = 8;
 
     // The bytes decode as UTF-8 when valid, else as Windows-1252; saving writes the text back
     // in the encoding it was loaded with (UTF-8 for text that was set, not loaded).

@@ -62,9 +62,13 @@ QByteArray RandomSuffix() {
     return out;
 }
 
+// Why the last whole-file save or removal of this thread failed.
+thread_local QString lastSaveError;
+
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : target_(SaveTarget(path)) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path, LinkSave links)
+    : target_(links == LinkSave::Through ? SaveTarget(path) : path), links_(links) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     Cancel();
@@ -82,9 +86,12 @@ bool AtomicFileWriter::Open() {
     if (target_.isEmpty()) return Fail(ENOENT);
     const QByteArray target = QFile::encodeName(target_);
     struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
+    const auto look = links_ == LinkSave::Through ? ::stat : ::lstat;
+    const bool exists = look(target.constData(), &old) == 0;
+    // A link to be replaced counts as no file: its target is neither written nor asked.
+    const bool link = exists && S_ISLNK(old.st_mode);
     if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) return Fail(EINVAL);
+    if (exists && !link && !S_ISREG(old.st_mode)) return Fail(EINVAL);
 
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
@@ -100,7 +107,7 @@ bool AtomicFileWriter::Open() {
         }
     }
     if (fd_ < 0) return Fail(EEXIST);
-    if (exists) {
+    if (exists && !link) {
         // The replaced file keeps its permissions (and its owner, where that is allowed).
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)!::fchown(fd_, old.st_uid, old.st_gid);
@@ -166,20 +173,42 @@ void AtomicFileWriter::Cancel() {
     finished_ = false;
 }
 
-bool WriteFileAtomically(const QString& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
-    return writer.Open() && writer.Write(bytes) && writer.Commit();
+bool WriteFileAtomically(const QString& path, std::string_view bytes, LinkSave links) {
+    AtomicFileWriter writer(path, links);
+    const bool ok = writer.Open() && writer.Write(bytes) && writer.Commit();
+    lastSaveError = writer.ErrorString();
+    return ok;
 }
 
 QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firstBytes,
-                                const QString& secondPath, const QByteArray& secondBytes) {
-    AtomicFileWriter first(firstPath);
-    AtomicFileWriter second(secondPath);
-    if (!first.Open() || !first.Write(firstBytes) || !first.Finish()) return firstPath;
-    if (!second.Open() || !second.Write(secondBytes) || !second.Finish()) return secondPath;
-    if (!first.Replace()) return firstPath;
-    if (!second.Replace()) return secondPath;
+                                const QString& secondPath, const QByteArray& secondBytes,
+                                LinkSave firstLinks, LinkSave secondLinks) {
+    AtomicFileWriter first(firstPath, firstLinks);
+    AtomicFileWriter second(secondPath, secondLinks);
+    const auto failed = [](const AtomicFileWriter& writer, const QString& path) {
+        lastSaveError = writer.ErrorString();
+        return path;
+    };
+    if (!first.Open() || !first.Write(firstBytes) || !first.Finish())
+        return failed(first, firstPath);
+    if (!second.Open() || !second.Write(secondBytes) || !second.Finish())
+        return failed(second, secondPath);
+    if (!first.Replace()) return failed(first, firstPath);
+    if (!second.Replace()) return failed(second, secondPath);
+    lastSaveError.clear();
     return QString();
+}
+
+bool RemoveFile(const QString& path) {
+    lastSaveError.clear();
+    if (path.isEmpty()) return true;
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+    lastSaveError = qt_error_string(errno);
+    return false;
+}
+
+QString LastSaveError() {
+    return lastSaveError;
 }
 
 }  // namespace zs

@@ -23,16 +23,27 @@ std::optional<QByteArray> ReadRegularFile(const QString& path);
 // True when path names an existing regular file (symbolic links followed).
 bool IsRegularFile(const QString& path);
 
+// What a save does with a symbolic link standing at the name it writes.
+enum class LinkSave {
+    // A file the user named (an opened document): the link stays and the file it points to
+    // takes the new content.
+    Through,
+    // A file whose name the program made from a document's (a bookmark side file): the link
+    // itself is replaced by the new file, and whatever it points to is never written. A folder
+    // unpacked from an archive may hold such a link, pointing anywhere.
+    ReplaceLink,
+};
+
 // A save of one file: the new content goes to a fresh temporary file in the target's folder,
 // every write is checked, and the old file is replaced by a rename only after the temporary
 // file has been flushed, synced and closed without an error. There is no direct-write
 // fallback: when the folder cannot take a temporary file, the save fails and the old file
-// stays as it was. A symbolic link is saved through (the link stays, its target is replaced);
-// the old file's permissions are kept. A writer that is destroyed before Replace removes its
-// temporary file.
+// stays as it was. A symbolic link is handled as links says; the old file's permissions are
+// kept (a replaced link's target gives none). A writer that is destroyed before Replace
+// removes its temporary file.
 class AtomicFileWriter {
   public:
-    explicit AtomicFileWriter(const QString& path);
+    explicit AtomicFileWriter(const QString& path, LinkSave links = LinkSave::Through);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -61,6 +72,7 @@ class AtomicFileWriter {
     bool Fail(int errorNumber);
 
     QString target_;
+    LinkSave links_;
     QByteArray temp_;  // encoded path of the temporary file
     int fd_ = -1;
     bool failed_ = false;
@@ -69,15 +81,27 @@ class AtomicFileWriter {
 };
 
 // Writes bytes to path through an AtomicFileWriter.
-bool WriteFileAtomically(const QString& path, std::string_view bytes);
-inline bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+bool WriteFileAtomically(const QString& path, std::string_view bytes,
+                         LinkSave links = LinkSave::Through);
+inline bool WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                                LinkSave links = LinkSave::Through) {
     return WriteFileAtomically(
-        path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), links);
 }
 
 // Writes two files that belong together: each old file is replaced only once both new ones are
 // wholly on disk. Returns the path that could not be written, or an empty text on success.
 QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firstBytes,
-                                const QString& secondPath, const QByteArray& secondBytes);
+                                const QString& secondPath, const QByteArray& secondBytes,
+                                LinkSave firstLinks = LinkSave::Through,
+                                LinkSave secondLinks = LinkSave::Through);
+
+// Removes the file at path; a symbolic link is removed itself, never what it points to. A
+// missing file counts as removed; a folder is refused.
+bool RemoveFile(const QString& path);
+
+// The system's words for why the last of the saves and removals above failed in this thread
+// ("No space left on device"); empty after one that succeeded.
+QString LastSaveError();
 
 }  // namespace zs

@@ -3,7 +3,12 @@
 #include "platform/Shell.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -85,9 +90,88 @@ Target Resolve(const ShellJob& job) {
     return ClassifyPath(name);
 }
 
-// Children get their own process group so that a stop reaches everything they started.
-void JoinOwnProcessGroup() {
+// Process file descriptors, by system call (the C library's header of them is not usable from
+// C++ everywhere): one names a process and no later one of the same id.
+int OpenProcess(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U));
+}
+void SignalProcess(int processFd, int signo) {
+    ::syscall(SYS_pidfd_send_signal, processFd, signo, nullptr, 0U);
+}
+
+// The program's life line: a pipe of which only this program holds the write end (it is
+// closed on exec, so no program it starts keeps it). Its read end comes to its end of file
+// when the program ends, however it ends, even by SIGKILL. -1 when no pipe could be made.
+int LifeLine() {
+    static const int readEnd = [] {
+        int ends[2] = {-1, -1};
+        return ::pipe2(ends, O_CLOEXEC) == 0 ? ends[0] : -1;
+    }();
+    return readEnd;
+}
+
+// Closes every file descriptor of the process but the two given (no other one may keep a pipe
+// of the program, or its own start report, open).
+void CloseAllBut(int a, int b) {
+    const unsigned low = static_cast<unsigned>(a < b ? a : b);
+    const unsigned high = static_cast<unsigned>(a < b ? b : a);
+    const auto closeRange = [](unsigned first, unsigned last) {
+        return first > last || ::close_range(first, last, 0) == 0;
+    };
+    if ((low == 0 || closeRange(0, low - 1)) && closeRange(low + 1, high - 1) &&
+        closeRange(high + 1, ~0U))
+        return;
+    for (int fd = 0; fd < 65536; ++fd)
+        if (fd != a && fd != b) ::close(fd);
+}
+
+// The guard of a run: a process of the run's group that outlives no one. It waits, asleep,
+// for the run to end (then it only goes) or for the program to end first (then it ends the
+// run as Terminate does: SIGTERM to the group, a second's grace, SIGKILL to what is left and
+// to itself). Only calls that are safe in a child of a threaded program are made here.
+[[noreturn]] void GuardRun(pid_t group, int runFd, int lifeLine) {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::sigprocmask(SIG_SETMASK, &all, nullptr);  // only SIGKILL ends the guard
+    ::prctl(PR_SET_NAME, "zs-run-guard", 0, 0, 0);
+    CloseAllBut(runFd, lifeLine);
+    struct pollfd waits[2] = {{lifeLine, POLLIN, 0}, {runFd, POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(waits, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) ::_exit(0);
+        if (waits[0].revents != 0) break;       // the program is gone
+        if (waits[1].revents != 0) ::_exit(0);  // the run ended while the program lives
+    }
+    SignalProcess(runFd, SIGTERM);
+    ::kill(-group, SIGTERM);
+    struct pollfd runEnd = {runFd, POLLIN, 0};
+    ::poll(&runEnd, 1, kGraceMs);
+    SignalProcess(runFd, SIGKILL);
+    ::kill(-group, SIGKILL);
+    ::_exit(0);
+}
+
+// In the child, before its program starts: its own process group, so that a stop reaches
+// everything it starts, and a guard that ends the group when this program dies. The guard is
+// not the run's child (a program that waits for all its children would wait for it too):
+// it is left to the system by a middle process that ends at once.
+void PrepareRunInChild(int lifeLine) {
     ::setpgid(0, 0);
+    if (lifeLine < 0) return;
+    const pid_t run = ::getpid();
+    // Opened while the run is surely alive, so that it names this process and no later one.
+    const int runFd = OpenProcess(run);
+    if (runFd < 0) return;
+    const pid_t middle = ::_Fork();
+    if (middle == 0) {
+        if (::_Fork() == 0) GuardRun(run, runFd, lifeLine);
+        ::_exit(0);
+    }
+    ::close(runFd);
+    if (middle > 0)
+        while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+        }
 }
 
 void PrepareProcess(QProcess& process, const ShellJob& job, const QString& program) {
@@ -227,7 +311,8 @@ std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job, StartError* err
     } else {
         auto process = std::make_unique<QProcess>();
         PrepareProcess(*process, job, target.path);
-        process->setChildProcessModifier(JoinOwnProcessGroup);
+        const int lifeLine = LifeLine();
+        process->setChildProcessModifier([lifeLine] { PrepareRunInChild(lifeLine); });
         process->start();
         if (process->waitForStarted(-1)) {
             run = std::make_unique<ProcessRun>(std::move(process));

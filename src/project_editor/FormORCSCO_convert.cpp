@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "csd_editor/CsdSections.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -21,16 +22,10 @@ const QString kCsdFilter = QStringLiteral("Csound CSD (*.csd)|*.csd|All Files (*
 void FormORCSCO::menuFileImportaCSD_Click() {
     SharedState& m = Module1();
     const QString title = QStringLiteral("Import CSD File");
-    for (const TextSide& side : {Orchestra(), Score()}) {
-        if (!side.edit->IsModified(2)) continue;
-        const int answer =
-            MsgBox(side.changedLine + QStringLiteral("\r\nDo you want to save it?"), 51, title);
-        // A Yes whose save does not complete stops the import like Cancel: nothing is lost.
-        if (answer == vbCancel || (answer == vbYes && !(this->*side.save)())) {
-            side.edit->SetFocus();
-            return;
-        }
-    }
+    // The prompt of New: a Yes whose save does not complete stops the import like Cancel, and
+    // changed bookmarks go to the side file of the text they belong to.
+    for (const TextSide& side : {Orchestra(), Score()})
+        if (AskToSaveText(side, title) == SavePrompt::Stop) return;
 
     RichTextBox1.SetText(QString());
     CommonDialog1.DialogTitle = QStringLiteral("Open CSound Unified File Format (*.CSD)");
@@ -60,11 +55,18 @@ void FormORCSCO::menuFileImportaCSD_Click() {
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
             return;
         }
-        side.path = paths::ChangeLastExtension(chosen, extension);
+        const QString path = paths::ChangeLastExtension(chosen, extension);
+        // Another name is a file the text is not written to yet, even when the text is the
+        // same: it counts as changed until it is saved.
+        const bool renamed = path != side.path;
+        side.path = path;
+        // The new text has none of the old one's bookmarks, as after New.
+        side.bookmarks.Clear();
         side.edit->SetFontSize(m.EditorFontSize);
         // The frame the export writes around a text is not part of it.
         side.edit->SetText(UnframedSection(*section));
         side.edit->SetAnsiEncoded(ansi);
+        if (renamed) side.edit->MarkModified();
         ShowLabel(side);
     }
     RichTextBox1.SetText(QString());
@@ -104,8 +106,7 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
         return;
     }
     if (!RichTextBox1.SaveFile(chosen))
-        MsgBox(QStringLiteral("Cannot save the file!\r\n") + chosen, 48,
-               QStringLiteral("Export ORC/SCO to CSD"));
+        MsgBox(CannotSaveMessage(chosen), 48, QStringLiteral("Export ORC/SCO to CSD"));
     LEDIT1->SetFocus();
     RichTextBox1.SetText(QString());
 }

@@ -26,12 +26,16 @@ struct CompilerErrorScan {
 
 // Searches the log (as the output box shows it, summary included) for the whole word
 // "error", else "unexpected char", else "illegal opcode", in any letter case; only the first
-// match of the first word found is looked at. Its line, from the match to the line end (LF,
-// with or without CR before it), must hold " line" (for "error"; "line" for the others,
-// exact case), and the number after it (blanks skipped, rounded to a whole number) is the
-// line: of the orchestra for "error", of the score for the others. A match on a last line
-// without a line end gives no line. A number that does not fit 32 bits is left at 0; a
-// marker with no number after it gives 0. Pure: safe on any text.
-CompilerErrorScan ScanCompilerErrors(const QString& log);
+// match of the first word found is looked at, a match on a Csound warning line passed over.
+// Its line, from the match to the line end (LF, with or without CR before it), must hold
+// " line" (for "error"; "line" for the others, exact case), and the number after it (blanks
+// skipped, rounded to a whole number) is the line: of the orchestra for "error", of the score
+// for the others. An "error" line without " line" takes the number of a "line N" or "Line N"
+// on one of the next two lines, where Csound 6 prints it, unless the message names a file
+// (" from file NAME (1),") other than the orchestra (orchestraPath, as Csound was given it;
+// a relative name is one in the orchestra's folder). A match on a last line without a line
+// end gives no line. A number that does not fit 32 bits is left at 0; a marker with no number
+// after it gives 0. Pure: safe on any text.
+CompilerErrorScan ScanCompilerErrors(const QString& log, const QString& orchestraPath = QString());
 
 }  // namespace zs

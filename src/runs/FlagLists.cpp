@@ -36,7 +36,7 @@ QStringList ReadRecords(const QString& path,
 
 bool WriteRecords(const QString& path, const QStringList& items,
                   QByteArray (*record)(const QString&)) {
-    if (items.isEmpty()) return !QFile::exists(path) || QFile::remove(path);
+    if (items.isEmpty()) return RemoveFile(path);
     QByteArray bytes;
     bytes.reserve(items.size() * kFlagRecordLength);
     for (const QString& item : items) bytes += record(RTrimBlanks(item));

@@ -89,6 +89,7 @@ void FormCSound::ShowOutputPanel() {
     FrameCompiler->raise();
     if (!panelShown_) {
         panelShown_ = true;
+        CoverControls(true);
         // Raised and enlarged, but kept on the screen.
         QRect frame = frameGeometry();
         const int height = TwipsToPx(kRunHeightTw);
@@ -112,10 +113,27 @@ void FormCSound::FoldOutputPanel() {
     run_->RequestStop();
     if (!panelShown_) return;
     panelShown_ = false;
+    CoverControls(false);
     const QRect inner = geometry();
     setGeometry(inner.left(), inner.top() + raisedBy_, inner.width(), TwipsToPx(kRestHeightTw));
     raisedBy_ = 0;
+    // Typing goes on in the flags, as when the window opened, not in the first control.
+    if (FrameCompiler->isAncestorOf(focusWidget())) Flags->setFocus();
     FrameCompiler->hide();
+}
+
+void FormCSound::CoverControls(bool covered) {
+    if (!covered) {
+        for (const QPointer<QWidget>& control : covered_)
+            if (control) control->show();
+        covered_.clear();
+        return;
+    }
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == FrameCompiler || control->isWindow() || control->isHidden()) continue;
+        control->hide();
+        covered_.append(control);
+    }
 }
 
 void FormCSound::btnStop_Click() {
@@ -127,7 +145,7 @@ void FormCSound::btnClose_Click() {
 }
 
 void FormCSound::Compila_Click() {
-    // The panel covers this button during a run, but its access key still reaches it.
+    // One run at a time, however the command is reached.
     if (run_->Running()) return;
     const QString flags = Flags->currentText();
     if (RefuseFlag(flags, QStringLiteral("-O")) || RefuseFlag(flags, QStringLiteral("-o"))) return;
@@ -155,7 +173,7 @@ void FormCSound::Compila_Click() {
 }
 
 void FormCSound::ScanCompilerErrors() {
-    errorLine_ = zs::ScanCompilerErrors(TxtOutputs->Text());
+    errorLine_ = zs::ScanCompilerErrors(TxtOutputs->Text(), Orchestra->text());
     if (errorLine_.SelStart >= 0) {
         TxtOutputs->SetSelStart(errorLine_.SelStart);
         TxtOutputs->SetSelLength(errorLine_.SelLength);

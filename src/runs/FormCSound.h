@@ -3,6 +3,8 @@
 // project window, and plays the result.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QRect>
 
 #include "runs/CompilerErrors.h"
@@ -44,9 +46,13 @@ class FormCSound : public ProjectCompileWindow {
     void ShowOutputPanel();
     // Stop and Close: stop a run, put the window back at its rest size and fold the panel.
     void FoldOutputPanel();
+    // The controls under the panel are hidden while it covers them: the panel's buttons alone
+    // answer their access keys (Alt+C is Close, not the covered Compile), and Tab stays on it.
+    void CoverControls(bool covered);
     void ScanCompilerErrors();
 
     CompilerErrorScan errorLine_;
+    QList<QPointer<QWidget>> covered_;  // the controls the panel hid
     bool panelShown_ = false;
     int raisedBy_ = 0;  // pixels the window moved up when the panel was shown
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
+#include "app/SharedProcedures.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
@@ -191,8 +192,7 @@ void FormCSoundAVORC::Form_Unload(bool& cancel) {
     // Written on every close, also after Exit or Esc; an empty list removes the file. A list
     // that cannot be written leaves the old file as it was and is reported.
     const QString path = paths::UserDataFile(kDSFlagsFile);
-    if (!WriteDSFlags(path, flagList_->Items()))
-        MsgBox(QStringLiteral("Cannot save the file!\r\n") + path, 48);
+    if (!WriteDSFlags(path, flagList_->Items())) MsgBox(CannotSaveMessage(path), 48);
 }
 
 }  // namespace zs

@@ -24,6 +24,12 @@ void UseFont(RichTextBuffer& buffer, const PrintFont& font) {
     buffer.FontName = font.name;
     buffer.FontSize = font.size;
 }
+
+// A text goes into the buffer with its editor's tab width, so its columns print as they show.
+void PutText(RichTextBuffer& buffer, const LeditControl& text, const QString& content) {
+    buffer.TabSize = text.TabStopSize();
+    buffer.SetText(content);
+}
 }  // namespace
 
 void PrintEditorText(CommonDialog& dialog, QWidget* owner, RichTextBuffer& buffer,
@@ -38,7 +44,7 @@ void PrintEditorText(CommonDialog& dialog, QWidget* owner, RichTextBuffer& buffe
     bool selection = false;
     if (!dialog.ShowPrinter(owner, &Printer(), &selection)) return;
     UseFont(buffer, font);
-    buffer.SetText(selection ? text.SelText() : text.Text());
+    PutText(buffer, text, selection ? text.SelText() : text.Text());
     PrintBuffer(buffer, path);
     if (!selection) buffer.SetText(QString());
 }
@@ -56,7 +62,7 @@ void PrintEditorTexts(CommonDialog& dialog, QWidget* owner, RichTextBuffer& buff
         // A second document printed to the same file would replace the first.
         if (!outputFile.isEmpty())
             printer.setOutputFileName(PrintFileForPart(outputFile, part.fileSuffix));
-        buffer.SetText(part.text->Text());
+        PutText(buffer, *part.text, part.text->Text());
         PrintBuffer(buffer, part.path);
         buffer.SetText(QString());
     }

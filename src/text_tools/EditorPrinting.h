@@ -1,6 +1,7 @@
 // The print commands of the editor windows: the printer dialog (with the choice of printing the
 // selection only where there is one), the text copied into the work buffer in the editors'
-// font, and each text printed within the print margins under a header of its own file name.
+// font and tab width, and each text printed within the print margins under a header of its own
+// file name.
 #pragma once
 
 #include <QString>

@@ -2,11 +2,13 @@
 #include "text_tools/PrintModule.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -24,6 +26,28 @@ struct PlacedLine {
     double top;  // document coordinates
     double bottom;
 };
+
+// The tab stop distance that puts a tab stop every tabSize blanks of the font on the printer.
+// The text layout scales the distance it is given from screen to printer resolution by a
+// factor of its own; the factor is measured on a probe line instead of assumed.
+double TabStopDistance(QPrinter& printer, const QFont& font, int tabSize) {
+    constexpr double kProbeDistance = 1000;
+    QTextDocument probe;
+    probe.documentLayout()->setPaintDevice(&printer);
+    probe.setDefaultFont(font);
+    probe.setDocumentMargin(0);
+    QTextOption option;
+    option.setTabStopDistance(kProbeDistance);
+    probe.setDefaultTextOption(option);
+    probe.setPlainText(QStringLiteral("\tx"));
+    probe.size();
+    const QTextLayout* layout = probe.begin().layout();
+    const double scale =
+        layout && layout->lineCount() > 0 ? layout->lineAt(0).cursorToX(1) / kProbeDistance : 0;
+    const double blanks =
+        qMax(1, tabSize) * QFontMetricsF(font, &printer).horizontalAdvance(QLatin1Char(' '));
+    return scale > 0 ? blanks / scale : blanks;
+}
 }  // namespace
 
 QPrinter& Printer() {
@@ -74,6 +98,9 @@ int PrintRichText(QPrinter& printer, const RichTextBuffer& richText, int leftMar
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&printer);
     document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(TabStopDistance(printer, font, richText.TabSize));
+    document.setDefaultTextOption(option);
     document.setDocumentMargin(0);
     document.setPlainText(text);
     document.setTextWidth(qMax(1.0, bodyWidth));

@@ -17,10 +17,11 @@ QPrinter& Printer();
 // none), " - Page " and the page number.
 QString PageHeaderText(const QString& fileName, int page);
 
-// Prints the whole text of richText in its font, page by page, on the printer. The margins are
-// twips from the paper's edges; the body starts 570 twips below the top margin, where the
-// header's rule is drawn. A page on which no line fits ends the printing after that page. A
-// failure ends the call silently. Returns the number of pages printed (0 when none).
+// Prints the whole text of richText in its font and tab width, page by page, on the printer.
+// The margins are twips from the paper's edges; the body starts 570 twips below the top
+// margin, where the header's rule is drawn. A page on which no line fits ends the printing
+// after that page. A failure ends the call silently. Returns the number of pages printed (0
+// when none).
 int PrintRichText(const RichTextBuffer& richText, int leftMargin, int topMargin, int rightMargin,
                   int bottomMargin, const QString& fileName);
 int PrintRichText(QPrinter& printer, const RichTextBuffer& richText, int leftMargin, int topMargin,

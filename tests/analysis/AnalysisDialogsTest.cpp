@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <cerrno>
 
 #include "../runs/RunSupport.h"
 #include "AnalysisTestSupport.h"
@@ -582,6 +583,16 @@ TEST_F(AnalysisDialogs, PvlookRefusalsAndSavingTheListingAsPlainText) {
     EXPECT_EQ(DialogScript::Requests()[0].title, "Save File As ...");
     EXPECT_EQ(DialogScript::Requests()[0].filter, "Text files (*.txt)|*.txt|All Files (*.*)|*.*");
     EXPECT_EQ(test::ReadFile(dir.file("listing.txt")), "; Number of Bins Shown: 2\r\nBin 1 Freqs.");
+
+    // A listing that cannot be written says where and why.
+    MsgBoxScript::Clear();
+    DialogScript::Answers({dir.file("no such folder/listing.txt")});
+    form.Command2->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot save the file!\r\n" +
+                                                 dir.file("no such folder/listing.txt") + "\r\n" +
+                                                 qt_error_string(ENOENT));
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
 }
 
 TEST_F(AnalysisDialogs, PvlookListingThatRunsTooLongIsStoppedAndCutShort) {

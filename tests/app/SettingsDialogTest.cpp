@@ -408,6 +408,54 @@ TEST_F(SettingsDialog, EscStoresNothingAndForgetsTheNumberFields) {
     EXPECT_FALSE(again.CheckAutoIndent->isChecked());
 }
 
+TEST_F(SettingsDialog, ASecondProgramShowsAndKeepsWhatTheFirstStoredMeanwhile) {
+    // Two programs started on one store: B's state as its start-up left it.
+    SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\InstallPath\\", "First", "0");
+    FormInstance<Form1>::Get().Unload();
+    test::Pump();
+    const SharedState started = Module1();
+    test::TempDir dir;
+
+    // B chooses a wave editor and leaves with Esc: the path stays in use in B.
+    FormImpostazioni& b = Open();
+    DialogScript::Answers({dir.file("wave-editor")});
+    Click(b.CercaWaveEditor);
+    b.Unload();
+    test::Pump();
+    const SharedState bState = Module1();
+
+    // A, started alike, saves "New CSD file", a Csound of its own and an orchestra colour.
+    Module1() = started;
+    FormImpostazioni& a = Open();
+    DialogScript::Answers({dir.file("bin/csound")});
+    Click(a.CercaExe);
+    Click(a.mostraColors);
+    DialogScript::Answers({QString::number(RGB(200, 0, 0))});
+    Click(a.picOrchestra);
+    Click(a.mostraGeneral);
+    // On the option's mark: a click beside its short caption misses it.
+    QTest::mouseClick(a.OptionCSD, Qt::LeftButton, {}, QPoint(8, a.OptionCSD->height() / 2));
+    Click(a.Command1);
+    ASSERT_TRUE(Closed());
+    ASSERT_EQ(Stored(kSettings, "StartupAction"), "CSD");
+
+    // B opens its settings and saves them without changing anything.
+    Module1() = bState;
+    FormImpostazioni& f = Open();
+    EXPECT_TRUE(f.OptionCSD->isChecked());
+    EXPECT_FALSE(f.OptionNewWindow->isChecked());
+    EXPECT_EQ(f.Text2->text(), dir.file("bin/csound"));
+    EXPECT_EQ(f.picOrchestra->BackColor(), RGB(200, 0, 0));
+    EXPECT_EQ(f.Text4->text(), dir.file("wave-editor"));
+    Click(f.Command1);
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(Stored(kSettings, "StartupAction"), "CSD");
+    EXPECT_EQ(Stored(kSettings, "FileCsound"), dir.file("bin/csound"));
+    EXPECT_EQ(Stored(kColors, "colorOrchestra"), NumText(RGB(200, 0, 0)));
+    EXPECT_EQ(Stored(kSettings, "WaveEditor"), dir.file("wave-editor"));
+    EXPECT_EQ(Module1().StartupActionSetting, "CSD");
+}
+
 TEST_F(SettingsDialog, TabSizeAndAutoIndentGoToThePanesOfTheWindowNamed) {
     FormCSD& csd = FormInstance<FormCSD>::Get();
     FormORCSCO& project = FormInstance<FormORCSCO>::Get();

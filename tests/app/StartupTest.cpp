@@ -1,17 +1,30 @@
-// Start-up: settings normalisation, colour defaults, what opens first, and the command line.
+// Start-up: settings normalisation, colour defaults, what opens first, the command line, and
+// the installed Csound and its manual recorded on the first start.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <optional>
 
+#include "../runs/RunSupport.h"
+#include "AppTestSupport.h"
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/Module1.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
+#include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
 #include "platform/Registry.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
+#include "runs/FormCSoundCSD.h"
 
 using namespace zs;
 
@@ -280,4 +293,119 @@ TEST_F(Startup, OpcodeTableAndRootFolderAreReady) {
     EXPECT_TRUE(m.RootFolder.endsWith('/'));
     EXPECT_TRUE(QDir(m.RootFolder).exists());
     EXPECT_EQ(QFile::permissions(m.RootFolder) & 0x0077, 0);
+}
+
+namespace {
+// A Csound manual of the desktop's data folders, made in a folder of the test's own: its
+// index and one opcode page.
+class InstalledManual {
+  public:
+    InstalledManual() : old_(qgetenv("XDG_DATA_DIRS")) {
+        test::WriteFile(Index(), "<html></html>");
+        test::WriteFile(Folder() + "oscili.html", "<html></html>");
+        qputenv("XDG_DATA_DIRS", dir_.file("share").toUtf8());
+    }
+    ~InstalledManual() {
+        if (old_.isNull())
+            qunsetenv("XDG_DATA_DIRS");
+        else
+            qputenv("XDG_DATA_DIRS", old_);
+    }
+    QString Folder() const { return dir_.file("share/doc/csound-doc/html/"); }
+    QString Index() const { return Folder() + "index.html"; }
+
+  private:
+    test::TempDir dir_;
+    QByteArray old_;
+};
+
+std::optional<RegValue> StoredSetting(const QString& name) {
+    return Registry::ReadValue(RegRoot::CurrentUser, kSettings, name);
+}
+
+// F3 in the unified-file editor, with the focus in its text.
+void PressF3(FormCSD& csd) {
+    QApplication::setActiveWindow(&csd);
+    csd.LEDIT1->Engine()->setFocus();
+    QTest::keyClick(csd.LEDIT1->Engine(), Qt::Key_F3);
+}
+}  // namespace
+
+TEST_F(Startup, FirstStartRecordsTheInstalledCsoundAndItsManualForF3AndF1) {
+    const QString csound = QStandardPaths::findExecutable("csound");
+    ASSERT_FALSE(csound.isEmpty()) << "csound is not installed";
+    test::TempDir dir;
+    test::ProgramsOnPath path(dir.file("bin"));
+    ASSERT_TRUE(QFile::link(csound, dir.file("bin/csound")));
+    InstalledManual manual;
+    const QString song = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(song, test::SineCsd("-W -o song.wav", 0.1)));
+
+    Form1::SetCommandLine(song);
+    Start();
+    EXPECT_EQ(Registry::ReadString(RegRoot::CurrentUser, kSettings, "FileCSound"),
+              dir.file("bin/csound"));
+    EXPECT_EQ(Registry::ReadString(RegRoot::CurrentUser, kSettings, "FileGuida"), manual.Index());
+    EXPECT_EQ(Module1().CsoundExePath, dir.file("bin/csound"));
+    EXPECT_EQ(Module1().CsoundHelpFile, manual.Index());
+
+    FormCSD* csd = FormInstance<FormCSD>::Peek();
+    ASSERT_NE(csd, nullptr);
+    csd->Show();
+    test::WhenModal<FormCSoundCSD>([](FormCSoundCSD& f) {
+        f.Command2->click();  // Compile: runs to its end inside
+        f.Command1->click();  // Exit
+    });
+    PressF3(*csd);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_GT(QFileInfo(dir.file("song.wav")).size(), 1000);
+
+    // F1 on an opcode opens its page of the recorded manual.
+    csd->LEDIT1->StartLine = csd->LEDIT1->EndLine = 11;
+    csd->LEDIT1->StartPos = csd->LEDIT1->EndPos = 6;
+    csd->LEDIT1->SetSelection();
+    QTest::keyClick(csd->LEDIT1->Engine(), Qt::Key_F1);
+    ASSERT_FALSE(DialogScript::Requests().empty());
+    EXPECT_EQ(DialogScript::Requests().back().target, manual.Folder() + "oscili.html");
+}
+
+TEST_F(Startup, AValueTheUserStoredIsNeverReplaced) {
+    test::TempDir dir;
+    test::ProgramsOnPath path(dir.file("bin"));
+    path.Install("csound");
+    InstalledManual manual;
+    for (const QString help : {"", "/home/me/manual/index.html"}) {
+        SCOPED_TRACE(help.toStdString());
+        test::ResetEnvironment();
+        ResetModule1();
+        // Emptied on purpose in the settings, or set to a manual of the user's own.
+        Setting("FileCsound", "");
+        Setting("FileGuida", help);
+        Start();
+        EXPECT_EQ(Registry::ReadString(RegRoot::CurrentUser, kSettings, "FileCSound"), "");
+        EXPECT_EQ(Registry::ReadString(RegRoot::CurrentUser, kSettings, "FileGuida"), help);
+        EXPECT_EQ(Module1().CsoundExePath, "");
+        EXPECT_EQ(Module1().CsoundHelpFile, help);
+        UnloadAll();
+    }
+}
+
+TEST_F(Startup, WithoutCsoundOnThePathNothingIsRecordedAndF3SaysSo) {
+    test::TempDir dir;
+    test::ProgramsOnPath path(dir.file("bin"));
+    InstalledManual manual;
+    const QString song = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(song, test::SineCsd("-W -o song.wav", 0.1)));
+    Form1::SetCommandLine(song);
+    Start();
+    EXPECT_FALSE(StoredSetting("FileCSound").has_value());
+    EXPECT_FALSE(StoredSetting("FileGuida").has_value());
+    FormCSD* csd = FormInstance<FormCSD>::Peek();
+    ASSERT_NE(csd, nullptr);
+    csd->Show();
+    PressF3(*csd);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
+    EXPECT_FALSE(QFile::exists(dir.file("song.wav")));
 }

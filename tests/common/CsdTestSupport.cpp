@@ -4,16 +4,25 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
+#include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
+#include "text_tools/PrintModule.h"
 
 namespace zs::test {
 
@@ -85,6 +94,52 @@ std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const Q
     const long style = sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, byte);
     return {sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style),
             sci->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style)};
+}
+
+std::string Printed::Text() const {
+    QStringList texts;
+    for (const Word& w : words) texts << w.text;
+    return texts.join(QLatin1Char(' ')).toStdString();
+}
+
+double Printed::Left(const QString& word) const {
+    for (const Word& w : words)
+        if (w.text == word) return w.left;
+    return -1;
+}
+
+Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& command) {
+    const bool scripted = DialogScript::Enabled();
+    DialogScript::Enable(false);
+    QPrinter& printer = Printer();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString file = printer.outputFileName();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    // The dialog asks before it replaces a file.
+    QFile::remove(pdf);
+    {
+        auto dialog = [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); };
+        WhenReady accept([&] { return dialog() != nullptr; }, [&] { dialog()->accept(); });
+        command();
+    }
+    printer.setOutputFileName(file);
+    printer.setOutputFormat(format);
+    DialogScript::Enable(scripted);
+
+    Printed printed;
+    if (!QFile::exists(pdf)) return printed;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return printed;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        printed.words.push_back({QTextDocumentFragment::fromHtml(m.captured(2)).toPlainText(),
+                                 m.captured(1).toDouble()});
+    }
+    return printed;
 }
 
 QRect InkBounds(QWidget* widget) {

@@ -1,11 +1,14 @@
 // Helpers of the editor window tests: colours, data tables, a small opcode table, the colours a
-// pane draws and where a widget draws anything.
+// pane draws, what a print command printed and where a widget draws anything.
 #pragma once
 
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -33,6 +36,24 @@ QStringList MenuItems(const QWidget* window, const QString& menuName, bool withK
 // skip-th occurrence of `what` in, the pane's text being `text`.
 std::pair<long, long> ColoursAt(LeditControl* pane, const QString& text, const QString& what,
                                 int skip = 0);
+
+// What a print command printed (pdftotext -bbox): its words in reading order, each with its
+// left edge in points.
+struct Printed {
+    struct Word {
+        QString text;
+        double left = 0;
+    };
+    std::vector<Word> words;
+    // The words joined by blanks.
+    std::string Text() const;
+    // The left edge of the first such word; -1 when there is none.
+    double Left(const QString& word) const;
+};
+
+// Runs a print command through the real printer dialog, accepted as it opens (so with the
+// range it offers), into a PDF file of that name.
+Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& command);
 
 // The smallest rectangle that holds every pixel the widget draws in another colour than its
 // background (an empty rectangle when it draws nothing but its background).

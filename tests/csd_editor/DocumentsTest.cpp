@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cerrno>
 
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
@@ -377,6 +378,46 @@ TEST_F(Documents, BookmarksSurviveInTheSideFile) {
     EXPECT_FALSE(QFile::exists(dir.file("song.bkm")));
 }
 
+// A folder unpacked from an archive may hold a link named like the side file: Ctrl+B, Ctrl+S
+// replace the link and never write the file it points to. A side file that cannot be written
+// is reported, with the system's reason, at the save and again at Exit.
+TEST_F(Documents, SideFileReplacesALinkAndOneThatCannotBeWrittenIsReported) {
+    const QString elsewhere = File("elsewhere/notes.txt", "precious");
+    ASSERT_TRUE(QFile::link(elsewhere, dir.file("song.bkm")));
+    const QString path = File("song.csd", Lines(5, "\tinstr "));
+    FormCSD& f = Open(path);
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_EQ(QApplication::activeWindow(), &f);
+    f.LEDIT1->SetFocus();
+    Caret(f, 3);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
+    EXPECT_FALSE(QFileInfo(dir.file("song.bkm")).isSymLink());
+    EXPECT_EQ(test::ReadFile(dir.file("song.bkm")).left(40),
+              QByteArray(" 3                  -> instr 3          "));
+
+    // The side file is a folder now.
+    ASSERT_TRUE(QFile::remove(dir.file("song.bkm")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("song.bkm")));
+    const QString failed =
+        "Cannot save the file!\r\n" + dir.file("song.bkm") + "\r\n" + qt_error_string(EISDIR);
+    Caret(f, 4);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, failed);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_TRUE(Module1().CsdBookmarksChanged);
+    MsgBoxScript::Clear();
+    f.menuFileEsci_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, failed);
+    EXPECT_TRUE(QFileInfo(dir.file("song.bkm")).isDir());
+}
+
 // Bookmarks move with the lines they are on; a save writes where they stand, so the reopened
 // document shows them on the same lines, also after Save As.
 TEST_F(Documents, BookmarksMovedByEditsAreSavedWhereTheyStand) {
@@ -544,6 +585,33 @@ TEST_F(Documents, PrintHeadsPagesWithTheFileNameAndKeepsThePath) {
     DialogScript::Answers({""});
     f.menuFileStampaOrchestra_Click();
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(Documents, PrintWithoutSelectionAfterASelectionPrintPrintsTheWholeTextInItsTabs) {
+    Module1().TabSizeSetting = "3";
+    FormCSD& f = Open();
+    const QString path = File("song.csd", "row1\nrow2\nrow3\nrow4\n\tB\n   Q\n\t\tC\n      D\n");
+    DialogScript::Answers({path});
+    f.menuFileApriOrchestra_Click();
+    ASSERT_EQ(Module1().CsdFilePath, path);
+    auto print = [&](const QString& name) {
+        return test::PrintThroughDialog(dir.file(name),
+                                        [&] { f.Action("menuFileStampaOrchestra")->trigger(); });
+    };
+
+    QWidget* keys = f.LEDIT1->Engine();
+    QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(print("selection.pdf").Text(), "song.csd - Page 1 row1 row2 row3");
+
+    // The selection cleared, the next print is the whole text again.
+    QTest::keyClick(keys, Qt::Key_Down);
+    const test::Printed whole = print("whole.pdf");
+    EXPECT_EQ(whole.Text(), "song.csd - Page 1 row1 row2 row3 row4 B Q C D");
+    // A tab reaches as far as three blanks, as in the editor.
+    EXPECT_NEAR(whole.Left("B"), whole.Left("Q"), 0.2);
+    EXPECT_NEAR(whole.Left("C"), whole.Left("D"), 0.2);
+    EXPECT_GT(whole.Left("C"), whole.Left("B") + 1);
 }
 
 TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {

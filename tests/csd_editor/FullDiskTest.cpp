@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -78,7 +79,9 @@ TEST_F(FullDisk, CtrlSOnAFullDiskIsReportedAndKeepsTheMarkAndTheOldFile) {
     QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
 
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot save the file!\r\n" + path);
+    // The third line says why, so the user knows what to mend.
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot save the file!\r\n" + path + "\r\n" + qt_error_string(ENOSPC));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_TRUE(f.LEDIT1->IsModified(2));
     test::Pump(300);  // several ticks of the section timer: the mark stays

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
 
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
@@ -354,6 +356,17 @@ TEST_F(CsdSections, ExportUnderANameWithoutExtensionKeepsTheNameAndAsksBeforeRep
     f.menuFileConvertToORCSCO_Click();
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
     EXPECT_EQ(test::ReadFile(oldScore), kSco);
+
+    // A link at the score's name is replaced; the file it points to is never written.
+    const QString elsewhere = File("elsewhere/notes.txt", "precious");
+    ASSERT_TRUE(QFile::remove(oldScore));
+    ASSERT_TRUE(QFile::link(elsewhere, oldScore));
+    DialogScript::Answers({dir.file("piece.orc")});
+    f.menuFileConvertToORCSCO_Click();
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_FALSE(QFileInfo(oldScore).isSymLink());
+    EXPECT_EQ(test::ReadFile(oldScore), kSco);
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
 }
 
 TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
@@ -362,7 +375,8 @@ TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
     DialogScript::Answers({missingFolder});
     f.menuFileConvertToORCSCO_Click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot write the file!\r\n" + missingFolder);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot write the file!\r\n" + missingFolder + "\r\n" + qt_error_string(ENOENT));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
 
     // The score path is the one that fails: the orchestra is not written either.
@@ -371,6 +385,9 @@ TEST_F(CsdSections, ExportThatCannotWriteReportsIt) {
     DialogScript::Answers({dir.file("blocked.orc")});
     f.menuFileConvertToORCSCO_Click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(
+        MsgBoxScript::Shown()[0].text,
+        "Cannot write the file!\r\n" + dir.file("blocked.sco") + "\r\n" + qt_error_string(EISDIR));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_FALSE(QFile::exists(dir.file("blocked.orc")));
 
@@ -507,6 +524,57 @@ TEST_F(CsdSections, ImportAsksAboutAChangedDocumentAndCancelEndsIt) {
     MsgBoxScript::Answers({vbNo});
     f.menuFileImportaORCSCO_Click();
     EXPECT_EQ(f.LEDIT1->Text(), ComposedCsd(QString::fromUtf8(kOrc), QString::fromUtf8(kSco)));
+}
+
+TEST_F(CsdSections, ImportLeavesTheOldBookmarksWithTheOldDocument) {
+    FormCSD& f = Open(File("a/song.csd", kCsd));
+    f.Show();
+    test::Pump(20);
+    auto mark = [&](int line) {
+        f.LEDIT1->StartLine = f.LEDIT1->EndLine = line;
+        f.LEDIT1->StartPos = f.LEDIT1->EndPos = 0;
+        f.LEDIT1->SetSelection();
+        QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    };
+    mark(3);
+    mark(5);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(test::ReadFile(dir.file("a/song.bkm")).size(), 600);
+    // A mark set since: it goes to the document's side file, as on New.
+    mark(7);
+
+    const QString orc = File("b/pair.orc", kOrc);
+    File("b/pair.sco", kSco);
+    DialogScript::Answers({orc});
+    Trigger(f, "menuFileImportaORCSCO");
+    ASSERT_EQ(Module1().CsdFilePath, kUntitled);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(f.Tree2->topLevelItem(i)->text(0).toStdString(), "...") << i;
+    EXPECT_FALSE(f.Bookmarks.AnyUsed());
+    const QByteArray bkm = test::ReadFile(dir.file("a/song.bkm"));
+    EXPECT_EQ(bkm.mid(80, 20), QByteArray(" 7").leftJustified(20));
+
+    // Saved under a name, the imported document has no side file.
+    DialogScript::Answers({dir.file("b/new.csd")});
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::FolderEntries(dir.file("b")), "new.csd,pair.orc,pair.sco");
+    EXPECT_EQ(test::ReadFile(dir.file("a/song.bkm")), bkm);
+}
+
+TEST_F(CsdSections, ImportOfTheSameTextIntoANamedDocumentCountsAsChanged) {
+    const QByteArray eol = "\r\n";
+    FormCSD& f = Open(File("a/song.csd", Composed(kOrc, kSco, eol)));
+    const QString orc = File("b/song.orc", kOrc);
+    File("b/song.sco", kSco);
+    DialogScript::Answers({orc});
+    Trigger(f, "menuFileImportaORCSCO");
+    EXPECT_EQ(f.LEDIT1->Text().toUtf8(), Composed(kOrc, kSco, eol));
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_TRUE(test::WaitUntil([&] { return f.windowTitle().endsWith('*'); }));
+    MsgBoxScript::Answers({vbCancel});
+    EXPECT_FALSE(f.Unload(UnloadMode::User));
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File CSD has changed!\r\nDo you want to save it?");
 }
 
 TEST_F(CsdSections, ImportOfAnUnreadableOrchestraIsAConversionError) {

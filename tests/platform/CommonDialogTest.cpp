@@ -311,3 +311,34 @@ TEST(CommonDialog, RealPrinterDialogOffersPrintingToAFile) {
     EXPECT_TRUE(selection);
     EXPECT_NE(title, cd.DialogTitle);
 }
+
+TEST(CommonDialog, RealPrinterDialogForgetsAnEarlierSelectionChoice) {
+    Scripted scripted;
+    DialogScript::Enable(false);
+    test::TempDir dir;
+    // One printer for both prints, as the program keeps it.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    struct Case {
+        int flags;
+        bool shownAsSelection;
+    };
+    const Case cases[] = {{1048848 + 1, true}, {1048848 + 4, false}, {1048852, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        // A new file each time: the dialog asks before replacing one.
+        printer.setOutputFileName(dir.file(QStringLiteral("out%1.pdf").arg(++n)));
+        CommonDialog cd;
+        cd.Flags = c.flags;
+        bool shown = !c.shownAsSelection;
+        WhenModal<QPrintDialog>([&](QPrintDialog* d) {
+            shown = d->printRange() == QAbstractPrintDialog::Selection;
+            d->accept();
+        });
+        bool selection = !c.shownAsSelection;
+        ASSERT_TRUE(cd.ShowPrinter(nullptr, &printer, &selection)) << n;
+        EXPECT_EQ(shown, c.shownAsSelection) << n;
+        EXPECT_EQ(selection, c.shownAsSelection) << n;
+        EXPECT_EQ((cd.Flags & 1) != 0, c.shownAsSelection) << n;
+    }
+}

@@ -1,11 +1,15 @@
-// The desktop's side of an association: type names, the Exec line, the default-application
-// list, and install and removal against the user's (temporary) folders.
+// The desktop's side of an association: type names, the Exec line and the program link, the
+// default-application list kept byte for byte, install and removal against the user's
+// (temporary) folders, and xdg-open starting the program.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
+#include "../runs/RunSupport.h"
 #include "TestSupport.h"
 #include "platform/DesktopAssociation.h"
 
@@ -63,13 +67,13 @@ TEST(DesktopAssociation, DefaultApplicationListKeepsWhatIsNotOurs) {
          "[Default Applications]\ntext/x-csound-csd=other.desktop;\n"},
     };
     for (const auto& c : cases) {
-        const QString added = WithDefaultApp(c.before, type, id);
+        const QByteArray added = WithDefaultApp(c.before, type, id);
         EXPECT_EQ(added.toStdString(), c.added) << c.before;
         EXPECT_EQ(WithDefaultApp(added, type, id), added) << "twice";
         EXPECT_EQ(WithoutDefaultApp(added, type, id).toStdString(), c.removedAgain) << c.before;
     }
     // A default naming another program only is left exactly as it was.
-    const QString theirs = "[Default Applications]\r\ntext/x-csound-csd=other.desktop;";
+    const QByteArray theirs = "[Default Applications]\r\ntext/x-csound-csd=other.desktop;";
     EXPECT_EQ(WithoutDefaultApp(theirs, type, id), theirs);
 }
 
@@ -106,9 +110,10 @@ TEST(DesktopAssociation, InstallAndRemoveTouchOnlyTheUsersOwnFiles) {
     EXPECT_EQ(test::ReadFile(data + "/icons/hicolor/scalable/mimetypes/text-x-csound-csd.svg"),
               "<svg/>");
 
+    // The program's path holds a blank: the entry names a link to it.
     const QString entry = test::ReadFile(data + "/applications/zolvanestudio.desktop");
-    EXPECT_TRUE(entry.contains("\nExec=\"/opt/my apps/ZolvaneStudio\" %f\n"))
-        << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nExec=" + ProgramLinkPath() + " %f\n")) << entry.toStdString();
+    EXPECT_EQ(QFileInfo(ProgramLinkPath()).symLinkTarget(), "/opt/my apps/ZolvaneStudio");
     EXPECT_TRUE(entry.contains("\nMimeType=text/x-csound-csd;text/x-csound-orc;\n"));
     EXPECT_EQ(test::ReadFile(config + "/mimeapps.list"),
               "[Default Applications]\ntext/plain=gedit.desktop;\n"
@@ -122,12 +127,86 @@ TEST(DesktopAssociation, InstallAndRemoveTouchOnlyTheUsersOwnFiles) {
     EXPECT_TRUE(test::ReadFile(data + "/applications/zolvanestudio.desktop")
                     .contains("\nMimeType=text/x-csound-orc;\n"));
 
+    EXPECT_TRUE(QFileInfo(ProgramLinkPath()).isSymLink());
+
     ASSERT_TRUE(RemoveAssociation("text/x-csound-orc"));
     EXPECT_FALSE(QFile::exists(data + "/applications/zolvanestudio.desktop"));
+    EXPECT_FALSE(QFileInfo(ProgramLinkPath()).isSymLink());
     EXPECT_EQ(test::ReadFile(config + "/mimeapps.list"),
               "[Default Applications]\ntext/plain=gedit.desktop;\n");
     // Removing again finds nothing of ours and changes nothing.
     EXPECT_TRUE(RemoveAssociation("text/x-csound-orc"));
+}
+
+TEST(DesktopAssociation, AnotherProgramsLinesAreKeptByteForByte) {
+    // Lines other programs wrote in Latin-1, one of them in the type's own entry.
+    const QByteArray theirs =
+        "[Added Associations]\r\ntext/plain=caf\xe9.desktop;\r\n# r\xe9sum\xe9\n"
+        "[Default Applications]\ntext/x-csound-csd=\xe9"
+        "diteur.desktop;\n";
+    const QString list = MimeAppsListPath();
+    ASSERT_TRUE(test::WriteFile(list, theirs));
+    ASSERT_TRUE(InstallAssociation(Csd(QString())));
+    EXPECT_EQ(test::ReadFile(list),
+              QByteArray("[Added Associations]\r\ntext/plain=caf\xe9.desktop;\r\n# r\xe9sum\xe9\n"
+                         "[Default Applications]\n"
+                         "text/x-csound-csd=zolvanestudio.desktop;\xe9"
+                         "diteur.desktop;\n"));
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
+    EXPECT_EQ(test::ReadFile(list), theirs);
+}
+
+TEST(DesktopAssociation, TheProgramLinkIsOnlyMadeWhenNeededAndOnlyOursIsTakenAway) {
+    const QString link = ProgramLinkPath();
+    FileTypeAssociation plain = Csd(QString());
+    plain.program = "/usr/bin/ZolvaneStudio";
+    ASSERT_TRUE(InstallAssociation(plain));
+    EXPECT_TRUE(test::ReadFile(DesktopEntryPath()).contains("\nExec=/usr/bin/ZolvaneStudio %f\n"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+
+    // Installed again from a folder with a blank, then again from a plain one: the link comes
+    // and goes with the need for it.
+    ASSERT_TRUE(InstallAssociation(Csd(QString())));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), "/opt/my apps/ZolvaneStudio");
+    ASSERT_TRUE(InstallAssociation(plain));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
+
+    // A file of someone else's in the link's place is neither replaced nor removed.
+    ASSERT_TRUE(test::WriteFile(link, "not ours"));
+    EXPECT_FALSE(InstallAssociation(Csd(QString())));
+    ASSERT_TRUE(InstallAssociation(plain));
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
+    EXPECT_EQ(test::ReadFile(link), "not ours");
+}
+
+TEST(DesktopAssociation, XdgOpenOutsideADesktopSessionStartsAProgramWhosePathHoldsABlank) {
+    const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
+    if (xdgOpen.isEmpty() || QStandardPaths::findExecutable("update-mime-database").isEmpty() ||
+        QStandardPaths::findExecutable("mimetype").isEmpty())
+        GTEST_SKIP() << "no xdg-utils, shared-mime-info or mimetype";
+    test::TempDir dir;
+    const QString record = dir.file("record.txt");
+    FileTypeAssociation csd = Csd(QString());
+    csd.program = test::WriteRecorder(dir.file("My Prog/ZolvaneStudio"), record);
+    const QString song = dir.file("My song.csd");
+    ASSERT_TRUE(test::WriteFile(song, "<CsoundSynthesizer>\n</CsoundSynthesizer>\n"));
+    ASSERT_TRUE(InstallAssociation(csd));
+    ASSERT_TRUE(NotifyAssociationsChanged());
+
+    // A display but no desktop: xdg-open reads the desktop entry itself.
+    QProcessEnvironment env;
+    for (const char* name : {"PATH", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        env.insert(name, qEnvironmentVariable(name));
+    env.insert("HOME", dir.path());
+    env.insert("DISPLAY", ":99");
+    QProcess open;
+    open.setProcessEnvironment(env);
+    open.setStandardInputFile(QProcess::nullDevice());
+    open.start(xdgOpen, {song});
+    ASSERT_TRUE(open.waitForFinished(60000));
+    ASSERT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+    EXPECT_TRUE(test::WaitForRecord(record).contains("[" + song + "]"));
 }
 
 TEST(DesktopAssociation, AFolderThatCannotBeWrittenIsReported) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "TestSupport.h"
 #include "platform/Paths.h"
@@ -179,4 +180,51 @@ TEST_F(RootFolderTest, UnsafePlacesAreNeverUsed) {
         paths::RemoveRootFolder();
         EXPECT_FALSE(QFileInfo::exists(root)) << c.what;
     }
+}
+
+TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
+    const QString parent = runtime + "/zolvanestudio";
+    // Ids of processes that have ended, and of one that runs.
+    const auto endedPid = [] {
+        QProcess ended;
+        ended.start("true", QStringList());
+        EXPECT_TRUE(ended.waitForStarted());
+        const QString pid = QString::number(ended.processId());
+        EXPECT_TRUE(ended.waitForFinished());
+        return pid;
+    };
+    const QString stalePid = endedPid();
+    const QString linkPid = endedPid();
+    const QString filePid = endedPid();
+    QProcess running;
+    running.start("sleep", {"1000"});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString runningPid = QString::number(running.processId());
+
+    test::TempDir elsewhere;
+    ASSERT_TRUE(test::WriteFile(elsewhere.file("keep/precious.txt"), "not ours"));
+    const QString stale = parent + "/" + stalePid;
+    ASSERT_TRUE(test::WriteFile(stale + "/tmp.txt", "old log"));
+    ASSERT_TRUE(test::WriteFile(stale + "/deeper/still/x.txt", "x"));
+    ASSERT_TRUE(QFile::link(elsewhere.file("keep"), stale + "/link to folder"));
+    ASSERT_TRUE(QFile::link(elsewhere.file("keep/precious.txt"), stale + "/deeper/link to file"));
+    // Kept: a running instance's folder, names this program never gives, and names of ended
+    // processes that are no folders (a link to one, a file).
+    QStringList kept = {runningPid, "0" + stalePid, "notes", "2147483648"};
+    for (const QString& name : kept)
+        ASSERT_TRUE(test::WriteFile(parent + "/" + name + "/tmp.txt", "keep"));
+    ASSERT_TRUE(QFile::link(elsewhere.file("keep"), parent + "/" + linkPid));
+    ASSERT_TRUE(test::WriteFile(parent + "/" + filePid, "a file"));
+
+    const QString root = paths::RootFolder();
+    EXPECT_EQ(root, parent + "/" + Pid() + "/");
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    kept << Pid() << linkPid << filePid;
+    kept.sort();
+    EXPECT_EQ(test::FolderEntries(parent), kept.join(',').toStdString());
+    EXPECT_TRUE(QFileInfo(parent + "/" + linkPid).isSymLink());
+    EXPECT_EQ(test::ReadFile(elsewhere.file("keep/precious.txt")), "not ours");
+    EXPECT_EQ(test::ReadFile(parent + "/" + runningPid + "/tmp.txt"), "keep");
+    running.kill();
+    running.waitForFinished();
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 
 #include "TestSupport.h"
@@ -110,6 +111,75 @@ TEST(SafeFile, SaveKeepsPermissionsAndLinksAndRefusesWhatIsNoRegularFile) {
     }
     EXPECT_EQ(test::ReadFile(path), "through");
     EXPECT_EQ(test::FolderEntries(dir.path()), "fifo.csd,folder.csd,link.csd,song.csd");
+}
+
+// A file whose name the program made (a bookmark side file) may find a link of that name, for
+// example in a folder unpacked from an archive: the link is replaced, what it points to stays.
+TEST(SafeFile, AMadeNameReplacesALinkAndNeverWritesThroughIt) {
+    test::TempDir dir;
+    const QString elsewhere = dir.file("elsewhere/notes.txt");
+    ASSERT_TRUE(test::WriteFile(elsewhere, "precious"));
+    const QString link = dir.file("song.bko");
+    const QString dangling = dir.file("song.bks");
+    const QString pairLink = dir.file("pair.sco");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    ASSERT_TRUE(QFile::link(dir.file("elsewhere/made.txt"), dangling));
+    ASSERT_TRUE(QFile::link(elsewhere, pairLink));
+
+    ASSERT_TRUE(WriteFileAtomically(link, QByteArray("marks"), LinkSave::ReplaceLink));
+    ASSERT_TRUE(WriteFileAtomically(dangling, QByteArray("score marks"), LinkSave::ReplaceLink));
+    ASSERT_TRUE(WriteFilePairAtomically(dir.file("pair.orc"), "orc", pairLink, "sco",
+                                        LinkSave::Through, LinkSave::ReplaceLink)
+                    .isEmpty());
+    for (const QString& made : {link, dangling, pairLink}) {
+        SCOPED_TRACE(made.toStdString());
+        EXPECT_FALSE(QFileInfo(made).isSymLink());
+        EXPECT_TRUE(QFileInfo(made).isFile());
+    }
+    EXPECT_EQ(test::ReadFile(link), "marks");
+    EXPECT_EQ(test::ReadFile(dangling), "score marks");
+    EXPECT_EQ(test::ReadFile(pairLink), "sco");
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
+    EXPECT_EQ(test::FolderEntries(dir.file("elsewhere")), "notes.txt");
+
+    // Removing a made name removes a link itself, never its target.
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    EXPECT_TRUE(RemoveFile(link));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
+    EXPECT_TRUE(RemoveFile(link));  // nothing left to remove
+}
+
+// A failed save or removal leaves the system's reason for the message that reports it.
+TEST(SafeFile, AFailureLeavesTheSystemsReason) {
+    test::TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file("folder.bkm")));
+    ASSERT_TRUE(test::WriteFile(dir.file("plain"), "a file"));
+    const std::vector<std::pair<std::function<bool()>, int>> failures = {
+        {[&] { return WriteFileAtomically(dir.file("folder.bkm"), QByteArray("x")); }, EISDIR},
+        {[&] {
+             return WriteFileAtomically(dir.file("folder.bkm"), QByteArray("x"),
+                                        LinkSave::ReplaceLink);
+         },
+         EISDIR},
+        {[&] { return WriteFileAtomically(dir.file("plain/x.bkm"), QByteArray("x")); }, ENOTDIR},
+        {[&] { return WriteFileAtomically(dir.file("none/x.bkm"), QByteArray("x")); }, ENOENT},
+        {[&] {
+             return WriteFilePairAtomically(dir.file("a.orc"), "o", dir.file("none/a.sco"), "s")
+                 .isEmpty();
+         },
+         ENOENT},
+        {[&] { return RemoveFile(dir.file("folder.bkm")); }, EISDIR},
+    };
+    for (const auto& [fail, error] : failures) {
+        SCOPED_TRACE(error);
+        ASSERT_TRUE(WriteFileAtomically(dir.file("ok.bkm"), QByteArray("x")));
+        EXPECT_EQ(LastSaveError(), "");
+        EXPECT_FALSE(fail());
+        EXPECT_EQ(LastSaveError(), qt_error_string(error));
+    }
+    EXPECT_EQ(test::FolderEntries(dir.path()), "folder.bkm,ok.bkm,plain");
 }
 
 TEST(SafeFile, ReadsTakeOnlyRegularFilesAndNeverWaitOnAFifo) {

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "TestSupport.h"
 #include "platform/Shell.h"
@@ -48,7 +51,76 @@ bool IsDeadOrZombie(pid_t pid) {
     return close > 0 && text.mid(close + 2, 1) == "Z";
 }
 
+// The live processes of a process group, zombies left out.
+QList<pid_t> ProcessesInGroup(pid_t group) {
+    QList<pid_t> found;
+    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        bool number = false;
+        const pid_t pid = QFileInfo(dir).fileName().toInt(&number);
+        if (!number) continue;
+        const QByteArray text = test::ReadFile(dir + "/stat");
+        // After the name in parentheses: state, parent, group.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[0] != "Z" && fields[2].toInt() == group) found << pid;
+    }
+    return found;
+}
+
 }  // namespace
+
+TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
+    if (qEnvironmentVariableIsSet("ZS_GUARD_PIDS")) {
+        // Started by the test below: a run that ignores SIGTERM and has a child of its own, then
+        // nothing until this program is killed.
+        const QString pids = qEnvironmentVariable("ZS_GUARD_PIDS");
+        auto run = Shell::StartRun(
+            ShellJob{"/bin/sh",
+                     {"-c", "trap '' TERM; sleep 1000 & echo $$ $! > '" + pids + ".new'; mv '" +
+                                pids + ".new' '" + pids + "'; wait"},
+                     {},
+                     true,
+                     {}});
+        ASSERT_TRUE(run);
+        for (;;) ::pause();
+    }
+    test::TempDir dir;
+    const QString pids = dir.file("pids.txt");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZS_GUARD_PIDS", pids);
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=Shell.ARunEndsWhenTheProgramThatStartedItIsKilled"});
+    const QList<QByteArray> started = WaitForFile(pids, 60000).trimmed().split(' ');
+    ASSERT_EQ(started.size(), 2);
+    const pid_t run = started[0].toInt();
+    const pid_t child = started[1].toInt();
+    ASSERT_GT(run, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ProcessesInGroup(run).contains(child));
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    // The run, its child and whatever guarded them are gone.
+    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(run).isEmpty(); }, 20000));
+    EXPECT_TRUE(IsDeadOrZombie(run));
+    EXPECT_TRUE(IsDeadOrZombie(child));
+    for (const pid_t left : ProcessesInGroup(run)) ::kill(left, SIGKILL);
+}
+
+TEST(Shell, ARunThatEndsLeavesNothingOfItsOwnBehind) {
+    test::TempDir dir;
+    const QString pidFile = dir.file("pid.txt");
+    auto run =
+        Shell::StartRun(ShellJob{"/bin/sh", {"-c", "echo $$ > '" + pidFile + "'"}, {}, true, {}});
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(WaitEnded(*run));
+    const pid_t pid = WaitForFile(pidFile).trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(pid).isEmpty(); }, 20000));
+}
 
 TEST(Shell, ArgumentsReachTheProgramOneByOneInItsWorkingFolder) {
     test::TempDir dir;

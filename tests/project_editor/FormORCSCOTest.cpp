@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <cerrno>
 
 #include "CsdTestSupport.h"
 #include "ProjectTestSupport.h"
@@ -428,7 +429,8 @@ TEST_F(ProjectWindow, AYesWhoseSaveDoesNotCompleteKeepsTheWindow) {
     DialogScript::Answers({target});
     EXPECT_FALSE(f.Unload(UnloadMode::User));
     ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
-    EXPECT_EQ(MsgBoxScript::Shown()[1].text, "Cannot save the file!\r\n" + target);
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text,
+              "Cannot save the file!\r\n" + target + "\r\n" + qt_error_string(ENOTDIR));
     EXPECT_EQ(MsgBoxScript::Shown()[1].style, 48);
     EXPECT_TRUE(f.LEDIT1->IsModified(2));
     f.Timer1_Timer();

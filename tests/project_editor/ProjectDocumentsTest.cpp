@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
 
 #include "ProjectTestSupport.h"
 #include "app/FormNew.h"
@@ -346,7 +347,8 @@ TEST_F(ProjectDocuments, AFailedSaveIsReportedAndKeepsTheMarks) {
     DialogScript::Answers({orc});
     f.menuFileNuovoProgetto_Click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
-    EXPECT_EQ(MsgBoxScript::Shown()[1].text, "Cannot save the file!\r\n" + orc);
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text,
+              "Cannot save the file!\r\n" + orc + "\r\n" + qt_error_string(ENOTDIR));
     EXPECT_EQ(MsgBoxScript::Shown()[1].style, 48);
     EXPECT_EQ(f.LEDIT1->Text(), "instr 1\nendin\n");
     EXPECT_TRUE(f.LEDIT1->IsModified(2));

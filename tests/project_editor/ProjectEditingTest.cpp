@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cerrno>
 
 #include "ProjectTestSupport.h"
 #include "app/FormFont.h"
@@ -513,6 +514,49 @@ TEST_F(ProjectEditing, BookmarkLimitsAndSideFilesThatCannotBeWritten) {
     EXPECT_TRUE(Module1().ScoBookmarksChanged);
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("bks")));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(".bks")));
+}
+
+// A folder unpacked from an archive may hold a link named like a side file: Ctrl+B, Ctrl+S
+// replace the link and never write the file it points to. A side file that cannot be written
+// is reported, with the system's reason, at the save and again at Exit.
+TEST_F(ProjectEditing, SideFilesReplaceALinkAndOnesThatCannotBeWrittenAreReported) {
+    const QString elsewhere = dir.file("elsewhere/notes.txt");
+    ASSERT_TRUE(test::WriteFile(elsewhere, "precious"));
+    ASSERT_TRUE(QFile::link(elsewhere, dir.file("song.bko")));
+    ASSERT_TRUE(QDir().mkpath(dir.file("song.bks")));
+    FormORCSCO& f = OpenSong("instr 1\n a1 oscili 0.5, 440\nendin\n", "i 1 0 1\ni 1 1 1\n");
+    QApplication::setActiveWindow(&f);
+    ASSERT_EQ(QApplication::activeWindow(), &f);
+
+    f.LEDIT1->SetFocus();
+    Caret(f.LEDIT1, 2, 0);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
+    EXPECT_FALSE(QFileInfo(dir.file("song.bko")).isSymLink());
+    const QByteArray bko = test::ReadFile(dir.file("song.bko"));
+    ASSERT_EQ(bko.size(), 600);
+    EXPECT_EQ(bko.left(40), QByteArray(" 2").leftJustified(20) +
+                                QByteArray("-> a1 oscili 0.5,").leftJustified(20));
+
+    // The score's side file is a folder.
+    const QString failed =
+        "Cannot save the file!\r\n" + dir.file("song.bks") + "\r\n" + qt_error_string(EISDIR);
+    f.LEDIT2->SetFocus();
+    Caret(f.LEDIT2, 2, 0);
+    QTest::keyClick(f.LEDIT2->Engine(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT2->Engine(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, failed);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_TRUE(Module1().ScoBookmarksChanged);
+    MsgBoxScript::Clear();
+    f.menuFileEsci_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, failed);
+    EXPECT_TRUE(QFileInfo(dir.file("song.bks")).isDir());
+    EXPECT_EQ(test::ReadFile(elsewhere), "precious");
 }
 
 TEST_F(ProjectEditing, RecentTextsReplaceOnlyTheirSideAndAUnifiedFileIsHandedOver) {

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -355,34 +359,51 @@ TEST_F(ProjectTools, RunLaunchersCheckInOrderThenShowTheirWindow) {
 }
 
 TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
-    test::TempDir dir;
-    const QByteArray orc =
-        "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n"
-        "a1 soundin \"missing_file.wav\"\nout a1\nendin\n";
-    FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n");
-    Module1().RootFolder = paths::RootFolder();
-    Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
-    ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
-    f.LEDIT2->SetFocus();
-    bool buttonShown = false;
-    std::unique_ptr<QTimer> watch(OnNextModal([&buttonShown](QWidget* modal) {
-        auto* compile = qobject_cast<FormCSound*>(modal);
-        ASSERT_NE(compile, nullptr);
-        compile->Compila->click();
-        buttonShown = compile->btnGoToError->isVisible();
-        compile->btnGoToError->click();
-    }));
-    QTest::keyClick(f.LEDIT2, Qt::Key_F3);
-    test::Pump(20);
-    EXPECT_TRUE(buttonShown);
-    EXPECT_FALSE(FormInstance<FormCSound>::Exists());
-    f.LEDIT1->GetSelection();
-    EXPECT_EQ(f.LEDIT1->StartLine, 6);
-    EXPECT_EQ(f.LEDIT1->EndLine, 6);
-    EXPECT_EQ(f.LEDIT1->SelText(), "a1 soundin \"missing_file.wav\"");
-    EXPECT_TRUE(QFileInfo(dir.file("song.wav")).isFile());
-    // Typing goes on in the orchestra, at the error line.
-    EXPECT_EQ(f.focusWidget() && f.LEDIT1->isAncestorOf(f.focusWidget()), true);
+    // An error met while the notes play names its line on the error's own line; the parser's
+    // errors name it on the line after.
+    const struct {
+        const char* what;
+        QByteArray line6;
+        bool rendered;
+    } cases[] = {
+        {"init error", "a1 soundin \"missing_file.wav\"", true},
+        {"unknown opcode", "a1 oscilXX 0.5, 440", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const QByteArray orc = "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n" +
+                               c.line6 + "\nout a1\nendin\n";
+        FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n");
+        Module1().RootFolder = paths::RootFolder();
+        Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+        ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
+        f.LEDIT2->SetFocus();
+        bool buttonShown = false;
+        std::unique_ptr<QTimer> watch(OnNextModal([&buttonShown](QWidget* modal) {
+            auto* compile = qobject_cast<FormCSound*>(modal);
+            ASSERT_NE(compile, nullptr);
+            compile->Compila->click();
+            buttonShown = compile->btnGoToError->isVisible();
+            if (buttonShown)
+                compile->btnGoToError->click();
+            else
+                compile->Unload();
+        }));
+        QTest::keyClick(f.LEDIT2, Qt::Key_F3);
+        test::Pump(20);
+        EXPECT_TRUE(buttonShown);
+        EXPECT_FALSE(FormInstance<FormCSound>::Exists());
+        f.LEDIT1->GetSelection();
+        EXPECT_EQ(f.LEDIT1->StartLine, 6);
+        EXPECT_EQ(f.LEDIT1->EndLine, 6);
+        EXPECT_EQ(f.LEDIT1->SelText(), QString::fromUtf8(c.line6));
+        EXPECT_EQ(QFileInfo(dir.file("song.wav")).isFile(), c.rendered);
+        // Typing goes on in the orchestra, at the error line.
+        EXPECT_EQ(f.focusWidget() && f.LEDIT1->isAncestorOf(f.focusWidget()), true);
+        f.Unload();
+        test::Pump(20);
+    }
 }
 
 TEST_F(ProjectTools, SearchLaunchersFollowTheFocusAndTheSideToolbars) {
@@ -462,6 +483,94 @@ TEST_F(ProjectTools, ExportThenImportGivesBothTextsBackByteForByte) {
     EXPECT_EQ(f.CommonDialog1.FileName, dir.file("piece.csd"));
 }
 
+TEST_F(ProjectTools, ImportLeavesTheOldBookmarksWithTheOldTexts) {
+    test::TempDir dir;
+    QByteArray orc, sco;
+    for (int i = 1; i <= 8; ++i) {
+        orc += "; orchestra line " + QByteArray::number(i) + "\n";
+        sco += "; score line " + QByteArray::number(i) + "\n";
+    }
+    FormORCSCO& f = OpenProject(dir.file("a"), orc, sco);
+    auto mark = [](LeditControl* edit, int line) {
+        edit->SetFocus();
+        edit->StartLine = edit->EndLine = line;
+        edit->StartPos = edit->EndPos = 0;
+        edit->SetSelection();
+        QTest::keyClick(edit->Engine(), Qt::Key_B, Qt::ControlModifier);
+    };
+    mark(f.LEDIT1, 3);
+    mark(f.LEDIT1, 5);
+    mark(f.LEDIT2, 3);
+    mark(f.LEDIT2, 8);
+    QTest::keyClick(f.LEDIT2->Engine(), Qt::Key_S, Qt::ControlModifier);
+    const QByteArray bks = test::ReadFile(dir.file("a/song.bks"));
+    ASSERT_EQ(test::ReadFile(dir.file("a/song.bko")).size(), 600);
+    ASSERT_EQ(bks.size(), 600);
+    // A mark set since: it goes to its own text's side file, as on New.
+    mark(f.LEDIT1, 7);
+
+    test::WriteFile(dir.file("b/other.csd"),
+                    "<CsInstruments>\ninstr 2\nendin\n</CsInstruments>\n"
+                    "<CsScore>\ni 2 0 1\ne\n</CsScore>\n");
+    DialogScript::Answers({dir.file("b/other.csd")});
+    f.Action("menuFileImportaCSD")->trigger();
+    ASSERT_EQ(Module1().OrcFilePath, dir.file("b/other.orc"));
+    for (QTreeWidget* list : {f.Tree1, f.Tree2})
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(list->topLevelItem(i)->text(0).toStdString(), "...") << i;
+    EXPECT_FALSE(f.OrcBookmarks.AnyUsed());
+    EXPECT_FALSE(f.ScoBookmarks.AnyUsed());
+    const QByteArray bko = test::ReadFile(dir.file("a/song.bko"));
+    EXPECT_EQ(bko.mid(80, 20), QByteArray(" 7").leftJustified(20));
+    EXPECT_EQ(test::ReadFile(dir.file("a/song.bks")), bks);
+
+    // The new pair is saved without side files.
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::FolderEntries(dir.file("b")), "other.csd,other.orc,other.sco");
+    EXPECT_EQ(test::ReadFile(dir.file("a/song.bko")), bko);
+}
+
+TEST_F(ProjectTools, ImportOfTheSameTextsUnderAnotherNameCountsAsChanged) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.file("a"), "instr 1\nendin\n", "i 1 0 1\n");
+    ASSERT_TRUE(QDir().mkpath(dir.file("b")));
+    // The pair's own sections, in a folder without orchestra or score.
+    DialogScript::Answers({dir.file("b/song.csd")});
+    f.Action("menuFileConvertToCSD")->trigger();
+    ASSERT_TRUE(QFile::exists(dir.file("b/song.csd")));
+    DialogScript::Answers({dir.file("b/song.csd")});
+    f.Action("menuFileImportaCSD")->trigger();
+    EXPECT_EQ(f.LEDIT1->Text(), "instr 1\nendin\n");
+    EXPECT_EQ(f.LEDIT2->Text(), "i 1 0 1\n");
+    EXPECT_TRUE(test::WaitUntil([&] { return f.LabelScore->text().endsWith('*'); }));
+    EXPECT_EQ(f.LabelOrchestra->text().toStdString(),
+              ("File Orchestra: " + dir.file("b/song.orc") + "*").toStdString());
+    EXPECT_EQ(f.LabelScore->text().toStdString(),
+              ("File Score: " + dir.file("b/song.sco") + "*").toStdString());
+
+    // F3 is refused as for an unsaved text; closing asks.
+    MsgBoxScript::Clear();
+    QTest::keyClick(f.LEDIT1, Qt::Key_F3);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_TRUE(MsgBoxScript::Shown()[0].text.startsWith(
+        "File Orchestra has changed!\r\nYou must save it before"));
+    MsgBoxScript::Answers({vbCancel});
+    EXPECT_FALSE(f.Unload(UnloadMode::User));
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    EXPECT_EQ(MsgBoxScript::Shown()[1].text,
+              "File Orchestra has changed!\r\nDo you want to save it?");
+
+    // Saved there, the texts are unchanged; importing them again under the same names leaves
+    // them so.
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadFile(dir.file("b/song.orc")), "instr 1\nendin\n");
+    EXPECT_EQ(test::ReadFile(dir.file("b/song.sco")), "i 1 0 1\n");
+    DialogScript::Answers({dir.file("b/song.csd")});
+    f.Action("menuFileImportaCSD")->trigger();
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    EXPECT_FALSE(f.LEDIT2->IsModified(2));
+}
+
 TEST_F(ProjectTools, ImportAndExportRefusals) {
     test::TempDir dir;
     FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
@@ -478,8 +587,9 @@ TEST_F(ProjectTools, ImportAndExportRefusals) {
     DialogScript::Answers({dir.file("no such folder/song.csd")});
     f.Action("menuFileConvertToCSD")->trigger();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
-              "Cannot save the file!\r\n" + dir.file("no such folder/song.csd"));
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot save the file!\r\n" +
+                                                 dir.file("no such folder/song.csd") + "\r\n" +
+                                                 qt_error_string(ENOENT));
     // An unnamed orchestra proposes no name.
     f.menuFileNuovaOrchestra_Click();
     f.LEDIT1->SetText("instr 1\nendin\n");
@@ -598,6 +708,28 @@ TEST_F(ProjectTools, PrintingToPdfGivesEachTextItsOwnFile) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No complete Project to print!");
     EXPECT_EQ(MsgBoxScript::Shown()[1].text, "No Document to print!");
     Printer().setOutputFileName(QString());
+}
+
+TEST_F(ProjectTools, PrintWithoutSelectionAfterASelectionPrintPrintsTheWholeTextInItsTabs) {
+    Module1().TabSizeSetting = "3";
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "s1\ns2\ns3\ns4\n\tB\n   Q\n");
+    auto print = [&](const QString& name, const char* button) {
+        return test::PrintThroughDialog(dir.file(name),
+                                        [&] { Button(f.Toolbar3, button)->trigger(); });
+    };
+    QWidget* keys = f.LEDIT2->Engine();
+    QTest::keyClick(keys, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(print("selection.pdf", "buttonPrintScore").Text(), "song.sco - Page 1 s1 s2 s3");
+
+    // The selection cleared, the next print is the whole text again.
+    QTest::keyClick(keys, Qt::Key_Down);
+    const test::Printed whole = print("whole.pdf", "buttonPrintScore");
+    EXPECT_EQ(whole.Text(), "song.sco - Page 1 s1 s2 s3 s4 B Q");
+    // A tab reaches as far as three blanks, as in the editor.
+    EXPECT_GT(whole.Left("B"), whole.Left("s4") + 1);
+    EXPECT_NEAR(whole.Left("B"), whole.Left("Q"), 0.2);
 }
 
 TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {

@@ -25,6 +25,13 @@ QString Fixture(const QString& name) {
 QString Selected(const QString& text, const CompilerErrorScan& scan) {
     return scan.SelStart < 0 ? QString() : text.mid(scan.SelStart, scan.SelLength);
 }
+
+// The orchestra the logged run was given, as the log's first line names it.
+QString OrchestraOf(const QString& log) {
+    const QString first = log.section('\n', 0, 0);
+    EXPECT_TRUE(first.startsWith("orchname:  ")) << first.toStdString();
+    return first.mid(11);
+}
 }  // namespace
 
 TEST(ScanCompilerErrors, RealCsoundLogs) {
@@ -43,15 +50,21 @@ TEST(ScanCompilerErrors, RealCsoundLogs) {
          "ERROR in instr 1 (opcode oscili.a) line 7: Invalid ftable no. 7.000000"},
         {"init-latin1.log", true, 8, kErrorTargetOrchestra,
          QString::fromUtf8("ERROR in instr 1 (opcode soundin) line 8: diskin2: caf\xc3\xa9.wav")},
-        // The parser names the line on the line after the message: no usable number.
-        {"syntax.log", false, 0, kErrorTargetNone,
+        // The parser names the line on the lines after the message.
+        {"syntax.log", true, 8, kErrorTargetOrchestra,
          "error: syntax error, unexpected ENDIN_TOKEN  (token \"endin\")"},
-        {"unknown-opcode.log", false, 0, kErrorTargetNone,
-         "error: syntax error, unexpected T_IDENT  (token \"oscilzz\")"},
-        {"undefined-variable.log", false, 0, kErrorTargetNone,
-         "error:  Variable 'x' used before defined"},
-        // The first "error" comes before "unexpected char" and ends the scan.
-        {"score-bad-field.log", false, 0, kErrorTargetNone, "error in print_input_backtrace()"},
+        {"unknown-opcode.log", true, 6, kErrorTargetOrchestra,
+         "error: syntax error, unexpected T_IDENT  (token \"oscilXX\")"},
+        {"undefined-variable.log", true, 6, kErrorTargetOrchestra,
+         "error:  Variable 'kundef' used before defined"},
+        // A line of an included file is no line of the orchestra.
+        {"include-unknown-opcode.log", false, 0, kErrorTargetNone,
+         "error: syntax error, unexpected T_IDENT  (token \"oscilXX\")"},
+        {"include-undefined-variable.log", false, 0, kErrorTargetNone,
+         "error:  Variable 'kundef' used before defined"},
+        // The warning that holds the word "error" is passed over; the score reader's message
+        // names no line.
+        {"score-bad-field.log", false, 0, kErrorTargetNone, "unexpected char x"},
         // Only the first "error" counts, even inside the orchestra's name.
         {"my-error-song.log", false, 0, kErrorTargetNone, "error-song.orc"},
         // "errors" is not the word "error".
@@ -60,11 +73,12 @@ TEST(ScanCompilerErrors, RealCsoundLogs) {
     };
     for (const Case& c : cases) {
         const QString log = Fixture(c.log);
+        const QString orchestra = OrchestraOf(log);
         QString crlf = log;
         crlf.replace("\n", "\r\n");
         for (const QString& text : {BoxText(log), log, crlf}) {
             SCOPED_TRACE(c.log.toStdString() + (text.contains('\r') ? " CRLF" : ""));
-            const CompilerErrorScan scan = ScanCompilerErrors(text);
+            const CompilerErrorScan scan = ScanCompilerErrors(text, orchestra);
             EXPECT_EQ(scan.ErrorLineFound, c.found);
             EXPECT_EQ(scan.ErrorLineNumber, c.line);
             EXPECT_EQ(scan.ErrorLineTarget, c.target);
@@ -74,6 +88,12 @@ TEST(ScanCompilerErrors, RealCsoundLogs) {
             // The selection ends at the line end, never on it.
             EXPECT_FALSE(selected.contains('\n') || selected.contains('\r'));
         }
+        // The same log of a run on another orchestra of the same name: a line the message
+        // names in a file only counts for the orchestra itself.
+        const QString other = "/elsewhere/" + orchestra.section('/', -1);
+        const bool named = log.contains(" from file ") && !log.contains("INIT ERROR");
+        EXPECT_EQ(ScanCompilerErrors(log, other).ErrorLineFound, c.found && !named)
+            << c.log.toStdString();
     }
 }
 
@@ -115,12 +135,41 @@ TEST(ScanCompilerErrors, EachRuleOnOneLine) {
         {"unexpected char x line 1\r\n error line 2\n", true, 2, kErrorTargetOrchestra,
          "error line 2"},
         {"", false, 0, kErrorTargetNone, ""},
+        // Csound 6 prints the line after the message, on one of the next two lines, with the
+        // file it belongs to; a file other than the orchestra gives no line.
+        {"error: x\n from file /s/song.orc (1), line 6:\n", true, 6, kErrorTargetOrchestra,
+         "error: x"},
+        {"error: x\r\n from file song.orc (1), line 6:", true, 6, kErrorTargetOrchestra,
+         "error: x"},
+        {"error: x\nLine 5\n\n from file /s/song.orc (1),error: y\n", true, 5,
+         kErrorTargetOrchestra, "error: x"},
+        {"error: x\n\nLine 5\n", true, 5, kErrorTargetOrchestra, "error: x"},
+        {"error: x\nLine " + QString(20, '9') + "\n", true, 0, kErrorTargetOrchestra, "error: x"},
+        // The name is read up to Csound's "(depth)," whatever it holds.
+        {"error: x\n from file song.orc (1) b.orc (1), line 6:\n", false, 0, kErrorTargetNone,
+         "error: x"},
+        {"error: x\n\n\nLine 5\n", false, 0, kErrorTargetNone, "error: x"},
+        {"error: x\nremainder of line flushed\nnewline 4\n", false, 0, kErrorTargetNone,
+         "error: x"},
+        {"error: x\n from file /t/song.orc (1), line 6:\n", false, 0, kErrorTargetNone, "error: x"},
+        {"error: x\n from file ../t/song.orc (1), line 6:\n", false, 0, kErrorTargetNone,
+         "error: x"},
+        {"error: x\n from file inc.orc (2), from file /s/song.orc (1), line 4:\n", false, 0,
+         kErrorTargetNone, "error: x"},
+        {"error: x\nLine 5\n\n from file inc.orc (2), from file /s/song.orc (1),error: y\n", false,
+         0, kErrorTargetNone, "error: x"},
+        // The next lines are read for "error" only, never for the score's words.
+        {"sread: unexpected char x\n line 3\n", false, 0, kErrorTargetNone, "unexpected char x"},
+        // A warning is no error line, whatever it holds.
+        {"WARNING: Internal error in print_input_backtrace()\n line 4\nerror line 3\n", true, 3,
+         kErrorTargetOrchestra, "error line 3"},
+        {"  WARNING: Internal error in f() line 4\nLine 5\n", false, 0, kErrorTargetNone, ""},
         {QString::fromLatin1("error\0 line 4\n", 14), true, 4, kErrorTargetOrchestra,
          QString::fromLatin1("error\0 line 4", 13)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const CompilerErrorScan scan = ScanCompilerErrors(c.text);
+        const CompilerErrorScan scan = ScanCompilerErrors(c.text, "/s/song.orc");
         EXPECT_EQ(scan.ErrorLineFound, c.found);
         EXPECT_EQ(scan.ErrorLineNumber, c.line);
         EXPECT_EQ(scan.ErrorLineTarget, c.target);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 
 #include "RunSupport.h"
 #include "app/Module1.h"
@@ -160,7 +161,8 @@ TEST_F(CSoundAVLaunchers, AFlagListThatDoesNotFitOnTheDiskIsReportedAndTheOldOne
     ASSERT_TRUE(disk.Fill(0));
     f.Command1->click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot save the file!\r\n" + DsFlags());
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot save the file!\r\n" + DsFlags() + "\r\n" + qt_error_string(ENOSPC));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_EQ(test::ReadFile(DsFlags()), old);
     EXPECT_EQ(QDir(disk.path() + "/ZolvaneStudio").entryList(QDir::Files | QDir::Hidden),

@@ -187,7 +187,7 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
     test::TempDir dir;
     const QString csd = dir.file("endless.csd");
     ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-n", 100000)));
-    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(signo);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -212,6 +212,15 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }));
+        if (signo == SIGKILL) {
+            // The killed program cleaned nothing: the next one to start removes its folder.
+            EXPECT_TRUE(QFile::exists(root + "note.txt"));
+            const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+            qputenv("XDG_RUNTIME_DIR", env.value("ZS_SIGNAL_RUNTIME").toUtf8());
+            EXPECT_FALSE(paths::RootFolder().isEmpty());
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            paths::RemoveRootFolder();
+        }
         EXPECT_FALSE(QFileInfo::exists(root));
         // A render left behind would go on for hours: it is ended here whatever the result.
         for (const qint64 pid : test::ProcessIdsMentioning(csd))

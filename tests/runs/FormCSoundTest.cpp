@@ -217,14 +217,7 @@ TEST_F(ProjectCompile, ArgumentsPathsAndACompileDuringTheRun) {
     f.Flags->setEditText("-d  \"--env:SADIR=a b\"   ");
     f.Wave->setText("renders/out one.wav  ");
     test::WhenRunning(
-        &f, [&f] { return f.Run().Running(); },
-        [&f] {
-            f.Compila->click();
-            // The key goes to the window in front, as it would for the user.
-            QApplication::setActiveWindow(&f);
-            QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
-            test::Pump(150);
-        });
+        &f, [&f] { return f.Run().Running(); }, [&f] { f.Compila->click(); });
     f.Compila->click();
     EXPECT_EQ(
         Record(record),
@@ -337,6 +330,45 @@ TEST_F(ProjectCompile, StopEndsTheRunAndFoldsThePanel) {
     EXPECT_TRUE(wasRunning);
     EXPECT_FALSE(f.Run().Running());
     EXPECT_EQ(f.TxtOutputs->Text(), "Stopped by user!!!");
+    EXPECT_FALSE(f.OutputPanelShown());
+    EXPECT_EQ(f.geometry(), rest);
+    EXPECT_TRUE(WaitUntil([&] { return test::ProcessesMentioning(dir.file("song.sco")) == 0; }));
+}
+
+TEST_F(ProjectCompile, AltCIsCompileAtRestAndCloseOverTheLog) {
+    test::TempDir dir;
+    MakeProject(dir.path(), test::SineOrc(), test::SineSco(0.2));
+    FormCSound& f = ShowWindow();
+    const QRect rest = f.geometry();
+    // An access key presses its button a moment later, as it shows the button going down.
+    const auto altC = [&f] {
+        // The key goes to the window in front, as it would for the user.
+        QApplication::setActiveWindow(&f);
+        QTest::keyClick(&f, Qt::Key_C, Qt::AltModifier);
+    };
+
+    altC();
+    EXPECT_TRUE(WaitUntil([&] { return f.OutputPanelShown() && !f.btnStop->isEnabled(); }));
+    EXPECT_TRUE(QFileInfo(dir.file("song.wav")).isFile());
+    EXPECT_TRUE(f.TxtOutputs->Text().startsWith(QString(50, '=') + "\nFinished!!!\n"));
+    // Over the finished log, the key is the panel's Close: the controls come back.
+    altC();
+    EXPECT_TRUE(WaitUntil([&] { return !f.OutputPanelShown(); }, 5000));
+    EXPECT_FALSE(f.FrameCompiler->isVisible());
+    EXPECT_TRUE(f.Compila->isVisible());
+    EXPECT_EQ(f.geometry(), rest);
+    EXPECT_TRUE(f.focusWidget() == f.Flags || f.Flags->isAncestorOf(f.focusWidget()));
+
+    // During a run it is Close too, which stops the run.
+    MsgBoxScript::Answers({vbOK});  // the old wave goes
+    f.Flags->setEditText("-n");
+    ASSERT_TRUE(test::WriteFile(dir.file("song.sco"), test::SineSco(100000)));
+    test::WhenRunning(
+        &f, [&f] { return f.Run().Running() && f.TxtOutputs->Text().startsWith("Compiling"); },
+        altC);
+    altC();
+    EXPECT_TRUE(WaitUntil([&] { return f.TxtOutputs->Text() == "Stopped by user!!!"; }));
+    EXPECT_FALSE(f.Run().Running());
     EXPECT_FALSE(f.OutputPanelShown());
     EXPECT_EQ(f.geometry(), rest);
     EXPECT_TRUE(WaitUntil([&] { return test::ProcessesMentioning(dir.file("song.sco")) == 0; }));

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Renders the small projects below with the installed Csound and keeps each log (the file
-# written by -O) as a fixture of the error-line scan tests. Run from this folder.
+# Renders the small projects below with the installed Csound, as the project compile window
+# runs it (absolute paths, the orchestra's folder as working folder, the log written by -O),
+# and keeps each log as a fixture of the error-line scan tests. Run from this folder. The
+# log's "orchname:" line names the orchestra the run was given.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -12,9 +14,9 @@ printf 'i 1 0 1\ne\n' > "$work/one.sco"
 
 render() {  # name, orchestra body, score file
     printf '%s\n%s' "$header" "$2" > "$work/$1.orc"
-    (cd "$work" && timeout 20 csound -W -o "$1.wav" "$1.orc" "$3" -O"$1.log" \
-        </dev/null >/dev/null 2>&1)
-    cp "$work/$1.log" "./$1.log"
+    (cd "$work" && timeout 20 csound -o "$work/$1.wav" "$work/$1.orc" "$work/$3" \
+        -O"$work/tmp.txt" </dev/null >/dev/null 2>&1)
+    cp "$work/tmp.txt" "./$1.log"
 }
 
 render clean 'instr 1
@@ -39,12 +41,27 @@ out a1 +
 endin
 ' one.sco
 render unknown-opcode 'instr 1
-a1 oscilzz 0.2, 440
+a1 oscilXX 0.5, 440
 out a1
 endin
 ' one.sco
 render undefined-variable 'instr 1
-a1 = x
+a1 = kundef
+out a1
+endin
+' one.sco
+# The same faults in an included file: Csound's line numbers are that file's.
+printf 'instr 2\n\n\na1 oscilXX 0.5, 440\nout a1\nendin\n' > "$work/included-opcode.inc"
+render include-unknown-opcode 'instr 1
+a1 oscili 0.2, 440
+out a1
+endin
+#include "included-opcode.inc"
+' one.sco
+printf 'instr 2\n\n\na1 = kundef\nout a1\nendin\n' > "$work/included-variable.inc"
+render include-undefined-variable '#include "included-variable.inc"
+instr 1
+a1 oscili 0.2, 440
 out a1
 endin
 ' one.sco

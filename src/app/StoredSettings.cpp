@@ -1,0 +1,160 @@
+// Reading, writing and re-reading the settings and colours of the settings store.
+#include "app/StoredSettings.h"
+
+#include "app/ColourSet.h"
+#include "app/modRegistry.h"
+#include "platform/CsoundInstallation.h"
+#include "platform/Registry.h"
+#include "platform/RegistryStore.h"
+#include "platform/TextRules.h"
+
+namespace zs {
+
+namespace {
+const QString kSettingsKey = QStringLiteral("Software\\Zolvane\\Settings\\");
+const QString kColorsKey = QStringLiteral("Software\\Zolvane\\Colors\\");
+
+QString AsRead(const QString& text) {
+    return text;
+}
+QString TabSizeRule(const QString& text) {
+    const double tab = Val(text);
+    return text.isEmpty() || tab < 2 || tab > 30 ? QStringLiteral("8") : text;
+}
+QString FontSizeRule(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("10") : text;
+}
+QString FontNameRule(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("Courier New") : text;
+}
+QString RememberLayoutRule(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("YES") : text;
+}
+QString StartupActionRule(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("STARTWINDOW") : text;
+}
+QString AutoIndentRule(const QString& text) {
+    const double indent = Val(text);
+    return text.isEmpty() || indent < 0 || indent > 1 ? QStringLiteral("0") : text;
+}
+
+struct Setting {
+    const char* name;  // as the settings dialog writes it; the store ignores case
+    QString SharedState::*mirror;
+    QString (*rule)(const QString& stored);  // the start-up's default or normalisation
+};
+
+// In the order the start-up reads them and the settings dialog writes them.
+const Setting kSettings[] = {
+    {"FileGuida", &SharedState::CsoundHelpFile, TrimBlanks},
+    {"FileCsound", &SharedState::CsoundExePath, AsRead},
+    {"FileWinsound", &SharedState::WinsoundExePath, AsRead},
+    {"FileDirectCSound", &SharedState::CSoundAVExePath, AsRead},
+    {"FileGuidaHtml", &SharedState::CSoundAVHtmlHelpFile, TrimBlanks},
+    {"WaveEditor", &SharedState::WaveEditorPath, AsRead},
+    {"WorkingDirectory", &SharedState::DefaultDirectory, AsRead},
+    {"TabSize", &SharedState::TabSizeSetting, TabSizeRule},
+    {"DefaultFontSize", &SharedState::DefaultFontSizeSetting, FontSizeRule},
+    {"DefaultFontName", &SharedState::DefaultFontNameSetting, FontNameRule},
+    {"SaveToolsPreferences", &SharedState::RememberLayout, RememberLayoutRule},
+    {"StartupAction", &SharedState::StartupActionSetting, StartupActionRule},
+    {"WheelLines", &SharedState::WheelLinesSetting, AsRead},
+    {"AutoIndent", &SharedState::AutoIndentSetting, AutoIndentRule},
+};
+
+QString SeenKey(const QString& key, const char* name) {
+    return (key + QLatin1String(name)).toLower();
+}
+
+// The stored text, remembered as the one this program last saw; changed tells whether it
+// differs from the one seen before.
+QString ReadSeen(SharedState& m, const QString& key, const char* name, bool* changed = nullptr) {
+    const QString text = GetRegString(HKEY_CURRENT_USER, key, QString::fromLatin1(name), QString());
+    QString& seen = m.StoredSettingTexts[SeenKey(key, name)];
+    if (changed) *changed = text != seen;
+    seen = text;
+    return text;
+}
+
+bool WriteSeen(SharedState& m, const QString& key, const char* name, const QString& text) {
+    if (!SetRegString(HKEY_CURRENT_USER, key, QString::fromLatin1(name), text)) return false;
+    m.StoredSettingTexts.insert(SeenKey(key, name), text);
+    return true;
+}
+
+void DeriveWheelStep(SharedState& m) {
+    const auto wheel = ToUInt8(Val(m.WheelLinesSetting));
+    m.WheelScrollLines = (!wheel || *wheel == 0 || *wheel > 6) ? 3 : *wheel;
+}
+
+// A stored colour is the text's leading number; an empty one takes its default, which for
+// back colours is the background colour as it now stands.
+void SetColour(SharedState& m, const ColourEntry& entry, const QString& text) {
+    const auto value = text.isEmpty() ? std::nullopt : ToInt32(Val(text));
+    m.*entry.variable = value ? *value : DefaultColour(entry, m);
+}
+}  // namespace
+
+void RecordInstalledCsound() {
+    const QString program = InstalledCsoundProgram();
+    if (program.isEmpty()) return;
+    const QString manual = InstalledCsoundManual();
+    const QString key = RegistryStore::NormalisePath(kSettingsKey).value_or(QString());
+    // One step under the store's lock: a value another running program stores meanwhile (an
+    // emptied path included) is never overwritten. A refused write leaves the values
+    // unrecorded; the run's own message still guides the user.
+    Registry::Transact(RegRoot::CurrentUser, [&](RegistryStore& store) {
+        bool changed = false;
+        auto recordWhereNever = [&](const QString& name, const QString& path) {
+            if (path.isEmpty() || store.Value(key, name)) return;
+            RegValue value;
+            value.type = RegType::String;
+            value.text = path;
+            store.SetValue(key, name, value);
+            changed = true;
+        };
+        recordWhereNever(QStringLiteral("FileCsound"), program);
+        recordWhereNever(QStringLiteral("FileGuida"), manual);
+        return changed;
+    });
+}
+
+void ReadStoredSettings(SharedState& m) {
+    for (const Setting& s : kSettings) m.*s.mirror = s.rule(ReadSeen(m, kSettingsKey, s.name));
+    DeriveWheelStep(m);
+    // A size that does not fit is a failing step: the size keeps its previous value.
+    if (const auto size = ToInt16(Val(m.DefaultFontSizeSetting))) m.EditorFontSize = *size;
+}
+
+void ReadStoredColours(SharedState& m) {
+    for (const ColourEntry& entry : ColourSet())
+        SetColour(m, entry, ReadSeen(m, kColorsKey, entry.storedName));
+}
+
+bool WriteStoredSettings(SharedState& m) {
+    bool ok = true;
+    for (const Setting& s : kSettings) ok = WriteSeen(m, kSettingsKey, s.name, m.*s.mirror) && ok;
+    for (const ColourEntry& entry : ColourSet())
+        ok = WriteSeen(m, kColorsKey, entry.storedName, NumText(m.*entry.variable)) && ok;
+    return ok;
+}
+
+bool TakeSettingsStoredMeanwhile(SharedState& m) {
+    bool changed = false;
+    for (const Setting& s : kSettings) {
+        const QString text = ReadSeen(m, kSettingsKey, s.name, &changed);
+        if (!changed) continue;
+        m.*s.mirror = s.rule(text);
+        if (s.mirror == &SharedState::WheelLinesSetting) DeriveWheelStep(m);
+    }
+    bool colours = false;
+    for (const ColourEntry& entry : ColourSet()) {
+        const QString text = ReadSeen(m, kColorsKey, entry.storedName, &changed);
+        if (!changed) continue;
+        SetColour(m, entry, text);
+        colours = true;
+    }
+    return colours;
+}
+
+}  // namespace zs
