@@ -48,12 +48,26 @@ FontChooser::FontChooser(const QString& objectName) {
                        "\tinstr 1\na1\toscili 10000,400,1\n\tout a1\n\tendin"));
     lblEsempio = new QLabel(QStringLiteral("Example:"), this);
     lblEsempio->setObjectName(QStringLiteral("lblEsempio"));
-    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::currentRowChanged, this, [this] {
+        if (selectingStandIn_) return;
+        standInFor_.clear();
+        List1_Click();
+    });
+    // A click on the entry that stands in for a name not listed picks that entry.
+    connect(List1, &QListWidget::itemClicked, this, [this] {
+        if (standInFor_.isEmpty()) return;
+        standInFor_.clear();
+        List1_Click();
+    });
 }
 
 QString FontChooser::SelectedEntry() const {
     const QListWidgetItem* item = List1->currentItem();
     return item ? item->text() : QString();
+}
+
+QString FontChooser::ChosenName() const {
+    return standInFor_.isEmpty() ? SelectedEntry() : standInFor_;
 }
 
 void FontChooser::FillList() {
@@ -65,11 +79,21 @@ void FontChooser::SelectFont(const QString& name, bool lastMatch) {
     if (List1->count() == 0) return;
     QStringList entries;
     for (int i = 0; i < List1->count(); ++i) entries << List1->item(i)->text();
-    const int row = std::max(0, FindFontEntry(entries, name, lastMatch));
-    if (row == List1->currentRow())
-        List1_Click();
-    else
+    int row = FindFontEntry(entries, name, lastMatch);
+    if (row < 0 && !TrimBlanks(name).isEmpty()) {
+        row = std::max(0, FindFontEntry(entries, ScreenFonts::FaceInUse(name), lastMatch));
+        selectingStandIn_ = true;
         List1->setCurrentRow(row);
+        selectingStandIn_ = false;
+        standInFor_ = name;
+    } else {
+        row = std::max(0, row);
+        standInFor_.clear();
+        if (row == List1->currentRow())
+            List1_Click();
+        else
+            List1->setCurrentRow(row);
+    }
     List1->scrollToItem(List1->item(row));
 }
 

@@ -31,21 +31,31 @@ class FontChooser : public Form {
     RichTextBox* Text1 = nullptr;  // the sample
     QLabel* lblEsempio = nullptr;  // heading of the sample
 
-    // The click rule of the list; selecting an entry from code runs it too.
+    // The click rule of the list; selecting an entry from code runs it too (but for an entry
+    // that only stands in for a name not listed, see SelectFont).
     virtual void List1_Click() = 0;
     // The text of the selected entry (empty when none is selected).
     QString SelectedEntry() const;
+    // The face the chooser answers with: the selected entry, or the name not listed that the
+    // selected entry stands in for until the user selects one.
+    QString ChosenName() const;
 
   protected:
     // Adds every non-empty font name the screen offers.
     void FillList();
-    // Selects the entry that matches name (FindFontEntry), or the first entry when none does,
-    // and runs the click rule.
+    // Selects the entry that matches name (FindFontEntry) and runs the click rule. A name that
+    // is not listed selects the face drawn in its place (the first entry when that is not
+    // listed either) without the click rule: the user sees what the editors draw, and a face
+    // nobody picked is never taken for the name.
     void SelectFont(const QString& name, bool lastMatch);
     // A button of the chooser; Enter presses none of them.
     QPushButton* MakeButton(const char* name, const QString& caption);
     // The sample's face: name, not bold, not italic (not underlined when asked), 10 points.
     void SampleFont(const QString& name, bool underlineOff);
+
+  private:
+    QString standInFor_;  // the name not listed that the selected entry stands in for
+    bool selectingStandIn_ = false;
 };
 
 }  // namespace zs

@@ -50,12 +50,9 @@ FormDefaultFont::FormDefaultFont() : FontChooser(QStringLiteral("FormDefaultFont
 void FormDefaultFont::Form_Load() {
     SharedState& m = Module1();
     // The copy for Cancel comes first: looking the name up selects an entry, which makes
-    // that entry the default while the chooser is open (the first one for a face not listed).
+    // that entry the default while the chooser is open.
     SavedDefaultFontName = m.DefaultFontNameSetting;
-    if (!m.DefaultFontNameSetting.isEmpty() && !ScreenFonts::IsInstalled(m.DefaultFontNameSetting))
-        lblInUse->setText(
-            QStringLiteral("%1 is not installed: the editors show %2.")
-                .arg(m.DefaultFontNameSetting, ScreenFonts::FaceInUse(m.DefaultFontNameSetting)));
+    NoteFaceInUse(m.DefaultFontNameSetting);
     FillList();
     SelectFont(m.DefaultFontNameSetting, false);
     TextFont->setText(m.DefaultFontNameSetting);
@@ -72,7 +69,8 @@ void FormDefaultFont::List1_Click() {
 }
 
 void FormDefaultFont::Command2_Click() {
-    Module1().DefaultFontNameSetting = SelectedEntry();
+    // A face not listed stays as it is unless the user picked another.
+    Module1().DefaultFontNameSetting = ChosenName();
     Unload(UnloadMode::Program);
 }
 
@@ -84,10 +82,18 @@ void FormDefaultFont::Command3_Click() {
 void FormDefaultFont::Command1_Click() {
     SharedState& m = Module1();
     m.DefaultFontNameSetting = QStringLiteral("Courier New");
+    NoteFaceInUse(m.DefaultFontNameSetting);
     SelectFont(m.DefaultFontNameSetting, false);
     TextFont->setText(m.DefaultFontNameSetting);
     SampleFont(m.DefaultFontNameSetting, true);
     List1->setFocus();
+}
+
+void FormDefaultFont::NoteFaceInUse(const QString& name) {
+    lblInUse->clear();
+    if (!name.isEmpty() && !ScreenFonts::IsInstalled(name))
+        lblInUse->setText(QStringLiteral("%1 is not installed: the editors show %2.")
+                              .arg(name, ScreenFonts::FaceInUse(name)));
 }
 
 void FormDefaultFont::Form_Unload(bool& cancel) {

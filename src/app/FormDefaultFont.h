@@ -28,6 +28,10 @@ class FormDefaultFont : public FontChooser {
   protected:
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
+
+  private:
+    // Names the face the editors draw for a name that is not installed (nothing otherwise).
+    void NoteFaceInUse(const QString& name);
 };
 
 }  // namespace zs

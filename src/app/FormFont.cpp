@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/Module1.h"
 #include "platform/MsgBox.h"
@@ -29,6 +31,9 @@ FormFont::FormFont() : FontChooser(QStringLiteral("FormFont")) {
     label(lblActual, "lblActual", QString(), true);
     label(Label5, "Label5", QStringLiteral("Default Font:"), false);
     label(lblDefault, "lblDefault", QString(), true);
+    // A face that is not installed is named with the face drawn in its place: a long caption
+    // wraps rather than running past the dialog's edge.
+    for (QLabel* value : {lblActual, lblDefault}) value->setWordWrap(true);
     Command1 = MakeButton("Command1", QStringLiteral("&Apply and Exit"));
     Command2 = MakeButton("Command2", QStringLiteral("&Cancel"));
     Command3 = MakeButton("Command3", QStringLiteral("&Restore Default Font"));
@@ -69,6 +74,17 @@ void FormFont::Form_Load() {
     SelectFont(m.EditorFontName, true);
     SampleFont(m.EditorFontName, false);
     unsetCursor();
+    // Wide enough for both captions on one line where the screen has the room (with a margin
+    // for the window's frame, not known before it is shown).
+    layout()->activate();
+    int missing = 0;
+    for (const QLabel* value : {lblActual, lblDefault})
+        missing = std::max(missing, value->fontMetrics().horizontalAdvance(value->text()) -
+                                        value->contentsRect().width());
+    if (QScreen* screen = this->screen()) {
+        const int room = screen->availableGeometry().width() * 9 / 10;
+        resize(std::max(width(), std::min(width() + missing, room)), height());
+    }
     CentreOnScreen();
     List1->setFocus();
 }
@@ -80,7 +96,7 @@ void FormFont::List1_Click() {
 }
 
 void FormFont::Command1_Click() {
-    const QString name = SelectedEntry();
+    const QString name = ChosenName();
     if (name.isEmpty()) {
         MsgBox(QStringLiteral("No font selected!"), 64);
         return;

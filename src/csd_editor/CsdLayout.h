@@ -25,7 +25,7 @@ struct CsdLayoutInput {
     bool onLineHelpVisible = true;
     bool toolbarVisible = true;
     bool split = false;          // the second pane is shown
-    double gutterTextWidth = 0;  // width of "000000" in the gutter's font (twips)
+    double gutterTextWidth = 0;  // the gutters' width (twips), as GutterWidthTw gives it
     CsdControlRects current;     // where the controls stand before this run
     // Size of one device pixel in twips: a placed control reads back its place rounded to
     // whole pixels. 0 keeps fractions (no rounding).

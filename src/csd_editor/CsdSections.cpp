@@ -9,13 +9,6 @@
 #include "platform/RichTextBox.h"
 
 namespace zs {
-namespace {
-
-QString FileNameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-}  // namespace
 
 std::optional<QString> ExtractCsdSection(const QString& text, const QString& openTag,
                                          const QString& closeTag) {
@@ -66,39 +59,29 @@ QString UnframedSection(const QString& section) {
     return section.mid(front, section.size() - front - back);
 }
 
-bool HasFourCharacterExtension(const QString& path) {
-    const QString name = FileNameOf(path);
-    return name.size() >= 4 && name.at(name.size() - 4) == QLatin1Char('.');
-}
-
-QString WithPairExtension(const QString& path, const QString& extension) {
-    if (HasFourCharacterExtension(path)) return path.left(path.size() - 4) + extension;
-    return path + extension;
-}
-
 OrcScoPaths ExportPairPaths(const QString& chosenPath) {
-    OrcScoPaths paths;
-    if (HasFourCharacterExtension(chosenPath)) {
-        paths.orchestra = chosenPath;
-        paths.score = WithPairExtension(chosenPath, QStringLiteral(".sco"));
-        return paths;
+    OrcScoPaths pair;
+    if (paths::HasExtension(chosenPath)) {
+        pair.orchestra = chosenPath;
+        pair.score = paths::ChangeLastExtension(chosenPath, QStringLiteral(".sco"));
+        return pair;
     }
-    paths.orchestra = chosenPath + QStringLiteral(".orc");
-    paths.score = chosenPath + QStringLiteral(".sco");
-    paths.askForOrchestra = true;
-    paths.askForScore = true;
-    return paths;
+    pair.orchestra = chosenPath + QStringLiteral(".orc");
+    pair.score = chosenPath + QStringLiteral(".sco");
+    pair.askForOrchestra = true;
+    pair.askForScore = true;
+    return pair;
 }
 
 QString ExportFileNamePreset(const QString& csdPath) {
     if (IsUnnamed(csdPath)) return QString();
-    const QString name = FileNameOf(csdPath);
+    const QString name = paths::FileNameOf(csdPath);
     if (name.isEmpty()) return QString();
-    return WithPairExtension(name, QStringLiteral(".orc"));
+    return paths::ChangeLastExtension(name, QStringLiteral(".orc"));
 }
 
 QString FindScorePartner(const QString& orchestraPath) {
-    const QString exact = WithPairExtension(orchestraPath, QStringLiteral(".sco"));
+    const QString exact = paths::ChangeLastExtension(orchestraPath, QStringLiteral(".sco"));
     const QString found = paths::ExistingFileInAnyCase(exact, true);
     return found.isEmpty() ? exact : found;
 }

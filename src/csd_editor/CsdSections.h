@@ -43,13 +43,6 @@ QString ComposedCsd(const QString& orchestra, const QString& score,
 // the frame away gives the text back unchanged, so a round trip adds no blank lines.
 QString UnframedSection(const QString& section);
 
-// True when the file name (the part after the last "/") ends in a dot and three characters.
-bool HasFourCharacterExtension(const QString& path);
-
-// A path with its four-character extension replaced by extension (".orc", ".sco"); a path
-// without one gets extension appended, so the name never loses part of itself.
-QString WithPairExtension(const QString& path, const QString& extension);
-
 // The two files an export writes for the path chosen in its save dialog.
 struct OrcScoPaths {
     QString orchestra;
@@ -59,9 +52,9 @@ struct OrcScoPaths {
     bool askForOrchestra = false;
     bool askForScore = false;
 };
-// A chosen name with a four-character extension is the orchestra and its score is the name
-// less those four characters plus ".sco" (replaced without a question). A name without one
-// gives chosen + ".orc" and chosen + ".sco".
+// A chosen name with an extension is the orchestra and its score is the name with ".sco" in
+// place of that extension (replaced without a question). A name without one gives
+// chosen + ".orc" and chosen + ".sco".
 OrcScoPaths ExportPairPaths(const QString& chosenPath);
 
 // The preset file name of the export's save dialog: the document's file name with ".orc" in

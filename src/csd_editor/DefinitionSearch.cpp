@@ -34,7 +34,9 @@ bool EnclosingInstrument(LeditControl& pane, int line, int pos, int& instrLine, 
 }
 
 // Searches the word inside the instrument around the caret, from the instrument's "instr"
-// line or from the caret itself, and selects a match that lies within the instrument.
+// line or from the caret itself, and shows the position the search leaves when it lies within
+// the instrument: a match, or, when the word does not occur again below the caret, the caret
+// itself (the selection collapses to its end).
 void SelectInEnclosingInstrument(LeditControl& pane, const QString& word, bool fromInstrLine) {
     pane.GetSelection();
     const int line = pane.StartLine;
@@ -47,8 +49,8 @@ void SelectInEnclosingInstrument(LeditControl& pane, const QString& word, bool f
     else
         PutAt(pane, line, pos);
     pane.SearchFindString = word;
-    if (pane.QuietFind() == 1 && pane.StartLine > instrLine && pane.StartLine < endLine)
-        pane.SetSelection();
+    pane.QuietFind();
+    if (pane.StartLine > instrLine && pane.StartLine < endLine) pane.SetSelection();
 }
 
 }  // namespace

@@ -250,6 +250,8 @@ class FormCSD : public Form {
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
     void ApplyPlacement(QWidget* control, const TwRect& r);
     CsdControlRects CurrentRects() const;
+    // The gutter width (twips) the numbers the shown panes can show need.
+    double NeededGutterWidth() const;
 
     // Working values of the layout.
     double EditorTop = 0;

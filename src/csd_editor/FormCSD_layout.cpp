@@ -1,6 +1,5 @@
 // The unified-file editor window: panel controls, layout, line-number gutters, panel toggles
 // and window halves.
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,13 +91,8 @@ void FormCSD::Form_Resize() {
     }
     if (m.LineNumbersVisible) {
         PicNumeri->SetFontFace(LEDIT1->FontName(), LEDIT1->FontSize());
-        GutterTextWidth =
-            PxToTwips(QFontMetrics(PicNumeri->Font()).horizontalAdvance(QStringLiteral("000000")));
-        if (split) {
-            PicNumeri2->SetFontFace(LEDIT1->FontName(), LEDIT1->FontSize());
-            GutterTextWidth = PxToTwips(
-                QFontMetrics(PicNumeri2->Font()).horizontalAdvance(QStringLiteral("000000")));
-        }
+        if (split) PicNumeri2->SetFontFace(LEDIT1->FontName(), LEDIT1->FontSize());
+        GutterTextWidth = NeededGutterWidth();
     }
 
     CsdLayoutInput in;
@@ -144,10 +138,19 @@ void FormCSD::Form_Resize() {
     }
 }
 
+double FormCSD::NeededGutterWidth() const {
+    QList<const LeditControl*> panes{LEDIT1};
+    if (!LEDIT2->isHidden()) panes << LEDIT2;
+    return GutterWidthTw(PicNumeri->Font(), panes);
+}
+
+// A text that has outgrown the gutters' width (or shrunk back) gets a new layout first.
 void FormCSD::DrawLineNumbers() {
+    if (Module1().LineNumbersVisible && NeededGutterWidth() != GutterTextWidth) Form_Resize();
     PaintLineNumbers(*LEDIT1, *PicNumeri);
 }
 void FormCSD::DrawLineNumbers2() {
+    if (Module1().LineNumbersVisible && NeededGutterWidth() != GutterTextWidth) Form_Resize();
     PaintLineNumbers(*LEDIT2, *PicNumeri2);
 }
 

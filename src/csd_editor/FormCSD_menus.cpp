@@ -359,6 +359,8 @@ void FormCSD::ConnectWindowCommands() {
     });
     connect(LEDIT1, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers);
     connect(LEDIT2, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers2);
+    connect(LEDIT1, &LeditControl::TextAreaResized, this, &FormCSD::DrawLineNumbers);
+    connect(LEDIT2, &LeditControl::TextAreaResized, this, &FormCSD::DrawLineNumbers2);
     connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
     connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
     connect(PicNumeri, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });

@@ -2,11 +2,13 @@
 #include "csd_editor/LineNumberGutter.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "app/Module1.h"
@@ -15,11 +17,18 @@
 #include "platform/Twips.h"
 
 namespace zs {
+namespace {
+
+// The number of the last row a gutter numbers (rows of unitsVertical pixels, not 0).
+double LastRowNumber(int firstLine, int heightPx, int unitsVertical) {
+    return RoundHalfEven(firstLine + static_cast<double>(heightPx) / unitsVertical - 1);
+}
+
+}  // namespace
 
 QString GutterNumbersText(int firstLine, int heightPx, int unitsVertical) {
     if (unitsVertical == 0) return QString();
-    const double last = firstLine + static_cast<double>(heightPx) / unitsVertical - 1;
-    const double end = RoundHalfEven(last);
+    const double end = LastRowNumber(firstLine, heightPx, unitsVertical);
     QString text;
     for (qint64 i = firstLine; i <= end; ++i) {
         text += QString::number(i);
@@ -34,14 +43,35 @@ int GutterClickLine(int clickYPx, int unitsVertical, int firstVisibleLine) {
            firstVisibleLine;
 }
 
+int GutterGapPx(const QFont& font) {
+    return std::max(3, QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) / 2);
+}
+
+qint64 LargestGutterNumber(const LeditControl& pane) {
+    const double lastRow =
+        LastRowNumber(pane.FirstVisibleLine(), pane.TextAreaHeight(), pane.UnitsVertical());
+    return std::max<qint64>(pane.LineCount(), static_cast<qint64>(lastRow));
+}
+
+double GutterWidthTw(const QFont& font, const QList<const LeditControl*>& panes) {
+    qint64 largest = 0;
+    for (const LeditControl* pane : panes)
+        if (pane) largest = std::max(largest, LargestGutterNumber(*pane));
+    const int digits = std::max<int>(6, QString::number(largest).size());
+    const int widthPx =
+        QFontMetrics(font).horizontalAdvance(QString(digits, QLatin1Char('0'))) + GutterGapPx(font);
+    return PxToTwips(widthPx);
+}
+
 LineNumberGutter::LineNumberGutter(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setCursor(GutterCursor());
 }
 
-void LineNumberGutter::DrawText(const QString& text, int rowHeightPx) {
+void LineNumberGutter::DrawText(const QString& text, int rowHeightPx, int areaHeightPx) {
     text_ = text;
     rowHeight_ = rowHeightPx;
+    areaHeight_ = areaHeightPx;
     update();
 }
 
@@ -68,12 +98,16 @@ void LineNumberGutter::paintEvent(QPaintEvent* event) {
     painter.setFont(font());
     const QFontMetrics metrics(font());
     const int row = rowHeight_ > 0 ? rowHeight_ : metrics.height();
+    // Nothing beside the pane's horizontal scroll bar.
+    const int bottom = areaHeight_ >= 0 ? std::min(areaHeight_, height()) : height();
+    painter.setClipRect(0, 0, width(), bottom);
+    const int right = width() - GutterGapPx(font());
     QStringList lines = text_.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     int y = 0;
     for (const QString& line : lines) {
-        if (y >= height()) break;
-        painter.drawText(QRect(0, y, width(), row), Qt::AlignRight | Qt::AlignVCenter, line);
+        if (y >= bottom) break;
+        painter.drawText(QRect(0, y, right, row), Qt::AlignRight | Qt::AlignVCenter, line);
         y += row;
     }
 }
@@ -113,15 +147,16 @@ void PaintLineNumbers(LeditControl& pane, LineNumberGutter& gutter) {
     SharedState& m = Module1();
     if (!m.LineNumbersVisible) return;
     m.GutterText.clear();
-    m.GutterHeight = pane.height();
+    // The rows the pane shows above its horizontal scroll bar.
+    m.GutterHeight = pane.TextAreaHeight();
     m.GutterWidth = gutter.width();
     const int first = pane.FirstVisibleLine();
     gutter.SetFontFace(pane.FontName(), pane.FontSize());
     gutter.ClearDrawing();
-    m.GutterRect = {0, 0, m.GutterWidth, m.GutterHeight};
+    m.GutterRect = {0, 0, m.GutterWidth - GutterGapPx(gutter.Font()), m.GutterHeight};
     const int rowHeight = pane.UnitsVertical();
     m.GutterText = GutterNumbersText(first, m.GutterHeight, rowHeight);
-    gutter.DrawText(m.GutterText, rowHeight);
+    gutter.DrawText(m.GutterText, rowHeight, m.GutterHeight);
 }
 
 void SelectGutterLine(LeditControl& pane, int yTwips) {

@@ -1,8 +1,10 @@
 // Line-number gutter beside an editor pane: the numbers of the rows the pane shows, drawn
-// right-aligned one per row; a click reports its place, the wheel its notches.
+// right-aligned one per row a small gap before the text; its width for the windows' layouts; a
+// click reports its place, the wheel its notches.
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -21,14 +23,27 @@ QString GutterNumbersText(int firstLine, int heightPx, int unitsVertical);
 // is 0, as no row can be told).
 int GutterClickLine(int clickYPx, int unitsVertical, int firstVisibleLine);
 
+// The gap in pixels between a gutter's numbers and the pane's text, for the gutter's font.
+int GutterGapPx(const QFont& font);
+
+// The largest line number the gutter beside the pane can show: its text's last line, or the
+// last row of the pane when the text is shorter than the pane.
+qint64 LargestGutterNumber(const LeditControl& pane);
+
+// The width in twips both windows' layouts give their gutters: as many digits in the gutter's
+// font as the largest number any of the panes can show has (at least six), and the gap before
+// the text. A whole number of pixels.
+double GutterWidthTw(const QFont& font, const QList<const LeditControl*>& panes);
+
 class LineNumberGutter : public QWidget {
     Q_OBJECT
   public:
     explicit LineNumberGutter(QWidget* parent = nullptr);
 
     // Clears the gutter, then draws text (lines split at CR LF), each line right-aligned in
-    // its own row of rowHeightPx pixels (the font's line height when 0).
-    void DrawText(const QString& text, int rowHeightPx = 0);
+    // its own row of rowHeightPx pixels (the font's line height when 0), the gap short of the
+    // right edge; nothing is drawn below areaHeightPx (the whole height when negative).
+    void DrawText(const QString& text, int rowHeightPx = 0, int areaHeightPx = -1);
     void ClearDrawing();
     QString DrawnText() const { return text_; }
 
@@ -49,11 +64,12 @@ class LineNumberGutter : public QWidget {
   private:
     QString text_;
     int rowHeight_ = 0;
+    int areaHeight_ = -1;
     WheelNotches wheelNotches_;
 };
 
-// Draws the numbers of the rows a pane shows into its gutter, in the pane's font (nothing
-// while LineNumbersVisible is off).
+// Draws the numbers of the rows a pane shows above its horizontal scroll bar into its gutter, in
+// the pane's font (nothing while LineNumbersVisible is off).
 void PaintLineNumbers(LeditControl& pane, LineNumberGutter& gutter);
 
 // A gutter click yTwips below the gutter's top selects the whole line beside it (without its

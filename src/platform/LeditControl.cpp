@@ -215,6 +215,11 @@ class LeditEngine : public QsciScintilla {
         AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseReleaseEvent(m); });
     }
     void wheelEvent(QWheelEvent* e) override { owner_->EngineWheel(e); }
+    // The text area (the engine's viewport) was resized.
+    void resizeEvent(QResizeEvent* e) override {
+        QsciScintilla::resizeEvent(e);
+        owner_->CheckTextAreaHeight();
+    }
     // The window shows its own menu from MouseDown; the engine's menu never appears.
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
     void paintEvent(QPaintEvent* e) override {
@@ -916,6 +921,20 @@ int LeditControl::UnitsVertical() const {
 
 int LeditControl::LinesOnScreen() const {
     return static_cast<int>(sci_->Send(SB::SCI_LINESONSCREEN));
+}
+
+void LeditControl::CheckTextAreaHeight() {
+    const int height = TextAreaHeight();
+    if (height == lastTextAreaHeight_) return;
+    lastTextAreaHeight_ = height;
+    emit TextAreaResized();
+}
+
+int LeditControl::TextAreaHeight() const {
+    // The engine follows a resize of the pane only when its layout next runs; what its scroll
+    // bar takes of its height is the same either way.
+    const int belowText = sci_->height() - sci_->viewport()->height();
+    return std::max(0, height() - belowText);
 }
 
 void LeditControl::CheckVertScroll() {

@@ -154,6 +154,9 @@ class LeditControl : public QWidget {
     void SetFirstVisibleLine(int line);  // any value; clamped into the text
     int UnitsVertical() const;           // height of one text line in pixels, never 0
     int LinesOnScreen() const;           // whole lines that fit in the pane
+    // Height in pixels of the part of the pane that shows rows of text: above its horizontal
+    // scroll bar when that is shown.
+    int TextAreaHeight() const;
 
     // ---- Editing -----------------------------------------------------------------------------
     void Undo();
@@ -243,6 +246,9 @@ class LeditControl : public QWidget {
     void MouseMove(int button, int shift, int x, int y);
     // Every change of the first visible line, whatever caused it.
     void VertScroll();
+    // Every change of TextAreaHeight: the pane resized, or its horizontal scroll bar came or
+    // went (the engine shows it once it has drawn a line wider than the pane).
+    void TextAreaResized();
     // The wheel over the pane, in whole notches: +120 away from the user, -120 towards.
     // The pane itself never scrolls or zooms by the wheel, nor takes the focus by it.
     void Wheel(int delta);
@@ -258,6 +264,7 @@ class LeditControl : public QWidget {
     void OnModified(int type);
     void OnCharAdded(int ch);
     void CheckVertScroll();
+    void CheckTextAreaHeight();
     void EngineKeyPress(QKeyEvent* event);
     void PressIntoEngine(QKeyEvent* event);  // one key into the engine, as one edit command
     void EngineMouse(QMouseEvent* event, bool press);
@@ -328,6 +335,7 @@ class LeditControl : public QWidget {
     bool changePending_ = false;
     bool changeQueued_ = false;
     int lastFirstLine_ = 1;
+    int lastTextAreaHeight_ = -1;
     WheelNotches wheelNotches_;
     bool inStyling_ = false;
     std::string styleScratch_;

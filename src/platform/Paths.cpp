@@ -215,11 +215,13 @@ QString FolderNameOf(const QString& path) {
     return slash <= 0 ? QString() : path.left(slash).section(u'/', -1);
 }
 
+bool HasExtension(const QString& path) {
+    return path.lastIndexOf(u'.') > path.lastIndexOf(u'/');
+}
+
 QString ChangeLastExtension(const QString& path, const QString& newExt) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot > slash) return path.left(dot) + newExt;
-    return path + newExt;
+    if (!HasExtension(path)) return path + newExt;
+    return path.left(path.lastIndexOf(u'.')) + newExt;
 }
 
 QString ExistingFileInAnyCase(const QString& path, bool hiddenCounts) {

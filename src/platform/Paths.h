@@ -40,8 +40,12 @@ QString FileNameOf(const QString& path);
 // or a bare name. Where a Windows caption showed the drive, this says where the file is.
 QString FolderNameOf(const QString& path);
 // Replaces the file name's last ".xxx" by newExt (which includes its dot); appends newExt when
-// the file name has no dot. Dots in folder names never count.
+// the file name has no dot. Dots in folder names never count. This is the one rule for the
+// names that go with a file: its partner (orchestra and score), its side files, the names an
+// import or export proposes.
 QString ChangeLastExtension(const QString& path, const QString& newExt);
+// Whether the file name has a dot, that is an extension ChangeLastExtension replaces.
+bool HasExtension(const QString& path);
 // The file at path, or, Linux names being case-sensitive, a file of the same name in another
 // letter case in that folder; empty when there is neither. Hidden files count only when asked.
 QString ExistingFileInAnyCase(const QString& path, bool hiddenCounts);

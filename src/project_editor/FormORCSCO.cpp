@@ -26,9 +26,9 @@
 namespace zs {
 
 QString FindPartnerFile(const QString& path, const QString& newKind) {
-    if (path.size() < 3) return QString();
     // A hidden file does not count as a partner.
-    return paths::ExistingFileInAnyCase(path.left(path.size() - 3) + newKind, false);
+    return paths::ExistingFileInAnyCase(
+        paths::ChangeLastExtension(path, QLatin1Char('.') + newKind), false);
 }
 
 FormORCSCO::FormORCSCO() {

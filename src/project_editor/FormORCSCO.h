@@ -175,6 +175,8 @@ class FormORCSCO : public Form {
     void SplitterV_MouseMove(Qt::MouseButtons buttons, const QPoint& cursor);
     void DrawLineNumbers1();
     void DrawLineNumbers2();
+    // The gutter width (twips) the numbers both editors can show need.
+    double NeededGutterWidth() const;
     void PicNumeri1_MouseDown(int button, int shift, int x, int y);
     void PicNumeri2_MouseDown(int button, int shift, int x, int y);
     void ToggleLineNumbers();
@@ -323,9 +325,9 @@ class FormORCSCO : public Form {
     WindowActions actions_{this};
 };
 
-// The partner of an orchestra or score: the path less its last three characters plus
-// newKind ("sco" or "orc"); an existing file of that name, or of that name in another
-// letter case in the same folder; empty when there is none.
+// The partner of an orchestra or score: the path with "." and newKind ("sco" or "orc") in
+// place of its extension; an existing file of that name, or of that name in another letter
+// case in the same folder; empty when there is none.
 QString FindPartnerFile(const QString& path, const QString& newKind);
 
 }  // namespace zs

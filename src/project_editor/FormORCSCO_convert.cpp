@@ -55,7 +55,7 @@ void FormORCSCO::menuFileImportaCSD_Click() {
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
             return;
         }
-        const QString path = WithPairExtension(chosen, extension);
+        const QString path = paths::ChangeLastExtension(chosen, extension);
         // Another name is a file the text is not written to yet, even when the text is the
         // same: it counts as changed until it is saved.
         const bool renamed = path != side.path;
@@ -98,7 +98,7 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
     // The orchestra's name with ".csd"; an unnamed orchestra proposes no name.
     if (!IsUnnamedPath(m.OrcFilePath))
         CommonDialog1.FileName =
-            WithPairExtension(paths::FileNameOf(m.OrcFilePath), QStringLiteral(".csd"));
+            paths::ChangeLastExtension(paths::FileNameOf(m.OrcFilePath), QStringLiteral(".csd"));
     CommonDialog1.ShowSave(this);
     const QString chosen = CommonDialog1.FileName;
     if (chosen.isEmpty()) {

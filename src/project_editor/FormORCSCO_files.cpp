@@ -400,7 +400,8 @@ void FormORCSCO::OpenProjectFile(const QString& requested) {
         partner.path.clear();
         ShowLabel(partner);
     }
-    CommonDialog1.InitDir = path;
+    // The next file dialogs start in the project's folder.
+    CommonDialog1.InitDir = paths::FolderOf(path);
     LEDIT1->ClearModify(2);
     LEDIT2->ClearModify(2);
     main.edit->SetFocus();

@@ -1,6 +1,5 @@
 // The project window: panel controls, the four pane layouts, the splitter grips, the line
 // number gutters, the panel switches, the floating panels and the window halves.
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -113,6 +112,8 @@ void FormORCSCO::ConnectLayoutCommands() {
 
     connect(LEDIT1, &LeditControl::VertScroll, this, &FormORCSCO::DrawLineNumbers1);
     connect(LEDIT2, &LeditControl::VertScroll, this, &FormORCSCO::DrawLineNumbers2);
+    connect(LEDIT1, &LeditControl::TextAreaResized, this, &FormORCSCO::DrawLineNumbers1);
+    connect(LEDIT2, &LeditControl::TextAreaResized, this, &FormORCSCO::DrawLineNumbers2);
     connect(PicNumeri1, &LineNumberGutter::MouseDown, this, &FormORCSCO::PicNumeri1_MouseDown);
     connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormORCSCO::PicNumeri2_MouseDown);
 
@@ -220,12 +221,12 @@ void FormORCSCO::RunLayout(PaneLayout layout) {
     LabelScore->setText(ScoreLabelCaption(layout, m.ScoFilePath, LabelScore->text()));
     m.ProjectLayout = PaneLayoutName(layout);
 
-    // The gutters take the orchestra editor's font, and are as wide as six digits of it.
+    // The gutters take the orchestra editor's font, and are wide enough for the largest number
+    // either editor can show.
     if (m.LineNumbersVisible) {
         for (LineNumberGutter* gutter : {PicNumeri1, PicNumeri2})
             gutter->SetFontFace(LEDIT1->FontName(), LEDIT1->FontSize());
-        LayoutGutterWidth =
-            PxToTwips(QFontMetrics(PicNumeri1->Font()).horizontalAdvance(QStringLiteral("000000")));
+        LayoutGutterWidth = NeededGutterWidth();
     }
 
     ProjectLayoutInput in;
@@ -306,10 +307,17 @@ void FormORCSCO::DragSplitter(Qt::Orientation grip, Qt::MouseButtons buttons,
 
 // ---- Gutters ----------------------------------------------------------------------------------
 
+double FormORCSCO::NeededGutterWidth() const {
+    return GutterWidthTw(PicNumeri1->Font(), {LEDIT1, LEDIT2});
+}
+
+// A text that has outgrown the gutters' width (or shrunk back) gets a new layout first.
 void FormORCSCO::DrawLineNumbers1() {
+    if (Module1().LineNumbersVisible && NeededGutterWidth() != LayoutGutterWidth) Form_Resize();
     PaintLineNumbers(*LEDIT1, *PicNumeri1);
 }
 void FormORCSCO::DrawLineNumbers2() {
+    if (Module1().LineNumbersVisible && NeededGutterWidth() != LayoutGutterWidth) Form_Resize();
     PaintLineNumbers(*LEDIT2, *PicNumeri2);
 }
 

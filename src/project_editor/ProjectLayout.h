@@ -39,7 +39,7 @@ struct ProjectLayoutInput {
     bool lineNumbersVisible = true;
     bool onLineHelpVisible = true;
     bool toolbarVisible = true;
-    double gutterTextWidth = 0;  // G: width of "000000" in the gutter's font (twips)
+    double gutterTextWidth = 0;  // G: the gutters' width (twips), as GutterWidthTw gives it
     // Height each per-editor toolbar takes by itself in the arrangement of this layout: its
     // buttons in one row, or in a column for the horizontal layout.
     double toolbar2OwnHeight = 0;

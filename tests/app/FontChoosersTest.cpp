@@ -16,6 +16,7 @@
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "platform/MsgBox.h"
+#include "platform/Registry.h"
 #include "platform/RichTextBox.h"
 #include "platform/ScreenFonts.h"
 
@@ -62,6 +63,13 @@ class FontChoosers : public ::testing::Test {
         test::Pump();
     }
     static QString SampleFace(FontChooser& f) { return f.Text1->font().families().value(0); }
+    // The entry that stands in for a name not listed: the face drawn in its place, else the
+    // first entry.
+    static int StandInRow(FontChooser& f, const QString& name, bool lastMatch) {
+        QStringList entries;
+        for (int i = 0; i < f.List1->count(); ++i) entries << f.List1->item(i)->text();
+        return std::max(0, FindFontEntry(entries, ScreenFonts::FaceInUse(name), lastMatch));
+    }
 };
 
 }  // namespace
@@ -87,15 +95,47 @@ TEST_F(FontChoosers, EditorFontChooserShowsTheFaceInUseAndTheDefault) {
     EXPECT_TRUE(f.Text1->Text().endsWith("\n\tinstr 1\na1\toscili 10000,400,1\n\tout a1\n\tendin"));
 }
 
-TEST_F(FontChoosers, FaceNotListedSelectsTheFirstEntryWhileTheSampleKeepsTheFaceInUse) {
+TEST_F(FontChoosers, FaceNotListedSelectsTheFaceDrawnInItsPlaceAndApplyKeepsTheName) {
     Module1().EditorFontName = "Nowhere";
+    const QString drawn = ScreenFonts::FaceInUse("Nowhere");
+    ScreenFonts::SetForTest(QStringList{"C059", drawn, "Zeta"});
     FormFont& f = Open<FormFont>();
-    EXPECT_EQ(f.List1->currentRow(), 0);
-    EXPECT_EQ(f.lblEsempio->text(), "Example (DejaVu Sans):");
+    EXPECT_EQ(f.SelectedEntry(), drawn);
+    EXPECT_EQ(f.lblEsempio->text(), "Example (Nowhere):");
     EXPECT_EQ(SampleFace(f), "Nowhere");
     Click(f.Command1);
     EXPECT_FALSE(FormInstance<FormFont>::Exists());
-    EXPECT_EQ(Module1().EditorFontName, "DejaVu Sans");
+    EXPECT_EQ(Module1().EditorFontName, "Nowhere");
+
+    // A click on the entry shown picks it.
+    FormFont& g = Open<FormFont>();
+    ClickEntry(g, drawn);
+    EXPECT_EQ(g.lblEsempio->text(), "Example (" + drawn + "):");
+    Click(g.Command1);
+    EXPECT_EQ(Module1().EditorFontName, drawn);
+}
+
+// The captions of faces that are not installed name the face drawn in their place; however
+// long, they show whole inside the dialog, and the dialog stays on the screen.
+TEST_F(FontChoosers, FaceCaptionsShowWholeInsideTheDialog) {
+    const QString longName = "A Font Family Name Far Too Long To Stand On One Line Of This Screen";
+    for (const QString& name : {QString("Courier New"), longName}) {
+        SCOPED_TRACE(name.toStdString());
+        if (ScreenFonts::IsInstalled(name)) continue;
+        Module1().EditorFontName = name;
+        Module1().DefaultFontNameSetting = name;
+        FormFont& f = Open<FormFont>();
+        for (QLabel* label : {f.lblActual, f.lblDefault}) {
+            EXPECT_TRUE(label->text().contains("(not installed: shown as "));
+            const QRect inside = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                inside, int(label->alignment()) | Qt::TextWordWrap, label->text());
+            EXPECT_TRUE(inside.contains(needed));
+            EXPECT_TRUE(f.rect().contains(QRect(label->mapTo(&f, QPoint(0, 0)), label->size())));
+        }
+        EXPECT_LE(f.frameGeometry().width(), f.screen()->availableGeometry().width());
+        Click(f.Command2);
+    }
 }
 
 TEST_F(FontChoosers, ClickShowsTheSampleAndOnlyApplyChangesTheFace) {
@@ -148,7 +188,7 @@ TEST_F(FontChoosers, RestoreDefaultFontSetsTheDefaultNameOnly) {
     FormFont& f = Open<FormFont>();
     Click(f.Command3);
     EXPECT_EQ(Module1().DefaultFontNameSetting, "Courier New");
-    EXPECT_EQ(f.List1->currentRow(), 0);  // not listed: the first entry
+    EXPECT_EQ(f.List1->currentRow(), StandInRow(f, "Courier New", false));
     EXPECT_EQ(f.lblEsempio->text(), "Example (Courier New):");
     EXPECT_EQ(SampleFace(f), "Courier New");
     EXPECT_TRUE(f.lblDefault->text().startsWith(" Zeta "));  // not refreshed
@@ -162,14 +202,15 @@ TEST_F(FontChoosers, RestoreDefaultFontSetsTheDefaultNameOnly) {
 }
 
 TEST_F(FontChoosers, DefaultChooserCancelAndCloseBoxPutBackTheNameItOpenedWith) {
-    // "Courier New" is not in the list: opening selects the first entry.
+    // "Courier New" is not in the list: opening selects the face drawn in its place and keeps
+    // the name.
     for (int way = 0; way < 2; ++way) {
         FormDefaultFont& d = Open<FormDefaultFont>();
         EXPECT_EQ(d.windowTitle(), "Default Font");
         EXPECT_EQ(d.lblEsempio->text(), "Example:");
-        EXPECT_EQ(d.List1->currentRow(), 0);
-        EXPECT_EQ(Module1().DefaultFontNameSetting, "DejaVu Sans");
-        EXPECT_EQ(d.TextFont->text(), "DejaVu Sans");
+        EXPECT_EQ(d.List1->currentRow(), StandInRow(d, "Courier New", false));
+        EXPECT_EQ(Module1().DefaultFontNameSetting, "Courier New");
+        EXPECT_EQ(d.TextFont->text(), "Courier New");
         EXPECT_EQ(d.SavedDefaultFontName, "Courier New");
         if (!ScreenFonts::IsInstalled("Courier New"))
             EXPECT_TRUE(d.lblInUse->text().startsWith("Courier New is not installed"));
@@ -198,9 +239,10 @@ TEST_F(FontChoosers, DefaultChooserTakesTheClickedFaceOnOkAndIgnoresEsc) {
     QTest::keyClick(d.List1, Qt::Key_Escape);
     test::Pump();
     EXPECT_TRUE(FormInstance<FormDefaultFont>::Exists());
-    Click(d.Command1);  // Restore Default
-    EXPECT_EQ(Module1().DefaultFontNameSetting, "DejaVu Sans");
-    EXPECT_EQ(d.TextFont->text(), "DejaVu Sans");
+    Click(d.Command1);  // Restore Default: not listed, so the name itself
+    EXPECT_EQ(Module1().DefaultFontNameSetting, "Courier New");
+    EXPECT_EQ(d.TextFont->text(), "Courier New");
+    EXPECT_EQ(d.List1->currentRow(), StandInRow(d, "Courier New", false));
     ClickEntry(d, "DejaVu Sans Mono");
     Click(d.Command2);
     EXPECT_EQ(Module1().DefaultFontNameSetting, "DejaVu Sans Mono");
@@ -223,4 +265,43 @@ TEST_F(FontChoosers, SettingsBrowseShowsTheDefaultChooserAndTakesItsAnswer) {
     EXPECT_EQ(s.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(s.textFontName->text(), "Mono ");
     EXPECT_EQ(Module1().DefaultFontNameSetting, "Mono ");
+}
+
+// The stored default is not installed (fresh settings on a machine without Courier New): the
+// chooser shows the face the editors draw in its place, and OK without a pick keeps the name.
+TEST_F(FontChoosers, OkWithoutAPickKeepsADefaultThatIsNotInstalled) {
+    const QString stored =
+        ScreenFonts::IsInstalled("Courier New") ? QString("No Such Face") : QString("Courier New");
+    const QString drawn = ScreenFonts::FaceInUse(stored);
+    ScreenFonts::SetForTest(QStringList{"C059", "Zeta", drawn});
+    Module1().DefaultFontNameSetting = stored;
+    Module1().TabSizeSetting = "8";
+    Module1().DefaultFontSizeSetting = "10";
+    FormImpostazioni& s = Open<FormImpostazioni>();
+    test::WhenModal<FormDefaultFont>([&](FormDefaultFont& d) {
+        EXPECT_EQ(d.SelectedEntry(), drawn);
+        EXPECT_EQ(d.TextFont->text(), stored);
+        EXPECT_EQ(Module1().DefaultFontNameSetting, stored);
+        d.Command2->click();
+    });
+    Click(s.mostraText);
+    Click(s.Command6);
+    EXPECT_EQ(s.textFontName->text(), stored);
+    Click(s.Command1);  // Save and Exit
+    EXPECT_EQ(Registry::ReadString(RegRoot::CurrentUser, "Software\\Zolvane\\Settings\\",
+                                   "DefaultFontName"),
+              stored);
+
+    // Restore Default does the same, and an entry the user picks is taken.
+    FormDefaultFont& d = Open<FormDefaultFont>();
+    ClickEntry(d, "Zeta");
+    Click(d.Command1);
+    EXPECT_EQ(d.SelectedEntry(), ScreenFonts::IsInstalled("Courier New") ? "C059" : drawn);
+    EXPECT_EQ(d.TextFont->text(), "Courier New");
+    Click(d.Command2);
+    EXPECT_EQ(Module1().DefaultFontNameSetting, "Courier New");
+    FormDefaultFont& e = Open<FormDefaultFont>();
+    ClickEntry(e, "Zeta");
+    Click(e.Command2);
+    EXPECT_EQ(Module1().DefaultFontNameSetting, "Zeta");
 }

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <QWidget>
 
 #include "TestSupport.h"
 #include "app/Module1.h"
@@ -138,6 +140,16 @@ Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& comm
                                  m.captured(1).toDouble()});
     }
     return printed;
+}
+
+QRect InkBounds(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = widget->palette().color(widget->backgroundRole()).rgb();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 }  // namespace zs::test

@@ -1,7 +1,8 @@
 // Helpers of the editor window tests: colours, data tables, a small opcode table, the colours a
-// pane draws, and what a print command printed.
+// pane draws, what a print command printed and where a widget draws anything.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -53,5 +54,9 @@ struct Printed {
 // Runs a print command through the real printer dialog, accepted as it opens (so with the
 // range it offers), into a PDF file of that name.
 Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& command);
+
+// The smallest rectangle that holds every pixel the widget draws in another colour than its
+// background (an empty rectangle when it draws nothing but its background).
+QRect InkBounds(QWidget* widget);
 
 }  // namespace zs::test

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -263,8 +264,7 @@ TEST_F(CsdWindow, FontSizeCommandsSetTheMainPaneAndTheGutterFollows) {
     EXPECT_EQ(f.LEDIT1->FontSize(), 14);
     EXPECT_TRUE(f.menuFontSize[8]->isChecked());
     EXPECT_FALSE(f.menuFontSize[4]->isChecked());
-    const int gutterPx =
-        QFontMetrics(f.PicNumeri->Font()).horizontalAdvance(QStringLiteral("000000"));
+    const int gutterPx = TwipsToPx(GutterWidthTw(f.PicNumeri->Font(), {f.LEDIT1}));
     EXPECT_EQ(f.PicNumeri->width(), gutterPx);
     EXPECT_GT(gutterPx, gutterBefore);
     EXPECT_EQ(f.LEDIT1->x(), TwipsToPx(2200 + PxToTwips(gutterPx)));
@@ -476,6 +476,61 @@ TEST_F(CsdWindow, GutterNumbersTheVisibleRowsAndAClickSelectsALine) {
     f.LEDIT1->SetFirstVisibleLine(200);
     test::Pump();
     EXPECT_TRUE(f.PicNumeri->DrawnText().startsWith("40\r\n"));
+}
+
+// A unified file as the manual's oscil.csd begins: "0dbfs" starts line 9, right beside the
+// gutter. The numbers stand a gap before the text, and only the rows above the pane's
+// horizontal scroll bar are numbered.
+TEST_F(CsdWindow, GutterNumbersStandClearOfTheTextAndOfTheScrollBar) {
+    test::TempDir dir;
+    const QString path = dir.file("oscil.csd");
+    ASSERT_TRUE(test::WriteFile(
+        path,
+        "<CsoundSynthesizer>\n<CsOptions>\n-odac\n</CsOptions>\n<CsInstruments>\n\n"
+        "sr = 44100\nnchnls = 2\n0dbfs  = 1\n\ninstr 1\nasig oscil .6, 440, 1\n"
+        "outs asig, asig\nendin\n</CsInstruments>\n<CsScore>\n"
+        "f1 0 16384 10 1 ; a comment far enough along to need the horizontal scroll bar\n"
+        "i1 0 2\ne\n</CsScore>\n</CsoundSynthesizer>\n"));
+    Module1().CsdFilePath = path;
+    FormCSD& f = Open();
+    ASSERT_TRUE(f.LEDIT1->Engine()->horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(f.PicNumeri->DrawnText().startsWith("1\r\n2\r\n"));
+    EXPECT_EQ(f.PicNumeri->geometry().right() + 1, f.LEDIT1->x());
+
+    const QRect ink = test::InkBounds(f.PicNumeri);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(f.PicNumeri->width() - 1 - ink.right(), 3);  // the gap before the text
+    const int area = f.LEDIT1->TextAreaHeight();
+    EXPECT_LT(area, f.LEDIT1->height());
+    EXPECT_LT(ink.bottom(), area);  // nothing beside the scroll bar
+    EXPECT_EQ(f.PicNumeri->DrawnText().count("\r\n"),
+              int(RoundHalfEven(double(area) / f.LEDIT1->UnitsVertical())));
+}
+
+// A text of more than a million lines: at its end the gutter is wide enough for seven digits,
+// and the pane moves aside for it.
+TEST_F(CsdWindow, GutterWidensForTheLargestLineNumberInView) {
+    test::TempDir dir;
+    const QString path = dir.file("long.csd");
+    ASSERT_TRUE(test::WriteFile(path, QByteArray(1100008, '\n') + "last"));
+    Module1().CsdFilePath = path;
+    FormCSD& f = Open();
+    f.LEDIT1->SetFocus();
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_End, Qt::ControlModifier);
+    test::Pump();
+    ASSERT_TRUE(f.PicNumeri->DrawnText().contains("\r\n1100009\r\n"));
+    const QFont font = f.PicNumeri->Font();
+    const int sevenDigits = f.PicNumeri->width();
+    EXPECT_GE(sevenDigits, QFontMetrics(font).horizontalAdvance("1100009") + GutterGapPx(font));
+    EXPECT_EQ(f.PicNumeri->geometry().right() + 1, f.LEDIT1->x());
+
+    // A short text again (as a new document puts it in): back to six digits.
+    f.LEDIT1->Clear();
+    f.DrawLineNumbers();
+    EXPECT_LT(f.PicNumeri->width(), sevenDigits);
+    EXPECT_GE(f.PicNumeri->width(),
+              QFontMetrics(font).horizontalAdvance("000000") + GutterGapPx(font));
+    EXPECT_EQ(f.PicNumeri->geometry().right() + 1, f.LEDIT1->x());
 }
 
 // A wheel notch as the window system delivers it: to the widget under the pointer, marked as

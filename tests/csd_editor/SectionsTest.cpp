@@ -158,11 +158,13 @@ TEST(CsdSectionRules, PairNames) {
         {"/w/song.orc", "/w/song.orc", "/w/song.sco", false},
         {"/w/song.ORC", "/w/song.ORC", "/w/song.sco", false},
         {"/w/song.txt", "/w/song.txt", "/w/song.sco", false},
-        // No four-character extension: the name is kept whole, never cut into another name.
+        // Any extension is replaced, as for every partner name.
+        {"/w/tune.xorc", "/w/tune.xorc", "/w/tune.sco", false},
+        {"/w/song.or", "/w/song.or", "/w/song.sco", false},
+        // No extension: the name is kept whole, never cut into another name.
         {"/w/song", "/w/song.orc", "/w/song.sco", true},
         {"/w/ab", "/w/ab.orc", "/w/ab.sco", true},
         {"/w/my.song/piece", "/w/my.song/piece.orc", "/w/my.song/piece.sco", true},
-        {"/w/song.or", "/w/song.or.orc", "/w/song.or.sco", true},
     };
     for (const auto& c : cases) {
         const OrcScoPaths p = ExportPairPaths(QString::fromUtf8(c.chosen));
@@ -188,7 +190,7 @@ TEST(CsdSectionRules, ScorePartnerExactNameFirstThenAnotherLetterCase) {
     EXPECT_EQ(FindScorePartner(orc), dir.file("song.SCO"));
     ASSERT_TRUE(test::WriteFile(dir.file("Song.sco"), "s"));
     EXPECT_EQ(FindScorePartner(orc), dir.file("Song.sco"));
-    // An orchestra name without a four-character extension keeps its whole name.
+    // An orchestra name without an extension keeps its whole name.
     EXPECT_EQ(FindScorePartner(dir.file("piece")), dir.file("piece.sco"));
     EXPECT_EQ(FindScorePartner(dir.file("ab")), dir.file("ab.sco"));
     // A folder of the partner's name is no score.

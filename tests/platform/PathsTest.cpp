@@ -50,22 +50,25 @@ TEST(Paths, PartsOfAPath) {
         const char* folder;
         const char* name;
         const char* bkm;  // ChangeLastExtension(path, ".bkm")
+        bool extension;
     } cases[] = {
-        {"/home/u/song.csd", "/home/u/", "song.csd", "/home/u/song.bkm"},
-        {"/home/u/my.song.orc", "/home/u/", "my.song.orc", "/home/u/my.song.bkm"},
-        {"/home/u.v/song", "/home/u.v/", "song", "/home/u.v/song.bkm"},
-        {"/home/u/song.", "/home/u/", "song.", "/home/u/song.bkm"},
-        {"/home/u/.csd", "/home/u/", ".csd", "/home/u/.bkm"},
-        {"song.sco", "", "song.sco", "song.bkm"},
-        {"song", "", "song", "song.bkm"},
-        {"/", "/", "", "/.bkm"},
-        {"/home/u/", "/home/u/", "", "/home/u/.bkm"},
-        {"", "", "", ".bkm"},
+        {"/home/u/song.csd", "/home/u/", "song.csd", "/home/u/song.bkm", true},
+        {"/home/u/my.song.orc", "/home/u/", "my.song.orc", "/home/u/my.song.bkm", true},
+        {"/home/u/tune.xorc", "/home/u/", "tune.xorc", "/home/u/tune.bkm", true},
+        {"/home/u.v/song", "/home/u.v/", "song", "/home/u.v/song.bkm", false},
+        {"/home/u/song.", "/home/u/", "song.", "/home/u/song.bkm", true},
+        {"/home/u/.csd", "/home/u/", ".csd", "/home/u/.bkm", true},
+        {"song.sco", "", "song.sco", "song.bkm", true},
+        {"song", "", "song", "song.bkm", false},
+        {"/", "/", "", "/.bkm", false},
+        {"/home/u/", "/home/u/", "", "/home/u/.bkm", false},
+        {"", "", "", ".bkm", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(paths::FolderOf(c.path), c.folder) << c.path;
         EXPECT_EQ(paths::FileNameOf(c.path), c.name) << c.path;
         EXPECT_EQ(paths::ChangeLastExtension(c.path, ".bkm"), c.bkm) << c.path;
+        EXPECT_EQ(paths::HasExtension(c.path), c.extension) << c.path;
     }
 }
 

@@ -12,12 +12,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <cerrno>
 
+#include "CsdTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
@@ -566,8 +568,7 @@ TEST_F(ProjectWindow, LayoutKeysArrangeThePanesAsTheLayoutRulesSay) {
         in.layout = layout;
         in.scaleWidth = ClientWidthTw(f);
         in.scaleHeight = ClientHeightTw(f);
-        in.gutterTextWidth = PxToTwips(
-            QFontMetrics(f.PicNumeri1->Font()).horizontalAdvance(QStringLiteral("000000")));
+        in.gutterTextWidth = GutterWidthTw(f.PicNumeri1->Font(), {f.LEDIT1, f.LEDIT2});
         in.toolbar2OwnHeight = PxToTwips(f.Toolbar2->sizeHint().height());
         in.toolbar3OwnHeight = PxToTwips(f.Toolbar3->sizeHint().height());
         return ComputeProjectLayout(in).rects;
@@ -717,6 +718,32 @@ TEST_F(ProjectWindow, GuttersNumberTheRowsAndAClickSelectsALine) {
     f.LEDIT2->SetFirstVisibleLine(200);
     test::Pump();
     EXPECT_TRUE(f.PicNumeri2->DrawnText().startsWith("101\r\n"));
+}
+
+// An orchestra of more than a million lines: at its end both gutters are wide enough for seven
+// digits, their numbers stand a gap before the text, and only the rows above each editor's
+// horizontal scroll bar are numbered.
+TEST_F(ProjectWindow, GuttersFitTheLargestNumberAndStandClearOfTextAndScrollBar) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenSong(dir, QByteArray(1100008, '\n') + "endin");
+    f.LEDIT1->SetFocus();
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_End, Qt::ControlModifier);
+    test::Pump();
+    ASSERT_TRUE(f.PicNumeri1->DrawnText().contains("\r\n1100009\r\n"));
+    const QFont font = f.PicNumeri1->Font();
+    for (LineNumberGutter* gutter : {f.PicNumeri1, f.PicNumeri2})
+        EXPECT_GE(gutter->width(),
+                  QFontMetrics(font).horizontalAdvance("1100009") + GutterGapPx(font));
+    EXPECT_EQ(f.PicNumeri1->geometry().right() + 1, f.LEDIT1->x());
+
+    for (const auto& [gutter, editor] :
+         {std::pair{f.PicNumeri1, f.LEDIT1}, std::pair{f.PicNumeri2, f.LEDIT2}}) {
+        ASSERT_TRUE(editor->Engine()->horizontalScrollBar()->isVisible());
+        const QRect ink = test::InkBounds(gutter);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(gutter->width() - 1 - ink.right(), 3);    // the gap before the text
+        EXPECT_LT(ink.bottom(), editor->TextAreaHeight());  // nothing beside the scroll bar
+    }
 }
 
 TEST_F(ProjectWindow, WheelScrollsTheEditorItTurnsOverAndLeavesTheFocus) {

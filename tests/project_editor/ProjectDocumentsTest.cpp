@@ -65,10 +65,42 @@ TEST_F(ProjectDocuments, LoadOpensTheOrchestraWithItsScore) {
     EXPECT_EQ(f.LabelScore->text(), "File Score: " + dir.file("song.sco"));
     EXPECT_FALSE(f.LEDIT1->IsModified(2) || f.LEDIT2->IsModified(2));
     EXPECT_TRUE(f.LEDIT1->HasFocus());
-    EXPECT_EQ(f.CommonDialog1.InitDir, dir.file("song.orc"));
     // A read-only file is writable once opened; the path is listed as recent.
     EXPECT_TRUE(QFile::permissions(dir.file("song.sco")) & QFileDevice::WriteOwner);
     EXPECT_EQ(ReadRecentFiles()[0], dir.file("song.orc"));
+
+    // The window's open and save dialogs start in the project's folder, wherever the program
+    // was started.
+    for (const char* item : {"menuFileApriOrchestra", "menuFileSalvaScoreNome"}) {
+        f.Action(item)->trigger();
+        ASSERT_FALSE(DialogScript::Requests().empty()) << item;
+        EXPECT_EQ(QDir(LastDialog().initDir), QDir(dir.path())) << item;
+    }
+}
+
+TEST_F(ProjectDocuments, EveryWayOfOpeningFindsThePartnerByTheSameName) {
+    // An extension of other than three letters: the partner replaces it all, whichever way the
+    // project is opened.
+    test::WriteFile(dir.file("tune.xorc"), kOrc);
+    test::WriteFile(dir.file("tune.sco"), kSco);
+    test::WriteFile(dir.file("tune.xsco"), "i1 0 9\n");
+    Module1().OrcFilePath = dir.file("tune.xorc");
+    FormORCSCO& f = Open();
+    EXPECT_EQ(Module1().ScoFilePath, dir.file("tune.sco"));
+    EXPECT_EQ(f.LEDIT2->Text(), QString(kSco));
+
+    DialogScript::Answers({dir.file("tune.xorc")});
+    f.Action("menuFileApriProgetto")->trigger();
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(Module1().ScoFilePath, dir.file("tune.sco"));
+    EXPECT_EQ(f.LEDIT2->Text(), QString(kSco));
+
+    // A score finds its orchestra the same way.
+    f.OpenProjectFile(dir.file("tune.xsco"));
+    EXPECT_TRUE(Module1().OrcFilePath.isEmpty());  // there is no tune.orc
+    test::WriteFile(dir.file("tune.orc"), "instr 2\nendin\n");
+    f.OpenProjectFile(dir.file("tune.xsco"));
+    EXPECT_EQ(Module1().OrcFilePath, dir.file("tune.orc"));
 }
 
 TEST_F(ProjectDocuments, AScoreFindsItsOrchestraInAnotherLetterCaseAndTakesTheFocus) {

@@ -329,6 +329,15 @@ TEST_F(ProjectEditing, DefinitionAndReferenceSearchTheOrchestra) {
     f.Action("menuPopupReference")->trigger();
     f.LEDIT1->GetSelection();
     EXPECT_EQ(f.LEDIT1->StartLine, 5);
+    // Reference of a selected local name with no later use: the selection collapses to its end.
+    Select(f.LEDIT1, 8, 0, 8, 4);
+    RightClickAt(f.LEDIT1, 8, 2);
+    f.menuPopup->hide();
+    f.Action("menuPopupReference")->trigger();
+    f.LEDIT1->GetSelection();
+    EXPECT_EQ(std::make_tuple(f.LEDIT1->StartLine, f.LEDIT1->StartPos, f.LEDIT1->EndLine,
+                              f.LEDIT1->EndPos),
+              std::make_tuple(8, 4, 8, 4));
     // An opcode does nothing.
     RightClickAt(f.LEDIT1, 4, 5);
     f.menuPopup->hide();
