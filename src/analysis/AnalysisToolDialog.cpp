@@ -22,7 +22,7 @@
 #include "analysis/UtilityOutputWindow.h"
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
-#include "csd_editor/DocumentSave.h"
+#include "editing/DocumentSave.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "runs/RunChecks.h"

@@ -14,7 +14,7 @@
 #include "app/StoredSettings.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/RecentFiles.h"
+#include "editing/RecentFiles.h"
 #include "platform/LeditControl.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"

@@ -9,7 +9,7 @@
 #include "app/ColourSet.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
-#include "csd_editor/EditorPanes.h"
+#include "editing/EditorPanes.h"
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
 

@@ -2,7 +2,7 @@
 // bar, the gutters and the explorer panel.
 #pragma once
 
-#include "csd_editor/TwipsLayout.h"
+#include "editing/TwipsLayout.h"
 
 namespace zs {
 

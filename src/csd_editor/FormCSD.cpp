@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 
 #include "app/Module1.h"
-#include "csd_editor/EditorPanes.h"
-#include "csd_editor/EditorPlacement.h"
-#include "csd_editor/LineNumberGutter.h"
-#include "csd_editor/PanelValues.h"
+#include "editing/EditorPanes.h"
+#include "editing/EditorPlacement.h"
+#include "editing/LineNumberGutter.h"
+#include "editing/PanelValues.h"
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
 

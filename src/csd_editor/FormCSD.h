@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "csd_editor/Bookmarks.h"
 #include "csd_editor/CsdLayout.h"
-#include "csd_editor/WindowMenus.h"
+#include "editing/Bookmarks.h"
+#include "editing/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
 #include "platform/RichTextBox.h"

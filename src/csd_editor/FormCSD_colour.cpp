@@ -2,8 +2,8 @@
 #include <QLineEdit>
 
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/OpcodeHint.h"
-#include "csd_editor/SyntaxColouring.h"
+#include "editing/OpcodeHint.h"
+#include "editing/SyntaxColouring.h"
 
 namespace zs {
 

@@ -4,11 +4,11 @@
 #include <QMenu>
 
 #include "app/Module1.h"
-#include "csd_editor/CsoundHelp.h"
-#include "csd_editor/DefinitionSearch.h"
-#include "csd_editor/EditorKeys.h"
-#include "csd_editor/EditorPanes.h"
 #include "csd_editor/FormCSD.h"
+#include "editing/CsoundHelp.h"
+#include "editing/DefinitionSearch.h"
+#include "editing/EditorKeys.h"
+#include "editing/EditorPanes.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Twips.h"

@@ -8,8 +8,8 @@
 
 #include "analysis/AnalysisWindows.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/LineNumberGutter.h"
-#include "csd_editor/ToolbarIcons.h"
+#include "editing/LineNumberGutter.h"
+#include "editing/ToolbarIcons.h"
 #include "platform/LeditControl.h"
 #include "platform/SystemPrograms.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/LineNumberGutter.h"
 #include "csd_editor/PaneMerge.h"
+#include "editing/LineNumberGutter.h"
 #include "platform/LeditControl.h"
 
 namespace zs {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "csd_editor/Bookmarks.h"
-#include "csd_editor/PanelControls.h"
-#include "csd_editor/WindowMenus.h"
+#include "editing/Bookmarks.h"
+#include "editing/PanelControls.h"
+#include "editing/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
 #include "platform/RichTextBox.h"

@@ -1,7 +1,7 @@
 // The project window: word colouring of the orchestra and the score, and the opcode hint of
 // the orchestra.
-#include "csd_editor/OpcodeHint.h"
-#include "csd_editor/SyntaxColouring.h"
+#include "editing/OpcodeHint.h"
+#include "editing/SyntaxColouring.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

@@ -4,7 +4,7 @@
 
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
-#include "csd_editor/CsdSections.h"
+#include "editing/CsdSections.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"

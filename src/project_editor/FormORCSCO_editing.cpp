@@ -7,12 +7,12 @@
 #include <QTreeWidget>
 
 #include "app/Module1.h"
-#include "csd_editor/CsdSnippets.h"
-#include "csd_editor/CsoundHelp.h"
-#include "csd_editor/DefinitionSearch.h"
-#include "csd_editor/EditorKeys.h"
-#include "csd_editor/EditorPanes.h"
-#include "csd_editor/InstrumentNavigation.h"
+#include "editing/CsdSnippets.h"
+#include "editing/CsoundHelp.h"
+#include "editing/DefinitionSearch.h"
+#include "editing/EditorKeys.h"
+#include "editing/EditorPanes.h"
+#include "editing/InstrumentNavigation.h"
 #include "platform/LeditControl.h"
 #include "platform/Twips.h"
 #include "project_editor/FormORCSCO.h"

@@ -3,8 +3,8 @@
 
 #include "app/FormFont.h"
 #include "app/Module1.h"
-#include "csd_editor/EditorPanes.h"
-#include "csd_editor/LineNumberGutter.h"
+#include "editing/EditorPanes.h"
+#include "editing/LineNumberGutter.h"
 #include "platform/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "csd_editor/EditorPlacement.h"
-#include "csd_editor/LineNumberGutter.h"
-#include "csd_editor/PanelControls.h"
+#include "editing/EditorPlacement.h"
+#include "editing/LineNumberGutter.h"
+#include "editing/PanelControls.h"
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
 #include "platform/Twips.h"

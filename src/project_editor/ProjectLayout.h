@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "csd_editor/TwipsLayout.h"
+#include "editing/TwipsLayout.h"
 
 namespace zs {
 

@@ -26,7 +26,7 @@
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/RecentFiles.h"
+#include "editing/RecentFiles.h"
 #include "platform/CommonDialog.h"
 #include "platform/FileProperties.h"
 #include "platform/LeditControl.h"

@@ -12,9 +12,8 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/CsoundHelp.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/InstrumentNavigation.h"
+#include "editing/CsoundHelp.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -190,16 +189,6 @@ TEST_F(EditingAids, InstrumentToolbarsAndEnterInTheBox) {
     EXPECT_EQ(SelStart(), std::make_pair(1, 0));
     buttons[2]->trigger();  // next
     EXPECT_EQ(SelStart(), std::make_pair(100, 0));
-}
-
-TEST(InstrumentRules, WholeWordInALine) {
-    EXPECT_TRUE(LineHasWholeWord("instr 1, 3", "3"));
-    EXPECT_TRUE(LineHasWholeWord("instr 3", "3"));
-    EXPECT_TRUE(LineHasWholeWord("instr 13 ; 3", "3"));
-    EXPECT_FALSE(LineHasWholeWord("instr 13", "3"));
-    EXPECT_FALSE(LineHasWholeWord("instr 30", "3"));
-    EXPECT_FALSE(LineHasWholeWord("instr x3_", "3"));
-    EXPECT_FALSE(LineHasWholeWord("instr 3", ""));
 }
 
 const char* kNames =

@@ -20,7 +20,7 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/LineNumberGutter.h"
+#include "editing/LineNumberGutter.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"

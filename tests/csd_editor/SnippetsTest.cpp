@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/CsdSnippets.h"
 #include "csd_editor/FormCSD.h"
+#include "editing/CsdSnippets.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"
@@ -24,12 +24,6 @@ namespace {
 const QByteArray kSkeleton =
     "\r\n<CsoundSynthesizer>\r\n\r\n<CsOptions>\r\n</CsOptions>\r\n\r\n<CsInstruments>\r\n"
     "</CsInstruments>\r\n\r\n<CsScore>\r\n</CsScore>\r\n\r\n</CsoundSynthesizer>\r\n\r\n";
-
-TEST(CsdSnippetTexts, SkeletonAndHeaders) {
-    EXPECT_EQ(CsdSkeleton().toUtf8(), kSkeleton);
-    EXPECT_EQ(OrchestraHeader(kOrchestraHeaderItems[0]).toUtf8(),
-              "\r\n\tsr     = 22050\r\n\tkr     = 2205\r\n\tksmps  = 10\r\n\tnchnls = 1\r\n");
-}
 
 class CsdSnippets : public ::testing::Test {
   protected:

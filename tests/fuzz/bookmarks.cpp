@@ -2,7 +2,7 @@
 // back and read again are the same slots, and a side file in the written form, or laid out as
 // the program writes one, reads and writes back byte for byte. The file also loads into a pane and
 // its list as the window loads it.
-#include "csd_editor/Bookmarks.h"
+#include "editing/Bookmarks.h"
 
 #include <QRegularExpression>
 #include <QTreeWidget>

@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/SyntaxColouring.h"
+#include "editing/SyntaxColouring.h"
 #include "platform/LeditControl.h"
 #include "platform/LeditLexer.h"
 #include "platform/Paths.h"

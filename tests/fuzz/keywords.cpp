@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/SyntaxColouring.h"
+#include "editing/SyntaxColouring.h"
 #include "platform/ItemReader.h"
 #include "platform/LeditControl.h"
 

@@ -11,9 +11,9 @@
 
 #include "FuzzSupport.h"
 #include "TestSupport.h"
-#include "csd_editor/Bookmarks.h"
-#include "csd_editor/CsdSections.h"
-#include "csd_editor/CsdSnippets.h"
+#include "editing/Bookmarks.h"
+#include "editing/CsdSections.h"
+#include "editing/CsdSnippets.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
 #include "platform/Paths.h"

@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/OpcodeHint.h"
-#include "csd_editor/SyntaxColouring.h"
+#include "editing/OpcodeHint.h"
+#include "editing/SyntaxColouring.h"
 #include "platform/LeditControl.h"
 
 namespace {

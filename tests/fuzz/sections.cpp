@@ -4,7 +4,7 @@
 // the frame is taken away), in each line-end form and through the files of a pair in either
 // encoding (unless the orchestra holds a score tag).
 #include "FuzzSupport.h"
-#include "csd_editor/CsdSections.h"
+#include "editing/CsdSections.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 

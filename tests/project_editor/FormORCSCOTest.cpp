@@ -25,7 +25,7 @@
 #include "app/OpcodeTable.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
-#include "csd_editor/LineNumberGutter.h"
+#include "editing/LineNumberGutter.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"

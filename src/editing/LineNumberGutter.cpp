@@ -1,5 +1,5 @@
 // Line-number gutter: the row numbers text, its drawing, clicks and wheel notches.
-#include "csd_editor/LineNumberGutter.h"
+#include "editing/LineNumberGutter.h"
 
 #include <QCursor>
 #include <QFontMetrics>

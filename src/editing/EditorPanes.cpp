@@ -1,5 +1,5 @@
 // Pane settings shared by the editor windows.
-#include "csd_editor/EditorPanes.h"
+#include "editing/EditorPanes.h"
 
 #include "app/Module1.h"
 #include "platform/LeditControl.h"

@@ -1,5 +1,5 @@
-// Pure rules of the unified-file editor: gutter numbers, word colours, opcode hint texts and
-// recent-file captions.
+// Pure rules both editor windows use: gutter numbers, word colours, opcode hint texts, recent-file
+// captions, help topics, keys, snippet texts and instrument lines.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,14 +9,16 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/CsoundHelp.h"
-#include "csd_editor/EditorKeys.h"
-#include "csd_editor/EditorPanes.h"
-#include "csd_editor/LineNumberGutter.h"
-#include "csd_editor/OpcodeHint.h"
-#include "csd_editor/RecentFileCaption.h"
-#include "csd_editor/SyntaxColouring.h"
-#include "csd_editor/WindowMenus.h"
+#include "editing/CsdSnippets.h"
+#include "editing/CsoundHelp.h"
+#include "editing/EditorKeys.h"
+#include "editing/EditorPanes.h"
+#include "editing/InstrumentNavigation.h"
+#include "editing/LineNumberGutter.h"
+#include "editing/OpcodeHint.h"
+#include "editing/RecentFileCaption.h"
+#include "editing/SyntaxColouring.h"
+#include "editing/WindowMenus.h"
 
 using namespace zs;
 
@@ -261,4 +263,25 @@ TEST(EditorKeys, SearchAndPanelKeysNeedTheirModifiers) {
                   {Qt::Key_1, Qt::NoModifier, 0}};
     for (const auto& c : panels)
         EXPECT_EQ(PanelShortcutDigit(c.key, c.shift), c.digit) << c.key << int(c.shift);
+}
+
+// The unified-file skeleton, CRLF as a new document takes it.
+static const QByteArray kSkeleton =
+    "\r\n<CsoundSynthesizer>\r\n\r\n<CsOptions>\r\n</CsOptions>\r\n\r\n<CsInstruments>\r\n"
+    "</CsInstruments>\r\n\r\n<CsScore>\r\n</CsScore>\r\n\r\n</CsoundSynthesizer>\r\n\r\n";
+
+TEST(CsdSnippetTexts, SkeletonAndHeaders) {
+    EXPECT_EQ(CsdSkeleton().toUtf8(), kSkeleton);
+    EXPECT_EQ(OrchestraHeader(kOrchestraHeaderItems[0]).toUtf8(),
+              "\r\n\tsr     = 22050\r\n\tkr     = 2205\r\n\tksmps  = 10\r\n\tnchnls = 1\r\n");
+}
+
+TEST(InstrumentRules, WholeWordInALine) {
+    EXPECT_TRUE(LineHasWholeWord("instr 1, 3", "3"));
+    EXPECT_TRUE(LineHasWholeWord("instr 3", "3"));
+    EXPECT_TRUE(LineHasWholeWord("instr 13 ; 3", "3"));
+    EXPECT_FALSE(LineHasWholeWord("instr 13", "3"));
+    EXPECT_FALSE(LineHasWholeWord("instr 30", "3"));
+    EXPECT_FALSE(LineHasWholeWord("instr x3_", "3"));
+    EXPECT_FALSE(LineHasWholeWord("instr 3", ""));
 }

@@ -1,12 +1,12 @@
 // Csound help keyword rules and requests.
-#include "csd_editor/CsoundHelp.h"
+#include "editing/CsoundHelp.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "csd_editor/DefinitionSearch.h"
+#include "editing/DefinitionSearch.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Shell.h"

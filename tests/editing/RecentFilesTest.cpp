@@ -13,7 +13,7 @@
 
 #include "TestSupport.h"
 #include "app/modRegistry.h"
-#include "csd_editor/RecentFiles.h"
+#include "editing/RecentFiles.h"
 
 using namespace zs;
 

@@ -1,5 +1,5 @@
 // Placement hand-over between the editor windows.
-#include "csd_editor/EditorPlacement.h"
+#include "editing/EditorPlacement.h"
 
 #include <QScreen>
 

@@ -1,5 +1,5 @@
 // Opcode hint texts.
-#include "csd_editor/OpcodeHint.h"
+#include "editing/OpcodeHint.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
 // Unified-file sections: extraction, composition and the names of an orchestra/score pair.
-#include "csd_editor/CsdSections.h"
+#include "editing/CsdSections.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "csd_editor/DocumentSave.h"
+#include "editing/DocumentSave.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
 

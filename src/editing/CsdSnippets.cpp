@@ -1,7 +1,7 @@
 // Ready-made unified-file texts: the skeleton and the orchestra headers.
-#include "csd_editor/CsdSnippets.h"
+#include "editing/CsdSnippets.h"
 
-#include "csd_editor/CsdSections.h"
+#include "editing/CsdSections.h"
 
 namespace zs {
 namespace {

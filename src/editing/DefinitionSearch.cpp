@@ -1,8 +1,8 @@
 // Definition and reference search over the pane's quiet searches.
-#include "csd_editor/DefinitionSearch.h"
+#include "editing/DefinitionSearch.h"
 
 #include "app/Module1.h"
-#include "csd_editor/CsoundHelp.h"
+#include "editing/CsoundHelp.h"
 #include "platform/LeditControl.h"
 
 namespace zs {

@@ -1,5 +1,5 @@
 // Word colouring of the editor panes.
-#include "csd_editor/SyntaxColouring.h"
+#include "editing/SyntaxColouring.h"
 
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"

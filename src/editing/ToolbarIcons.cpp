@@ -1,5 +1,5 @@
 // Toolbar artwork drawn in code: a tinted tile with a short glyph.
-#include "csd_editor/ToolbarIcons.h"
+#include "editing/ToolbarIcons.h"
 
 #include <QColor>
 #include <QFont>

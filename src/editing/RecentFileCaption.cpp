@@ -1,5 +1,5 @@
 // Menu caption of a recent-file entry.
-#include "csd_editor/RecentFileCaption.h"
+#include "editing/RecentFileCaption.h"
 
 #include "platform/Paths.h"
 #include "platform/TextRules.h"

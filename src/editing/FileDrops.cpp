@@ -1,5 +1,5 @@
 // Dropped files of the editor windows.
-#include "csd_editor/FileDrops.h"
+#include "editing/FileDrops.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,5 +1,5 @@
 // Instrument navigation over the pane's searches for the whole word "instr".
-#include "csd_editor/InstrumentNavigation.h"
+#include "editing/InstrumentNavigation.h"
 
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"

@@ -1,11 +1,11 @@
 // Bookmarks of one editor pane and their side file.
-#include "csd_editor/Bookmarks.h"
+#include "editing/Bookmarks.h"
 
 #include <QFile>
 #include <QTreeWidget>
 
 #include "app/SharedProcedures.h"
-#include "csd_editor/DocumentSave.h"
+#include "editing/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "TestSupport.h"
-#include "csd_editor/Bookmarks.h"
+#include "editing/Bookmarks.h"
 #include "platform/LeditControl.h"
 
 using namespace zs;

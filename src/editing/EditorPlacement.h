@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/Module1.h"
-#include "csd_editor/TwipsLayout.h"
+#include "editing/TwipsLayout.h"
 #include "platform/Form.h"
 
 namespace zs {

@@ -1,5 +1,5 @@
 // Placement arithmetic in twips.
-#include "csd_editor/TwipsLayout.h"
+#include "editing/TwipsLayout.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Reading and writing the editor windows' panel values.
-#include "csd_editor/PanelValues.h"
+#include "editing/PanelValues.h"
 
 #include "app/Module1.h"
 #include "app/modRegistry.h"

@@ -1,8 +1,8 @@
 // Search keys and help-file check of the editor panes.
-#include "csd_editor/EditorKeys.h"
+#include "editing/EditorKeys.h"
 
 #include "app/Module1.h"
-#include "csd_editor/CsoundHelp.h"
+#include "editing/CsoundHelp.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 

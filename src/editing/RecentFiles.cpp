@@ -1,5 +1,5 @@
 // The recent-files list in the settings store.
-#include "csd_editor/RecentFiles.h"
+#include "editing/RecentFiles.h"
 
 #include "app/modRegistry.h"
 #include "platform/RegistryStore.h"

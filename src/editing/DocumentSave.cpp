@@ -1,5 +1,5 @@
 // Loading and saving a pane's text with failures reported; file-name dialogs.
-#include "csd_editor/DocumentSave.h"
+#include "editing/DocumentSave.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // Panel controls of the editor windows.
-#include "csd_editor/PanelControls.h"
+#include "editing/PanelControls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "csd_editor/EditorPlacement.h"
-#include "csd_editor/ToolbarIcons.h"
+#include "editing/EditorPlacement.h"
+#include "editing/ToolbarIcons.h"
 
 namespace zs {
 

@@ -1,5 +1,5 @@
 // Named menus and items of the editor windows.
-#include "csd_editor/WindowMenus.h"
+#include "editing/WindowMenus.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "app/Module1.h"
-#include "csd_editor/RecentFileCaption.h"
-#include "csd_editor/RecentFiles.h"
+#include "editing/RecentFileCaption.h"
+#include "editing/RecentFiles.h"
 #include "platform/TextRules.h"
 
 namespace zs {
