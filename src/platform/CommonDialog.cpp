@@ -5,7 +5,9 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -49,6 +51,43 @@ QString StartFolder(const QString& initDir) {
     if (!initDir.isEmpty() && QFileInfo(initDir).isDir()) return initDir;
     return CommonDialog::CurrentFolder();
 }
+
+// Icons and type names for the file dialogs from names and kinds of files only. Qt's own guess
+// reads the first bytes of each file it lists, on the window's thread: a FIFO, a device file or
+// /proc/kmsg blocks that read, and with it the whole program, for ever; a slow network folder
+// stalls it.
+class NameOnlyIconProvider : public QFileIconProvider {
+  public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        if (info.isDir()) return icon(Folder);
+        if (info.isFile()) {
+            const QMimeType type = TypeByName(info);
+            const QIcon themed =
+                QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+            if (!themed.isNull()) return themed;
+        }
+        return icon(File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isFile()) {
+            const QMimeType type = TypeByName(info);
+            // A name no type claims (song.orc) is named by its extension.
+            if (type.isDefault())
+                return info.suffix().isEmpty() ? QStringLiteral("File")
+                                               : info.suffix().toUpper() + QStringLiteral(" File");
+            return type.comment().isEmpty() ? type.name() : type.comment();
+        }
+        // A drive, folder, link or special file: named from its kind, nothing is read.
+        return QFileIconProvider::type(info);
+    }
+
+  private:
+    static QMimeType TypeByName(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
 
 // Color values are 0x00BBGGRR.
 QColor ToQColor(int32_t c) {
@@ -146,8 +185,10 @@ bool CommonDialog::RunFileDialog(QWidget* owner, bool save) {
         const QString title = !DialogTitle.isEmpty() ? DialogTitle
                               : save                 ? QStringLiteral("Save As")
                                                      : QStringLiteral("Open");
+        NameOnlyIconProvider iconProvider;
         QFileDialog dialog(owner, title, start);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&iconProvider);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         if (save) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);

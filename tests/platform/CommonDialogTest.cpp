@@ -1,13 +1,18 @@
 // The common dialog: filter conversion, help targets, current folder, scripted and real dialogs.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -33,6 +38,35 @@ void WhenModal(std::function<void(D*)> act) {
     });
     timer->start();
 }
+
+// The names of the files (not folders) opened in one folder while it lives.
+class FilesOpened {
+  public:
+    explicit FilesOpened(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~FilesOpened() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Watching() const { return fd_ >= 0; }
+    QStringList Names() const {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && !(e->mask & IN_ISDIR)) names << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        names.removeDuplicates();
+        return names;
+    }
+
+  private:
+    int fd_;
+};
 
 // Scripted dialogs for one test, restored afterwards.
 struct Scripted {
@@ -236,6 +270,52 @@ TEST(CommonDialog, RealOpenDialogUsesFiltersIndexAndMustExist) {
     EXPECT_FALSE(cd.ShowSave());
     EXPECT_TRUE(cd.FileName.isEmpty());
     EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("sub"));
+}
+
+// The dialog names each file's type from its name alone. Guessing it from the first bytes, on
+// the window's thread, held the whole program for ever on /proc/kmsg, and would on a FIFO, a
+// device or a slow network folder: browsing opens no file, while the folder is shown and while
+// its names are offered below the name box.
+TEST(CommonDialog, BrowsingAFolderOpensNoFile) {
+    Scripted scripted;
+    DialogScript::Enable(false);
+    test::TempDir dir;
+    const QStringList names = {"notes", "song.orc", "song.sco", "take.wav", "tune.csd"};
+    for (const QString& name : names)
+        ASSERT_TRUE(test::WriteFile(dir.file(name), "<CsoundSynthesizer>\ninstr 1\nendin\n"));
+    test::FifoFeeder fifo(dir.file("pipe.csd"), "fed by a writer\n");
+    ASSERT_TRUE(fifo.Made());
+    const FilesOpened opened(dir.path());
+    ASSERT_TRUE(opened.Watching());
+
+    CommonDialog cd;
+    cd.InitDir = dir.path();
+    cd.Filter = "All Files (*.*)|*.*";
+    QStringList types;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        auto* model = d->findChild<QFileSystemModel*>();
+        auto* nameBox = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(model && nameBox);
+        QTest::keyClicks(nameBox, dir.path() + "/");
+        const QModelIndex folder = model->index(dir.path());
+        const bool listed = test::WaitUntil(
+            [&] {
+                if (model->rowCount(folder) < names.size()) return false;
+                for (int row = 0; row < model->rowCount(folder); ++row)
+                    if (model->type(model->index(row, 0, folder)).isEmpty()) return false;
+                return true;
+            },
+            20000);
+        if (listed)
+            for (const QString& name : names) types << model->type(model->index(dir.file(name)));
+        d->reject();
+    });
+    EXPECT_FALSE(cd.ShowOpen());
+    EXPECT_EQ(opened.Names().join(", ").toStdString(), "");
+    ASSERT_EQ(types.size(), names.size());
+    EXPECT_EQ(types[0].toStdString(), "File");
+    EXPECT_EQ(types[1].toStdString(), "ORC File");
+    EXPECT_EQ(types[4].toStdString(), "CSD File");
 }
 
 TEST(CommonDialog, ColourIsBgrAndCancelKeepsIt) {
