@@ -246,7 +246,10 @@ void FormPVLook::Command2_Click() {
     if (name.isEmpty()) return;
     const bool saved =
         wholeListing_.isEmpty() ? RtfPVLook->SaveFile(name) : SaveWholeListing(wholeListing_, name);
-    if (!saved) MsgBox(CannotSaveMessage(name), 48);
+    if (!saved) {
+        CommonDialog1.SaveFailed();
+        MsgBox(CannotSaveMessage(name), 48);
+    }
 }
 
 }  // namespace zs

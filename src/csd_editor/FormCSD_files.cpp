@@ -257,7 +257,10 @@ bool FormCSD::menuFileSalvaOrchestraNome_Click() {
                                      QStringLiteral("Save File As ..."), kSaveFilter);
     if (path.isEmpty()) return false;
     // The document takes the new name only once it is written there.
-    if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."))) return false;
+    if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."))) {
+        CommonDialog1.SaveFailed();
+        return false;
+    }
     m.CsdFilePath = path;
     // The new name gets its own side file whenever a bookmark is set.
     if (m.CsdBookmarksChanged || Bookmarks.AnyUsed()) SaveBookmarks();

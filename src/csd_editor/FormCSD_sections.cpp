@@ -227,9 +227,11 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
 
     const QString failed = WritePair(chosen, m.OrcFilePath, RichTextBox2.Text(), m.ScoFilePath,
                                      RichTextBox3.Text(), !LEDIT1->IsAnsiEncoded());
-    if (!failed.isEmpty())
+    if (!failed.isEmpty()) {
+        CommonDialog1.SaveFailed();
         MsgBox(CannotSaveMessage(failed, QStringLiteral("Cannot write the file!")), 48,
                QStringLiteral("Export CSD to ORC/SCO"));
+    }
     EndConversion();
 }
 

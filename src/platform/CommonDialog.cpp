@@ -170,6 +170,11 @@ void CommonDialog::SetCurrentFolder(const QString& folder) {
 // Runs the file dialog (or its script) and takes the answer: FileName, FilterIndex and the
 // current folder.
 bool CommonDialog::RunFileDialog(QWidget* owner, bool save) {
+    saveMovedFolder_ = false;
+    if (save) {
+        folderBeforeSave_ = CurrentFolder();
+        initDirBeforeSave_ = InitDir;
+    }
     const QString start = StartFolder(InitDir);
     QString chosen;
     if (g_scripted) {
@@ -214,7 +219,15 @@ bool CommonDialog::RunFileDialog(QWidget* owner, bool save) {
     FileName = chosen;
     if (chosen.isEmpty()) return false;
     SetCurrentFolder(QFileInfo(chosen).absolutePath());
+    saveMovedFolder_ = save;
     return true;
+}
+
+void CommonDialog::SaveFailed() {
+    if (!saveMovedFolder_) return;
+    saveMovedFolder_ = false;
+    g_currentFolder = folderBeforeSave_;
+    InitDir = initDirBeforeSave_;
 }
 
 bool CommonDialog::ShowOpen(QWidget* owner) {

@@ -32,6 +32,10 @@ class CommonDialog {
     bool ShowOpen(QWidget* owner = nullptr);
     bool ShowSave(QWidget* owner = nullptr);
     bool ShowColor(QWidget* owner = nullptr);
+    // The file chosen in the last save dialog could not be written: the current folder and
+    // InitDir go back to where they were before that dialog, so the next dialog does not start
+    // where nothing was saved (a folder that does not exist, or one like /proc).
+    void SaveFailed();
     // Fills printer when accepted; selectionOnly reports the "Selection" choice. Flags 4
     // disables the selection choice, 1 preselects it; after an accepted dialog Flags holds 1
     // exactly when the selection was chosen.
@@ -46,6 +50,11 @@ class CommonDialog {
 
   private:
     bool RunFileDialog(QWidget* owner, bool save);
+
+    // Where the last save dialog started from, while its choice may still fail.
+    bool saveMovedFolder_ = false;
+    QString folderBeforeSave_;
+    QString initDirBeforeSave_;
 };
 
 // The file dialog's name filters for a "text|pattern|text|pattern…" filter: one entry per

@@ -105,8 +105,10 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
         RichTextBox1.SetText(QString());
         return;
     }
-    if (!RichTextBox1.SaveFile(chosen))
+    if (!RichTextBox1.SaveFile(chosen)) {
+        CommonDialog1.SaveFailed();
         MsgBox(CannotSaveMessage(chosen), 48, QStringLiteral("Export ORC/SCO to CSD"));
+    }
     LEDIT1->SetFocus();
     RichTextBox1.SetText(QString());
 }

@@ -290,8 +290,12 @@ bool FormORCSCO::menuFileSalvaProgettoNome_Click() {
     const QString score = ProjectScorePath(path);
     // A name chosen as the score would have both texts written to one file.
     if (score == orchestra) orchestra = paths::ChangeLastExtension(path, QStringLiteral(".orc"));
-    if (!WriteText(Orchestra(), orchestra, title)) return false;
+    if (!WriteText(Orchestra(), orchestra, title)) {
+        CommonDialog1.SaveFailed();
+        return false;
+    }
     const bool written = WriteText(Score(), score, title);
+    if (!written) CommonDialog1.SaveFailed();
     LEDIT1->SetFocus();
     return written;
 }
@@ -341,7 +345,10 @@ bool FormORCSCO::SaveTextAs(const TextSide& side) {
         AskFileName(CommonDialog1, this, FileDialogKind::Save, title, side.saveFilter);
     if (path.isEmpty()) return false;
     // The text takes the new name only once it is written there.
-    if (!WriteText(side, path, title)) return false;
+    if (!WriteText(side, path, title)) {
+        CommonDialog1.SaveFailed();
+        return false;
+    }
     side.edit->SetFocus();
     return true;
 }

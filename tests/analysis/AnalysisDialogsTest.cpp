@@ -647,6 +647,19 @@ TEST_F(AnalysisDialogs, PvlookRefusalsAndSavingTheListingAsPlainText) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
 }
 
+TEST_F(AnalysisDialogs, PvlookSaveThatFailsLeavesTheNextDialogWhereItStarted) {
+    auto& form = test::OpenDialog<FormPVLook>();
+    form.RtfPVLook->SetText("; Number of Bins Shown: 2");
+    DialogScript::Answers({"/proc/nosuchdir/listing.txt", QString()});
+    form.Command2->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    form.Command2->click();
+    ASSERT_EQ(DialogScript::Requests().size(), 2u);
+    EXPECT_EQ(DialogScript::Requests()[1].initDir.toStdString(),
+              DialogScript::Requests()[0].initDir.toStdString());
+}
+
 TEST_F(AnalysisDialogs, PvlookListingThatRunsTooLongIsStoppedAndCutShort) {
     const QString pidFile = dir.file("pid");
     Module1().CsoundExePath = test::WriteScript(

@@ -20,6 +20,7 @@
 #include "app/OpcodeTable.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
 #include "text_tools/PrintModule.h"
@@ -150,6 +151,23 @@ QRect InkBounds(QWidget* widget) {
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
     return ink;
+}
+
+void ExpectFailedSavesMoveNoFolder(const std::vector<FailingSave>& saves,
+                                   const std::function<QString()>& nextStart) {
+    const auto start = [&nextStart] {
+        DialogScript::Answers({QString()});
+        return nextStart().toStdString();
+    };
+    const std::string before = start();
+    for (const FailingSave& s : saves) {
+        MsgBoxScript::Clear();
+        DialogScript::Answers({s.answer});
+        s.save();
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u) << s.command;
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48) << s.command;
+        EXPECT_EQ(start(), before) << s.command;
+    }
 }
 
 }  // namespace zs::test

@@ -58,5 +58,16 @@ Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& comm
 // The smallest rectangle that holds every pixel the widget draws in another colour than its
 // background (an empty rectangle when it draws nothing but its background).
 QRect InkBounds(QWidget* widget);
+// A command that saves under a name its save dialog asks for, and the name that makes it fail.
+struct FailingSave {
+    const char* command;
+    std::function<void()> save;
+    QString answer;
+};
+
+// Runs each save with its failing name: each reports the failure in one box (style 48), and the
+// dialog nextStart opens (cancelled) starts where it did before the saves.
+void ExpectFailedSavesMoveNoFolder(const std::vector<FailingSave>& saves,
+                                   const std::function<QString()>& nextStart);
 
 }  // namespace zs::test

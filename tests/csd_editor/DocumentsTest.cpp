@@ -222,6 +222,28 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
               kAppVersionTitle + " - " + path);
 }
 
+// A Save As or an Export that fails (into /proc, where no file can be made) leaves the next
+// dialog starting where it did before; a Save As that works moves it to the new file's folder.
+TEST_F(Documents, AFailedSaveLeavesTheNextDialogWhereItStarted) {
+    FormCSD& f = Open(File("work/song.csd",
+                           "<CsoundSynthesizer>\n<CsInstruments>\ninstr 1\nendin\n"
+                           "</CsInstruments>\n<CsScore>\ni1 0 1\n</CsScore>\n"
+                           "</CsoundSynthesizer>\n"));
+    const auto nextOpenStart = [&f] {
+        f.menuFileApriOrchestra_Click();
+        return DialogScript::Requests().back().initDir;
+    };
+    test::ExpectFailedSavesMoveNoFolder(
+        {{"Save As", [&f] { f.menuFileSalvaOrchestraNome_Click(); }, "/proc/nosuchdir/x.csd"},
+         {"Export", [&f] { f.menuFileConvertToORCSCO_Click(); }, "/proc/nosuchdir/x.orc"}},
+        nextOpenStart);
+    QDir().mkpath(dir.file("b"));
+    DialogScript::Answers({dir.file("b/x.csd")});
+    EXPECT_TRUE(f.menuFileSalvaOrchestraNome_Click());
+    DialogScript::Answers({QString()});
+    EXPECT_EQ(nextOpenStart().toStdString(), dir.file("b").toStdString());
+}
+
 TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
     const QString path = File("song.csd", "kept\n");
     FormCSD& f = Open(path);

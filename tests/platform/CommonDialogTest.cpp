@@ -230,6 +230,35 @@ TEST(CommonDialog, AcceptedFileDialogMovesTheCurrentFolderOnly) {
     EXPECT_EQ(QDir::currentPath(), processFolder);
 }
 
+// A save that failed moves no folder: the next dialog starts where the save dialog did, and a
+// dialog's initial folder set from the choice goes back too. Only the last save dialog's move
+// is taken back, and only once.
+TEST(CommonDialog, AFailedSaveLeavesTheFoldersWhereTheyWere) {
+    Scripted scripted;
+    test::TempDir dir;
+    QDir().mkpath(dir.file("b"));
+    CommonDialog::SetCurrentFolder(dir.path());
+    CommonDialog cd;
+    DialogScript::Answers({"/proc/nosuchdir/x.csd", "", dir.file("b/y.csd"), dir.file("z.csd")});
+    EXPECT_TRUE(cd.ShowSave());
+    EXPECT_EQ(CommonDialog::CurrentFolder().toStdString(), "/proc/nosuchdir");
+    cd.InitDir = CommonDialog::CurrentFolder();  // as the editors keep the chosen folder
+    cd.SaveFailed();
+    EXPECT_EQ(CommonDialog::CurrentFolder().toStdString(), dir.path().toStdString());
+    EXPECT_TRUE(cd.InitDir.isEmpty());
+    EXPECT_FALSE(cd.ShowOpen());
+    EXPECT_EQ(DialogScript::Requests().back().initDir.toStdString(), dir.path().toStdString());
+
+    // After an open dialog, or a second time, there is nothing to take back.
+    EXPECT_TRUE(cd.ShowOpen());
+    cd.SaveFailed();
+    EXPECT_EQ(CommonDialog::CurrentFolder().toStdString(), dir.file("b").toStdString());
+    EXPECT_TRUE(cd.ShowSave());
+    cd.SaveFailed();
+    cd.SaveFailed();
+    EXPECT_EQ(CommonDialog::CurrentFolder().toStdString(), dir.file("b").toStdString());
+}
+
 TEST(CommonDialog, RealOpenDialogUsesFiltersIndexAndMustExist) {
     Scripted scripted;
     DialogScript::Enable(false);

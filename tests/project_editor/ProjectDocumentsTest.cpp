@@ -487,3 +487,24 @@ TEST_F(ProjectDocuments, FilePropertiesFollowTheFocus) {
     EXPECT_EQ(asked.size(), 1);
     FileProperties::SetFileManagerHook(nullptr);
 }
+
+// A save under a new name that fails (into /proc, where no file can be made) leaves the next
+// dialog starting where it did before, for every command that asks for one.
+TEST_F(ProjectDocuments, AFailedSaveLeavesTheNextDialogWhereItStarted) {
+    WriteSong();
+    Module1().OrcFilePath = dir.file("song.orc");
+    FormORCSCO& f = Open();
+    test::ExpectFailedSavesMoveNoFolder(
+        {{"Save Project As", [&f] { f.menuFileSalvaProgettoNome_Click(); },
+          "/proc/nosuchdir/x.orc"},
+         {"Save Orchestra As", [&f] { f.menuFileSalvaOrchestraNome_Click(); },
+          "/proc/nosuchdir/x.orc"},
+         {"Save Score As", [&f] { f.menuFileSalvaScoreNome_Click(); }, "/proc/nosuchdir/x.sco"},
+         {"Export ORC/SCO to CSD", [&f] { f.menuFileConvertToCSD_Click(); },
+          "/proc/nosuchdir/x.csd"}},
+        [&f] {
+            f.menuFileApriProgetto_Click();
+            return DialogScript::Requests().back().initDir;
+        });
+    EXPECT_EQ(Module1().OrcFilePath, dir.file("song.orc"));
+}
