@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/ModalReturn.h"
+
 namespace zs {
 
 namespace {
@@ -85,7 +87,13 @@ void FileProperties::Show(const QString& fileName, QWidget* owner) {
     if (AskFileManager(
             QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded())))
         return;
-    if (QDialog* dialog = CreateFallbackDialog(fileName, owner)) dialog->show();
+    QDialog* dialog = CreateFallbackDialog(fileName, owner);
+    if (!dialog) return;
+    // The sheet takes the keyboard, so Esc closes it (and the keyboard goes back to the owner).
+    FollowKeyboardWindows();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 }  // namespace zs

@@ -6,8 +6,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 #include "platform/ModalReturn.h"
 #include "platform/Twips.h"
@@ -24,19 +22,6 @@ int MainRowDigit(quint32 scanCode) {
     constexpr quint32 kKey1 = 10;  // 1 to 9, then 0
     if (scanCode < kKey1 || scanCode > kKey1 + 9) return 0;
     return scanCode == kKey1 + 9 ? Qt::Key_0 : Qt::Key_1 + int(scanCode - kKey1);
-}
-
-// The keys go back to the owner of a window that closed, where the user was typing, even where
-// no window manager hands them back. Asked once the closed window is gone: until
-// then the owner still counts as active and an activation would be passed over.
-void HandKeysBack(QWidget* owner) {
-    if (!owner || !owner->isVisible()) return;
-    QTimer::singleShot(0, owner, [owner = QPointer<QWidget>(owner)] {
-        if (!owner || !owner->isVisible()) return;
-        const QWidget* active = QApplication::activeWindow();
-        if (active && active != owner && active->isVisible()) return;  // another took them
-        if (QWindow* handle = owner->windowHandle()) handle->requestActivate();
-    });
 }
 
 // Hands key presses to the window before its focused control when the window asks for it.
@@ -90,6 +75,7 @@ void InstallKeyPreviewFilter() {
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     InstallKeyPreviewFilter();
+    FollowKeyboardWindows();
 }
 
 Form::~Form() {
@@ -116,23 +102,20 @@ void Form::Show(bool modal, QWidget* owner) {
         if (max) setWindowState(Qt::WindowMaximized);
     }
     if (modal && !modalLoop_) {
-        ActiveWindowReturn keyboardBack;
+        // The window it is shown over gets the keyboard back when it closes.
+        KeyboardReturn keyboardBack(parentWidget());
         setWindowModality(Qt::ApplicationModal);
         show();
         raise();
         activateWindow();
         QEventLoop loop;
         QPointer<Form> self(this);
-        QPointer<QWidget> ownerWindow = parentWidget() ? parentWidget()->window() : nullptr;
         modalLoop_ = &loop;
         loop.exec(QEventLoop::DialogExec);
         if (self) {
             modalLoop_ = nullptr;
             setWindowModality(Qt::NonModal);
         }
-        // Also when the window that was active before is not known (shown right after another
-        // modal window closed, before the system gave the keys back).
-        if (!self || !self->isVisible()) HandKeysBack(ownerWindow);
         return;
     }
     show();
@@ -164,12 +147,8 @@ bool Form::Unload(UnloadMode mode) {
         unloading_ = false;
         return false;
     }
-    // A modal window's caller gives the keys back when its loop ends; a window beside its
-    // owner does it here.
-    const bool activeBeside = isActiveWindow() && !modalLoop_;
     hide();
     EndModal();
-    if (activeBeside && parentWidget()) HandKeysBack(parentWidget()->window());
     loaded_ = false;
     --g_loaded;
     if (releaseHook_) {

@@ -1,7 +1,6 @@
 // Message boxes over QMessageBox, with a scripted mode for tests.
 #include "platform/MsgBox.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -52,7 +51,8 @@ int MsgBox(const QString& text, int style, const QString& title) {
         g_answers.pop_front();
         return a;
     }
-    QMessageBox box(QApplication::activeWindow());
+    // Over the window that has the keyboard, which gets it back when the box closes.
+    QMessageBox box(KeyboardWindow());
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style & 0x70) {

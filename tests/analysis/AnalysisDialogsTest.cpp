@@ -18,6 +18,7 @@
 
 #include "../runs/RunSupport.h"
 #include "AnalysisTestSupport.h"
+#include "KeyboardSupport.h"
 #include "analysis/FormCVAnal.h"
 #include "analysis/FormDNoise.h"
 #include "analysis/FormHetro.h"
@@ -472,6 +473,41 @@ TEST_F(AnalysisDialogs, OutputWindowOutlivesTheDialogAndShowsAFailure) {
     QTest::keyClick(output->TextOutput, Qt::Key_Escape);
     test::Pump();
     EXPECT_FALSE(output);
+}
+
+// Without a window manager too: once the output window is closed, the dialog has the keyboard
+// again and Esc closes it.
+TEST_F(AnalysisDialogs, ClosingTheOutputWindowGivesTheKeyboardBackToTheDialog) {
+    Module1().CsoundExePath = test::WriteRecorder(dir.file("csound"), dir.file("record.txt"));
+    QPointer<Form> owner = new Form;
+    owner->Load();
+    owner->Show();
+    bool dialogHadKeys = false;
+    bool escClosed = false;
+    test::WhenVisible<FormHetro>([&](FormHetro& form) {
+        Browse(form, dir.file("voice.wav"));
+        form.CommandAnalyze->click();
+        QPointer<UtilityOutputWindow> output =
+            qobject_cast<UtilityOutputWindow*>(form.LastOutputWindow());
+        if (!output || !test::WaitUntil([&] { return output->Ended(); })) {
+            form.Unload();
+            return;
+        }
+        // A click on Close gives the output window the keyboard first.
+        output->activateWindow();
+        test::WaitUntil([&] { return QApplication::activeWindow() == output; }, 10000);
+        QTest::mouseClick(output->CommandClose, Qt::LeftButton);
+        dialogHadKeys =
+            test::WaitUntil([&] { return QApplication::activeWindow() == &form; }, 10000);
+        test::PressKey(Qt::Key_Escape);
+        escClosed = test::WaitUntil([] { return !FormInstance<FormHetro>::Exists(); }, 10000);
+        if (!escClosed) form.Unload();
+    });
+    FormInstance<FormHetro>::Get().Show(true, owner);
+    EXPECT_TRUE(dialogHadKeys);
+    EXPECT_TRUE(escClosed);
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == owner; }, 10000));
+    owner->Unload();
 }
 
 TEST_F(AnalysisDialogs, OutputWindowSaysWhenTheProgramIsMissing) {
