@@ -408,8 +408,9 @@ QString AnalysisToolDialog::OverwriteRefusal() const {
 }
 
 bool AnalysisToolDialog::RefusedWithoutCsound() const {
-    if (!Module1().CsoundExePath.isEmpty()) return false;
-    MsgBox(ProgramMissingMessage(RunProgram::Csound), 48);
+    const QString refusal = ProgramMissingRefusal(RunProgram::Csound);
+    if (refusal.isEmpty()) return false;
+    MsgBox(refusal, 48);
     return true;
 }
 

@@ -13,17 +13,14 @@
 namespace zs {
 namespace {
 
-// The runs work on the file on disk: it must have a name and hold what the pane shows.
+// The runs work on the file on disk: it must have a name and hold what the pane shows. A
+// refusal with a message is shown.
 bool DocumentReadyToRun(const LeditControl* ledit, RunProgram program) {
-    if (IsUnnamedPath(Module1().CsdFilePath)) {
-        MsgBox(NotNamedMessage(QStringLiteral("File"), program), 48);
-        return false;
-    }
-    if (ledit && ledit->IsModified(2)) {
-        MsgBox(NotSavedMessage(QStringLiteral("File"), program), 48);
-        return false;
-    }
-    return true;
+    const RunRefusal refusal =
+        CsdRunRefusal(program, Module1().CsdFilePath, ledit && ledit->IsModified(2),
+                      ledit ? ledit->Text() : QString());
+    if (!refusal.message.isEmpty()) MsgBox(refusal.message, 48, refusal.title);
+    return !refusal.refused;
 }
 
 }  // namespace
@@ -33,42 +30,20 @@ bool DocumentReadyToRun(const LeditControl* ledit, RunProgram program) {
 void FormCSD::ConnectRunCommands() {}
 
 void FormCSD::RunCsound() {
-    if (!DocumentReadyToRun(LEDIT1, RunProgram::Csound)) return;
-    const QString text = LEDIT1 ? LEDIT1->Text() : QString();
-    if (text.isEmpty()) return;
-    if (Module1().CsoundExePath.isEmpty()) {
-        MsgBox(ProgramMissingMessage(RunProgram::Csound), 48);
-        return;
-    }
-    // The console compile window writes its own log option.
-    if (CsdOptionsHoldLogFlag(text)) {
-        MsgBox(QStringLiteral("Don't use '-O' flag in Zolvane!"), 48, QStringLiteral("Error"));
-        return;
-    }
-    ShowRunWindow<FormCSoundCSD>(this);
+    if (DocumentReadyToRun(LEDIT1, RunProgram::Csound)) ShowRunWindow<FormCSoundCSD>(this);
 }
 
 void FormCSD::RunWinsound() {
     if (!DocumentReadyToRun(LEDIT1, RunProgram::Winsound)) return;
-    if (!LEDIT1 || LEDIT1->IsEmpty()) return;
-    const SharedState& m = Module1();
-    if (m.WinsoundExePath.isEmpty()) {
-        MsgBox(ProgramMissingMessage(RunProgram::Winsound), 48);
-        return;
-    }
     if (MsgBox(QStringLiteral("Compile File?"), 33, QStringLiteral("Winsound Compiler")) != vbOK)
         return;
     // Detached and not waited for; a start that fails is not reported.
+    const SharedState& m = Module1();
     Shell::Start(WinsoundCsdJob(m.WinsoundExePath, m.CsdFilePath));
 }
 
 void FormCSD::RunCSoundAV() {
-    if (!DocumentReadyToRun(LEDIT1, RunProgram::CSoundAV)) return;
-    if (Module1().CSoundAVExePath.isEmpty()) {
-        MsgBox(ProgramMissingMessage(RunProgram::CSoundAV), 48);
-        return;
-    }
-    ShowRunWindow<FormCSoundAV>(this);
+    if (DocumentReadyToRun(LEDIT1, RunProgram::CSoundAV)) ShowRunWindow<FormCSoundAV>(this);
 }
 
 }  // namespace zs

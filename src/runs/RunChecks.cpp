@@ -2,6 +2,7 @@
 #include "runs/RunChecks.h"
 
 #include "app/Module1.h"
+#include "runs/RunJobs.h"
 
 namespace zs {
 
@@ -41,6 +42,7 @@ QString NotSavedMessage(const QString& document, RunProgram program) {
            RunPhrase(program) + QStringLiteral(" (CTRL+S)");
 }
 
+namespace {
 QString ProgramMissingMessage(RunProgram program) {
     switch (program) {
         case RunProgram::Csound:
@@ -55,6 +57,11 @@ QString ProgramMissingMessage(RunProgram program) {
     }
     return QString();
 }
+}  // namespace
+
+QString ProgramMissingRefusal(RunProgram program) {
+    return RunProgramPath(program).isEmpty() ? ProgramMissingMessage(program) : QString();
+}
 
 bool IsUnnamedPath(const QString& path) {
     return path.isEmpty() || path == kUntitled;
@@ -68,8 +75,21 @@ QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QStr
     if (IsUnnamedPath(scoPath)) return NotNamedMessage(score, program);
     if (orcModified) return NotSavedMessage(orchestra, program);
     if (scoModified) return NotSavedMessage(score, program);
-    if (RunProgramPath(program).isEmpty()) return ProgramMissingMessage(program);
-    return QString();
+    return ProgramMissingRefusal(program);
+}
+
+RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modified,
+                         const QString& text) {
+    const QString document = QStringLiteral("File");
+    if (IsUnnamedPath(csdPath)) return {true, NotNamedMessage(document, program), {}};
+    if (modified) return {true, NotSavedMessage(document, program), {}};
+    if (program != RunProgram::CSoundAV && text.isEmpty()) return {true, {}, {}};
+    if (QString missing = ProgramMissingRefusal(program); !missing.isEmpty())
+        return {true, missing, {}};
+    // The console compile window writes its own log option.
+    if (program == RunProgram::Csound && CsdOptionsHoldLogFlag(text))
+        return {true, QStringLiteral("Don't use '-O' flag in Zolvane!"), QStringLiteral("Error")};
+    return {};
 }
 
 }  // namespace zs

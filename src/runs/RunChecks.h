@@ -1,5 +1,6 @@
 // The checks both editor windows make before they hand a document to a run window: the
-// document named and saved, the program set; and the modal showing of the run window.
+// document named and saved, the program set (the analysis dialogs check it too); and the modal
+// showing of the run window.
 #pragma once
 
 #include <QString>
@@ -22,8 +23,9 @@ QString RunProgramPath(RunProgram program);
 QString NotNamedMessage(const QString& document, RunProgram program);
 // "<document> has changed!" CRLF "You must save it before start <phrase> (CTRL+S)".
 QString NotSavedMessage(const QString& document, RunProgram program);
-// "Cannot find CSound.exe!" CRLF "Select File->Settings->Csound.exe!" and its sisters.
-QString ProgramMissingMessage(RunProgram program);
+// The check before every run and analysis: when the program's setting is empty, "Cannot find
+// CSound.exe!" CRLF "Select File->Settings->Csound.exe!" or its sister; empty when it is set.
+QString ProgramMissingRefusal(RunProgram program);
 
 // An unnamed text: its path is empty or "[Untitled]".
 bool IsUnnamedPath(const QString& path);
@@ -32,6 +34,19 @@ bool IsUnnamedPath(const QString& path);
 // saved, program set. The message of the first that fails; empty when all pass.
 QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
                           bool orcModified, bool scoModified);
+
+// A refusal of the unified-file window: the message box it shows (style 48), or none.
+struct RunRefusal {
+    bool refused = false;
+    QString message;  // empty: the launcher ends without a message
+    QString title;    // empty: the program's title
+};
+
+// The unified file's checks in their order: document named, document saved; Csound and
+// Winsound: a text to run (an empty one ends silently); the program set; Csound: no log flag
+// of the user's own in the options section.
+RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modified,
+                         const QString& text);
 
 // Shows a run window modally, owned by the editor window, and releases it afterwards, so each
 // run gets a fresh window.

@@ -1,4 +1,4 @@
-// The checks before a project run: their order and their words.
+// The checks before a run of a project or a unified file: their order and their words.
 #include <gtest/gtest.h>
 
 #include "app/Module1.h"
@@ -48,5 +48,62 @@ TEST(RunChecks, ProjectChecksInOrderWithTheirMessages) {
               "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
     EXPECT_EQ(ProjectRunRefusal(RunProgram::Winsound, orc, sco, false, false),
               "Cannot find Winsound.exe!\r\nSelect File->Settings->Winsound.exe!");
+    ResetModule1();
+}
+
+TEST(RunChecks, UnifiedFileChecksInOrder) {
+    const QString named = "/p/song.csd";
+    const QString logFlag = "<CsOptions>\r\n-W -O log.txt\r\n</CsOptions>\r\n";
+    const QString outputFlag = "<CsOptions>\r\n-W -o a.wav\r\n</CsOptions>\r\n";
+    const QString silent = "(silent)";
+    struct Case {
+        RunProgram program;
+        QString path;
+        bool modified;
+        QString text;
+        bool programsSet;
+        QString message;  // empty: the run goes on; silent: refused without a message
+        QString title;
+    };
+    // Each case fails every check after the one it names.
+    const Case cases[] = {
+        {RunProgram::Csound, kUntitled, true, "", false,
+         "No name associated to File!\r\nYou must save it with a valid name before start CSound "
+         "compiler (CTRL+S)"},
+        {RunProgram::CSoundAV, "", true, "", false,
+         "No name associated to File!\r\nYou must save it with a valid name before start CSoundAV "
+         "(CTRL+S)"},
+        {RunProgram::Winsound, named, true, "", false,
+         "File has changed!\r\nYou must save it before start Winsound compiler (CTRL+S)"},
+        {RunProgram::Csound, named, false, "", false, silent},
+        {RunProgram::Winsound, named, false, "", false, silent},
+        // No text test before CSoundAV's program.
+        {RunProgram::CSoundAV, named, false, "", false,
+         "Cannot find CSoundAV.exe or DirectCSound.exe!\r\nSelect File->Settings->CSoundAV.exe!"},
+        {RunProgram::Csound, named, false, logFlag, false,
+         "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!"},
+        {RunProgram::Winsound, named, false, logFlag, false,
+         "Cannot find Winsound.exe!\r\nSelect File->Settings->Winsound.exe!"},
+        {RunProgram::Csound, named, false, logFlag, true, "Don't use '-O' flag in Zolvane!",
+         "Error"},
+        // Only Csound's console window writes its own log option.
+        {RunProgram::Winsound, named, false, logFlag, true, ""},
+        {RunProgram::CSoundAV, named, false, logFlag, true, ""},
+        {RunProgram::CSoundAV, named, false, "", true, ""},
+        {RunProgram::Csound, named, false, outputFlag, true, ""},
+    };
+    for (const Case& c : cases) {
+        ResetModule1();
+        if (c.programsSet) {
+            Module1().CsoundExePath = "/usr/bin/csound";
+            Module1().WinsoundExePath = "/opt/winsound";
+            Module1().CSoundAVExePath = "/opt/csoundav";
+        }
+        const RunRefusal refusal = CsdRunRefusal(c.program, c.path, c.modified, c.text);
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(refusal.refused, !c.message.isEmpty());
+        EXPECT_EQ(refusal.message, c.message == silent ? QString() : c.message);
+        EXPECT_EQ(refusal.title, c.title);
+    }
     ResetModule1();
 }
