@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "runs/RunChecks.h"
+
 namespace zs {
 
 UtilityOutputWindow* UtilityOutputWindow::Start(const ShellJob& job, const QString& title,
@@ -55,9 +57,7 @@ void UtilityOutputWindow::Begin(const ShellJob& job) {
     Shell::StartError error = Shell::StartError::None;
     run_ = Shell::StartRun(job, &error);
     if (!run_) {
-        Finish(error == Shell::StartError::NotFound
-                   ? QStringLiteral("Cannot find the program: ") + job.program
-                   : QStringLiteral("Cannot start the program: ") + job.program);
+        Finish(FailedStartMessage(error, job.program));
         return;
     }
     poll_.start();

@@ -11,6 +11,7 @@
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
+#include "runs/RunChecks.h"
 
 namespace zs {
 
@@ -57,10 +58,7 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
     Shell::StartError error = Shell::StartError::None;
     const std::unique_ptr<Shell::Run> run = Shell::StartRun(job, &error);
     if (!run) {
-        MsgBox(error == Shell::StartError::NotFound
-                   ? QStringLiteral("File was not found.")
-                   : QStringLiteral("An unexpected error occured."),
-               0);
+        MsgBox(FailedStartMessage(error, job.program), 0);
         return RunOutcome::FailedToStart;
     }
     scope.SetActive(run.get());

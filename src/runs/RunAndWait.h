@@ -41,11 +41,11 @@ QString NextProgressText(const QString& text);
 // neighbour), at least two digits each ("125:07" after 125 minutes).
 QString ElapsedTimeText(uint32_t elapsedMs);
 
-// Starts the job and waits for it. A failed start shows "File was not found." or "An
-// unexpected error occured." (style 0). With a progress box the box shows "Compiling" and
-// steps once a second; a stop shows "Stopped by user!!!". Each turn sleeps on the program and
-// the event loop for at most 100 ms, so the window's handlers run in between. Nothing is
-// written to a box that has been destroyed meanwhile.
+// Starts the job and waits for it. A failed start shows its message, which names the program
+// (style 0). With a progress box the box shows "Compiling" and steps once a second; a stop
+// shows "Stopped by user!!!". Each turn sleeps on the program and the event loop for at most
+// 100 ms, so the window's handlers run in between. Nothing is written to a box that has been
+// destroyed meanwhile.
 RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& job,
                       RichTextBox* progressBox);
 

@@ -63,6 +63,12 @@ QString ProgramMissingRefusal(RunProgram program) {
     return RunProgramPath(program).isEmpty() ? ProgramMissingMessage(program) : QString();
 }
 
+QString FailedStartMessage(Shell::StartError error, const QString& program) {
+    return (error == Shell::StartError::NotFound ? QStringLiteral("Cannot find the program: ")
+                                                 : QStringLiteral("Cannot start the program: ")) +
+           program;
+}
+
 bool IsUnnamedPath(const QString& path) {
     return path.isEmpty() || path == kUntitled;
 }

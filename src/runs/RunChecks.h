@@ -1,12 +1,13 @@
 // The checks both editor windows make before they hand a document to a run window: the
-// document named and saved, the program set (the analysis dialogs check it too); and the modal
-// showing of the run window.
+// document named and saved, the program set (the analysis dialogs check it too); the message
+// of a program that did not start; and the modal showing of the run window.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
 #include "platform/Form.h"
+#include "platform/Shell.h"
 
 namespace zs {
 
@@ -26,6 +27,9 @@ QString NotSavedMessage(const QString& document, RunProgram program);
 // The check before every run and analysis: when the program's setting is empty, "Cannot find
 // CSound.exe!" CRLF "Select File->Settings->Csound.exe!" or its sister; empty when it is set.
 QString ProgramMissingRefusal(RunProgram program);
+// A program that did not start, for every run and analysis: "Cannot find the program: <path>"
+// when no such file exists, "Cannot start the program: <path>" otherwise.
+QString FailedStartMessage(Shell::StartError error, const QString& program);
 
 // An unnamed text: its path is empty or "[Untitled]".
 bool IsUnnamedPath(const QString& path);

@@ -335,7 +335,8 @@ TEST_F(ConsoleCompile, FailedStartKeepsTheWindowAsItWas) {
     f.btnStop->click();
     f.Command2->click();
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File was not found.");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot find the program: " + dir.file("no csound here"));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 0);
     EXPECT_EQ(f.TxtOutputs->Text(), "earlier output");
     EXPECT_TRUE(f.btnStop->isEnabled());

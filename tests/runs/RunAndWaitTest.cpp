@@ -67,8 +67,8 @@ TEST(RunAndWait, FailedStartsShowTheirMessageAndLeaveTheBox) {
         QString message;
     };
     const Case cases[] = {
-        {dir.file("missing"), "File was not found."},
-        {dir.file("not-a-program"), "An unexpected error occured."},
+        {dir.file("missing"), "Cannot find the program: " + dir.file("missing")},
+        {dir.file("not-a-program"), "Cannot start the program: " + dir.file("not-a-program")},
     };
     for (const Case& c : cases) {
         MsgBoxScript::Clear();
