@@ -35,4 +35,9 @@ void ResetColoursToDefaults(SharedState& m) {
     for (const ColourEntry& entry : ColourSet()) m.*entry.variable = DefaultColour(entry, m);
 }
 
+void BackColoursFollowBackground(SharedState& m) {
+    for (const ColourEntry& entry : ColourSet())
+        if (entry.follows == &SharedState::BackgroundColor) m.*entry.variable = m.BackgroundColor;
+}
+
 }  // namespace zs

@@ -28,4 +28,7 @@ int32_t DefaultColour(const ColourEntry& entry, const SharedState& m);
 // Every colour takes its default, in table order.
 void ResetColoursToDefaults(SharedState& m);
 
+// A new background: the back colours whose default is the background take it too.
+void BackColoursFollowBackground(SharedState& m);
+
 }  // namespace zs

@@ -180,14 +180,8 @@ void FormImpostazioni::SwatchClick(ColourSwatch* swatch) {
     SharedState& m = Module1();
     m.*rule->variable = swatch->BackColor();
     if (swatch == picBackColor) {
-        for (ColourSwatch* back :
-             {picOrchestraBK, picScoreBK, picFilesBK, picMacrosBK, picInstrEndinBK})
-            back->SetBackColor(m.BackgroundColor);
-        m.OrchestraBackColor = m.BackgroundColor;
-        m.CsdTagBackColor = m.BackgroundColor;
-        m.FilesBackColor = m.BackgroundColor;
-        m.MacroBackColor = m.BackgroundColor;
-        m.InstrEndinBackColor = m.BackgroundColor;
+        BackColoursFollowBackground(m);
+        ShowColours();
     }
     const auto panes = ActiveEditorPanes(m.ActiveEditorKind);
     for (LeditControl* pane : panes)
