@@ -26,12 +26,6 @@ struct WindowPlacementT {
     bool Maximized = false;
 };
 
-// One bookmark slot of a side file: 40 bytes on disk.
-struct BookmarkRecordT {
-    QString LineText;  // 20 characters
-    QString NodeText;  // 20 characters
-};
-
 struct PrintMarginsT {
     int32_t Left = 0;
     int32_t Right = 0;
@@ -137,7 +131,6 @@ struct SharedState {
 
     // Recent files, bookmarks, printing and help words.
     std::array<QString, 5> RecentFileList;  // 1..4 used
-    BookmarkRecordT BookmarkRecord;
     bool CsdBookmarksChanged = false;
     bool OrcBookmarksChanged = false;
     bool ScoBookmarksChanged = false;
@@ -163,7 +156,6 @@ struct SharedState {
     int32_t CsdTreeNodeCount = 0;
     int32_t SavedFirstVisibleLine = 0;
     QString ProjectLayout;
-    int32_t WaveFileNumber = 0;
 };
 
 // The one shared state object.

@@ -72,7 +72,6 @@ class PictureButtonForm : public Form {
     // Watches the mouse over every control made so far (the end of a window's constructor).
     void WatchMouse();
     // Button-held flag: a new-document button is pressed.
-    bool ButtonHeld() const { return buttonHeld_; }
     void SetButtonHeld(bool held) { buttonHeld_ = held; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;

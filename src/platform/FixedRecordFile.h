@@ -23,7 +23,6 @@ class FixedRecordFile {
     // missing file. An open file is closed first. False when the file cannot be opened.
     bool Open(const QString& path, int recordLength, Access access = Access::Read);
     void Close();
-    bool IsOpen() const { return file_.isOpen(); }
     int RecordLength() const { return length_; }
 
     // Number of whole records in the file.

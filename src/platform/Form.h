@@ -46,8 +46,6 @@ class Form : public QWidget {
     int TopTw() const;
     int WidthTw() const;
     int HeightTw() const;
-    int ScaleWidthTw() const { return WidthTw(); }
-    int ScaleHeightTw() const { return HeightTw(); }
     void MoveTw(int left, int top, int width, int height);
     bool IsMaximized() const;
     void SetMaximized();

@@ -959,9 +959,6 @@ void LeditControl::Redo() {
 bool LeditControl::CanUndo() const {
     return sci_->Send(SB::SCI_CANUNDO) != 0;
 }
-bool LeditControl::CanRedo() const {
-    return sci_->Send(SB::SCI_CANREDO) != 0;
-}
 void LeditControl::EmptyUndoBuffer() {
     sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
 }

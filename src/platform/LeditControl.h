@@ -162,7 +162,6 @@ class LeditControl : public QWidget {
     void Undo();
     void Redo();
     bool CanUndo() const;
-    bool CanRedo() const;
     void EmptyUndoBuffer();
     void CopyToClipboard();
     void CutToClipboard();

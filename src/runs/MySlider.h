@@ -26,7 +26,6 @@ class MySlider : public QWidget {
     // Geometry as the control keeps it, in pixels.
     int TrackWidth() const { return trackWidth_; }
     float KnobLeft() const { return knobLeft_; }
-    int GrabOffset() const { return grabOffset_; }
     QLabel* Image1() const { return image1_; }
 
   signals:
