@@ -52,10 +52,6 @@ TEST(RunChecks, ProjectChecksInOrderWithTheirMessages) {
 }
 
 TEST(RunChecks, UnifiedFileChecksInOrder) {
-    const QString named = "/p/song.csd";
-    const QString logFlag = "<CsOptions>\r\n-W -O log.txt\r\n</CsOptions>\r\n";
-    const QString outputFlag = "<CsOptions>\r\n-W -o a.wav\r\n</CsOptions>\r\n";
-    const QString silent = "(silent)";
     struct Case {
         RunProgram program;
         QString path;
@@ -65,7 +61,11 @@ TEST(RunChecks, UnifiedFileChecksInOrder) {
         QString message;  // empty: the run goes on; silent: refused without a message
         QString title;
     };
-    // Each case fails every check after the one it names.
+    const QString named = "/p/song.csd";
+    const QString logFlag = "<CsOptions>\r\n-W -O log.txt\r\n</CsOptions>\r\n";
+    const QString outputFlag = "<CsOptions>\r\n-W -o a.wav\r\n</CsOptions>\r\n";
+    const QString silent = "(silent)";
+    // A refused case also fails later checks where it can, so a check out of its order shows.
     const Case cases[] = {
         {RunProgram::Csound, kUntitled, true, "", false,
          "No name associated to File!\r\nYou must save it with a valid name before start CSound "
