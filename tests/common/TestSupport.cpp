@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -218,6 +219,25 @@ QString ProgramsOnPath::Install(const QString& name) const {
     WriteFile(path, "#!/bin/sh\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     return path;
+}
+
+std::vector<LiveProcess> LiveProcesses() {
+    std::vector<LiveProcess> found;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        bool number = false;
+        const qint64 pid = QFileInfo(dir).fileName().toLongLong(&number);
+        if (!number) continue;
+        const QByteArray stat = ReadFile(dir + "/stat");
+        // After the name in parentheses: state, parent, group.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 3 || fields[0] == "Z") continue;
+        QByteArray cmd = ReadFile(dir + "/cmdline");
+        cmd.replace('\0', ' ');
+        found.push_back({pid, fields[2].toLongLong(), QString::fromUtf8(cmd)});
+    }
+    return found;
 }
 
 }  // namespace zs::test

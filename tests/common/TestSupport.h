@@ -3,10 +3,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QTemporaryDir;
 class QTimer;
@@ -29,6 +31,15 @@ class TempDir {
 // Writes bytes to a file (creating folders), returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+
+// A live process of this machine (zombies left out): its id, its process group and its command
+// line, the arguments joined by blanks.
+struct LiveProcess {
+    qint64 pid = 0;
+    qint64 group = 0;
+    QString commandLine;
+};
+std::vector<LiveProcess> LiveProcesses();
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at fresh empty
 // folders of the test program's own temporary tree (called before each test).

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -54,17 +53,8 @@ bool IsDeadOrZombie(pid_t pid) {
 // The live processes of a process group, zombies left out.
 QList<pid_t> ProcessesInGroup(pid_t group) {
     QList<pid_t> found;
-    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        bool number = false;
-        const pid_t pid = QFileInfo(dir).fileName().toInt(&number);
-        if (!number) continue;
-        const QByteArray text = test::ReadFile(dir + "/stat");
-        // After the name in parentheses: state, parent, group.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 2 && fields[0] != "Z" && fields[2].toInt() == group) found << pid;
-    }
+    for (const test::LiveProcess& p : test::LiveProcesses())
+        if (p.group == group) found << static_cast<pid_t>(p.pid);
     return found;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -41,20 +40,8 @@ inline QStringList WaitForRecord(const QString& record) {
 // Ids of the live processes whose command line mentions the given text.
 inline QList<qint64> ProcessIdsMentioning(const QString& text) {
     QList<qint64> found;
-    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        bool number = false;
-        const qint64 pid = QFileInfo(dir).fileName().toLongLong(&number);
-        if (!number) continue;
-        QByteArray cmd = test::ReadFile(dir + "/cmdline");
-        cmd.replace('\0', ' ');
-        QFile stat(dir + "/stat");
-        QByteArray st;
-        if (stat.open(QIODevice::ReadOnly)) st = stat.readAll();
-        const bool zombie = st.mid(st.lastIndexOf(')') + 2, 1) == "Z";
-        if (!zombie && QString::fromUtf8(cmd).contains(text)) found << pid;
-    }
+    for (const LiveProcess& p : LiveProcesses())
+        if (p.commandLine.contains(text)) found << p.pid;
     return found;
 }
 
