@@ -1,4 +1,5 @@
-// The unified-file editor window: controls, load handler, caption, placement and window keys.
+// The unified-file editor window: controls, load handler, caption, placement, window keys and
+// the settings dialog.
 #include "csd_editor/FormCSD.h"
 
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "editing/EditorPanes.h"
 #include "editing/EditorPlacement.h"
@@ -178,6 +180,11 @@ void FormCSD::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
         default:
             break;
     }
+}
+
+void FormCSD::menuFilePreferenze_Click() {
+    Module1().ActiveEditorKind = QStringLiteral("CSD");
+    FormInstance<FormImpostazioni>::Get().Show(true, this);
 }
 
 }  // namespace zs

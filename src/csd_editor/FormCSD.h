@@ -1,5 +1,23 @@
 // The unified-file (.csd) editor window: one document in two panes with its panels, menus
-// and commands. Handlers are spread over FormCSD_<concern>.cpp files.
+// and commands. Handlers are spread over one file per concern, named as in the project window:
+//   FormCSD.cpp      controls, load handler, caption, placement, window keys, settings dialog
+//   _files           documents: new, open, save, close and Exit, drops, properties, the file
+//                    dialogs' folder, recent files, hand-over to the other editor window
+//   _bookmarks       bookmark commands, the bookmark lists' clicks, the side files
+//   _editing         edit commands, search launchers, instrument navigation, definition and
+//                    reference search, snippets
+//   _keys            the panes' keys, right click with the context menu, and wheel
+//   _layout          panel controls, layout, line-number gutters, panel toggles, window halves
+//   _menus           menu bar and context menu, and the wiring of menu items and pane events
+//   _toolbars        toolbars and the click handlers of every toolbar
+//   _run             runs of Csound, Winsound and CSoundAV, analysis windows, command prompt
+//   _colour          word colouring of the panes and the opcode hint
+//   _fonts           font size and face of the panes and gutters
+//   _print           printing and print margins
+//   _convert         conversion between a unified file and an orchestra/score pair
+//   _help            Csound, CSoundAV and program help, the About window
+// Only this window has _sections (section tree, modified mark), _split (split view, the two
+// panes kept in step) and _player (wave player).
 #pragma once
 
 #include <QAction>
@@ -31,24 +49,13 @@ class LineNumberGutter;
 class FormCSD : public Form {
     Q_OBJECT
   public:
-    FormCSD();
-    ~FormCSD() override;
+    // Each section below holds the members of one file (FormCSD_<concern>.cpp); a section's
+    // helpers follow in the same order under "protected".
 
-    // The menu item or toolbar action of the given name (null when there is none).
-    QAction* Action(const QString& name) const;
-
-    // ---- Controls ----
+    // ---- Controls and work buffers ----
     LeditControl* LEDIT1 = nullptr;
     LeditControl* LEDIT2 = nullptr;
     CommonDialog CommonDialog1;
-
-    // Each concern below declares its members in its own section (FormCSD_<concern>.cpp).
-
-    // ---- Window: load, caption, placement, layout, colouring, opcode hint, gutters,
-    //      panels, menus and toolbar (FormCSD.cpp, FormCSD_window.cpp) ----
-    void TrovaPosForm();
-    void SetCaption(const QString& path);
-
     QMenuBar* MenuBar = nullptr;
     QMenu* menuPopup = nullptr;      // context menu of the panes, not in the menu bar
     FontSizeItems menuFontSize{};    // sizes 6 to 20 (items 1 to 14 made at load)
@@ -71,18 +78,104 @@ class FormCSD : public Form {
     QLabel* Label1 = nullptr;
     QLineEdit* TextInstr = nullptr;
     QToolBar* Toolbar2 = nullptr;
+    RichTextBuffer RichTextBox1;  // print buffer
+    RichTextBuffer RichTextBox2;  // conversion buffers (RichTextBox1 serves as well)
+    RichTextBuffer RichTextBox3;
 
-    // Places every control from the interior size and the panel flags; commands that change
-    // what is shown call it as their last step.
-    void Form_Resize() override;
+    // ---- Window: load, caption, placement, window keys, settings (FormCSD.cpp) ----
+    FormCSD();
+    ~FormCSD() override;
+    // The menu item or toolbar action of the given name (null when there is none).
+    QAction* Action(const QString& name) const;
+    void Form_Load() override;
+    void TrovaPosForm();
+    void SetCaption(const QString& path);
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
+    // The settings dialog, applying to this window's panes.
+    void menuFilePreferenze_Click();
+
+    // ---- Documents: file commands, recent files, hand-over (FormCSD_files.cpp) ----
+    void LoadCurrentFile(const QString& path);
+    void ResetCsdFileAttributes();
+    void ResetNavigatorTrees();
+    void menuFileNuovaOrchestra_Click();
+    void menuFileApriOrchestra_Click();
+    // Save and Save As report whether the document was written (false: cancelled or failed,
+    // with the failure shown); commands that needed the save stop on false.
+    bool menuFileSalvaOrchestra_Click();
+    bool menuFileSalvaOrchestraNome_Click();
+    void menuFileEsci_Click();
+    void Form_Unload(bool& cancel) override;
+    void menuFileProprieta_Click();
+    // Opens a file by path after the save prompt (dropped files).
+    void OpenFileByName(const QString& path);
+    // The file dialogs start in the default folder again.
+    void buttonDefaultDir_Click();
+    // Recent files: pushes a path and refreshes the four menu captions; reopens an item.
+    void UpdateRecentFiles(const QString& path);
+    void ShowRecentFileCaptions();
+    void menuLastFile_Click(int index);
+    // The prompt before a changed document is replaced or closed.
+    enum class SavePrompt { Go, Declined, Stop };
+    SavePrompt AskToSave(const QString& firstLine, const QString& title);
+    // Loads a document of this window's kind; false (reported, path kept) when unreadable.
+    bool LoadDocument(const QString& path, bool fromRecentList);
+    // Hands an orchestra or score path (empty: a new project) to the project window.
+    void HandOver(const QString& path);
+    bool HandingOver = false;
+
+    // ---- Bookmarks of LEDIT1, listed in Tree2 (FormCSD_bookmarks.cpp) ----
+    void menuPopupBookmark_Click();
+    void menuPopupRemoveBookmark_Click();
+    void menuPopupRemoveAllBookmarks_Click();
+    void Tree2_NodeClick(QTreeWidgetItem* node);
+    void SaveBookmarks();
+    void LoadBookmarks();
+    BookmarkList Bookmarks;
+
+    // ---- Editing aids: edit commands, search dialogs, instrument navigation, definition and
+    //      reference search, snippets (FormCSD_editing.cpp) ----
+    // Edit commands: always on the main pane (the second pane follows through mirroring).
+    void menuModificaUndo_Click();
+    void menuModificaRedo_Click();
+    void menuModificaTaglia_Click();
+    void menuModificaCopia_Click();
+    void menuModificaIncolla_Click();
+    void menuModificaSelezionaTutto_Click();
+    // Search launchers: refuse an empty text, else name the main pane and show the dialog.
+    void menuModificaTrova_Click();
+    void menuModificaSostituisci_Click();
+    void menuModificaTrovaRiga_Click();
+    // Instrument navigation on the main pane.
+    void GoToFirstInstr();
+    void GoToPreviousInstr();
+    void GoToNextInstr();
+    void GoToLastInstr();
+    void GoToInstrNumber();
+    void TextInstr_KeyDown(int& keyCode, int shift);
+    // Context menu commands.
+    void menuPopupDefinition_Click();
+    void menuPopupReference_Click();
+    // Snippets at the caret of the main pane: the clicked tag of List1 (only when the text
+    // lacks it), the orchestra header of the Header menu's item index (0 to 8), the skeleton.
+    void InsertCsdKeyword();
+    void InsertOrchestraHeader(int index);
+    void InsertCsdTemplate();
+
+    // ---- Pane keys, right click and wheel (FormCSD_keys.cpp) ----
+    // Pane keys (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed) and the right click.
+    void LEDIT1_KeyDown(int& keyCode, int shift);
+    void LEDIT2_KeyDown(int& keyCode, int shift);
+    void ShowEditorContextMenu(LeditControl* pane, int button, int x, int y);
+    LeditControl* ContextMenuPane = nullptr;  // the pane the context menu was last opened in
     // A wheel notch over a pane or its gutter scrolls that pane by WheelScrollLines (wParam
     // > 0 away from the user, < 0 towards) and leaves the focus where it is.
     void Wheel(int32_t wParam, LeditControl* pane);
-    // Colouring callback of both panes, and the opcode hint on each text change of a pane.
-    void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
-                       int32_t& textColor, int& response);
-    void ShowOpcodeHint(LeditControl* pane);
+
+    // ---- Layout, gutters, panels, window halves (FormCSD_layout.cpp) ----
+    // Places every control from the interior size and the panel flags; commands that change
+    // what is shown call it as their last step.
+    void Form_Resize() override;
     // Gutters: numbers of the visible rows; a click selects the line beside it.
     void DrawLineNumbers();
     void DrawLineNumbers2();
@@ -97,77 +190,75 @@ class FormCSD : public Form {
     void ShowAllPanels();
     void menuWindow_Click();
     void SnapWindowHalf(WindowHalf half);
-    // The settings dialog, applying to this window's panes.
-    void menuFilePreferenze_Click();
-    // Font commands.
+
+    // ---- Toolbars (FormCSD_toolbars.cpp) ----
+    // The main toolbar: a button and a drop-down entry act by their key; a key that names no
+    // command does nothing.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+    // The instrument search's navigation buttons and its "Go to:" button.
+    void Toolbar_INSTR_ButtonClick(int index);
+    void Toolbar2_ButtonClick(int index);
+
+    // ---- Runs and other programs (FormCSD_run.cpp) ----
+    void RunCsound();
+    void RunWinsound();
+    void RunCSoundAV();
+    // A terminal of the desktop, opened in the root folder.
+    void OpenCommandPrompt();
+
+    // ---- Colouring and opcode hint (FormCSD_colour.cpp) ----
+    // Colouring callback of both panes, and the opcode hint on each text change of a pane.
+    void HighlightWord(int wordCode, int wordValue, const QString& wordText, int32_t& bkColor,
+                       int32_t& textColor, int& response);
+    void ShowOpcodeHint(LeditControl* pane);
+
+    // ---- Fonts (FormCSD_fonts.cpp) ----
     void menuFontSize_Click(int index);
     void menuFormatoTipocarattere_Click();
     void menuLista_Click();
     void buttonCarattereMeno_Click();
     void buttonCaratterePiu_Click();
     void StepFontSize(int step);
+
+    // ---- Printing (FormCSD_print.cpp) ----
+    void menuFileStampaOrchestra_Click();
+    void menuFileMargineStampa_Click();
+
+    // ---- Conversion (FormCSD_convert.cpp) ----
+    // The sections of the text to an orchestra/score pair, and a pair to a new untitled
+    // unified text.
+    void menuFileConvertToORCSCO_Click();
+    void menuFileImportaORCSCO_Click();
+    void EndConversion();
+
+    // ---- Help (FormCSD_help.cpp) ----
+    // Context menu and Info menu commands.
+    void menuPopupOpcodeHelp_Click();
+    void menuInfoCsoundHelp_Click();
+    void menuInfoCSoundAVHelp_Click();
+    void menuInfoZolvaneHelp_Click();
+    void menuInfoAbout_Click();
     // Csound help buttons of the toolbar and the CSoundAV HTML help entry.
     void buttonHelp_Click();
     void buttonOpcodeHelp_Click();
     void buttonDirectHelp_Click();
     void buttonFlagsHelp_Click();
     void buttonDirectHtml_Click();
-    void buttonDefaultDir_Click();
-    // The main toolbar: a button and a drop-down entry act by their key; a key that names no
-    // command does nothing.
-    void Toolbar1_ButtonClick(const QString& key);
-    void Toolbar1_ButtonMenuClick(const QString& key);
-    // A terminal of the desktop, opened in the root folder.
-    void OpenCommandPrompt();
-    // Edit commands: always on the main pane (the second pane follows through mirroring).
-    void menuModificaUndo_Click();
-    void menuModificaRedo_Click();
-    void menuModificaTaglia_Click();
-    void menuModificaCopia_Click();
-    void menuModificaIncolla_Click();
-    void menuModificaSelezionaTutto_Click();
 
-    // ---- Documents: file commands, recent files, bookmarks, printing (FormCSD_files.cpp) ----
-    void LoadCurrentFile(const QString& path);
-    void ResetCsdFileAttributes();
-    void menuFileNuovaOrchestra_Click();
-    void menuFileApriOrchestra_Click();
-    // Save and Save As report whether the document was written (false: cancelled or failed,
-    // with the failure shown); commands that needed the save stop on false.
-    bool menuFileSalvaOrchestra_Click();
-    bool menuFileSalvaOrchestraNome_Click();
-    void menuFileEsci_Click();
-    void menuFileStampaOrchestra_Click();
-    void menuFileMargineStampa_Click();
-    void menuFileProprieta_Click();
-    // Opens a file by path after the save prompt (dropped files).
-    void OpenFileByName(const QString& path);
-    // Recent files: pushes a path and refreshes the four menu captions; reopens an item.
-    void UpdateRecentFiles(const QString& path);
-    void ShowRecentFileCaptions();
-    void menuLastFile_Click(int index);
-    // Bookmarks of LEDIT1, listed in Tree2.
-    void menuPopupBookmark_Click();
-    void menuPopupRemoveBookmark_Click();
-    void menuPopupRemoveAllBookmarks_Click();
-    void Tree2_NodeClick(QTreeWidgetItem* node);
-    void SaveBookmarks();
-    void LoadBookmarks();
-    void ResetNavigatorTrees();
-    // The prompt before a changed document is replaced or closed.
-    enum class SavePrompt { Go, Declined, Stop };
-    SavePrompt AskToSave(const QString& firstLine, const QString& title);
-    // Loads a document of this window's kind; false (reported, path kept) when unreadable.
-    bool LoadDocument(const QString& path, bool fromRecentList);
-    // Hands an orchestra or score path (empty: a new project) to the project window.
-    void HandOver(const QString& path);
-    BookmarkList Bookmarks;
-    RichTextBuffer RichTextBox1;  // print buffer
-    bool HandingOver = false;
+    // ---- Sections and modified mark (FormCSD_sections.cpp) ----
+    // Section tree and modified mark, run by the 100 ms timer Timer1: one tag of the list is
+    // tested per tick, its row showing the tag while the text holds it and "..." otherwise;
+    // "*" is appended to the caption while the document is modified.
+    void TrackCsdSections();
+    // What the last search of each tag found (index as in CsdKeywords), reused while the text
+    // has not changed since, so an idle window does not search a large text again and again.
+    std::vector<signed char> TagPresence;
+    // A row showing a tag finds the tag in the main pane.
+    void Tree_NodeClick(QTreeWidgetItem* node);
 
-    // ---- Editing aids: split view, mirroring, navigation, pane keys, help, definition and
-    //      reference search, search dialogs (FormCSD_editing.cpp, _keys.cpp, _split.cpp) ----
-    // Split view: the second pane holds a copy of the main pane's text while it is shown.
+    // ---- Split view (FormCSD_split.cpp) ----
+    // The second pane holds a copy of the main pane's text while it is shown.
     void SplitView();
     void UnsplitView();
     // Copies a pane's text into the other after any change not yet in both (the main pane
@@ -179,80 +270,31 @@ class FormCSD : public Form {
     // Set while one pane's text is copied into the other: the change events this raises are
     // the program's, not the user's (no copy back, no opcode hint).
     bool CopyingBetweenPanes = false;
-    // Instrument navigation on the main pane.
-    void GoToFirstInstr();
-    void GoToPreviousInstr();
-    void GoToNextInstr();
-    void GoToLastInstr();
-    void GoToInstrNumber();
-    void Toolbar_INSTR_ButtonClick(int index);
-    void Toolbar2_ButtonClick(int index);
-    void TextInstr_KeyDown(int& keyCode, int shift);
-    // Pane keys (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed) and the right click.
-    void LEDIT1_KeyDown(int& keyCode, int shift);
-    void LEDIT2_KeyDown(int& keyCode, int shift);
-    void ShowEditorContextMenu(LeditControl* pane, int button, int x, int y);
-    LeditControl* ContextMenuPane = nullptr;  // the pane the context menu was last opened in
-    // Context menu and Info menu commands.
-    void menuPopupDefinition_Click();
-    void menuPopupReference_Click();
-    void menuPopupOpcodeHelp_Click();
-    void menuInfoCsoundHelp_Click();
-    void menuInfoCSoundAVHelp_Click();
-    void menuInfoZolvaneHelp_Click();
-    void menuInfoAbout_Click();
-    // Search launchers: refuse an empty text, else name the main pane and show the dialog.
-    void menuModificaTrova_Click();
-    void menuModificaSostituisci_Click();
-    void menuModificaTrovaRiga_Click();
-
-    // ---- Sections, conversion and snippets (FormCSD_sections.cpp) ----
-    // Section tree and modified mark, run by the 100 ms timer Timer1: one tag of the list is
-    // tested per tick, its row showing the tag while the text holds it and "..." otherwise;
-    // "*" is appended to the caption while the document is modified.
-    void TrackCsdSections();
-    // What the last search of each tag found (index as in CsdKeywords), reused while the text
-    // has not changed since, so an idle window does not search a large text again and again.
-    std::vector<signed char> TagPresence;
-    // A row showing a tag finds the tag in the main pane.
-    void Tree_NodeClick(QTreeWidgetItem* node);
-    // Snippets at the caret of the main pane: the clicked tag of List1 (only when the text
-    // lacks it), the orchestra header of the Header menu's item index (0 to 8), the skeleton.
-    void InsertCsdKeyword();
-    void InsertOrchestraHeader(int index);
-    void InsertCsdTemplate();
-    // Conversion: the sections of the text to an orchestra/score pair, and a pair to a new
-    // untitled unified text.
-    void menuFileConvertToORCSCO_Click();
-    void menuFileImportaORCSCO_Click();
-    void EndConversion();
-    RichTextBuffer RichTextBox2;  // conversion buffers (RichTextBox1 serves as well)
-    RichTextBuffer RichTextBox3;
-
-    // ---- Runs (FormCSD_run.cpp) ----
-    void RunCsound();
-    void RunWinsound();
-    void RunCSoundAV();
 
     // ---- Wave player (FormCSD_player.cpp) ----
     // Shows the wave player modally, owned by this window, and releases it afterwards.
     void ShowPlayer();
 
-    void Form_Load() override;
-    void Form_Unload(bool& cancel) override;
-
   protected:
-    // A key a control had first was previewed already; it only passes through the window.
-    // Window: builds the menu bar, the context menu, the toolbar and the panel controls.
-    void BuildMenus();
-    void BuildToolbar();
+    // ---- FormCSD_files.cpp ----
+    void ConnectFileCommands();
+
+    // ---- FormCSD_editing.cpp ----
+    void ConnectEditingCommands();
+    // The searches work in the main pane: a context menu opened in the second pane hands its
+    // caret and word to the main pane first.
+    void TakeContextMenuWord();
+
+    // ---- FormCSD_keys.cpp ----
+    // The key handler both panes share.
+    void PaneKeyDown(LeditControl* pane, int& keyCode, int shift);
+
+    // ---- FormCSD_layout.cpp ----
     void BuildPanels();
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
     void ApplyPlacement(QWidget* control, const TwRect& r);
     CsdControlRects CurrentRects() const;
     // The gutter width (twips) the numbers the shown panes can show need.
     double NeededGutterWidth() const;
-
     // Working values of the layout.
     double EditorTop = 0;
     double EditorLeft = 0;
@@ -261,20 +303,31 @@ class FormCSD : public Form {
     double GutterTextWidth = 0;
     int32_t ExplorerHeight = 0;
 
-    // Each concern connects its own commands, in its own file.
+    // ---- FormCSD_menus.cpp ----
+    // A key a control had first was previewed already; it only passes through the window.
+    // Builds the menu bar and the context menu.
+    void BuildMenus();
+    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
+    // Each concern connects its own commands, in its own file; this one the menu items and
+    // pane events of the others.
     void ConnectWindowCommands();
-    void ConnectFileCommands();
-    void ConnectEditingCommands();
-    void ConnectSectionCommands();
-    void ConnectRunCommands();
-    void ConnectPlayerCommands();
-
-    // Editing aids: the key handler both panes share, and a search dialog launcher.
-    void PaneKeyDown(LeditControl* pane, int& keyCode, int shift);
-    void ConnectSplitView();
-    void TakeContextMenuWord();
-
+    // The window's menu items and toolbar actions by name.
     WindowActions actions_{this};
+
+    // ---- FormCSD_toolbars.cpp ----
+    void BuildToolbar();
+
+    // ---- FormCSD_run.cpp ----
+    void ConnectRunCommands();
+
+    // ---- FormCSD_sections.cpp ----
+    void ConnectSectionCommands();
+
+    // ---- FormCSD_split.cpp ----
+    void ConnectSplitView();
+
+    // ---- FormCSD_player.cpp ----
+    void ConnectPlayerCommands();
 };
 
 }  // namespace zs

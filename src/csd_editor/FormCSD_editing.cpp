@@ -1,24 +1,29 @@
-// Commands of the unified-file editor window: instrument navigation, definition and reference
-// search, Csound help and the search dialog launchers.
+// Commands of the unified-file editor window: edit commands, the search dialog launchers,
+// instrument navigation, definition and reference search, and the tag, header and template
+// snippets.
 #include <QAction>
 #include <QLineEdit>
-#include <QTimer>
+#include <QListWidget>
 #include <QToolBar>
+#include <algorithm>
 
-#include "app/FormAbout.h"
-#include "app/FormHelp.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "editing/CsoundHelp.h"
+#include "editing/CsdSnippets.h"
 #include "editing/DefinitionSearch.h"
-#include "editing/EditorKeys.h"
+#include "editing/EditorPanes.h"
 #include "editing/InstrumentNavigation.h"
 #include "editing/PanelControls.h"
 #include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
 #include "text_tools/SearchLaunch.h"
 
 namespace zs {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+}  // namespace
 
 void FormCSD::ConnectEditingCommands() {
     auto on = [this](const QString& name, auto handler) {
@@ -56,7 +61,40 @@ void FormCSD::ConnectEditingCommands() {
         });
 }
 
-// ---- Instrument navigation ---------------------------------------------------------------------
+// ---- Edit commands ------------------------------------------------------------------------------
+
+void FormCSD::menuModificaUndo_Click() {
+    LEDIT1->Undo();
+}
+void FormCSD::menuModificaRedo_Click() {
+    LEDIT1->Redo();
+}
+void FormCSD::menuModificaTaglia_Click() {
+    LEDIT1->CutToClipboard();
+}
+void FormCSD::menuModificaCopia_Click() {
+    LEDIT1->CopyToClipboard();
+}
+void FormCSD::menuModificaIncolla_Click() {
+    LEDIT1->PasteFromClipboard();
+}
+void FormCSD::menuModificaSelezionaTutto_Click() {
+    LEDIT1->SelectAll();
+}
+
+// ---- Search dialogs -----------------------------------------------------------------------------
+
+void FormCSD::menuModificaTrova_Click() {
+    LaunchSearchDialog(SearchDialog::Find, LEDIT1, QStringLiteral("CSD"), this);
+}
+void FormCSD::menuModificaSostituisci_Click() {
+    LaunchSearchDialog(SearchDialog::Replace, LEDIT1, QStringLiteral("CSD"), this);
+}
+void FormCSD::menuModificaTrovaRiga_Click() {
+    LaunchSearchDialog(SearchDialog::GoToLine, LEDIT1, QStringLiteral("CSD"), this);
+}
+
+// ---- Instrument navigation ----------------------------------------------------------------------
 
 void FormCSD::GoToFirstInstr() {
     zs::GoToFirstInstr(*LEDIT1);
@@ -78,20 +116,12 @@ void FormCSD::GoToInstrNumber() {
         TextInstr->setText(number);
 }
 
-void FormCSD::Toolbar_INSTR_ButtonClick(int index) {
-    NavigateInstruments(*LEDIT1, index);
-}
-
-void FormCSD::Toolbar2_ButtonClick(int index) {
-    if (index == 1) GoToInstrNumber();
-}
-
 void FormCSD::TextInstr_KeyDown(int& keyCode, int shift) {
     (void)shift;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) GoToInstrNumber();
 }
 
-// ---- Definition and reference search -----------------------------------------------------------
+// ---- Definition and reference search ------------------------------------------------------------
 
 // The searches work in the main pane. A menu opened in the second pane names the word clicked
 // there, so the main pane first takes that caret and word (both panes hold the same text).
@@ -116,40 +146,38 @@ void FormCSD::menuPopupReference_Click() {
     GoToReference(*LEDIT1);
 }
 
-// ---- Csound help -------------------------------------------------------------------------------
+// ---- Snippets -----------------------------------------------------------------------------------
 
-void FormCSD::menuPopupOpcodeHelp_Click() {
-    if (!HelpFileSetForKeys()) return;
-    ShowCsoundHelp(CommonDialog1, kHelpKeyword, Module1().HelpKeyword, this);
+void FormCSD::InsertCsdKeyword() {
+    SharedState& m = Module1();
+    QListWidgetItem* current = List1 ? List1->currentItem() : nullptr;
+    const QString tag = current ? current->text() : QString();
+    const bool absent = !LEDIT1->Contains(tag);
+    if (absent) InsertAtCaret(*LEDIT1, tag + kCrLf);
+
+    // The clicked item loses its selection mark, whether or not it was inserted.
+    if (List1) {
+        const int index = std::max(0, List1->currentRow());
+        if (QListWidgetItem* item = List1->item(index)) item->setSelected(false);
+    }
+
+    if (absent && LEDIT2 && !LEDIT2->isHidden()) {
+        m.SavedFirstVisibleLine = LEDIT2->FirstVisibleLine();
+        LEDIT2->SetText(LEDIT1->Text());
+        LEDIT2->SetFirstVisibleLine(m.SavedFirstVisibleLine);
+    }
+    LEDIT1->SetFocus();
 }
 
-void FormCSD::menuInfoCsoundHelp_Click() {
-    ShowCsoundHelpContents(CommonDialog1, this);
+void FormCSD::InsertOrchestraHeader(int index) {
+    if (index < 0 || index >= int(kOrchestraHeaderItems.size())) return;
+    InsertAtCaret(*LEDIT1, OrchestraHeader(kOrchestraHeaderItems[index]));
+    LEDIT1->SetFocus();
 }
 
-void FormCSD::menuInfoCSoundAVHelp_Click() {
-    ShowCSoundAVHelp(CommonDialog1, this);
-}
-
-void FormCSD::menuInfoZolvaneHelp_Click() {
-    // Beside the editor, which stays usable.
-    FormInstance<FormHelp>::Get().Show(false, this);
-}
-
-void FormCSD::menuInfoAbout_Click() {
-    FormInstance<FormAbout>::Get().Show(true, this);
-}
-
-// ---- Search dialogs ----------------------------------------------------------------------------
-
-void FormCSD::menuModificaTrova_Click() {
-    LaunchSearchDialog(SearchDialog::Find, LEDIT1, QStringLiteral("CSD"), this);
-}
-void FormCSD::menuModificaSostituisci_Click() {
-    LaunchSearchDialog(SearchDialog::Replace, LEDIT1, QStringLiteral("CSD"), this);
-}
-void FormCSD::menuModificaTrovaRiga_Click() {
-    LaunchSearchDialog(SearchDialog::GoToLine, LEDIT1, QStringLiteral("CSD"), this);
+void FormCSD::InsertCsdTemplate() {
+    InsertAtCaret(*LEDIT1, CsdSkeleton());
+    LEDIT1->SetFocus();
 }
 
 }  // namespace zs

@@ -1,5 +1,5 @@
-// Commands of the unified-file editor window: documents (new, open, save, close, drop, print,
-// properties, hand-over), recent files and bookmarks.
+// Commands of the unified-file editor window: documents (new, open, save, close and Exit, drop,
+// properties, the file dialogs' default folder, hand-over) and recent files.
 #include <Qsci/qsciscintilla.h>
 
 #include <QAbstractItemView>
@@ -29,8 +29,6 @@
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
-#include "text_tools/EditorPrinting.h"
-#include "text_tools/FormImpostaMargini.h"
 
 namespace zs {
 
@@ -112,7 +110,7 @@ void FormCSD::ConnectFileCommands() {
     AcceptFileDrops(this, targets, [this](const QString& path) { OpenFileByName(path); });
 }
 
-// ---- The save prompt, loading and hand-over ---------------------------------------------------
+// ---- The save prompt, loading and hand-over -----------------------------------------------------
 
 FormCSD::SavePrompt FormCSD::AskToSave(const QString& firstLine, const QString& title) {
     if (!LEDIT1->IsModified(2)) return SavePrompt::Go;
@@ -182,6 +180,19 @@ void FormCSD::LoadCurrentFile(const QString& path) {
 
 void FormCSD::ResetCsdFileAttributes() {
     MakeFileNormal(Module1().CsdFilePath);
+}
+
+void FormCSD::ResetNavigatorTrees() {
+    SharedState& m = Module1();
+    int count = 0;
+    if (Tree) {
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+            (*it)->setText(0, QStringLiteral("..."));
+            ++count;
+        }
+    }
+    m.CsdTreeNodeCount = count;
+    Bookmarks.Clear();
 }
 
 // ---- File commands ------------------------------------------------------------------------------
@@ -303,15 +314,6 @@ void FormCSD::Form_Unload(bool& cancel) {
     }
 }
 
-void FormCSD::menuFileStampaOrchestra_Click() {
-    PrintEditorText(CommonDialog1, this, RichTextBox1, *LEDIT1,
-                    {LEDIT1->FontName(), LEDIT1->FontSize()}, Module1().CsdFilePath);
-}
-
-void FormCSD::menuFileMargineStampa_Click() {
-    FormInstance<FormImpostaMargini>::Get().Show(true, this);
-}
-
 void FormCSD::menuFileProprieta_Click() {
     const QString& path = Module1().CsdFilePath;
     if (path.isEmpty()) {
@@ -335,6 +337,10 @@ void FormCSD::OpenFileByName(const QString& path) {
         return;
     }
     if (LoadDocument(m.OpenRequestPath, false)) LEDIT1->SetFocus();
+}
+
+void FormCSD::buttonDefaultDir_Click() {
+    CommonDialog1.InitDir = Module1().DefaultDirectory;
 }
 
 // ---- Recent files -------------------------------------------------------------------------------
@@ -369,58 +375,6 @@ void FormCSD::menuLastFile_Click(int index) {
         return;
     }
     LoadDocument(path, true);
-}
-
-// ---- Bookmarks ----------------------------------------------------------------------------------
-
-void FormCSD::menuPopupBookmark_Click() {
-    if (ToggleBookmarkAtCaret(Bookmarks, *LEDIT1)) Module1().CsdBookmarksChanged = true;
-}
-
-void FormCSD::menuPopupRemoveBookmark_Click() {
-    LEDIT1->GetSelection();
-    if (Bookmarks.RemoveLine(LEDIT1->StartLine)) Module1().CsdBookmarksChanged = true;
-}
-
-void FormCSD::menuPopupRemoveAllBookmarks_Click() {
-    Bookmarks.Clear();
-    Module1().CsdBookmarksChanged = true;
-}
-
-void FormCSD::Tree2_NodeClick(QTreeWidgetItem* node) {
-    const int slot = Bookmarks.SlotOfNode(node);
-    if (slot > 0 && !Bookmarks.IsFree(slot)) {
-        const int line = Bookmarks.LineOf(slot);
-        LEDIT1->StartLine = line;
-        LEDIT1->EndLine = line;
-        LEDIT1->SetSelection();
-    }
-    LEDIT1->SetFocus();
-}
-
-void FormCSD::SaveBookmarks() {
-    SharedState& m = Module1();
-    if (SaveSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
-        m.CsdBookmarksChanged = false;
-}
-
-void FormCSD::LoadBookmarks() {
-    SharedState& m = Module1();
-    if (LoadSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
-        m.CsdBookmarksChanged = false;
-}
-
-void FormCSD::ResetNavigatorTrees() {
-    SharedState& m = Module1();
-    int count = 0;
-    if (Tree) {
-        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
-            (*it)->setText(0, QStringLiteral("..."));
-            ++count;
-        }
-    }
-    m.CsdTreeNodeCount = count;
-    Bookmarks.Clear();
 }
 
 }  // namespace zs

@@ -1,5 +1,6 @@
-// Keys and right clicks of the unified-file editor's two panes: search dialogs, help keys,
-// instrument keys, pane switching, redo, closing, and the context menu with its captions.
+// Keys, right clicks and wheel of the unified-file editor's two panes: search dialogs, help keys,
+// instrument keys, pane switching, redo, closing, the context menu with its captions, and the
+// wheel.
 #include <QAction>
 #include <QMenu>
 
@@ -10,7 +11,6 @@
 #include "editing/EditorKeys.h"
 #include "editing/EditorPanes.h"
 #include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
 #include "platform/Twips.h"
 #include "text_tools/SearchLaunch.h"
 
@@ -89,6 +89,13 @@ void FormCSD::ShowEditorContextMenu(LeditControl* pane, int button, int x, int y
     if (QAction* a = Action(QStringLiteral("menuPopupReference")))
         a->setText(QStringLiteral("Go to reference of ") + word.left(50));
     if (menuPopup) menuPopup->popup(pane->mapToGlobal(QPoint(TwipsToPx(x), TwipsToPx(y))));
+}
+
+void FormCSD::Wheel(int32_t wParam, LeditControl* pane) {
+    // The pane under the pointer scrolls, whichever control has the focus; the second pane
+    // only while it is shown.
+    if (!pane || (pane == LEDIT2 && LEDIT2->isHidden())) return;
+    ScrollByWheel(*pane, wParam);
 }
 
 }  // namespace zs

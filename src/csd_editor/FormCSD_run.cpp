@@ -1,16 +1,18 @@
 // Commands of the unified-file editor window: the launchers of Csound, Winsound and CSoundAV,
-// which check the saved document and the program path before a run.
+// which check the saved document and the program path before a run, and the command prompt.
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Shell.h"
+#include "platform/SystemPrograms.h"
 #include "runs/FormCSoundAV.h"
 #include "runs/FormCSoundCSD.h"
 #include "runs/RunChecks.h"
 #include "runs/RunJobs.h"
 
 namespace zs {
+
 namespace {
 
 // The runs work on the file on disk: it must have a name and hold what the pane shows. A
@@ -44,6 +46,11 @@ void FormCSD::RunWinsound() {
 
 void FormCSD::RunCSoundAV() {
     if (DocumentReadyToRun(LEDIT1, RunProgram::CSoundAV)) ShowRunWindow<FormCSoundAV>(this);
+}
+
+void FormCSD::OpenCommandPrompt() {
+    // Not waited for; a terminal that cannot be started is not reported.
+    StartCommandPrompt();
 }
 
 }  // namespace zs

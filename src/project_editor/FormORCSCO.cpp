@@ -1,8 +1,7 @@
-// The project window: controls, load handler, panel keys, modified marks, closing, Exit,
-// placement hand-over and the mouse wheel.
+// The project window: controls, load handler, window keys, modified marks, placement and the
+// settings dialog.
 #include "project_editor/FormORCSCO.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -10,26 +9,17 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/FormImpostazioni.h"
 #include "app/Module1.h"
-#include "app/OpcodeTable.h"
-#include "editing/DocumentSave.h"
 #include "editing/EditorPanes.h"
 #include "editing/EditorPlacement.h"
 #include "editing/LineNumberGutter.h"
 #include "editing/PanelValues.h"
 #include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
 #include "platform/TextRules.h"
 #include "project_editor/ProjectControls.h"
 
 namespace zs {
-
-QString FindPartnerFile(const QString& path, const QString& newKind) {
-    // A hidden file does not count as a partner.
-    return paths::ExistingFileInAnyCase(
-        paths::ChangeLastExtension(path, QLatin1Char('.') + newKind), false);
-}
 
 FormORCSCO::FormORCSCO() {
     setObjectName(QStringLiteral("FormORCSCO"));
@@ -65,28 +55,10 @@ FormORCSCO::FormORCSCO() {
     ConnectFileCommands();
     ConnectEditingCommands();
     ConnectLayoutCommands();
-    ConnectToolCommands();
+    ConnectMenuCommands();
 }
 
 FormORCSCO::~FormORCSCO() = default;
-
-void FormORCSCO::ConnectWindowCommands() {
-    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
-    // Colouring, opcode hint and the wheel of both editors and gutters.
-    LEDIT1->SetControlHighlight(
-        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
-               int& response) { LEDIT1_ControlHighlight(code, value, text, bk, fore, response); });
-    LEDIT2->SetControlHighlight(
-        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
-               int& response) { LEDIT2_ControlHighlight(code, value, text, bk, fore, response); });
-    connect(LEDIT1, &LeditControl::Change, this, &FormORCSCO::LEDIT1_Change);
-    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
-    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
-    connect(PicNumeri1, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
-    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
-    if (QAction* exit = Action(QStringLiteral("menuFileEsci")))
-        connect(exit, &QAction::triggered, this, &FormORCSCO::menuFileEsci_Click);
-}
 
 void FormORCSCO::Form_Load() {
     SharedState& m = Module1();
@@ -226,49 +198,10 @@ void FormORCSCO::TrovaPosForm() {
     StoreWindowPlacement(*this, Module1().WindowPlacement);
 }
 
-void FormORCSCO::WheelORCSCO(int32_t wParam, LeditControl* editor) {
-    if (!editor || editor->isHidden()) return;
-    ScrollByWheel(*editor, wParam);
-}
-
-void FormORCSCO::menuFileEsci_Click() {
-    Module1().ExitRequested = true;
-    // A window kept open by Cancel is not exiting: a later hand-over must leave the program's
-    // files open for the unified-file editor.
-    if (!Unload(UnloadMode::Program)) Module1().ExitRequested = false;
-}
-
-void FormORCSCO::Form_Unload(bool& cancel) {
-    SharedState& m = Module1();
-    bool scoreDeclined = false;
-    for (const TextSide& side : {Orchestra(), Score()}) {
-        int answer = vbYes;
-        if (side.edit->IsModified(2)) {
-            answer = MsgBox(side.changedLine + QStringLiteral("\r\nDo you want to save it?"), 51,
-                            QStringLiteral("Exit Program"));
-            if (answer == vbCancel) {
-                cancel = true;
-                return;
-            }
-            // Yes whose save does not complete (a cancelled name, a failed write) keeps the
-            // window and its text, as Cancel does.
-            const auto save = side.path.isEmpty() ? side.saveAs : side.save;
-            if (answer == vbYes && !(this->*save)()) {
-                cancel = true;
-                return;
-            }
-        }
-        if (answer == vbNo) {
-            scoreDeclined = side.edit == LEDIT2;
-            continue;
-        }
-        if (side.bookmarksChanged) SaveBookmarksOf(side);
-    }
-    if (!scoreDeclined && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
-    // A hand-over leaves the program's files open for the unified-file editor.
-    if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
-    if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + QStringLiteral("tmp.txt"));
-    Timer1->stop();
+void FormORCSCO::menuFilePreferenze_Click() {
+    // The settings dialog applies tab size, auto-indent and colours to this window's editors.
+    Module1().ActiveEditorKind = QStringLiteral("ORCSCO");
+    FormInstance<FormImpostazioni>::Get().Show(true, this);
 }
 
 }  // namespace zs

@@ -1,6 +1,26 @@
 // The orchestra/score project window: the orchestra in LEDIT1, the score in LEDIT2, side by
 // side in one of four layouts, with their labels, gutters, opcode bar, toolbars, floating
-// bookmark and instrument panels and menus. Handlers are spread over FormORCSCO_<concern>.cpp.
+// bookmark and instrument panels and menus. Handlers are spread over one file per concern, named
+// as in the unified-file window:
+//   FormORCSCO.cpp   controls, load handler, placement, window keys, modified marks, settings
+//                    dialog
+//   _files           documents: new, open, save, close and Exit, drops, properties, partner
+//                    files, recent files, hand-over to the other editor window
+//   _bookmarks       bookmark commands, the bookmark lists' clicks, the side files
+//   _editing         edit commands, search launchers, instrument navigation, definition and
+//                    reference search, snippets
+//   _keys            the editors' keys, right click with the context menu, and wheel
+//   _layout          panel controls, the four layouts, splitters, line-number gutters, panel
+//                    toggles, floating panels, window halves
+//   _menus           menu bar and context menu, and the wiring of menu items and editor events
+//   _toolbars        toolbars and the click handlers of every toolbar
+//   _run             runs of Csound, Winsound and CSoundAV, analysis windows, command prompt
+//   _colour          word colouring of the editors and the opcode hint
+//   _fonts           font size and face of the editors and gutters
+//   _print           printing and print margins
+//   _convert         conversion between a unified file and the orchestra/score pair
+//   _help            Csound, CSoundAV and program help, the About window
+// The unified-file window alone has sections, a split view and the wave player.
 #pragma once
 
 #include <QPoint>
@@ -36,13 +56,10 @@ class SplitterGrip;
 class FormORCSCO : public Form {
     Q_OBJECT
   public:
-    FormORCSCO();
-    ~FormORCSCO() override;
+    // Each section below holds the members of one file (FormORCSCO_<concern>.cpp); a section's
+    // helpers follow in the same order under "protected".
 
-    // The menu item or toolbar action of the given name (null when there is none).
-    QAction* Action(const QString& name) const { return actions_.Action(name); }
-
-    // ---- Controls ----
+    // ---- Controls and work buffers ----
     LeditControl* LEDIT1 = nullptr;  // orchestra
     LeditControl* LEDIT2 = nullptr;  // score
     QLabel* LabelOrchestra = nullptr;
@@ -78,14 +95,16 @@ class FormORCSCO : public Form {
     RecentFileItems menuLastFile{};
     QWidget* ClientArea = nullptr;  // everything below the menu bar
 
-    // ---- Window: load, keys, modified marks, closing, placement, wheel (FormORCSCO.cpp) ----
+    // ---- Window: load, placement, window keys, modified marks, settings (FormORCSCO.cpp) ----
+    FormORCSCO();
+    ~FormORCSCO() override;
+    // The menu item or toolbar action of the given name (null when there is none).
+    QAction* Action(const QString& name) const { return actions_.Action(name); }
+    void TrovaPosForm();
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
     void Timer1_Timer();
-    void menuFileEsci_Click();
-    void TrovaPosForm();
-    // Scrolls the editor the wheel turns over (or over its gutter), whichever control has the
-    // focus, and leaves the focus where it is: wParam > 0 away from the user, < 0 towards.
-    void WheelORCSCO(int32_t wParam, LeditControl* editor);
+    // The settings dialog applies tab size, auto-indent and colours to this window's editors.
+    void menuFilePreferenze_Click();
 
     // ---- Documents (FormORCSCO_files.cpp) ----
     void menuFileNuovoProgetto_Click();
@@ -103,6 +122,7 @@ class FormORCSCO : public Form {
     bool menuFileSalvaScore_Click();
     bool menuFileSalvaScoreNome_Click();
     void menuFileProprieta_Click();
+    void menuFileEsci_Click();
     // Opens an orchestra or a score with its partner of the same base name.
     void OpenProjectFile(const QString& path);
     void ResetOrcFileAttributes();
@@ -131,10 +151,8 @@ class FormORCSCO : public Form {
     BookmarkList OrcBookmarks;
     BookmarkList ScoBookmarks;
 
-    // ---- Editing aids: right click, edit commands, keys, definition and reference search,
-    //      instruments, header snippets (FormORCSCO_editing.cpp) ----
-    void LEDIT1_MouseDown(int button, int shift, int x, int y);
-    void LEDIT2_MouseDown(int button, int shift, int x, int y);
+    // ---- Editing aids: edit commands, search launchers, instrument navigation, definition and
+    //      reference search, header snippets (FormORCSCO_editing.cpp) ----
     // Edit commands on the editor that has the focus.
     void menuModificaUndo_Click();
     void menuModificaRedo_Click();
@@ -142,23 +160,32 @@ class FormORCSCO : public Form {
     void menuModificaCopia_Click();
     void menuModificaIncolla_Click();
     void menuModificaSelezionaTutto_Click();
-    void menuPopupOpcodeHelp_Click();
-    // Keys of the editors (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed).
-    void LEDIT1_KeyDown(int& keyCode, int shift);
-    void LEDIT2_KeyDown(int& keyCode, int shift);
-    void menuPopupDefinition_Click();
-    void menuPopupReference_Click();
+    // Find, Find and Replace, Go to line on the editor that has the focus (nothing when
+    // neither has it).
+    void menuModificaTrova_Click();
+    void menuModificaSostituisci_Click();
+    void menuModificaTrovaRiga_Click();
     // Instrument navigation in the orchestra.
     void GoToFirstInstr();
     void GoToPreviousInstr();
     void GoToNextInstr();
     void GoToLastInstr();
     void GoToInstrNumber();
-    void Toolbar_INSTR_ButtonClick(int index);
-    void Toolbar_INSTR_2_ButtonClick(int index);
     void TextInstr_KeyDown(int& keyCode, int shift);
+    void menuPopupDefinition_Click();
+    void menuPopupReference_Click();
     // The orchestra header of the Header menu's item (0 to 8) at the orchestra's caret.
     void InsertOrchestraHeader(int index);
+
+    // ---- Editor keys, right click and wheel (FormORCSCO_keys.cpp) ----
+    // Keys of the editors (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed).
+    void LEDIT1_KeyDown(int& keyCode, int shift);
+    void LEDIT2_KeyDown(int& keyCode, int shift);
+    void LEDIT1_MouseDown(int button, int shift, int x, int y);
+    void LEDIT2_MouseDown(int button, int shift, int x, int y);
+    // Scrolls the editor the wheel turns over (or over its gutter), whichever control has the
+    // focus, and leaves the focus where it is: wParam > 0 away from the user, < 0 towards.
+    void WheelORCSCO(int32_t wParam, LeditControl* editor);
 
     // ---- Layouts, splitters, gutters, panels, window halves (FormORCSCO_layout.cpp) ----
     void Form_Resize() override;
@@ -195,6 +222,23 @@ class FormORCSCO : public Form {
     double LayoutHeight = 0;
     double LayoutGutterWidth = 0;
 
+    // ---- Toolbars (FormORCSCO_toolbars.cpp) ----
+    // The toolbars' click handlers: the button's (or drop-down item's) key decides.
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
+    // The instrument search's navigation buttons and its go button.
+    void Toolbar_INSTR_ButtonClick(int index);
+    void Toolbar_INSTR_2_ButtonClick(int index);
+
+    // ---- Runs and other programs (FormORCSCO_run.cpp) ----
+    void RunCsound();
+    void RunWinsound();
+    void RunCSoundAV();
+    void menuAnalisi_Click();
+    void OpenCommandPrompt();
+
     // ---- Colouring and opcode hint (FormORCSCO_colour.cpp) ----
     void LEDIT1_ControlHighlight(int wordCode, int wordValue, const QString& wordText,
                                  int32_t& bkColor, int32_t& textColor, int& response);
@@ -210,55 +254,30 @@ class FormORCSCO : public Form {
     void buttonCarattereMeno_Click();
     void buttonCaratterePiu_Click();
 
-    // ---- Toolbars and the commands that open other windows (FormORCSCO_tools.cpp) ----
-    void BuildToolbars();
-    void ConnectToolCommands();
-    // The toolbars' click handlers: the button's (or drop-down item's) key decides.
-    void Toolbar1_ButtonClick(const QString& key);
-    void Toolbar1_ButtonMenuClick(const QString& key);
-    void Toolbar2_ButtonClick(const QString& key);
-    void Toolbar3_ButtonClick(const QString& key);
-    void menuAnalisi_Click();
+    // ---- Printing (FormORCSCO_print.cpp) ----
+    void menuFileStampaProgetto_Click();
+    void menuFileStampaOrchestra_Click();
+    void menuFileStampaScore_Click();
     void menuFileMargineStampa_Click();
-    void menuFilePreferenze_Click();
-    void menuInfoCsoundHelp_Click();
-    void menuInfoCSoundAVHelp_Click();
-    void menuInfoZolvaneHelp_Click();
-    void menuInfoAbout_Click();
-
-    // ---- Run launchers, command prompt and search launchers (FormORCSCO_run.cpp) ----
-    void RunCsound();
-    void RunWinsound();
-    void RunCSoundAV();
-    void OpenCommandPrompt();
-    // Find, Find and Replace, Go to line on the editor that has the focus (nothing when
-    // neither has it).
-    void menuModificaTrova_Click();
-    void menuModificaSostituisci_Click();
-    void menuModificaTrovaRiga_Click();
 
     // ---- Unified-file import and export (FormORCSCO_convert.cpp) ----
     void menuFileImportaCSD_Click();
     void menuFileConvertToCSD_Click();
 
-    // ---- Printing (FormORCSCO_print.cpp) ----
-    void menuFileStampaProgetto_Click();
-    void menuFileStampaOrchestra_Click();
-    void menuFileStampaScore_Click();
+    // ---- Help (FormORCSCO_help.cpp) ----
+    void menuPopupOpcodeHelp_Click();
+    void menuInfoCsoundHelp_Click();
+    void menuInfoCSoundAVHelp_Click();
+    void menuInfoZolvaneHelp_Click();
+    void menuInfoAbout_Click();
 
   protected:
+    // ---- FormORCSCO.cpp ----
     void Form_Load() override;
+
+    // ---- FormORCSCO_files.cpp ----
     void Form_Unload(bool& cancel) override;
-
-    void BuildMenus();
-    void BuildPanels();
-    void ConnectWindowCommands();
     void ConnectFileCommands();
-    void ConnectLayoutCommands();
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption) {
-        return actions_.AddAction(menu, name, caption);
-    }
-
     // One of the two texts and what its commands differ by.
     struct TextSide {
         LeditControl* edit;
@@ -278,7 +297,6 @@ class FormORCSCO : public Form {
     };
     TextSide Orchestra();
     TextSide Score();
-
     // The prompt before a text is replaced: Go on (saved, unchanged or declined) or Stop
     // (Cancel, or a save that did not complete); going on saves changed bookmarks.
     enum class SavePrompt { Go, Stop };
@@ -294,40 +312,66 @@ class FormORCSCO : public Form {
     // Writes a text; a failure is reported and keeps it marked modified.
     bool WriteText(const TextSide& side, const QString& path, const QString& title);
     void ShowLabel(const TextSide& side);
+    // Turns the window into a new, unnamed project.
+    void MakeEmptyProject();
+    // Hands a document (empty: a new unified file) to the unified-file editor and unloads.
+    void HandOverToCsd(const QString& path);
+
+    // ---- FormORCSCO_bookmarks.cpp ----
     void SaveBookmarksOf(const TextSide& side);
     void LoadBookmarksOf(const TextSide& side);
     // The text of the editor that has the focus (the orchestra tested first); none when
     // neither has it.
     std::optional<TextSide> FocusedText();
+
+    // ---- FormORCSCO_editing.cpp ----
+    void ConnectEditingCommands();
+    // The editor that holds the keyboard focus (focus inside it counts), or null.
+    LeditControl* FocusedEditor() const;
+
+    // ---- FormORCSCO_keys.cpp ----
     // The right click of either editor: the caret, the help word and the context menu.
     void ShowEditorMenu(LeditControl* editor, int button, int x, int y);
     void EditorKeyDown(LeditControl* editor, int& keyCode, int shift);
-    void ConnectEditingCommands();
-    void ApplyEditorFontSize();
-    void ApplyEditorFace(const QString& face);
-    InstrumentSearchControls InstrumentSearch;
-    // Turns the window into a new, unnamed project.
-    void MakeEmptyProject();
-    // Hands a document (empty: a new unified file) to the unified-file editor and unloads.
-    void HandOverToCsd(const QString& path);
+
+    // ---- FormORCSCO_layout.cpp ----
+    void BuildPanels();
+    void ConnectLayoutCommands();
     // The layout in ProjectLayout, run again; and the layout commands.
     void RunLayout(PaneLayout layout);
     ProjectControlRects CurrentRects() const;
     void PlaceControls(const ProjectControlRects& rects);
     void DragSplitter(Qt::Orientation grip, Qt::MouseButtons buttons, const QPoint& cursor);
     double ToolbarOwnHeight(QToolBar* toolbar) const;
+    InstrumentSearchControls InstrumentSearch;
 
-    // The editor that holds the keyboard focus (focus inside it counts), or null.
-    LeditControl* FocusedEditor() const;
+    // ---- FormORCSCO_menus.cpp ----
+    void BuildMenus();
+    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption) {
+        return actions_.AddAction(menu, name, caption);
+    }
+    // Each concern connects its own commands, in its own file; these two the menu items and
+    // editor events of the others.
+    void ConnectWindowCommands();
+    void ConnectMenuCommands();
+    // The window's menu items and toolbar actions by name.
+    WindowActions actions_{this};
+
+    // ---- FormORCSCO_toolbars.cpp ----
+    void BuildToolbars();
+
+    // ---- FormORCSCO_fonts.cpp ----
+    void ApplyEditorFontSize();
+    void ApplyEditorFace(const QString& face);
+
+    // ---- FormORCSCO_print.cpp ----
     // One text printed alone (its selection when the user keeps that choice).
     void PrintText(LeditControl* edit, const QString& path);
-
-    WindowActions actions_{this};
 };
 
-// The partner of an orchestra or score: the path with "." and newKind ("sco" or "orc") in
-// place of its extension; an existing file of that name, or of that name in another letter
-// case in the same folder; empty when there is none.
+// The partner of an orchestra or score (FormORCSCO_files.cpp): the path with "." and newKind
+// ("sco" or "orc") in place of its extension; an existing file of that name, or of that name in
+// another letter case in the same folder; empty when there is none.
 QString FindPartnerFile(const QString& path, const QString& newKind);
 
 }  // namespace zs

@@ -1,21 +1,17 @@
-// The project window's editing aids: the editors' right click and context menu, the edit
-// commands on the focused editor, the editors' keys, definition and reference search in the
-// orchestra, instrument navigation and the orchestra headers.
+// The project window's editing aids: the edit commands and search launchers on the focused
+// editor, instrument navigation, definition and reference search in the orchestra, and the
+// orchestra headers.
 #include <QAction>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTreeWidget>
 
-#include "app/Module1.h"
 #include "editing/CsdSnippets.h"
-#include "editing/CsoundHelp.h"
 #include "editing/DefinitionSearch.h"
-#include "editing/EditorKeys.h"
 #include "editing/EditorPanes.h"
 #include "editing/InstrumentNavigation.h"
 #include "platform/LeditControl.h"
-#include "platform/Twips.h"
 #include "project_editor/FormORCSCO.h"
+#include "text_tools/SearchLaunch.h"
 
 namespace zs {
 
@@ -70,44 +66,16 @@ void FormORCSCO::ConnectEditingCommands() {
         [this] { Toolbar_INSTR_2_ButtonClick(1); });
 }
 
-// ---- Right click and edit commands ------------------------------------------------------------
+// ---- Edit commands ------------------------------------------------------------------------------
 
-void FormORCSCO::LEDIT1_MouseDown(int button, int shift, int x, int y) {
-    (void)shift;
-    ShowEditorMenu(LEDIT1, button, x, y);
-}
-
-void FormORCSCO::LEDIT2_MouseDown(int button, int shift, int x, int y) {
-    (void)shift;
-    ShowEditorMenu(LEDIT2, button, x, y);
-}
-
-void FormORCSCO::ShowEditorMenu(LeditControl* editor, int button, int x, int y) {
-    editor->SetFocus();
-    if (button != 2) return;
-    PlaceCaretForMenu(*editor, x, y);
-    SharedState& m = Module1();
-    m.HelpKeyword.clear();
-    m.HelpCaptionWord = QStringLiteral("Opcode");
-    const QString word = NameAtCaret(*editor);
-    // The orchestra offers opcodes and tags; the score its statements.
-    const bool orchestra = editor == LEDIT1;
-    const QString keyword = orchestra ? HelpKeywordFor(word, true) : ScoreHelpKeywordFor(word);
-    if (!keyword.isEmpty()) {
-        m.HelpKeyword = keyword;
-        m.HelpCaptionWord = keyword;
-    }
-    Action(QStringLiteral("menuPopupOpcodeHelp"))
-        ->setText(m.HelpCaptionWord + QStringLiteral(" -> Help"));
-    QAction* definition = Action(QStringLiteral("menuPopupDefinition"));
-    QAction* reference = Action(QStringLiteral("menuPopupReference"));
-    definition->setVisible(orchestra);
-    reference->setVisible(orchestra);
-    if (orchestra) {
-        definition->setText(QStringLiteral("Go to definition of ") + word.left(50));
-        reference->setText(QStringLiteral("Go to reference of ") + word.left(50));
-    }
-    menuPopup->popup(editor->mapToGlobal(QPoint(TwipsToPx(x), TwipsToPx(y))));
+LeditControl* FormORCSCO::FocusedEditor() const {
+    // The window's own focus child: a menu chosen while the window is not the active one
+    // still acts on the editor that holds its focus.
+    QWidget* focus = focusWidget();
+    if (!focus) return nullptr;
+    for (LeditControl* edit : {LEDIT1, LEDIT2})
+        if (focus == edit || edit->isAncestorOf(focus)) return edit;
+    return nullptr;
 }
 
 void FormORCSCO::menuModificaUndo_Click() {
@@ -129,75 +97,31 @@ void FormORCSCO::menuModificaSelezionaTutto_Click() {
     if (LeditControl* e = FocusedEditor()) e->SelectAll();
 }
 
-void FormORCSCO::menuPopupOpcodeHelp_Click() {
-    if (!HelpFileSetForKeys()) return;
-    ShowCsoundHelp(CommonDialog1, kHelpKeyword, Module1().HelpKeyword, this);
+// ---- Search dialogs -----------------------------------------------------------------------------
+
+namespace {
+void SearchFocusedEditor(SearchDialog dialog, LeditControl* focused, LeditControl* orchestra,
+                         QWidget* owner) {
+    if (!focused) return;
+    LaunchSearchDialog(dialog, focused,
+                       focused == orchestra ? QStringLiteral("ORCHESTRA") : QStringLiteral("SCORE"),
+                       owner);
+}
+}  // namespace
+
+void FormORCSCO::menuModificaTrova_Click() {
+    SearchFocusedEditor(SearchDialog::Find, FocusedEditor(), LEDIT1, this);
 }
 
-// ---- Keys ---------------------------------------------------------------------------------------
-
-void FormORCSCO::LEDIT1_KeyDown(int& keyCode, int shift) {
-    EditorKeyDown(LEDIT1, keyCode, shift);
+void FormORCSCO::menuModificaSostituisci_Click() {
+    SearchFocusedEditor(SearchDialog::Replace, FocusedEditor(), LEDIT1, this);
 }
 
-void FormORCSCO::LEDIT2_KeyDown(int& keyCode, int shift) {
-    EditorKeyDown(LEDIT2, keyCode, shift);
+void FormORCSCO::menuModificaTrovaRiga_Click() {
+    SearchFocusedEditor(SearchDialog::GoToLine, FocusedEditor(), LEDIT1, this);
 }
 
-void FormORCSCO::EditorKeyDown(LeditControl* editor, int& keyCode, int shift) {
-    const bool orchestra = editor == LEDIT1;
-    // Alt alone: Alt+F4 closes the window; every other such key stops here.
-    if (shift == 4) {
-        if (keyCode == Qt::Key_F4)
-            Unload(UnloadMode::User);
-        else
-            keyCode = 0;
-        return;
-    }
-    if (const std::optional<SearchDialog> dialog = SearchKeyDialog(keyCode, shift)) {
-        keyCode = 0;
-        LaunchSearchDialog(*dialog, editor,
-                           orchestra ? QStringLiteral("ORCHESTRA") : QStringLiteral("SCORE"), this);
-        return;
-    }
-    SharedState& m = Module1();
-    switch (keyCode) {
-        case Qt::Key_F12:
-            if (orchestra) LEDIT2->SetFocus();
-            return;
-        case Qt::Key_F11:
-            if (!orchestra) LEDIT1->SetFocus();
-            return;
-        case Qt::Key_F1: {
-            if (!HelpFileSetForKeys()) return;
-            // The orchestra asks for the opcode at the caret (any of the table); the score
-            // always for the GEN routines.
-            if (orchestra) {
-                const QString word = NameAtCaret(*editor);
-                m.HelpKeyword = IsOpcodeName(word) ? word : QString();
-            } else {
-                m.HelpKeyword = QStringLiteral("Gen Routines");
-            }
-            ShowCsoundHelp(CommonDialog1, kHelpKeyword, m.HelpKeyword, this);
-            return;
-        }
-        default:
-            HandleCommonPaneKey(*editor, keyCode, shift, CommonDialog1, this);
-            return;
-    }
-}
-
-// ---- Definition and reference search ----------------------------------------------------------
-
-void FormORCSCO::menuPopupDefinition_Click() {
-    GoToDefinition(*LEDIT1);
-}
-
-void FormORCSCO::menuPopupReference_Click() {
-    GoToReference(*LEDIT1);
-}
-
-// ---- Instrument navigation -------------------------------------------------------------------
+// ---- Instrument navigation ----------------------------------------------------------------------
 
 void FormORCSCO::GoToFirstInstr() {
     zs::GoToFirstInstr(*LEDIT1);
@@ -223,20 +147,22 @@ void FormORCSCO::GoToInstrNumber() {
         TextInstr->setText(number);
 }
 
-void FormORCSCO::Toolbar_INSTR_ButtonClick(int index) {
-    NavigateInstruments(*LEDIT1, index);
-}
-
-void FormORCSCO::Toolbar_INSTR_2_ButtonClick(int index) {
-    if (index == 1) GoToInstrNumber();
-}
-
 void FormORCSCO::TextInstr_KeyDown(int& keyCode, int shift) {
     (void)shift;
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) GoToInstrNumber();
 }
 
-// ---- Orchestra headers -----------------------------------------------------------------------
+// ---- Definition and reference search ------------------------------------------------------------
+
+void FormORCSCO::menuPopupDefinition_Click() {
+    GoToDefinition(*LEDIT1);
+}
+
+void FormORCSCO::menuPopupReference_Click() {
+    GoToReference(*LEDIT1);
+}
+
+// ---- Orchestra headers --------------------------------------------------------------------------
 
 void FormORCSCO::InsertOrchestraHeader(int index) {
     if (index < 0 || index >= int(kOrchestraHeaderItems.size())) return;

@@ -1,20 +1,24 @@
 // The project window's documents: new, open, save and save as of the project and of each
-// text, opening a project from one path, the hand-over to the unified-file editor, attributes,
-// file properties, recent files and the bookmark side files.
+// text, opening a project from one path with its partner text, the hand-over to the
+// unified-file editor, attributes, file properties, recent files, and closing with Exit.
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/FormNew.h"
 #include "app/Module1.h"
+#include "app/OpcodeTable.h"
 #include "app/SharedProcedures.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/DocumentSave.h"
 #include "editing/FileDrops.h"
 #include "editing/LineNumberGutter.h"
 #include "editing/OpcodeHint.h"
+#include "editing/PanelValues.h"
 #include "editing/RecentFiles.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -39,6 +43,12 @@ QString ProjectScorePath(const QString& orchestra) {
 }
 
 }  // namespace
+
+QString FindPartnerFile(const QString& path, const QString& newKind) {
+    // A hidden file does not count as a partner.
+    return paths::ExistingFileInAnyCase(
+        paths::ChangeLastExtension(path, QLatin1Char('.') + newKind), false);
+}
 
 void FormORCSCO::ConnectFileCommands() {
     const struct {
@@ -123,7 +133,7 @@ FormORCSCO::TextSide FormORCSCO::Score() {
         &FormORCSCO::menuFileSalvaScoreNome_Click};
 }
 
-// ---- Prompts, loading, writing ----------------------------------------------------------------
+// ---- Prompts, loading, writing ------------------------------------------------------------------
 
 FormORCSCO::SavePrompt FormORCSCO::AskToSaveProject(const QString& firstLine,
                                                     const QString& title) {
@@ -221,7 +231,7 @@ void FormORCSCO::HandOverToCsd(const QString& path) {
     Unload(UnloadMode::Program);
 }
 
-// ---- Project commands -------------------------------------------------------------------------
+// ---- Project commands ---------------------------------------------------------------------------
 
 void FormORCSCO::menuFileNuovoProgetto_Click() {
     SharedState& m = Module1();
@@ -300,7 +310,7 @@ bool FormORCSCO::menuFileSalvaProgettoNome_Click() {
     return written;
 }
 
-// ---- Commands of one text ---------------------------------------------------------------------
+// ---- Commands of one text -----------------------------------------------------------------------
 
 void FormORCSCO::NewText(const TextSide& side) {
     if (AskToSaveText(side, QStringLiteral("New ") + side.name) == SavePrompt::Stop) return;
@@ -378,7 +388,7 @@ bool FormORCSCO::menuFileSalvaScoreNome_Click() {
     return SaveTextAs(Score());
 }
 
-// ---- Opening from one path --------------------------------------------------------------------
+// ---- Opening from one path ----------------------------------------------------------------------
 
 void FormORCSCO::OpenProjectFile(const QString& requested) {
     SharedState& m = Module1();
@@ -422,7 +432,7 @@ void FormORCSCO::ResetScoFileAttributes() {
     MakeFileNormal(Module1().ScoFilePath);
 }
 
-// ---- File properties, recent files ------------------------------------------------------------
+// ---- File properties, recent files --------------------------------------------------------------
 
 void FormORCSCO::menuFileProprieta_Click() {
     const SharedState& m = Module1();
@@ -493,6 +503,48 @@ void FormORCSCO::OpenFileByName(const QString& path) {
     ClearScoBookmarks();
     LoadOrcBookmarks();
     LoadScoBookmarks();
+}
+
+// ---- Closing ------------------------------------------------------------------------------------
+
+void FormORCSCO::menuFileEsci_Click() {
+    Module1().ExitRequested = true;
+    // A window kept open by Cancel is not exiting: a later hand-over must leave the program's
+    // files open for the unified-file editor.
+    if (!Unload(UnloadMode::Program)) Module1().ExitRequested = false;
+}
+
+void FormORCSCO::Form_Unload(bool& cancel) {
+    SharedState& m = Module1();
+    bool scoreDeclined = false;
+    for (const TextSide& side : {Orchestra(), Score()}) {
+        int answer = vbYes;
+        if (side.edit->IsModified(2)) {
+            answer = MsgBox(side.changedLine + QStringLiteral("\r\nDo you want to save it?"), 51,
+                            QStringLiteral("Exit Program"));
+            if (answer == vbCancel) {
+                cancel = true;
+                return;
+            }
+            // Yes whose save does not complete (a cancelled name, a failed write) keeps the
+            // window and its text, as Cancel does.
+            const auto save = side.path.isEmpty() ? side.saveAs : side.save;
+            if (answer == vbYes && !(this->*save)()) {
+                cancel = true;
+                return;
+            }
+        }
+        if (answer == vbNo) {
+            scoreDeclined = side.edit == LEDIT2;
+            continue;
+        }
+        if (side.bookmarksChanged) SaveBookmarksOf(side);
+    }
+    if (!scoreDeclined && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
+    // A hand-over leaves the program's files open for the unified-file editor.
+    if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
+    if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + QStringLiteral("tmp.txt"));
+    Timer1->stop();
 }
 
 }  // namespace zs

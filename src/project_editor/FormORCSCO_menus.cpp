@@ -1,8 +1,12 @@
-// The project window's menu bar and the editors' context menu.
+// The project window's menu bar and the editors' context menu, and the connection of the
+// window's menu items and editor events to their handlers.
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
+#include "editing/LineNumberGutter.h"
+#include "platform/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {
@@ -187,6 +191,50 @@ void FormORCSCO::BuildMenus() {
                      {"menuPopupReference", "Go to reference"},
                      {"", ""},
                      {"menuPopupOpcodeHelp", "Opcode Help"}});
+}
+
+void FormORCSCO::ConnectWindowCommands() {
+    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
+    // Colouring, opcode hint and the wheel of both editors and gutters.
+    LEDIT1->SetControlHighlight(
+        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
+               int& response) { LEDIT1_ControlHighlight(code, value, text, bk, fore, response); });
+    LEDIT2->SetControlHighlight(
+        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
+               int& response) { LEDIT2_ControlHighlight(code, value, text, bk, fore, response); });
+    connect(LEDIT1, &LeditControl::Change, this, &FormORCSCO::LEDIT1_Change);
+    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
+    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
+    connect(PicNumeri1, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
+    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
+    if (QAction* exit = Action(QStringLiteral("menuFileEsci")))
+        connect(exit, &QAction::triggered, this, &FormORCSCO::menuFileEsci_Click);
+}
+
+void FormORCSCO::ConnectMenuCommands() {
+    auto on = [this](const char* name, auto handler) {
+        if (QAction* a = Action(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, handler);
+    };
+    on("menuFileImportaCSD", &FormORCSCO::menuFileImportaCSD_Click);
+    on("menuFileConvertToCSD", &FormORCSCO::menuFileConvertToCSD_Click);
+    on("menuFileMargineStampa", &FormORCSCO::menuFileMargineStampa_Click);
+    on("menuFileStampaProgetto", &FormORCSCO::menuFileStampaProgetto_Click);
+    on("menuFileStampaOrchestra", &FormORCSCO::menuFileStampaOrchestra_Click);
+    on("menuFileStampaScore", &FormORCSCO::menuFileStampaScore_Click);
+    on("menuFilePreferenze", &FormORCSCO::menuFilePreferenze_Click);
+    on("menuModificaTrova", &FormORCSCO::menuModificaTrova_Click);
+    on("menuModificaSostituisci", &FormORCSCO::menuModificaSostituisci_Click);
+    on("menuModificaTrovaRiga", &FormORCSCO::menuModificaTrovaRiga_Click);
+    on("menuCSound", &FormORCSCO::RunCsound);
+    on("menuToolsWinsound", &FormORCSCO::RunWinsound);
+    on("menuCSoundAV", &FormORCSCO::RunCSoundAV);
+    on("menuAnalisi", &FormORCSCO::menuAnalisi_Click);
+    on("menuCommandLine", &FormORCSCO::OpenCommandPrompt);
+    on("menuInfoCsoundHelp", &FormORCSCO::menuInfoCsoundHelp_Click);
+    on("menuInfoCSoundAVHelp", &FormORCSCO::menuInfoCSoundAVHelp_Click);
+    on("menuInfoZolvaneHelp", &FormORCSCO::menuInfoZolvaneHelp_Click);
+    on("menuInfoAbout", &FormORCSCO::menuInfoAbout_Click);
 }
 
 }  // namespace zs

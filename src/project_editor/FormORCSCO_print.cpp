@@ -1,9 +1,11 @@
-// The project window's print commands: the project (orchestra, then score), or one text.
+// The project window's print commands: the project (orchestra, then score) or one text, and the
+// print margins.
 #include "app/Module1.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/EditorPrinting.h"
+#include "text_tools/FormImpostaMargini.h"
 
 namespace zs {
 
@@ -35,6 +37,10 @@ void FormORCSCO::menuFileStampaScore_Click() {
 
 void FormORCSCO::PrintText(LeditControl* edit, const QString& path) {
     PrintEditorText(CommonDialog1, this, RichTextBox1, *edit, EditorFont(*LEDIT1), path);
+}
+
+void FormORCSCO::menuFileMargineStampa_Click() {
+    FormInstance<FormImpostaMargini>::Get().Show(true, this);
 }
 
 }  // namespace zs

@@ -1,6 +1,6 @@
-// The project window's run launchers (Csound, Winsound, CSoundAV), the command prompt and the
-// Edit menu's search launchers.
-
+// The project window's run launchers (Csound, Winsound, CSoundAV), the analysis windows and the
+// command prompt.
+#include "analysis/AnalysisWindows.h"
 #include "app/Module1.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -10,7 +10,6 @@
 #include "runs/FormCSoundAV.h"
 #include "runs/FormWinsound.h"
 #include "runs/RunChecks.h"
-#include "text_tools/SearchLaunch.h"
 
 namespace zs {
 
@@ -45,41 +44,13 @@ void FormORCSCO::RunCSoundAV() {
         ShowRunWindow<FormCSoundAVORC>(this);
 }
 
+void FormORCSCO::menuAnalisi_Click() {
+    ShowAnalysisWindow(AnalysisWindow::Launcher, this);
+}
+
 void FormORCSCO::OpenCommandPrompt() {
     // Not waited for; a terminal that cannot be started is not reported.
     StartCommandPrompt();
-}
-
-LeditControl* FormORCSCO::FocusedEditor() const {
-    // The window's own focus child: a menu chosen while the window is not the active one
-    // still acts on the editor that holds its focus.
-    QWidget* focus = focusWidget();
-    if (!focus) return nullptr;
-    for (LeditControl* edit : {LEDIT1, LEDIT2})
-        if (focus == edit || edit->isAncestorOf(focus)) return edit;
-    return nullptr;
-}
-
-namespace {
-void SearchFocusedEditor(SearchDialog dialog, LeditControl* focused, LeditControl* orchestra,
-                         QWidget* owner) {
-    if (!focused) return;
-    LaunchSearchDialog(dialog, focused,
-                       focused == orchestra ? QStringLiteral("ORCHESTRA") : QStringLiteral("SCORE"),
-                       owner);
-}
-}  // namespace
-
-void FormORCSCO::menuModificaTrova_Click() {
-    SearchFocusedEditor(SearchDialog::Find, FocusedEditor(), LEDIT1, this);
-}
-
-void FormORCSCO::menuModificaSostituisci_Click() {
-    SearchFocusedEditor(SearchDialog::Replace, FocusedEditor(), LEDIT1, this);
-}
-
-void FormORCSCO::menuModificaTrovaRiga_Click() {
-    SearchFocusedEditor(SearchDialog::GoToLine, FocusedEditor(), LEDIT1, this);
 }
 
 }  // namespace zs

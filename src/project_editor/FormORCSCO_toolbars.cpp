@@ -1,5 +1,4 @@
-// The project window's three toolbars, their click handlers, and the menu commands that open
-// another window, a help file or a program.
+// The project window's three toolbars and the click handlers of every toolbar.
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
@@ -9,16 +8,13 @@
 #include <utility>
 
 #include "analysis/AnalysisWindows.h"
-#include "app/FormAbout.h"
-#include "app/FormHelp.h"
-#include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "editing/CsoundHelp.h"
+#include "editing/InstrumentNavigation.h"
 #include "editing/ToolbarIcons.h"
 #include "platform/LeditControl.h"
 #include "platform/SystemPrograms.h"
 #include "project_editor/FormORCSCO.h"
-#include "text_tools/FormImpostaMargini.h"
 #include "text_tools/SearchLaunch.h"
 
 namespace zs {
@@ -145,33 +141,7 @@ void FormORCSCO::BuildToolbars() {
          &FormORCSCO::Toolbar3_ButtonClick);
 }
 
-void FormORCSCO::ConnectToolCommands() {
-    auto on = [this](const char* name, auto handler) {
-        if (QAction* a = Action(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, handler);
-    };
-    on("menuFileImportaCSD", &FormORCSCO::menuFileImportaCSD_Click);
-    on("menuFileConvertToCSD", &FormORCSCO::menuFileConvertToCSD_Click);
-    on("menuFileMargineStampa", &FormORCSCO::menuFileMargineStampa_Click);
-    on("menuFileStampaProgetto", &FormORCSCO::menuFileStampaProgetto_Click);
-    on("menuFileStampaOrchestra", &FormORCSCO::menuFileStampaOrchestra_Click);
-    on("menuFileStampaScore", &FormORCSCO::menuFileStampaScore_Click);
-    on("menuFilePreferenze", &FormORCSCO::menuFilePreferenze_Click);
-    on("menuModificaTrova", &FormORCSCO::menuModificaTrova_Click);
-    on("menuModificaSostituisci", &FormORCSCO::menuModificaSostituisci_Click);
-    on("menuModificaTrovaRiga", &FormORCSCO::menuModificaTrovaRiga_Click);
-    on("menuCSound", &FormORCSCO::RunCsound);
-    on("menuToolsWinsound", &FormORCSCO::RunWinsound);
-    on("menuCSoundAV", &FormORCSCO::RunCSoundAV);
-    on("menuAnalisi", &FormORCSCO::menuAnalisi_Click);
-    on("menuCommandLine", &FormORCSCO::OpenCommandPrompt);
-    on("menuInfoCsoundHelp", &FormORCSCO::menuInfoCsoundHelp_Click);
-    on("menuInfoCSoundAVHelp", &FormORCSCO::menuInfoCSoundAVHelp_Click);
-    on("menuInfoZolvaneHelp", &FormORCSCO::menuInfoZolvaneHelp_Click);
-    on("menuInfoAbout", &FormORCSCO::menuInfoAbout_Click);
-}
-
-// ---- Toolbar click handlers ----------------------------------------------------------------
+// ---- Toolbar click handlers ---------------------------------------------------------------------
 
 namespace {
 // Runs the command of the first entry whose key matches; a key that matches none does nothing.
@@ -276,37 +246,12 @@ void FormORCSCO::Toolbar3_ButtonClick(const QString& key) {
                   });
 }
 
-// ---- Menu commands that open another window or a help file -------------------------------
-
-void FormORCSCO::menuAnalisi_Click() {
-    ShowAnalysisWindow(AnalysisWindow::Launcher, this);
+void FormORCSCO::Toolbar_INSTR_ButtonClick(int index) {
+    NavigateInstruments(*LEDIT1, index);
 }
 
-void FormORCSCO::menuFileMargineStampa_Click() {
-    FormInstance<FormImpostaMargini>::Get().Show(true, this);
-}
-
-void FormORCSCO::menuFilePreferenze_Click() {
-    // The settings dialog applies tab size, auto-indent and colours to this window's editors.
-    Module1().ActiveEditorKind = QStringLiteral("ORCSCO");
-    FormInstance<FormImpostazioni>::Get().Show(true, this);
-}
-
-void FormORCSCO::menuInfoCsoundHelp_Click() {
-    ShowCsoundHelpContents(CommonDialog1, this);
-}
-
-void FormORCSCO::menuInfoCSoundAVHelp_Click() {
-    ShowCSoundAVHelp(CommonDialog1, this);
-}
-
-void FormORCSCO::menuInfoZolvaneHelp_Click() {
-    // Beside the window, which stays usable.
-    FormInstance<FormHelp>::Get().Show(false, this);
-}
-
-void FormORCSCO::menuInfoAbout_Click() {
-    FormInstance<FormAbout>::Get().Show(true, this);
+void FormORCSCO::Toolbar_INSTR_2_ButtonClick(int index) {
+    if (index == 1) GoToInstrNumber();
 }
 
 }  // namespace zs

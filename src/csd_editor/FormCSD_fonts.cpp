@@ -1,26 +1,15 @@
-// The unified-file editor window: mouse wheel, settings and font commands, and the toolbar's
-// help buttons.
+// The unified-file editor window's font commands: the panes' size and face, followed by the
+// gutters.
 #include <QAction>
 
 #include "app/FormFont.h"
-#include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "editing/CsoundHelp.h"
 #include "editing/EditorPanes.h"
 #include "editing/LineNumberGutter.h"
 #include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Shell.h"
 
 namespace zs {
-
-void FormCSD::Wheel(int32_t wParam, LeditControl* pane) {
-    // The pane under the pointer scrolls, whichever control has the focus; the second pane
-    // only while it is shown.
-    if (!pane || (pane == LEDIT2 && LEDIT2->isHidden())) return;
-    ScrollByWheel(*pane, wParam);
-}
 
 void FormCSD::menuFontSize_Click(int index) {
     SharedState& m = Module1();
@@ -28,11 +17,6 @@ void FormCSD::menuFontSize_Click(int index) {
     CheckFontSize(menuFontSize, index);
     LEDIT1->SetFontSize(m.EditorFontSize);
     Form_Resize();
-}
-
-void FormCSD::menuFilePreferenze_Click() {
-    Module1().ActiveEditorKind = QStringLiteral("CSD");
-    FormInstance<FormImpostazioni>::Get().Show(true, this);
 }
 
 void FormCSD::menuFormatoTipocarattere_Click() {
@@ -73,37 +57,6 @@ void FormCSD::StepFontSize(int step) {
     CheckFontSize(menuFontSize, m.EditorFontSize - 6);
     LEDIT1->SetFontSize(m.EditorFontSize);
     Form_Resize();
-}
-
-// ---- Help buttons ----
-
-// The contents and the CSoundAV topic are the Info menu's own commands.
-void FormCSD::buttonHelp_Click() {
-    menuInfoCsoundHelp_Click();
-}
-
-void FormCSD::buttonDirectHelp_Click() {
-    menuInfoCSoundAVHelp_Click();
-}
-
-void FormCSD::buttonOpcodeHelp_Click() {
-    ShowCsoundHelpIndex(CommonDialog1, this);
-}
-
-void FormCSD::buttonFlagsHelp_Click() {
-    if (Module1().CsoundHelpFile.isEmpty()) {
-        MsgBox(kNoHelpFileForMenu, 48);
-        return;
-    }
-    ShowCsoundHelpTopic(CommonDialog1, QStringLiteral("csound, command line flags"), this);
-}
-
-void FormCSD::buttonDirectHtml_Click() {
-    ShowCSoundAVHtmlHelp();
-}
-
-void FormCSD::buttonDefaultDir_Click() {
-    CommonDialog1.InitDir = Module1().DefaultDirectory;
 }
 
 }  // namespace zs

@@ -1,0 +1,46 @@
+// The unified-file editor window's bookmarks: their commands on the main pane, the list's clicks
+// and the side file (.bkm).
+#include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
+#include "platform/LeditControl.h"
+
+namespace zs {
+
+void FormCSD::menuPopupBookmark_Click() {
+    if (ToggleBookmarkAtCaret(Bookmarks, *LEDIT1)) Module1().CsdBookmarksChanged = true;
+}
+
+void FormCSD::menuPopupRemoveBookmark_Click() {
+    LEDIT1->GetSelection();
+    if (Bookmarks.RemoveLine(LEDIT1->StartLine)) Module1().CsdBookmarksChanged = true;
+}
+
+void FormCSD::menuPopupRemoveAllBookmarks_Click() {
+    Bookmarks.Clear();
+    Module1().CsdBookmarksChanged = true;
+}
+
+void FormCSD::Tree2_NodeClick(QTreeWidgetItem* node) {
+    const int slot = Bookmarks.SlotOfNode(node);
+    if (slot > 0 && !Bookmarks.IsFree(slot)) {
+        const int line = Bookmarks.LineOf(slot);
+        LEDIT1->StartLine = line;
+        LEDIT1->EndLine = line;
+        LEDIT1->SetSelection();
+    }
+    LEDIT1->SetFocus();
+}
+
+void FormCSD::SaveBookmarks() {
+    SharedState& m = Module1();
+    if (SaveSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
+        m.CsdBookmarksChanged = false;
+}
+
+void FormCSD::LoadBookmarks() {
+    SharedState& m = Module1();
+    if (LoadSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
+        m.CsdBookmarksChanged = false;
+}
+
+}  // namespace zs
