@@ -22,156 +22,77 @@ void FormCSD::BuildMenus() {
     // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
     MenuBar->setNativeMenuBar(false);
 
-    auto addMenu = [this](QMenu* parent, const QString& name, const QString& caption) {
-        return actions_.AddMenu(MenuBar, parent, name, caption);
-    };
-    auto key = [this](const QString& name, const QKeySequence& sequence) {
-        actions_.SetShortcut(name, sequence);
-    };
+    MenuTables menus(actions_, MenuBar);
 
-    QMenu* file = addMenu(nullptr, QStringLiteral("menuFile"), QStringLiteral("&File"));
-    AddAction(file, QStringLiteral("menuFileNuovaOrchestra"), QStringLiteral("&New File"));
-    AddAction(file, QStringLiteral("menuFileApriOrchestra"), QStringLiteral("&Open File"));
-    AddAction(file, QStringLiteral("menuFileSalvaOrchestra"), QStringLiteral("&Save File"));
-    AddAction(file, QStringLiteral("menuFileSalvaOrchestraNome"),
-              QStringLiteral("Save File &As ..."));
-    file->addSeparator();
-    AddAction(file, QStringLiteral("menuFileImportaORCSCO"),
-              QStringLiteral("Import ORC/SCO to CSD"));
-    AddAction(file, QStringLiteral("menuFileConvertToORCSCO"),
-              QStringLiteral("Export CSD to ORC/SCO"));
-    file->addSeparator();
-    AddAction(file, QStringLiteral("menuFileMargineStampa"),
-              QStringLiteral("Print &Margins Setup"));
-    AddAction(file, QStringLiteral("menuFileStampaOrchestra"), QStringLiteral("&Print Document"));
-    file->addSeparator();
-    AddAction(file, QStringLiteral("menuFileProprieta"), QStringLiteral("File Prope&rties"));
-    file->addSeparator();
-    AddAction(file, QStringLiteral("menuFilePreferenze"), QStringLiteral("Se&ttings"));
-    file->addSeparator();
-    for (int i = 0; i < 4; ++i)
-        menuLastFile[i] =
-            AddAction(file, QStringLiteral("menuLastFile(%1)").arg(i), QStringLiteral("..."));
-    file->addSeparator();
-    AddAction(file, QStringLiteral("menuFileEsci"), QStringLiteral("E&xit"));
-    key(QStringLiteral("menuFileNuovaOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    key(QStringLiteral("menuFileApriOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    key(QStringLiteral("menuFileSalvaOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    key(QStringLiteral("menuFileStampaOrchestra"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QMenu* file = menus.Menu(nullptr, "menuFile", "&File");
+    menus.Items(file, {{"menuFileNuovaOrchestra", "&New File"},
+                       {"menuFileApriOrchestra", "&Open File"},
+                       {"menuFileSalvaOrchestra", "&Save File"},
+                       {"menuFileSalvaOrchestraNome", "Save File &As ..."},
+                       {"", ""},
+                       {"menuFileImportaORCSCO", "Import ORC/SCO to CSD"},
+                       {"menuFileConvertToORCSCO", "Export CSD to ORC/SCO"},
+                       {"", ""},
+                       {"menuFileMargineStampa", "Print &Margins Setup"},
+                       {"menuFileStampaOrchestra", "&Print Document"},
+                       {"", ""}});
+    menus.FileMenuEnd(file, menuLastFile);
+    menus.Key("menuFileNuovaOrchestra", QKeySequence(Qt::CTRL | Qt::Key_N));
+    menus.Key("menuFileApriOrchestra", QKeySequence(Qt::CTRL | Qt::Key_O));
+    menus.Key("menuFileSalvaOrchestra", QKeySequence(Qt::CTRL | Qt::Key_S));
+    menus.Key("menuFileStampaOrchestra", QKeySequence(Qt::CTRL | Qt::Key_P));
 
-    QMenu* edit = addMenu(nullptr, QStringLiteral("menuModifica"), QStringLiteral("&Edit"));
-    AddAction(edit, QStringLiteral("menuModificaUndo"), QStringLiteral("&Undo"));
-    AddAction(edit, QStringLiteral("menuModificaRedo"), QStringLiteral("&Redo"));
-    edit->addSeparator();
-    AddAction(edit, QStringLiteral("menuModificaTaglia"), QStringLiteral("Cu&t"));
-    AddAction(edit, QStringLiteral("menuModificaCopia"), QStringLiteral("&Copy"));
-    AddAction(edit, QStringLiteral("menuModificaIncolla"), QStringLiteral("&Paste"));
-    edit->addSeparator();
-    AddAction(edit, QStringLiteral("menuModificaTrova"), QStringLiteral("&Find"));
-    AddAction(edit, QStringLiteral("menuModificaSostituisci"), QStringLiteral("F&ind and Replace"));
-    AddAction(edit, QStringLiteral("menuModificaTrovaRiga"), QStringLiteral("Find &Line number"));
-    edit->addSeparator();
-    AddAction(edit, QStringLiteral("menuModificaSelezionaTutto"), QStringLiteral("Select &All"));
+    menus.Items(menus.Menu(nullptr, "menuModifica", "&Edit"), kEditMenuItems);
 
-    QMenu* font = addMenu(nullptr, QStringLiteral("menuFont"), QStringLiteral("F&ont"));
-    AddAction(font, QStringLiteral("menuFormatoTipocarattere"), QStringLiteral("Select &Font"));
-    QMenu* sizes = addMenu(font, QStringLiteral("menuFontSizeTitolo"), QStringLiteral("&Size"));
-    // Item 0 is made here; the load handler adds the other sizes.
-    menuFontSize[0] =
-        AddAction(sizes, QStringLiteral("menuFontSize(0)"), QStringLiteral("Dimensione"));
-    menuFontSize[0]->setCheckable(true);
-    font->addSeparator();
-    AddAction(font, QStringLiteral("menuLista"), QStringLiteral("&Reset Default Font"));
+    menus.FontMenu(menuFontSize, "Dimensione");
 
-    QMenu* header = addMenu(nullptr, QStringLiteral("menuHeader"), QStringLiteral("&Header"));
-    AddAction(header, QStringLiteral("menu22050Mono"), QStringLiteral("&1)  22050 Hz - Mono"));
-    AddAction(header, QStringLiteral("menu22050Stereo"), QStringLiteral("&2)  22050 Hz - Stereo"));
-    AddAction(header, QStringLiteral("menu22050Quadri"), QStringLiteral("&3)  22050 Hz - Quadri"));
-    header->addSeparator();
-    AddAction(header, QStringLiteral("menu44100Mono"), QStringLiteral("&4)  44100 Hz - Mono"));
-    AddAction(header, QStringLiteral("menu44100Stereo"), QStringLiteral("&5)  44100 Hz - Stereo"));
-    AddAction(header, QStringLiteral("menu44100Quadri"), QStringLiteral("&6)  44100 Hz - Quadri"));
-    header->addSeparator();
-    AddAction(header, QStringLiteral("menu48000Mono"), QStringLiteral("&7)  48000 Hz - Mono"));
-    AddAction(header, QStringLiteral("menu48000Stereo"), QStringLiteral("&8)  48000 Hz - Stereo"));
-    AddAction(header, QStringLiteral("menu48000Quadri"), QStringLiteral("&9)  48000 Hz - Quadri"));
-    header->addSeparator();
-    AddAction(header, QStringLiteral("menuTemplateCSD"), QStringLiteral("&CSD Template"));
+    QMenu* header = menus.Menu(nullptr, "menuHeader", "&Header");
+    menus.OrchestraHeaderItems(header);
+    menus.Items(header, {{"", ""}, {"menuTemplateCSD", "&CSD Template"}});
 
-    QMenu* tools = addMenu(nullptr, QStringLiteral("menuStrumenti"), QStringLiteral("&Tools"));
-    AddAction(tools, QStringLiteral("menuCSound"), QStringLiteral("&CSound"));
-    AddAction(tools, QStringLiteral("menuToolsWinsound"), QStringLiteral("W&insound"));
-    AddAction(tools, QStringLiteral("menuCSoundAV"), QStringLiteral("CSoundA&V"));
-    tools->addSeparator();
-    QMenu* analysis =
-        addMenu(tools, QStringLiteral("menuAnalisi"), QStringLiteral("CSound &Analysis"));
-    AddAction(analysis, QStringLiteral("menuHetro"), QStringLiteral("Hetro"));
-    AddAction(analysis, QStringLiteral("menuLPAnal"), QStringLiteral("LPAnal"));
-    AddAction(analysis, QStringLiteral("menuPVAnal"), QStringLiteral("PVAnal"));
-    AddAction(analysis, QStringLiteral("menuPVLook"), QStringLiteral("PVLook"));
-    AddAction(analysis, QStringLiteral("menuCVAnal"), QStringLiteral("CVAnal"));
-    AddAction(analysis, QStringLiteral("menuDNoise"), QStringLiteral("DNoise"));
-    AddAction(analysis, QStringLiteral("menuSndInfo"), QStringLiteral("SndInfo"));
-    AddAction(tools, QStringLiteral("menuCommandLine"), QStringLiteral("Command &Line"));
-    tools->addSeparator();
-    AddAction(tools, QStringLiteral("menuPlayer"), QStringLiteral("&Wave Player"));
-    tools->addSeparator();
-    AddAction(tools, QStringLiteral("menuToolsBookmark"), QStringLiteral("Insert &Bookmark"));
-    AddAction(tools, QStringLiteral("menuToolsRemoveBookmark"), QStringLiteral("Remove B&ookmark"));
-    AddAction(tools, QStringLiteral("menuToolsRemoveAllBookmark"),
-              QStringLiteral("&Remove All Bookmarks"));
-    key(QStringLiteral("menuCSound"), QKeySequence(Qt::Key_F3));
-    key(QStringLiteral("menuCSoundAV"), QKeySequence(Qt::Key_F4));
-    key(QStringLiteral("menuToolsBookmark"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    QMenu* tools = menus.Menu(nullptr, "menuStrumenti", "&Tools");
+    menus.Items(tools, {{"menuCSound", "&CSound"},
+                        {"menuToolsWinsound", "W&insound"},
+                        {"menuCSoundAV", "CSoundA&V"},
+                        {"", ""}});
+    menus.Items(menus.Menu(tools, "menuAnalisi", "CSound &Analysis"), {{"menuHetro", "Hetro"},
+                                                                       {"menuLPAnal", "LPAnal"},
+                                                                       {"menuPVAnal", "PVAnal"},
+                                                                       {"menuPVLook", "PVLook"},
+                                                                       {"menuCVAnal", "CVAnal"},
+                                                                       {"menuDNoise", "DNoise"},
+                                                                       {"menuSndInfo", "SndInfo"}});
+    menus.Items(
+        tools,
+        {{"menuCommandLine", "Command &Line"}, {"", ""}, {"menuPlayer", "&Wave Player"}, {"", ""}});
+    menus.Items(tools, kBookmarkMenuItems);
+    menus.ToolsMenuKeys();
 
-    QMenu* window = addMenu(nullptr, QStringLiteral("menuWindow"), QStringLiteral("&Window"));
-    for (const auto& [name, caption] :
-         {std::pair{QStringLiteral("menuWindowLineNumbers"), QStringLiteral("&Line numbers")},
-          std::pair{QStringLiteral("menuWindowBarraBook"), QStringLiteral("&Bookmarks")},
-          std::pair{QStringLiteral("menuWindowHelp"), QStringLiteral("&On-Line Help")},
-          std::pair{QStringLiteral("menuWindowToolbar"), QStringLiteral("&Toolbar")}})
-        AddAction(window, name, caption)->setCheckable(true);
-    AddAction(window, QStringLiteral("menuWindowAllTools"), QStringLiteral("Hide/Show &All tools"));
-    AddAction(window, QStringLiteral("menuWindowRestore"), QStringLiteral("&Restore all tools"));
-    window->addSeparator();
-    AddAction(window, QStringLiteral("menuWindowUp"), QStringLiteral("Window &Up"));
-    AddAction(window, QStringLiteral("menuWindowDown"), QStringLiteral("Window &Down"));
-    AddAction(window, QStringLiteral("menuWindowLeft"), QStringLiteral("Window L&eft"));
-    AddAction(window, QStringLiteral("menuWindowRight"), QStringLiteral("Window R&ight"));
+    // The load appends the Ctrl+digit texts; the menu's opening sets the check marks.
+    menus.Items(menus.Menu(nullptr, "menuWindow", "&Window"),
+                {{"menuWindowLineNumbers", "&Line numbers"},
+                 {"menuWindowBarraBook", "&Bookmarks"},
+                 {"menuWindowHelp", "&On-Line Help"},
+                 {"menuWindowToolbar", "&Toolbar"},
+                 {"menuWindowAllTools", "Hide/Show &All tools"},
+                 {"menuWindowRestore", "&Restore all tools"},
+                 {"", ""},
+                 {"menuWindowUp", "Window &Up"},
+                 {"menuWindowDown", "Window &Down"},
+                 {"menuWindowLeft", "Window L&eft"},
+                 {"menuWindowRight", "Window R&ight"}});
+    for (const char* name :
+         {"menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp", "menuWindowToolbar"})
+        Action(QLatin1String(name))->setCheckable(true);
 
-    QMenu* info = addMenu(nullptr, QStringLiteral("menuInfo"), QStringLiteral("&Info"));
-    AddAction(info, QStringLiteral("menuInfoZolvaneHelp"), QStringLiteral("&Zolvane Help"));
-    AddAction(info, QStringLiteral("menuInfoCsoundHelp"), QStringLiteral("CSound &Help"));
-    AddAction(info, QStringLiteral("menuInfoCSoundAVHelp"), QStringLiteral("CSoundA&V Help"));
-    info->addSeparator();
-    AddAction(info, QStringLiteral("menuInfoAbout"), QStringLiteral("&About"));
+    menus.Items(menus.Menu(nullptr, "menuInfo", "&Info"), kInfoMenuItems);
 
     // The panes' context menu: never in the menu bar.
-    menuPopup = new QMenu(QStringLiteral("Popup"), this);
-    menuPopup->setObjectName(QStringLiteral("menuPopup"));
-    actions_.Insert(QStringLiteral("menuPopup"), menuPopup->menuAction());
-    AddAction(menuPopup, QStringLiteral("menuPopupTaglia"), QStringLiteral("Cut"));
-    AddAction(menuPopup, QStringLiteral("menuPopupCopia"), QStringLiteral("Copy"));
-    AddAction(menuPopup, QStringLiteral("menuPopupIncolla"), QStringLiteral("Paste"));
-    menuPopup->addSeparator();
-    AddAction(menuPopup, QStringLiteral("menuPopupUndo"), QStringLiteral("Undo"));
-    AddAction(menuPopup, QStringLiteral("menuPopupRedo"), QStringLiteral("Redo"));
-    menuPopup->addSeparator();
-    AddAction(menuPopup, QStringLiteral("menuPopupSelezionaTutto"), QStringLiteral("Select All"));
-    menuPopup->addSeparator();
-    AddAction(menuPopup, QStringLiteral("menuPopupBookmark"), QStringLiteral("Insert Bookmark"));
-    AddAction(menuPopup, QStringLiteral("menuPopupRemoveBookmark"),
-              QStringLiteral("Remove Bookmark"));
-    AddAction(menuPopup, QStringLiteral("menuPopupRemoveAllBookmarks"),
-              QStringLiteral("Remove All Bookmarks"));
-    menuPopup->addSeparator();
-    AddAction(menuPopup, QStringLiteral("menuPopupDefinition"), QStringLiteral("Go to definition"));
-    AddAction(menuPopup, QStringLiteral("menuPopupReference"), QStringLiteral("Go to reference"));
-    AddAction(menuPopup, QStringLiteral("menuPopupLastPosition"),
-              QStringLiteral("Go to last position"))
-        ->setVisible(false);
-    menuPopup->addSeparator();
-    AddAction(menuPopup, QStringLiteral("menuPopupOpcodeHelp"), QStringLiteral("Opcode Help"));
+    menuPopup = menus.ContextMenu(this);
+    menus.Items(menuPopup, {{"menuPopupLastPosition", "Go to last position"},
+                            {"", ""},
+                            {"menuPopupOpcodeHelp", "Opcode Help"}});
+    Action(QStringLiteral("menuPopupLastPosition"))->setVisible(false);
 }
 
 void FormCSD::ConnectWindowCommands() {

@@ -1,8 +1,11 @@
 // Pure rules both editor windows use: gutter numbers, word colours, opcode hint texts, recent-file
-// captions, help topics, keys, snippet texts and instrument lines.
+// captions, help topics, keys, menu tables, snippet texts and instrument lines.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWheelEvent>
 
 #include "CsdTestSupport.h"
@@ -263,6 +266,23 @@ TEST(EditorKeys, SearchAndPanelKeysNeedTheirModifiers) {
                   {Qt::Key_1, Qt::NoModifier, 0}};
     for (const auto& c : panels)
         EXPECT_EQ(PanelShortcutDigit(c.key, c.shift), c.digit) << c.key << int(c.shift);
+}
+
+TEST(MenuTables, RowsBecomeItemsFoundByNameAndEmptyNamesSeparators) {
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    WindowActions actions(&window);
+    MenuTables menus(actions, bar);
+    QMenu* menu = menus.Menu(nullptr, "menuTest", "&Test");
+    menus.Items(menu, {{"menuOne", "&One"}, {"", ""}, {"menuTwo", "Two"}});
+    menus.Key("menuTwo", QKeySequence(Qt::Key_F3));
+
+    EXPECT_EQ(actions.Action(QStringLiteral("menuTest")), menu->menuAction());
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0], actions.Action(QStringLiteral("menuOne")));
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("&One"));
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    EXPECT_EQ(menu->actions()[2]->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
 // The unified-file skeleton, CRLF as a new document takes it.
