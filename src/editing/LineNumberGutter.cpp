@@ -53,14 +53,17 @@ qint64 LargestGutterNumber(const LeditControl& pane) {
     return std::max<qint64>(pane.LineCount(), static_cast<qint64>(lastRow));
 }
 
+int GutterWidthPx(const QFont& font, int digits) {
+    return QFontMetrics(font).horizontalAdvance(QString(digits, QLatin1Char('0'))) +
+           GutterGapPx(font);
+}
+
 double GutterWidthTw(const QFont& font, const QList<const LeditControl*>& panes) {
     qint64 largest = 0;
     for (const LeditControl* pane : panes)
         if (pane) largest = std::max(largest, LargestGutterNumber(*pane));
     const int digits = std::max<int>(6, QString::number(largest).size());
-    const int widthPx =
-        QFontMetrics(font).horizontalAdvance(QString(digits, QLatin1Char('0'))) + GutterGapPx(font);
-    return PxToTwips(widthPx);
+    return PxToTwips(GutterWidthPx(font, digits));
 }
 
 LineNumberGutter::LineNumberGutter(QWidget* parent) : QWidget(parent) {

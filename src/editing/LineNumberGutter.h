@@ -30,9 +30,12 @@ int GutterGapPx(const QFont& font);
 // last row of the pane when the text is shorter than the pane.
 qint64 LargestGutterNumber(const LeditControl& pane);
 
-// The width in twips both windows' layouts give their gutters: as many digits in the gutter's
-// font as the largest number any of the panes can show has (at least six), and the gap before
-// the text. A whole number of pixels.
+// The width in pixels of a gutter for numbers of that many digits: the digits in the gutter's
+// font and the gap before the text.
+int GutterWidthPx(const QFont& font, int digits);
+
+// The width in twips both windows' layouts give their gutters: GutterWidthPx for as many digits
+// as the largest number any of the panes can show has (at least six). A whole number of pixels.
 double GutterWidthTw(const QFont& font, const QList<const LeditControl*>& panes);
 
 class LineNumberGutter : public QWidget {

@@ -4,7 +4,6 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,15 +520,14 @@ TEST_F(CsdWindow, GutterWidensForTheLargestLineNumberInView) {
     ASSERT_TRUE(f.PicNumeri->DrawnText().contains("\r\n1100009\r\n"));
     const QFont font = f.PicNumeri->Font();
     const int sevenDigits = f.PicNumeri->width();
-    EXPECT_GE(sevenDigits, QFontMetrics(font).horizontalAdvance("1100009") + GutterGapPx(font));
+    EXPECT_GE(sevenDigits, GutterWidthPx(font, 7));
     EXPECT_EQ(f.PicNumeri->geometry().right() + 1, f.LEDIT1->x());
 
     // A short text again (as a new document puts it in): back to six digits.
     f.LEDIT1->Clear();
     f.DrawLineNumbers();
     EXPECT_LT(f.PicNumeri->width(), sevenDigits);
-    EXPECT_GE(f.PicNumeri->width(),
-              QFontMetrics(font).horizontalAdvance("000000") + GutterGapPx(font));
+    EXPECT_GE(f.PicNumeri->width(), GutterWidthPx(font, 6));
     EXPECT_EQ(f.PicNumeri->geometry().right() + 1, f.LEDIT1->x());
 }
 

@@ -4,7 +4,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -732,8 +731,7 @@ TEST_F(ProjectWindow, GuttersFitTheLargestNumberAndStandClearOfTextAndScrollBar)
     ASSERT_TRUE(f.PicNumeri1->DrawnText().contains("\r\n1100009\r\n"));
     const QFont font = f.PicNumeri1->Font();
     for (LineNumberGutter* gutter : {f.PicNumeri1, f.PicNumeri2})
-        EXPECT_GE(gutter->width(),
-                  QFontMetrics(font).horizontalAdvance("1100009") + GutterGapPx(font));
+        EXPECT_GE(gutter->width(), GutterWidthPx(font, 7));
     EXPECT_EQ(f.PicNumeri1->geometry().right() + 1, f.LEDIT1->x());
 
     for (const auto& [gutter, editor] :
