@@ -132,10 +132,7 @@ void FormCSD::Form_Load() {
         List1->addItem(m.CsdKeywords[i]);
     }
     // Bookmark list: "..." marks a free slot.
-    for (int i = 0; i < 15; ++i) {
-        auto* node = new QTreeWidgetItem(Tree2, QStringList{QStringLiteral("...")});
-        node->setForeground(0, blue);
-    }
+    AddFreeBookmarkRows(Tree2);
 
     ApplyWindowPlacement(*this, m.WindowPlacement);
 

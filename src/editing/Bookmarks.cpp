@@ -70,6 +70,14 @@ bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
                                LinkSave::ReplaceLink);
 }
 
+void AddFreeBookmarkRows(QTreeWidget* tree) {
+    const QColor blue = ToQColor(RGB(0, 0, 255));
+    for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) {
+        auto* node = new QTreeWidgetItem(tree, QStringList{kFreeBookmarkNode});
+        node->setForeground(0, blue);
+    }
+}
+
 BookmarkList::BookmarkList(LeditControl* edit, QTreeWidget* tree) : edit_(edit) {
     nodes_.fill(kFreeBookmarkNode);
     placed_.fill(-1);

@@ -57,6 +57,9 @@ BookmarkEntries ParseBookmarkFile(const QByteArray& bytes);
 bool WriteBookmarkFile(const QString& path, const BookmarkEntries& entries,
                        const QString& freeLineText = kNoBookmark);
 
+// Adds a list's rows, one per slot, each in blue showing a free slot.
+void AddFreeBookmarkRows(QTreeWidget* tree);
+
 class BookmarkList;
 
 // Writes the bookmarks of a document into its side file (the extension "bkm", "bko" or

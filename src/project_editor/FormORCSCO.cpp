@@ -130,13 +130,7 @@ void FormORCSCO::Form_Load() {
     LEDIT2->SetAutoIndent(autoIndent);
 
     // Bookmark lists: "..." marks a free slot.
-    const QColor blue = ToQColor(RGB(0, 0, 255));
-    for (QTreeWidget* tree : {Tree1, Tree2}) {
-        for (int i = 0; i < 15; ++i) {
-            auto* node = new QTreeWidgetItem(tree, QStringList{QStringLiteral("...")});
-            node->setForeground(0, blue);
-        }
-    }
+    for (QTreeWidget* tree : {Tree1, Tree2}) AddFreeBookmarkRows(tree);
     OrcBookmarks.SetTree(Tree1);
     ScoBookmarks.SetTree(Tree2);
 
