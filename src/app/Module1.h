@@ -40,11 +40,6 @@ struct RectT {
     int32_t Bottom = 0;
 };
 
-struct PointT {
-    int32_t X = 0;
-    int32_t Y = 0;
-};
-
 struct HoverRectT {
     int32_t Left = 0;
     int32_t Right = 0;
@@ -136,25 +131,15 @@ struct SharedState {
     bool ScoBookmarksChanged = false;
     PrintMarginsT PrintMargins;
     QString HelpKeyword;
-    QString HelpCaptionWord;
 
     // Geometry and pointer values.
     RectT WorkAreaRect;
-    PointT CursorPoint;
     HoverRectT HoverRect;
-    int32_t SplitterVGrabOffset = 0;
-    int32_t SplitterHGrabOffset = 0;
-    int32_t ClickX = 0;
-    int32_t ClickY = 0;
 
-    // Working values shared by both editor windows.
-    int32_t GutterWidth = 0;
-    int32_t GutterHeight = 0;
+    // Working values of the editor windows.
     QString GutterText;
-    RectT GutterRect;
     int16_t TagTimerCursor = 0;
     int32_t CsdTreeNodeCount = 0;
-    int32_t SavedFirstVisibleLine = 0;
     QString ProjectLayout;
 };
 

@@ -121,10 +121,8 @@ void PictureButtonForm::UpdateHoverRect() {
 
 void PictureButtonForm::Timer1_Timer() {
     if (buttonHeld_) return;
-    SharedState& m = Module1();
     const QPoint at = mapFromGlobal(QCursor::pos());
-    m.CursorPoint = {at.x(), at.y()};
-    const HoverRectT& r = m.HoverRect;
+    const HoverRectT& r = Module1().HoverRect;
     if (at.x() < r.Left || at.x() > r.Right || at.y() < r.Top || at.y() > r.Bottom) Reset();
 }
 

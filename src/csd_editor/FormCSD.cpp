@@ -48,7 +48,6 @@ FormCSD::FormCSD() {
     ConnectFileCommands();
     ConnectEditingCommands();
     ConnectSectionCommands();
-    ConnectRunCommands();
     ConnectPlayerCommands();
 }
 

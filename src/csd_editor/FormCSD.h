@@ -270,6 +270,8 @@ class FormCSD : public Form {
     // Set while one pane's text is copied into the other: the change events this raises are
     // the program's, not the user's (no copy back, no opcode hint).
     bool CopyingBetweenPanes = false;
+    // The text both panes held when they were last in step (split view only).
+    QString InStepText;
 
     // ---- Wave player (FormCSD_player.cpp) ----
     // Shows the wave player modally, owned by this window, and releases it afterwards.
@@ -304,7 +306,6 @@ class FormCSD : public Form {
     int32_t ExplorerHeight = 0;
 
     // ---- FormCSD_menus.cpp ----
-    // A key a control had first was previewed already; it only passes through the window.
     // Builds the menu bar and the context menu.
     void BuildMenus();
     QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
@@ -316,9 +317,6 @@ class FormCSD : public Form {
 
     // ---- FormCSD_toolbars.cpp ----
     void BuildToolbar();
-
-    // ---- FormCSD_run.cpp ----
-    void ConnectRunCommands();
 
     // ---- FormCSD_sections.cpp ----
     void ConnectSectionCommands();

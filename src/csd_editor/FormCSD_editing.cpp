@@ -7,7 +7,6 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/CsdSnippets.h"
 #include "editing/DefinitionSearch.h"
@@ -149,7 +148,6 @@ void FormCSD::menuPopupReference_Click() {
 // ---- Snippets -----------------------------------------------------------------------------------
 
 void FormCSD::InsertCsdKeyword() {
-    SharedState& m = Module1();
     QListWidgetItem* current = List1 ? List1->currentItem() : nullptr;
     const QString tag = current ? current->text() : QString();
     const bool absent = !LEDIT1->Contains(tag);
@@ -162,9 +160,9 @@ void FormCSD::InsertCsdKeyword() {
     }
 
     if (absent && LEDIT2 && !LEDIT2->isHidden()) {
-        m.SavedFirstVisibleLine = LEDIT2->FirstVisibleLine();
+        const int firstVisibleLine = LEDIT2->FirstVisibleLine();
         LEDIT2->SetText(LEDIT1->Text());
-        LEDIT2->SetFirstVisibleLine(m.SavedFirstVisibleLine);
+        LEDIT2->SetFirstVisibleLine(firstVisibleLine);
     }
     LEDIT1->SetFocus();
 }

@@ -75,15 +75,15 @@ void FormCSD::ShowEditorContextMenu(LeditControl* pane, int button, int x, int y
     PlaceCaretForMenu(*pane, x, y);
 
     m.HelpKeyword.clear();
-    m.HelpCaptionWord = QStringLiteral("Opcode");
+    QString captionWord = QStringLiteral("Opcode");
     const QString word = NameAtCaret(*pane);
     const QString keyword = HelpKeywordFor(word, true);
     if (!keyword.isEmpty()) {
         m.HelpKeyword = keyword;
-        m.HelpCaptionWord = keyword;
+        captionWord = keyword;
     }
     if (QAction* a = Action(QStringLiteral("menuPopupOpcodeHelp")))
-        a->setText(m.HelpCaptionWord + QStringLiteral(" -> Help"));
+        a->setText(captionWord + QStringLiteral(" -> Help"));
     if (QAction* a = Action(QStringLiteral("menuPopupDefinition")))
         a->setText(QStringLiteral("Go to definition of ") + word.left(50));
     if (QAction* a = Action(QStringLiteral("menuPopupReference")))

@@ -27,10 +27,6 @@ bool DocumentReadyToRun(const LeditControl* ledit, RunProgram program) {
 
 }  // namespace
 
-// The menu items and toolbar buttons of the launchers are connected with the other menu
-// commands; nothing more to connect here.
-void FormCSD::ConnectRunCommands() {}
-
 void FormCSD::RunCsound() {
     if (DocumentReadyToRun(LEDIT1, RunProgram::Csound)) ShowRunWindow<FormCSoundCSD>(this);
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/PaneMerge.h"
 #include "editing/LineNumberGutter.h"
@@ -18,15 +17,11 @@ namespace {
 // method, a command), so no change can be missed.
 constexpr int kPaneSyncFlag = 90;
 
-// The text both panes held when they were last in step (split view only).
-QString g_inStep;
-
 // Puts a text into a pane without scrolling it.
 void PutText(LeditControl* pane, const QString& text) {
-    SharedState& m = Module1();
-    m.SavedFirstVisibleLine = pane->FirstVisibleLine();
+    const int firstVisibleLine = pane->FirstVisibleLine();
     pane->SetText(text);
-    pane->SetFirstVisibleLine(m.SavedFirstVisibleLine);
+    pane->SetFirstVisibleLine(firstVisibleLine);
 }
 
 }  // namespace
@@ -55,8 +50,8 @@ void FormCSD::CopyMainPaneToSecond() {
     // The second pane's own change events (emptied, then filled) are no edits to copy back.
     CopyingBetweenPanes = true;
     LEDIT2->Clear();
-    g_inStep = LEDIT1->Text();
-    LEDIT2->SetText(g_inStep);
+    InStepText = LEDIT1->Text();
+    LEDIT2->SetText(InStepText);
     LEDIT2->EmptyUndoBuffer();
     // The panes are in step now; nothing that was waiting needs copying.
     LEDIT1->ClearModify(kPaneSyncFlag);
@@ -71,7 +66,7 @@ void FormCSD::UnsplitView() {
     LEDIT2->SetText(QString());
     LEDIT2->EmptyUndoBuffer();
     LEDIT2->ClearModify(kPaneSyncFlag);
-    g_inStep.clear();
+    InStepText.clear();
     if (PicNumeri2) PicNumeri2->hide();
     Form_Resize();
 }
@@ -87,16 +82,16 @@ void FormCSD::SyncPanes() {
         // Both panes changed before either change was copied: keep both edits when they lie
         // apart; otherwise the main pane's text is kept.
         const QString text = LEDIT1->Text();
-        const std::optional<QString> merged = MergePaneEdits(g_inStep, text, LEDIT2->Text());
-        g_inStep = merged.value_or(text);
-        if (merged) PutText(LEDIT1, g_inStep);
-        PutText(LEDIT2, g_inStep);
+        const std::optional<QString> merged = MergePaneEdits(InStepText, text, LEDIT2->Text());
+        InStepText = merged.value_or(text);
+        if (merged) PutText(LEDIT1, InStepText);
+        PutText(LEDIT2, InStepText);
     } else if (mainChanged) {
-        g_inStep = LEDIT1->Text();
-        PutText(LEDIT2, g_inStep);
+        InStepText = LEDIT1->Text();
+        PutText(LEDIT2, InStepText);
     } else {
-        g_inStep = LEDIT2->Text();
-        PutText(LEDIT1, g_inStep);
+        InStepText = LEDIT2->Text();
+        PutText(LEDIT1, InStepText);
     }
     LEDIT1->ClearModify(kPaneSyncFlag);
     LEDIT2->ClearModify(kPaneSyncFlag);

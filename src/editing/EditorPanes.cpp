@@ -42,19 +42,18 @@ int StepFontSize(int size, int step, bool& apply) {
 }
 
 void PlaceCaretForMenu(LeditControl& pane, int xTwips, int yTwips) {
-    SharedState& m = Module1();
     bool placeCaret = pane.SelLength() == 0;
     if (!placeCaret) {
         pane.GetSelection();
-        m.ClickX = TwipsToPx(xTwips);
-        m.ClickY = TwipsToPx(yTwips);
-        const int line = m.ClickY / pane.UnitsVertical() + pane.FirstVisibleLine();
+        const int clickX = TwipsToPx(xTwips);
+        const int clickY = TwipsToPx(yTwips);
+        const int line = clickY / pane.UnitsVertical() + pane.FirstVisibleLine();
         int startX = 0, startY = 0, endX = 0, endY = 0;
         pane.GetLocation(pane.StartLine, pane.StartPos, startX, startY);
         pane.GetLocation(pane.EndLine, pane.EndPos, endX, endY);
         placeCaret = line < pane.StartLine || line > pane.EndLine ||
-                     (line == pane.StartLine && m.ClickX < startX) ||
-                     (line == pane.EndLine && m.ClickX > endX);
+                     (line == pane.StartLine && clickX < startX) ||
+                     (line == pane.EndLine && clickX > endX);
     }
     if (placeCaret) pane.PlaceCaretAt(xTwips, yTwips);
 }

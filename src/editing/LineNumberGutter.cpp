@@ -151,21 +151,18 @@ void PaintLineNumbers(LeditControl& pane, LineNumberGutter& gutter) {
     if (!m.LineNumbersVisible) return;
     m.GutterText.clear();
     // The rows the pane shows above its horizontal scroll bar.
-    m.GutterHeight = pane.TextAreaHeight();
-    m.GutterWidth = gutter.width();
+    const int height = pane.TextAreaHeight();
     const int first = pane.FirstVisibleLine();
     gutter.SetFontFace(pane.FontName(), pane.FontSize());
     gutter.ClearDrawing();
-    m.GutterRect = {0, 0, m.GutterWidth - GutterGapPx(gutter.Font()), m.GutterHeight};
     const int rowHeight = pane.UnitsVertical();
-    m.GutterText = GutterNumbersText(first, m.GutterHeight, rowHeight);
-    gutter.DrawText(m.GutterText, rowHeight, m.GutterHeight);
+    m.GutterText = GutterNumbersText(first, height, rowHeight);
+    gutter.DrawText(m.GutterText, rowHeight, height);
 }
 
 void SelectGutterLine(LeditControl& pane, int yTwips) {
-    SharedState& m = Module1();
-    m.ClickY = TwipsToPx(yTwips);
-    const int line = GutterClickLine(m.ClickY, pane.UnitsVertical(), pane.FirstVisibleLine());
+    const int line =
+        GutterClickLine(TwipsToPx(yTwips), pane.UnitsVertical(), pane.FirstVisibleLine());
     pane.StartLine = line;
     pane.EndLine = line;
     pane.StartPos = 0;

@@ -294,6 +294,7 @@ class FormORCSCO : public Form {
         QString freeLineText;   // line text of a free slot in the side file
         bool (FormORCSCO::*save)();
         bool (FormORCSCO::*saveAs)();
+        void (FormORCSCO::*resetAttributes)();
     };
     TextSide Orchestra();
     TextSide Score();
@@ -344,6 +345,9 @@ class FormORCSCO : public Form {
     void DragSplitter(Qt::Orientation grip, Qt::MouseButtons buttons, const QPoint& cursor);
     double ToolbarOwnHeight(QToolBar* toolbar) const;
     InstrumentSearchControls InstrumentSearch;
+    // Where the cursor held a grip when it was pressed (twips from the grip's top or left).
+    int32_t SplitterHGrabOffset = 0;
+    int32_t SplitterVGrabOffset = 0;
 
     // ---- FormORCSCO_menus.cpp ----
     void BuildMenus();

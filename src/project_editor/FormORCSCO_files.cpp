@@ -111,7 +111,8 @@ FormORCSCO::TextSide FormORCSCO::Orchestra() {
             QStringLiteral("bko"),
             kNoBookmark,
             &FormORCSCO::menuFileSalvaOrchestra_Click,
-            &FormORCSCO::menuFileSalvaOrchestraNome_Click};
+            &FormORCSCO::menuFileSalvaOrchestraNome_Click,
+            &FormORCSCO::ResetOrcFileAttributes};
 }
 
 FormORCSCO::TextSide FormORCSCO::Score() {
@@ -130,7 +131,8 @@ FormORCSCO::TextSide FormORCSCO::Score() {
         QStringLiteral("bks"),
         QStringLiteral("---"),
         &FormORCSCO::menuFileSalvaScore_Click,
-        &FormORCSCO::menuFileSalvaScoreNome_Click};
+        &FormORCSCO::menuFileSalvaScoreNome_Click,
+        &FormORCSCO::ResetScoFileAttributes};
 }
 
 // ---- Prompts, loading, writing ------------------------------------------------------------------
@@ -181,7 +183,7 @@ bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {
     }
     side.path = path;
     ShowLabel(side);
-    MakeFileNormal(path);
+    (this->*side.resetAttributes)();
     side.edit->ClearModify(2);
     return true;
 }

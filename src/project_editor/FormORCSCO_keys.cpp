@@ -82,17 +82,17 @@ void FormORCSCO::ShowEditorMenu(LeditControl* editor, int button, int x, int y) 
     PlaceCaretForMenu(*editor, x, y);
     SharedState& m = Module1();
     m.HelpKeyword.clear();
-    m.HelpCaptionWord = QStringLiteral("Opcode");
+    QString captionWord = QStringLiteral("Opcode");
     const QString word = NameAtCaret(*editor);
     // The orchestra offers opcodes and tags; the score its statements.
     const bool orchestra = editor == LEDIT1;
     const QString keyword = orchestra ? HelpKeywordFor(word, true) : ScoreHelpKeywordFor(word);
     if (!keyword.isEmpty()) {
         m.HelpKeyword = keyword;
-        m.HelpCaptionWord = keyword;
+        captionWord = keyword;
     }
     Action(QStringLiteral("menuPopupOpcodeHelp"))
-        ->setText(m.HelpCaptionWord + QStringLiteral(" -> Help"));
+        ->setText(captionWord + QStringLiteral(" -> Help"));
     QAction* definition = Action(QStringLiteral("menuPopupDefinition"));
     QAction* reference = Action(QStringLiteral("menuPopupReference"));
     definition->setVisible(orchestra);

@@ -265,15 +265,11 @@ void FormORCSCO::RunLayout(PaneLayout layout) {
 // ---- Splitters --------------------------------------------------------------------------------
 
 void FormORCSCO::SplitterH_MouseDown(const QPoint& cursor) {
-    SharedState& m = Module1();
-    m.CursorPoint = {cursor.x(), cursor.y()};
-    m.SplitterHGrabOffset = PxToTwips(cursor.y()) - PxToTwips(SplitterH->y());
+    SplitterHGrabOffset = PxToTwips(cursor.y()) - PxToTwips(SplitterH->y());
 }
 
 void FormORCSCO::SplitterV_MouseDown(const QPoint& cursor) {
-    SharedState& m = Module1();
-    m.CursorPoint = {cursor.x(), cursor.y()};
-    m.SplitterVGrabOffset = PxToTwips(cursor.x()) - PxToTwips(SplitterV->x());
+    SplitterVGrabOffset = PxToTwips(cursor.x()) - PxToTwips(SplitterV->x());
 }
 
 void FormORCSCO::SplitterH_MouseMove(Qt::MouseButtons buttons, const QPoint& cursor) {
@@ -288,16 +284,14 @@ void FormORCSCO::DragSplitter(Qt::Orientation grip, Qt::MouseButtons buttons,
                               const QPoint& cursor) {
     // Only the left button alone drags; the grip keeps its distance to the cursor.
     if (buttons != Qt::LeftButton) return;
-    SharedState& m = Module1();
-    m.CursorPoint = {cursor.x(), cursor.y()};
     ProjectControlRects r = CurrentRects();
     const double w = PxToTwips(ClientArea->width());
     const bool moved =
         grip == Qt::Horizontal
-            ? DragSplitterH(r, PxToTwips(cursor.y()) - m.SplitterHGrabOffset, w,
+            ? DragSplitterH(r, PxToTwips(cursor.y()) - SplitterHGrabOffset, w,
                             PxToTwips(ClientArea->height()), ToolbarOwnHeight(Toolbar2),
                             ToolbarOwnHeight(Toolbar3), kTwipsPerPixel)
-            : DragSplitterV(r, PxToTwips(cursor.x()) - m.SplitterVGrabOffset, w,
+            : DragSplitterV(r, PxToTwips(cursor.x()) - SplitterVGrabOffset, w,
                             !PicNumeri2->isHidden(), kTwipsPerPixel);
     if (!moved) return;
     PlaceControls(r);

@@ -237,7 +237,6 @@ TEST_F(StartWindow, HoverLooksFollowTheCursorAndComeBackWhenItLeaves) {
     ASSERT_EQ(f.picChiudi->Look(), Look::Hover);
     QCursor::setPos(f.mapToGlobal(QPoint(-200, -200)));
     EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }, 10000));
-    EXPECT_LT(Module1().CursorPoint.X, 0);
 }
 
 TEST_F(StartWindow, APressedNewButtonOpensWhereverTheButtonIsReleased) {
