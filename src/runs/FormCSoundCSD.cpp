@@ -89,7 +89,13 @@ void FormCSoundCSD::CompileCsdFile() {
     QPointer<FormCSoundCSD> self(this);
     const std::shared_ptr<RunState> state = run_;
     const RunOutcome outcome = RunAndWait(state, job, TxtOutputs);
-    if (!self || outcome != RunOutcome::Ended) return;
+    if (!self) {
+        // Closed during the run: the log it removed may have been made again by a Csound that
+        // was only starting; now that the run has ended, the log goes for good.
+        if (!log.isEmpty()) QFile::remove(log);
+        return;
+    }
+    if (outcome != RunOutcome::Ended) return;
 
     ShowRunLog(*TxtOutputs, log, state->RunStartTick);
     btnStop->setEnabled(false);
