@@ -66,10 +66,24 @@ QString SeenKey(const QString& key, const char* name) {
     return (key + QLatin1String(name)).toLower();
 }
 
-// The stored text, remembered as the one this program last saw; changed tells whether it
-// differs from the one seen before.
-QString ReadSeen(SharedState& m, const QString& key, const char* name, bool* changed = nullptr) {
-    const QString text = GetRegString(HKEY_CURRENT_USER, key, QString::fromLatin1(name), QString());
+// A key path as the store's own reads take it.
+QString StoreKey(const QString& key) {
+    return RegistryStore::NormalisePath(key).value_or(QString());
+}
+
+// The store as it stands, or an empty one when it cannot be read (every value then reads as
+// missing, as the start-up's reads take it).
+std::shared_ptr<const RegistryStore> StoreOrEmpty() {
+    const auto store = Registry::Read(RegRoot::CurrentUser);
+    return store ? store : std::make_shared<const RegistryStore>();
+}
+
+// The stored text as GetRegString reads it, remembered as the one this program last saw;
+// changed tells whether it differs from the one seen before.
+QString ReadSeen(SharedState& m, const RegistryStore& store, const QString& key, const char* name,
+                 bool* changed = nullptr) {
+    const QString text =
+        RegStringText(store.Value(StoreKey(key), QString::fromLatin1(name)), QString());
     QString& seen = m.StoredSettingTexts[SeenKey(key, name)];
     if (changed) *changed = text != seen;
     seen = text;
@@ -99,7 +113,7 @@ void RecordInstalledCsound() {
     const QString program = InstalledCsoundProgram();
     if (program.isEmpty()) return;
     const QString manual = InstalledCsoundManual();
-    const QString key = RegistryStore::NormalisePath(kSettingsKey).value_or(QString());
+    const QString key = StoreKey(kSettingsKey);
     // One step under the store's lock: a value another running program stores meanwhile (an
     // emptied path included) is never overwritten. A refused write leaves the values
     // unrecorded; the run's own message still guides the user.
@@ -120,15 +134,18 @@ void RecordInstalledCsound() {
 }
 
 void ReadStoredSettings(SharedState& m) {
-    for (const Setting& s : kSettings) m.*s.mirror = s.rule(ReadSeen(m, kSettingsKey, s.name));
+    const auto store = StoreOrEmpty();
+    for (const Setting& s : kSettings)
+        m.*s.mirror = s.rule(ReadSeen(m, *store, kSettingsKey, s.name));
     DeriveWheelStep(m);
     // A size that does not fit is a failing step: the size keeps its previous value.
     if (const auto size = ToInt16(Val(m.DefaultFontSizeSetting))) m.EditorFontSize = *size;
 }
 
 void ReadStoredColours(SharedState& m) {
+    const auto store = StoreOrEmpty();
     for (const ColourEntry& entry : ColourSet())
-        SetColour(m, entry, ReadSeen(m, kColorsKey, entry.storedName));
+        SetColour(m, entry, ReadSeen(m, *store, kColorsKey, entry.storedName));
 }
 
 bool WriteStoredSettings(SharedState& m) {
@@ -140,16 +157,20 @@ bool WriteStoredSettings(SharedState& m) {
 }
 
 bool TakeSettingsStoredMeanwhile(SharedState& m) {
+    // A store that cannot be read now tells nothing of what was stored meanwhile: the values
+    // in use stay.
+    const auto store = Registry::Read(RegRoot::CurrentUser);
+    if (!store) return false;
     bool changed = false;
     for (const Setting& s : kSettings) {
-        const QString text = ReadSeen(m, kSettingsKey, s.name, &changed);
+        const QString text = ReadSeen(m, *store, kSettingsKey, s.name, &changed);
         if (!changed) continue;
         m.*s.mirror = s.rule(text);
         if (s.mirror == &SharedState::WheelLinesSetting) DeriveWheelStep(m);
     }
     bool colours = false;
     for (const ColourEntry& entry : ColourSet()) {
-        const QString text = ReadSeen(m, kColorsKey, entry.storedName, &changed);
+        const QString text = ReadSeen(m, *store, kColorsKey, entry.storedName, &changed);
         if (!changed) continue;
         SetColour(m, entry, text);
         colours = true;

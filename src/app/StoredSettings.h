@@ -26,7 +26,8 @@ bool WriteStoredSettings(SharedState& m);
 // Takes into the shared state, with the start-up's defaults, every setting and colour whose
 // stored text changed since this program last read or wrote it: another running program saved
 // its settings meanwhile. A value this program changed and has not stored yet stays while the
-// store still holds what this program saw. True when a colour changed.
+// store still holds what this program saw. A store that cannot be read gives nothing. True
+// when a colour changed.
 bool TakeSettingsStoredMeanwhile(SharedState& m);
 
 }  // namespace zs

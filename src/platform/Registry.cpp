@@ -236,6 +236,10 @@ std::optional<RegValue> Registry::ReadValue(RegRoot root, const QString& keyPath
     return s->Value(*path, valueName);
 }
 
+std::shared_ptr<const RegistryStore> Registry::Read(RegRoot root) {
+    return LoadForReading(root);
+}
+
 std::optional<QString> Registry::ReadString(RegRoot root, const QString& keyPath,
                                             const QString& valueName) {
     const auto v = ReadValue(root, keyPath, valueName);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zs {
@@ -43,6 +44,9 @@ class Registry {
                                              const QString& valueName);
     static std::optional<RegValue> ReadValue(RegRoot root, const QString& keyPath,
                                              const QString& valueName);
+    // The root's keys as the file holds them now, for several values read from one state;
+    // null when the file exists but cannot be read (a missing file is an empty store).
+    static std::shared_ptr<const RegistryStore> Read(RegRoot root);
     // Creates the key and its parents as needed.
     static bool WriteString(RegRoot root, const QString& keyPath, const QString& valueName,
                             const QString& text);

@@ -456,6 +456,30 @@ TEST_F(SettingsDialog, ASecondProgramShowsAndKeepsWhatTheFirstStoredMeanwhile) {
     EXPECT_EQ(Module1().StartupActionSetting, "CSD");
 }
 
+TEST_F(SettingsDialog, AStoreThatCannotBeReadMeanwhileLeavesTheSettingsInUse) {
+    SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\InstallPath\\", "First", "0");
+    SetRegString(HKEY_CURRENT_USER, kSettings, "FileCsound", "/opt/csound/bin/csound");
+    SetRegString(HKEY_CURRENT_USER, kSettings, "StartupAction", "CSD");
+    SetRegString(HKEY_CURRENT_USER, kColors, "colorOrchestra", NumText(RGB(200, 0, 0)));
+    FormInstance<Form1>::Get().Unload();
+    test::Pump();
+
+    // A folder stands where the store's file was: the file cannot be read, nor written.
+    const QString store = Registry::FilePath(RegRoot::CurrentUser);
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QDir().mkpath(store));
+    FormImpostazioni& f = Open();
+    EXPECT_EQ(f.Text2->text(), "/opt/csound/bin/csound");
+    EXPECT_TRUE(f.OptionCSD->isChecked());
+    EXPECT_EQ(f.picOrchestra->BackColor(), RGB(200, 0, 0));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    test::Pump();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(Module1().CsoundExePath, "/opt/csound/bin/csound");
+    EXPECT_EQ(Module1().StartupActionSetting, "CSD");
+    EXPECT_EQ(Module1().OrchestraColor, RGB(200, 0, 0));
+}
+
 TEST_F(SettingsDialog, TabSizeAndAutoIndentGoToThePanesOfTheWindowNamed) {
     FormCSD& csd = FormInstance<FormCSD>::Get();
     FormORCSCO& project = FormInstance<FormORCSCO>::Get();

@@ -402,6 +402,26 @@ TEST(Registry, AStoreThatIsAFifoIsNeitherWaitedOnNorReplaced) {
     EXPECT_FALSE(QFileInfo(store).isFile());
 }
 
+TEST(Registry, TheWholeStoreIsReadOnceOrToldUnreadable) {
+    // A missing file is an empty store.
+    const auto empty = Registry::Read(HKCU);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->KeyExists("K"));
+
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K\\", "A", "1"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "B", "2"));
+    const auto store = Registry::Read(HKCU);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Value("K", "a").has_value());
+    EXPECT_EQ(store->Value("K", "a")->text, "1");
+    EXPECT_EQ(store->Value("K", "B")->text, "2");
+
+    // A store that exists but cannot be read is told apart from an empty one.
+    ASSERT_TRUE(QFile::remove(Registry::FilePath(HKCU)));
+    ASSERT_TRUE(QDir().mkpath(Registry::FilePath(HKCU)));
+    EXPECT_EQ(Registry::Read(HKCU), nullptr);
+}
+
 TEST(Registry, ExportsInUtf16AndAnsiAreRead) {
     const QString text = QChar(0xFEFF) +
                          QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") +
