@@ -32,9 +32,8 @@ bool PushRecentFile(const QString& path) {
     const QString key = RegistryStore::NormalisePath(kRecentFilesKey).value_or(QString());
     // The list is read and rewritten in one step under the store's lock: another instance
     // opening a file at the same moment cannot push between the read and the writes and lose
-    // either path.
-    bool pushed = false;
-    const bool written = Registry::Transact(RegRoot::CurrentUser, [&](RegistryStore& store) {
+    // either path. A refused write is not fatal: the list simply stays as the store has it.
+    return Registry::Transact(RegRoot::CurrentUser, [&](RegistryStore& store) {
         std::array<QString, kRecentFileCount> entries;
         for (int i = 0; i < kRecentFileCount; ++i)
             entries[i] = RegStringText(store.Value(key, ValueName(i)), QString());
@@ -43,11 +42,8 @@ bool PushRecentFile(const QString& path) {
         for (int i = kRecentFileCount - 1; i >= 1; --i)
             store.SetValue(key, ValueName(i), TextValue(entries[i - 1]));
         store.SetValue(key, ValueName(0), TextValue(trimmed));
-        pushed = true;
         return true;
     });
-    // A refused write is not fatal: the list simply stays as the store has it.
-    return pushed && written;
 }
 
 }  // namespace zs
