@@ -240,11 +240,7 @@ void FormImpostazioni::Form_Load() {
     SharedState& m = Module1();
     // What another running program stored meanwhile is what the dialog shows, and so what
     // Save and Exit writes back, rather than this program's older copy.
-    if (TakeSettingsStoredMeanwhile(m)) {
-        for (LeditControl* pane : ActiveEditorPanes(m.ActiveEditorKind))
-            if (pane) ApplyPaneColours(*pane);
-        RepaintActivePanes();
-    }
+    if (TakeSettingsStoredMeanwhile(m)) ApplyColoursToActivePanes();
     ShowPage(mostraDirectory);
 
     textTabSize->setText(TrimBlanks(NumText(Val(m.TabSizeSetting))));
@@ -451,6 +447,12 @@ bool FormImpostazioni::StoreSettings() {
 void FormImpostazioni::RepaintActivePanes() {
     for (LeditControl* pane : ActiveEditorPanes(Module1().ActiveEditorKind))
         if (pane) pane->Redraw();
+}
+
+void FormImpostazioni::ApplyColoursToActivePanes() {
+    for (LeditControl* pane : ActiveEditorPanes(Module1().ActiveEditorKind))
+        if (pane) ApplyPaneColours(*pane);
+    RepaintActivePanes();
 }
 
 void FormImpostazioni::btnAssociate_Click() {

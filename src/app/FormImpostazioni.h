@@ -167,6 +167,8 @@ class FormImpostazioni : public Form {
     // Writes the fourteen settings and fifteen colours; false when any write was refused.
     bool StoreSettings();
     void RepaintActivePanes();
+    // The whole colour set to the active editor's panes, repainted.
+    void ApplyColoursToActivePanes();
 
     bool colourDialogUsed_ = false;
 };

@@ -9,7 +9,6 @@
 #include "app/ColourSet.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
-#include "editing/EditorPanes.h"
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
 
@@ -190,12 +189,9 @@ void FormImpostazioni::SwatchClick(ColourSwatch* swatch) {
 }
 
 void FormImpostazioni::Command4_Click() {
-    SharedState& m = Module1();
-    ResetColoursToDefaults(m);
+    ResetColoursToDefaults(Module1());
     ShowColours();
-    for (LeditControl* pane : ActiveEditorPanes(m.ActiveEditorKind))
-        if (pane) ApplyPaneColours(*pane);
-    RepaintActivePanes();
+    ApplyColoursToActivePanes();
 }
 
 }  // namespace zs
