@@ -298,7 +298,9 @@ void CommonDialog::ShowHelp(QWidget* owner) {
     if (target.isEmpty() || !QFileInfo::exists(target)) return;
     // As a URL the desktop opens the page even where files carry an execute bit (some
     // mounted file systems): a help page is never run as a program.
-    Shell::Start(ShellJob{QUrl::fromLocalFile(target).toString(), {}, QString(), true, target});
+    ShellJob open;
+    open.program = QUrl::fromLocalFile(target).toString();
+    Shell::Start(open);
 }
 
 namespace DialogScript {

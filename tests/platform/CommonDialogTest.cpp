@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "../runs/RunSupport.h"
 #include "TestSupport.h"
 #include "platform/CommonDialog.h"
 #include "platform/Shell.h"
@@ -181,6 +182,28 @@ TEST(CommonDialog, HelpOpensItsTargetThroughTheDesktop) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program, QUrl::fromLocalFile(dir.file("index.html")).toString());
     EXPECT_TRUE(started[0].arguments.isEmpty());
+}
+
+TEST(CommonDialog, TheDesktopsOpenerNeverWritesIntoTheHelpPage) {
+    Scripted scripted;
+    DialogScript::Enable(false);
+    test::TempDir dir;
+    const QString page = dir.file("manual/oscil.html");
+    ASSERT_TRUE(test::WriteFile(page, "<html>oscil</html>"));
+    // An opener that talks on both its outputs, as xdg-open does when it finds no browser.
+    test::ProgramsOnPath path(dir.file("bin"));
+    const QString record = dir.file("record.txt");
+    test::WriteScript(dir.file("bin/xdg-open"),
+                      "echo 'no method available' >&2\necho 'opening'\n"
+                      "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" +
+                          record + "'\nprintf 'cwd=%s\\n' \"$(pwd)\" >> '" + record + "'");
+    CommonDialog cd;
+    cd.HelpFile = page;
+    cd.HelpCommand = 3;
+    cd.ShowHelp();
+    EXPECT_TRUE(
+        test::WaitForRecord(record).contains("[" + QUrl::fromLocalFile(page).toString() + "]"));
+    EXPECT_EQ(test::ReadFile(page), "<html>oscil</html>");
 }
 
 TEST(CommonDialog, AcceptedFileDialogMovesTheCurrentFolderOnly) {
