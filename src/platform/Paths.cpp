@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,7 @@ struct RootState {
     QString base;               // the environment's place the current folder was made for
     QString folder;             // current private folder, ending with "/"
     std::vector<QString> made;  // every folder made, for removal at exit
+    std::vector<int> holds;     // the open folders whose shared locks say they are in use
 };
 
 RootState& Root() {
@@ -95,9 +97,23 @@ void RemoveTree(int dirFd, const char* name, int depth) {
     ::unlinkat(dirFd, name, AT_REMOVEDIR);
 }
 
+// Marks a private folder as in use for as long as the program runs: a shared lock on it, which
+// the system drops when the program ends, however it ends. -1 when it cannot be held.
+int HoldFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The private folders of instances that ended without removing theirs (killed, or crashed):
 // in the shared parent, each real folder of ours named by the id of a process that no longer
-// exists. A folder of a running process, or of one this user may not signal, is kept.
+// exists and held by no one. A folder of a running process, of one this user may not signal,
+// or held by an instance whose process cannot be seen from here (on another machine that
+// shares the folder, or with process ids of its own), is kept.
 void RemoveStaleRootFolders(const QString& parent) {
     const int parentFd = ::open(QFile::encodeName(parent).constData(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -119,21 +135,25 @@ void RemoveStaleRootFolders(const QString& parent) {
             name == self)
             continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const int fd =
+            ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
         struct stat st {};
-        if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        RemoveTree(parentFd, name.constData(), 0);
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            RemoveTree(parentFd, name.constData(), 0);
+        ::close(fd);
     }
     ::closedir(dir);
     ::close(parentFd);
 }
 
-QString MakeRootFolder(const QString& base) {
+QString MakeRootFolder(const QString& base, std::vector<int>& holds) {
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QString parent = base + QStringLiteral("/zolvanestudio");
     const QString folder = parent + u'/' + pid;
     if (MakeParents(base) && MakeOwnFolder(parent, false) && MakeOwnFolder(folder, true)) {
+        if (const int hold = HoldFolder(folder); hold >= 0) holds.push_back(hold);
         RemoveStaleRootFolders(parent);
         return WithSlash(folder);
     }
@@ -180,7 +200,7 @@ QString RootFolder() {
     QMutexLocker lock(&s.mutex);
     if (s.base == base && !s.folder.isEmpty() && QDir(s.folder).exists()) return s.folder;
     s.base = base;
-    s.folder = MakeRootFolder(base);
+    s.folder = MakeRootFolder(base, s.holds);
     if (!s.folder.isEmpty()) s.made.push_back(s.folder);
     return s.folder;
 }
@@ -196,6 +216,8 @@ void RemoveRootFolder() {
             ::rmdir(QFile::encodeName(parent).constData());
     }
     s.made.clear();
+    for (const int hold : s.holds) ::close(hold);
+    s.holds.clear();
     s.folder.clear();
     s.base.clear();
 }

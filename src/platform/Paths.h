@@ -25,9 +25,10 @@ QString UserDataFile(const QString& name);
 // (the folder or its parent belongs to another user, the parent is writable by others, the
 // folder is not 0700, or either is a symbolic link), a fresh private folder with a random name
 // is made in the system's temporary folder instead. Empty only when no private folder can be
-// made at all; callers then write nothing. Making the usual folder also removes the folders
-// beside it that killed or crashed instances left: only real folders of this user named by
-// the id of a process that no longer exists, their links removed and never followed.
+// made at all; callers then write nothing. The usual folder is held (a shared lock) while the
+// program runs, and making it also removes the folders beside it that killed or crashed
+// instances left: only real folders of this user, held by no one and named by the id of a
+// process that no longer exists, their links removed and never followed.
 QString RootFolder();
 // Removes every folder RootFolder made (and the emptied "zolvanestudio" parent); for exit.
 void RemoveRootFolder();

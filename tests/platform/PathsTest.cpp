@@ -1,5 +1,7 @@
 // Program, user and private folders; folder, file name and partner names of a path.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,4 +229,35 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
     EXPECT_EQ(test::ReadFile(parent + "/" + runningPid + "/tmp.txt"), "keep");
     running.kill();
     running.waitForFinished();
+}
+
+// An instance on another machine that shares the folder, or in another set of process ids,
+// has an id this one cannot see: its folder is kept while the instance holds it.
+TEST_F(RootFolderTest, StartUpKeepsTheFolderOfAnInstanceWhoseProcessItCannotSee) {
+    const QString parent = runtime + "/zolvanestudio";
+    QProcess ended;
+    ended.start("true", QStringList());
+    ASSERT_TRUE(ended.waitForStarted());
+    const QString elsewherePid = QString::number(ended.processId());
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString held = parent + "/" + elsewherePid;
+    ASSERT_TRUE(test::WriteFile(held + "/tmp.txt", "a log being written"));
+    const int hold = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(hold, 0);
+    ASSERT_EQ(::flock(hold, LOCK_SH | LOCK_NB), 0);
+
+    const QString root = paths::RootFolder();
+    EXPECT_EQ(root, parent + "/" + Pid() + "/");
+    EXPECT_EQ(test::ReadFile(held + "/tmp.txt"), "a log being written");
+    // This instance holds its own folder likewise.
+    const int mine = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(mine, 0);
+    EXPECT_NE(::flock(mine, LOCK_EX | LOCK_NB), 0);
+    ::close(mine);
+
+    // Once the other instance has ended, the next start-up removes its folder.
+    ::close(hold);
+    paths::RemoveRootFolder();
+    EXPECT_FALSE(paths::RootFolder().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(held));
 }
