@@ -76,6 +76,8 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Fail(int errorNumber) {
     if (error_.isEmpty()) error_ = qt_error_string(errorNumber);
+    // Also for a writer used on its own, a message about the failed save gives this reason.
+    lastSaveError = error_;
     failed_ = true;
     Cancel();
     return false;

@@ -100,8 +100,9 @@ QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firs
 // missing file counts as removed; a folder is refused.
 bool RemoveFile(const QString& path);
 
-// The system's words for why the last of the saves and removals above failed in this thread
-// ("No space left on device"); empty after one that succeeded.
+// The system's words for why the last of the saves and removals above, or of the
+// AtomicFileWriters, failed in this thread ("No space left on device"); empty after one of the
+// saves and removals that succeeded.
 QString LastSaveError();
 
 }  // namespace zs

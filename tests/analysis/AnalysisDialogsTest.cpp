@@ -696,6 +696,35 @@ TEST_F(AnalysisDialogs, PvlookSaveThatFailsLeavesTheNextDialogWhereItStarted) {
               DialogScript::Requests()[0].initDir.toStdString());
 }
 
+TEST_F(AnalysisDialogs, PvlookLongListingThatCannotBeSavedSaysWhy) {
+    auto& form = test::OpenDialog<FormPVLook>();
+    // A save that fails for another reason comes first: its reason is not this one's.
+    form.RtfPVLook->SetText("; Number of Bins Shown: 2");
+    DialogScript::Answers({dir.path()});
+    form.Command2->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(),
+              ("Cannot save the file!\r\n" + dir.path() + "\r\n" + qt_error_string(EISDIR))
+                  .toStdString());
+
+    // A listing of megabytes, kept aside whole.
+    Module1().RootFolder = paths::RootFolder();
+    Module1().CsoundExePath = test::WriteScript(
+        dir.file("csound"), "yes 'Bin 1 Freqs. 0.000 0.000 0.000 0.000' | head -n 100000");
+    Browse(form, dir.file("voice.pv"));
+    form.CommandAnalyze->click();
+    ASSERT_TRUE(QFile::exists(Module1().RootFolder + kPvlookWholeListingName));
+    MsgBoxScript::Clear();
+    const QString target = dir.file("no such folder/listing.txt");
+    DialogScript::Answers({target});
+    form.Command2->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(
+        MsgBoxScript::Shown()[0].text.toStdString(),
+        ("Cannot save the file!\r\n" + target + "\r\n" + qt_error_string(ENOENT)).toStdString());
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+}
+
 TEST_F(AnalysisDialogs, PvlookListingThatRunsTooLongIsStoppedAndCutShort) {
     const QString pidFile = dir.file("pid");
     Module1().CsoundExePath = test::WriteScript(
