@@ -163,13 +163,7 @@ void FormCSound::Compila_Click() {
     QPointer<FormCSound> self(this);
     const std::shared_ptr<RunState> state = run_;
     const RunOutcome outcome = RunAndWait(state, job, TxtOutputs);
-    if (!self) {
-        // Closed during the run: the log it removed may have been made again by a Csound that
-        // was only starting; now that the run has ended, the log goes for good.
-        DeleteLog();
-        return;
-    }
-    if (outcome != RunOutcome::Ended) return;
+    if (!self || outcome != RunOutcome::Ended) return;
 
     ShowRunLog(*TxtOutputs, CsoundLogPath(Module1().RootFolder), state->RunStartTick);
     TxtOutputs->setFocus();

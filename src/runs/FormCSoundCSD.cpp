@@ -72,9 +72,10 @@ void FormCSoundCSD::Command1_Click() {
 
 void FormCSoundCSD::Form_Unload(bool& cancel) {
     (void)cancel;  // a close is never refused
+    // The run ends first: a Csound still starting could otherwise make the log again.
+    run_->RequestStop();
     const QString log = CsoundLogPath(Module1().RootFolder);
     if (!log.isEmpty() && QFile::exists(log)) QFile::remove(log);
-    run_->RequestStop();
 }
 
 void FormCSoundCSD::CompileCsdFile() {
@@ -89,13 +90,7 @@ void FormCSoundCSD::CompileCsdFile() {
     QPointer<FormCSoundCSD> self(this);
     const std::shared_ptr<RunState> state = run_;
     const RunOutcome outcome = RunAndWait(state, job, TxtOutputs);
-    if (!self) {
-        // Closed during the run: the log it removed may have been made again by a Csound that
-        // was only starting; now that the run has ended, the log goes for good.
-        if (!log.isEmpty()) QFile::remove(log);
-        return;
-    }
-    if (outcome != RunOutcome::Ended) return;
+    if (!self || outcome != RunOutcome::Ended) return;
 
     ShowRunLog(*TxtOutputs, log, state->RunStartTick);
     btnStop->setEnabled(false);

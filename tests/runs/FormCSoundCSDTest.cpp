@@ -302,6 +302,31 @@ TEST_F(ConsoleCompile, ExitOrTheCloseBoxDuringARunEndsTheRunAndClosesTheWindow) 
     }
 }
 
+TEST_F(ConsoleCompile, AWindowClosedWhileCsoundStartsLeavesNoLog) {
+    test::TempDir dir;
+    Module1().CsdFilePath = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(Module1().CsdFilePath, test::SineCsd("-n", 1)));
+    // A Csound that makes its log only when it is asked to end, as one still starting may.
+    Module1().CsoundExePath =
+        test::WriteScript(dir.file("csound"),
+                          "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
+                          "trap 'echo late > \"$out\"; exit 0' TERM\n"
+                          "while :; do sleep 0.05; done");
+    for (const bool closeBox : {false, true}) {
+        FormCSoundCSD& f = ShowWindow();
+        QPointer<FormCSoundCSD> window(&f);
+        WhenRunning(f, [window, closeBox] {
+            if (closeBox)
+                window->close();
+            else
+                window->Command1->click();
+        });
+        f.Command2->click();
+        EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
+        EXPECT_FALSE(QFile::exists(LogPath())) << closeBox;
+    }
+}
+
 TEST_F(ConsoleCompile, CompileDuringARunIsIgnoredAndCsoundGetsItsArguments) {
     test::TempDir dir;
     const QString record = dir.file("record.txt");

@@ -409,6 +409,32 @@ TEST_F(ProjectCompile, ExitEscAndTheCloseBoxDuringARunEndItAndRunTheCloseSteps) 
     EXPECT_EQ(ReadCSFlags(flagFile), QStringList({"-n -m2", "-n -m1", "-n -m0"}));
 }
 
+TEST_F(ProjectCompile, AWindowClosedWhileCsoundStartsLeavesNoLog) {
+    test::TempDir dir;
+    MakeProject(dir.path());
+    // A Csound that makes its log only when it is asked to end, as one still starting may.
+    Module1().CsoundExePath =
+        test::WriteScript(dir.file("csound"),
+                          "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
+                          "trap 'echo late > \"$out\"; exit 0' TERM\n"
+                          "while :; do sleep 0.05; done");
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        FormCSound& f = ShowWindow();
+        QPointer<FormCSound> window(&f);
+        test::WhenRunning(
+            &f, [&f] { return f.Run().Running(); },
+            [window, way] {
+                if (way == 0) window->Command1->click();
+                if (way == 1) QTest::keyClick(window->TxtOutputs, Qt::Key_Escape);
+                if (way == 2) window->close();
+            });
+        f.Compila->click();
+        EXPECT_TRUE(WaitUntil([] { return !FormInstance<FormCSound>::Exists(); }));
+        EXPECT_FALSE(QFile::exists(LogPath()));
+    }
+}
+
 TEST_F(ProjectCompile, FlagListIsSharedWithWinsoundAndEnterAddsNothing) {
     test::TempDir dir;
     MakeProject(dir.path());
