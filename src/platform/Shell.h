@@ -51,7 +51,10 @@ class Shell {
     // Why a run did not start: no such program, or a file that cannot be executed (or a
     // failure of the start itself).
     enum class StartError { None, NotFound, Failed };
-    // Starts a run to wait on; null when the program could not be started.
+    // Starts a run to wait on; null when the program could not be started. When this program
+    // ends, however it ends (even killed), the run and its process group are ended as Terminate
+    // ends them: a guard process of the group watches for it (Linux 5.3 and later; on an older
+    // system the run is left going).
     static std::unique_ptr<Run> StartRun(const ShellJob& job);
     static std::unique_ptr<Run> StartRun(const ShellJob& job, StartError* error);
 
