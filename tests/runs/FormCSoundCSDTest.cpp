@@ -67,6 +67,20 @@ class ConsoleCompile : public ::testing::Test {
         return texts;
     }
 
+    // Compiles and, once the run goes, ends it by Exit or by the close box; returns once the
+    // run has been ended.
+    static QPointer<FormCSoundCSD> CloseDuringARun(FormCSoundCSD& f, bool closeBox) {
+        QPointer<FormCSoundCSD> window(&f);
+        WhenRunning(f, [window, closeBox] {
+            if (closeBox)
+                window->close();
+            else
+                window->Command1->click();
+        });
+        f.Command2->click();
+        return window;
+    }
+
     // Calls act once, from inside the running loop, when the window reports a run.
     static void WhenRunning(FormCSoundCSD& f, std::function<void()> act) {
         auto* timer = new QTimer(&f);
@@ -285,15 +299,7 @@ TEST_F(ConsoleCompile, ExitOrTheCloseBoxDuringARunEndsTheRunAndClosesTheWindow) 
     ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-n", 100000)));
     Module1().CsdFilePath = csd;
     for (const bool closeBox : {false, true}) {
-        FormCSoundCSD& f = ShowWindow();
-        QPointer<FormCSoundCSD> window(&f);
-        WhenRunning(f, [window, closeBox] {
-            if (closeBox)
-                window->close();
-            else
-                window->Command1->click();
-        });
-        f.Command2->click();  // returns once the run has been ended
+        QPointer<FormCSoundCSD> window = CloseDuringARun(ShowWindow(), closeBox);
         if (window) EXPECT_FALSE(window->IsLoaded()) << closeBox;
         EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
         EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }))
@@ -306,22 +312,9 @@ TEST_F(ConsoleCompile, AWindowClosedWhileCsoundStartsLeavesNoLog) {
     test::TempDir dir;
     Module1().CsdFilePath = dir.file("song.csd");
     ASSERT_TRUE(test::WriteFile(Module1().CsdFilePath, test::SineCsd("-n", 1)));
-    // A Csound that makes its log only when it is asked to end, as one still starting may.
-    Module1().CsoundExePath =
-        test::WriteScript(dir.file("csound"),
-                          "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
-                          "trap 'echo late > \"$out\"; exit 0' TERM\n"
-                          "while :; do sleep 0.05; done");
+    Module1().CsoundExePath = test::WriteLateLogCsound(dir.file("csound"));
     for (const bool closeBox : {false, true}) {
-        FormCSoundCSD& f = ShowWindow();
-        QPointer<FormCSoundCSD> window(&f);
-        WhenRunning(f, [window, closeBox] {
-            if (closeBox)
-                window->close();
-            else
-                window->Command1->click();
-        });
-        f.Command2->click();
+        CloseDuringARun(ShowWindow(), closeBox);
         EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
         EXPECT_FALSE(QFile::exists(LogPath())) << closeBox;
     }

@@ -82,6 +82,20 @@ class ProjectCompile : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f, 10000));
         return f;
     }
+    // Compiles and, once the run goes, ends it by Exit (way 0), Esc (1) or the close box (2);
+    // returns once the run has been ended.
+    static QPointer<FormCSound> CloseDuringARun(FormCSound& f, int way) {
+        QPointer<FormCSound> window(&f);
+        test::WhenRunning(
+            &f, [&f] { return f.Run().Running(); },
+            [window, way] {
+                if (way == 0) window->Command1->click();
+                if (way == 1) QTest::keyClick(window->TxtOutputs, Qt::Key_Escape);
+                if (way == 2) window->close();
+            });
+        f.Compila->click();
+        return window;
+    }
     static QString LogPath() { return Module1().RootFolder + "tmp.txt"; }
     // A stand-in Csound that records its arguments and folder, writes the log text to the
     // file after -O and then waits a little, so that a run can be acted on.
@@ -389,15 +403,7 @@ TEST_F(ProjectCompile, ExitEscAndTheCloseBoxDuringARunEndItAndRunTheCloseSteps) 
         EXPECT_EQ(Module1().CsoundExePath, csound);
         f.Flags->setEditText(QString("-n -m%1").arg(way));
         f.Command2->click();
-        QPointer<FormCSound> window(&f);
-        test::WhenRunning(
-            &f, [&f] { return f.Run().Running(); },
-            [window, way] {
-                if (way == 0) window->Command1->click();
-                if (way == 1) QTest::keyClick(window->TxtOutputs, Qt::Key_Escape);
-                if (way == 2) window->close();
-            });
-        f.Compila->click();
+        QPointer<FormCSound> window = CloseDuringARun(f, way);
         EXPECT_TRUE(window.isNull() || !window->IsLoaded());
         EXPECT_TRUE(WaitUntil([] { return !FormInstance<FormCSound>::Exists(); }));
         EXPECT_TRUE(
@@ -412,24 +418,10 @@ TEST_F(ProjectCompile, ExitEscAndTheCloseBoxDuringARunEndItAndRunTheCloseSteps) 
 TEST_F(ProjectCompile, AWindowClosedWhileCsoundStartsLeavesNoLog) {
     test::TempDir dir;
     MakeProject(dir.path());
-    // A Csound that makes its log only when it is asked to end, as one still starting may.
-    Module1().CsoundExePath =
-        test::WriteScript(dir.file("csound"),
-                          "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
-                          "trap 'echo late > \"$out\"; exit 0' TERM\n"
-                          "while :; do sleep 0.05; done");
+    Module1().CsoundExePath = test::WriteLateLogCsound(dir.file("csound"));
     for (const int way : {0, 1, 2}) {
         SCOPED_TRACE(way);
-        FormCSound& f = ShowWindow();
-        QPointer<FormCSound> window(&f);
-        test::WhenRunning(
-            &f, [&f] { return f.Run().Running(); },
-            [window, way] {
-                if (way == 0) window->Command1->click();
-                if (way == 1) QTest::keyClick(window->TxtOutputs, Qt::Key_Escape);
-                if (way == 2) window->close();
-            });
-        f.Compila->click();
+        CloseDuringARun(ShowWindow(), way);
         EXPECT_TRUE(WaitUntil([] { return !FormInstance<FormCSound>::Exists(); }));
         EXPECT_FALSE(QFile::exists(LogPath()));
     }

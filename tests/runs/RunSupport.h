@@ -29,6 +29,15 @@ inline QString WriteRecorder(const QString& path, const QString& record) {
                                  "'\nprintf 'cwd=%s\\n' \"$(pwd)\" >> '" + record + "'");
 }
 
+// A stand-in Csound that runs until it is asked to end and only then makes its log (the file
+// after -O), as a Csound that was still starting may.
+inline QString WriteLateLogCsound(const QString& path) {
+    return WriteScript(path,
+                       "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
+                       "trap 'echo late > \"$out\"; exit 0' TERM\n"
+                       "while :; do sleep 0.05; done");
+}
+
 // Lines of a recorder's file once its working-folder line has been written.
 inline QStringList WaitForRecord(const QString& record) {
     WaitUntil([&] { return ReadFile(record).contains("cwd="); });
