@@ -69,22 +69,60 @@ qsizetype FindOutsideWarnings(const QString& log, const QString& word, qsizetype
     return -1;
 }
 
-// The line number Csound 6 prints on a line of its own after a message: "Line 5", or
-// " from file song.orc (1), line 6:".
-std::optional<int32_t> NamedLine(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("(?<![\\w])[Ll]ine[ \\t]*(?=[0-9])"));
-    const QRegularExpressionMatch m = number.match(text);
+// The line number Csound 6 prints on a line of its own after a message: "Line 5", "Line: 7",
+// "line 5". Only the whole line counts: the echo of a source line that uses the opcode line
+// ("kenv line 0 ...") names no line number.
+std::optional<int32_t> LoneLine(const QString& text) {
+    if (!text.contains(QLatin1String("ine"))) return std::nullopt;
+    static const QRegularExpression lone(
+        QStringLiteral("^[ \\t]*[Ll]ine:?[ \\t]*([0-9]+)[ \\t]*:?[ \\t]*$"));
+    const QRegularExpressionMatch m = lone.match(text);
     if (!m.hasMatch()) return std::nullopt;
-    return ToInt32(Val(text.mid(m.capturedEnd()))).value_or(0);
+    return ToInt32(Val(m.captured(1))).value_or(0);
 }
 
-// The file a message belongs to: the first of Csound's " from file NAME (depth)," (an
-// included file is named before the file that includes it).
-std::optional<QString> NamedFile(const QString& text) {
+// Csound's list of the files a message comes from, " from file NAME (depth)," once per file
+// (an included file is named before the file that includes it), which ends the message's text.
+struct FileChain {
+    qsizetype start = -1;  // where the list starts in the line; -1 when the line has none
+    qsizetype end = -1;    // just after its last comma
+    QString first;         // the first file named
+};
+
+FileChain ChainIn(const QString& text) {
     static const QRegularExpression file(QStringLiteral(" from file (.+?) \\([0-9]+\\),"));
-    const QRegularExpressionMatch m = file.match(text);
+    FileChain chain;
+    if (!text.contains(QLatin1String(" from file "))) return chain;
+    QRegularExpressionMatchIterator it = file.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (chain.start < 0) {
+            chain.start = m.capturedStart();
+            chain.first = m.captured(1);
+        } else if (m.capturedStart() != chain.end) {
+            break;
+        }
+        chain.end = m.capturedEnd();
+    }
+    return chain;
+}
+
+// The number the parser prints right after the file list: " from file song.orc (1), line 6:".
+std::optional<int32_t> LineAfterChain(const QString& text, const FileChain& chain) {
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*[Ll]ine:?[ \\t]*(?=[0-9])"));
+    const QString rest = text.mid(chain.end);
+    const QRegularExpressionMatch m = number.match(rest);
     if (!m.hasMatch()) return std::nullopt;
-    return m.captured(1);
+    return ToInt32(Val(rest.mid(m.capturedEnd()))).value_or(0);
+}
+
+// A line that starts another message: another error, or a warning.
+bool StartsMessage(const QString& text) {
+    static const QRegularExpression error(
+        QStringLiteral("(?<![\\w])error(?![\\w])"),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    return text.trimmed().startsWith(QLatin1String("WARNING")) ||
+           (text.contains(QLatin1String("error"), Qt::CaseInsensitive) && text.contains(error));
 }
 
 // Csound names a file as it was given; a relative name is one in its working folder, the
@@ -97,26 +135,32 @@ bool IsOrchestra(const QString& name, const QString& orchestraPath) {
     return QDir::cleanPath(path) == QDir::cleanPath(orchestraPath);
 }
 
-// A message whose own line names no line: the number on one of the next two lines. The
-// message's file is the first one named from the message on, up to the first line with text
-// after the number's line ("Line 5" stands alone, and Csound names the file after an empty
-// line). Nothing when no number follows or the message is about another file.
-std::optional<int32_t> LineAfterMessage(const QString& log, const LogLine& message, qsizetype match,
+// A message whose own line names no line: Csound 6 prints the number on a later line of the
+// message, after the argument types it found, the echo of the source line or empty lines. The
+// message runs on to the list of the files it comes from (the next message follows that list
+// on the same line) or, where there is none, to the first line with text after the number;
+// another error or a warning ends it first. Nothing when the message holds no number or is
+// about another file than the orchestra.
+std::optional<int32_t> LineAfterMessage(const QString& log, const LogLine& message,
                                         const QString& orchestraPath) {
-    LogLine line = message;
     std::optional<int32_t> number;
-    for (int next = 0; next < 2 && !number && line.broken; ++next) {
+    LogLine line = message;
+    while (line.broken) {
         line = NextLine(log, line);
-        number = NamedLine(TextOf(log, line));
+        const QString text = TextOf(log, line);
+        const FileChain chain = ChainIn(text);
+        if (StartsMessage(chain.start < 0 ? text : text.left(chain.start))) break;
+        if (chain.start >= 0) {
+            if (!number) number = LineAfterChain(text, chain);
+            if (number && !IsOrchestra(chain.first, orchestraPath)) return std::nullopt;
+            return number;
+        }
+        if (number) {
+            if (!text.trimmed().isEmpty()) break;
+        } else {
+            number = LoneLine(text);
+        }
     }
-    if (!number) return std::nullopt;
-    LogLine scope = line;
-    if (scope.broken) {
-        scope = NextLine(log, scope);
-        while (scope.broken && TextOf(log, scope).trimmed().isEmpty()) scope = NextLine(log, scope);
-    }
-    const std::optional<QString> file = NamedFile(log.mid(match, scope.end - match));
-    if (file && !IsOrchestra(*file, orchestraPath)) return std::nullopt;
     return number;
 }
 
@@ -150,7 +194,7 @@ CompilerErrorScan ScanCompilerErrors(const QString& log, const QString& orchestr
             // A number too large for the line field leaves it at 0 (no line is selected then).
             number = ToInt32(Val(text.mid(marker + rule.marker.size()))).value_or(0);
         } else if (rule.target == kErrorTargetOrchestra) {
-            number = LineAfterMessage(log, line, match, orchestraPath);
+            number = LineAfterMessage(log, line, orchestraPath);
         }
         if (!number) return scan;
         scan.ErrorLineNumber = *number;

@@ -30,12 +30,14 @@ struct CompilerErrorScan {
 // Its line, from the match to the line end (LF, with or without CR before it), must hold
 // " line" (for "error"; "line" for the others, exact case), and the number after it (blanks
 // skipped, rounded to a whole number) is the line: of the orchestra for "error", of the score
-// for the others. An "error" line without " line" takes the number of a "line N" or "Line N"
-// on one of the next two lines, where Csound 6 prints it, unless the message names a file
-// (" from file NAME (1),") other than the orchestra (orchestraPath, as Csound was given it;
-// a relative name is one in the orchestra's folder). A match on a last line without a line
-// end gives no line. A number that does not fit 32 bits is left at 0; a marker with no number
-// after it gives 0. Pure: safe on any text.
+// for the others. An "error" line without " line" takes the number Csound 6 prints on a later
+// line of the same message ("Line 5", "Line: 7", "line 5" as a line of its own, or the
+// " line 6:" right after the message's " from file NAME (1)," list), however many lines and
+// empty lines come before it; the message ends with that list, before another error or a
+// warning. No number is taken when the list names first a file other than the orchestra
+// (orchestraPath, as Csound was given it; a relative name is one in the orchestra's folder).
+// A match on a last line without a line end gives no line. A number that does not fit 32 bits
+// is left at 0; a marker with no number after it gives 0. Pure: safe on any text.
 CompilerErrorScan ScanCompilerErrors(const QString& log, const QString& orchestraPath = QString());
 
 }  // namespace zs

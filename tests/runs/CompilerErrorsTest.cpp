@@ -57,11 +57,21 @@ TEST(ScanCompilerErrors, RealCsoundLogs) {
          "error: syntax error, unexpected T_IDENT  (token \"oscilXX\")"},
         {"undefined-variable.log", true, 6, kErrorTargetOrchestra,
          "error:  Variable 'kundef' used before defined"},
+        {"missing-endin.log", true, 9, kErrorTargetOrchestra,
+         "error: syntax error, unexpected INSTR_TOKEN  (token \"instr\")"},
+        // A wrong argument list names its line after the types found and an empty line; the
+        // echo of the source line in between ("kenv line 0 ...") names none.
+        {"wrong-arguments.log", true, 7, kErrorTargetOrchestra,
+         "error:  Unable to find opcode entry for 'poscil' with matching argument types:"},
+        {"wrong-arguments-echo.log", true, 6, kErrorTargetOrchestra,
+         "error:  Unable to find opcode entry for 'line' with matching argument types:"},
         // A line of an included file is no line of the orchestra.
         {"include-unknown-opcode.log", false, 0, kErrorTargetNone,
          "error: syntax error, unexpected T_IDENT  (token \"oscilXX\")"},
         {"include-undefined-variable.log", false, 0, kErrorTargetNone,
          "error:  Variable 'kundef' used before defined"},
+        {"include-wrong-arguments.log", false, 0, kErrorTargetNone,
+         "error:  Unable to find opcode entry for 'poscil' with matching argument types:"},
         // The warning that holds the word "error" is passed over; the score reader's message
         // names no line.
         {"score-bad-field.log", false, 0, kErrorTargetNone, "unexpected char x"},
@@ -135,8 +145,8 @@ TEST(ScanCompilerErrors, EachRuleOnOneLine) {
         {"unexpected char x line 1\r\n error line 2\n", true, 2, kErrorTargetOrchestra,
          "error line 2"},
         {"", false, 0, kErrorTargetNone, ""},
-        // Csound 6 prints the line after the message, on one of the next two lines, with the
-        // file it belongs to; a file other than the orchestra gives no line.
+        // Csound 6 prints the line on a later line of the message, with the file it belongs
+        // to; a file other than the orchestra gives no line.
         {"error: x\n from file /s/song.orc (1), line 6:\n", true, 6, kErrorTargetOrchestra,
          "error: x"},
         {"error: x\r\n from file song.orc (1), line 6:", true, 6, kErrorTargetOrchestra,
@@ -148,7 +158,19 @@ TEST(ScanCompilerErrors, EachRuleOnOneLine) {
         // The name is read up to Csound's "(depth)," whatever it holds.
         {"error: x\n from file song.orc (1) b.orc (1), line 6:\n", false, 0, kErrorTargetNone,
          "error: x"},
-        {"error: x\n\n\nLine 5\n", false, 0, kErrorTargetNone, "error: x"},
+        // The message runs on past empty lines and the lines Csound prints before the number,
+        // up to its list of files, another error or a warning.
+        {"error: x\n\n\nLine 5\n", true, 5, kErrorTargetOrchestra, "error: x"},
+        {"error: x\r\n\r\nFound: a poscil k\r\n       kenv line 0 ...\r\nLine: 7\r\n from file "
+         "/s/song.orc (1),Parsing failed\r\n",
+         true, 7, kErrorTargetOrchestra, "error: x"},
+        {"error: x\n  line 4:  \n", true, 4, kErrorTargetOrchestra, "error: x"},
+        {"error: x\n from file /s/song.orc (1),Parsing failed\nLine 5\n", false, 0,
+         kErrorTargetNone, "error: x"},
+        {"error: x\nerror: y\nLine 5\n", false, 0, kErrorTargetNone, "error: x"},
+        {"error: x\nWARNING: y\nLine 5\n", false, 0, kErrorTargetNone, "error: x"},
+        {"error: x\nLine: 5\n from file other.orc (1),\n", false, 0, kErrorTargetNone, "error: x"},
+        {"error: x\nkenv line 0 ...\nline 0 ...\n", false, 0, kErrorTargetNone, "error: x"},
         {"error: x\nremainder of line flushed\nnewline 4\n", false, 0, kErrorTargetNone,
          "error: x"},
         {"error: x\n from file /t/song.orc (1), line 6:\n", false, 0, kErrorTargetNone, "error: x"},

@@ -157,6 +157,66 @@ TEST_F(ProjectCompile, InitErrorOnLine6SelectsThatLineInTheOrchestra) {
     EXPECT_FALSE(QFile::exists(LogPath()));
 }
 
+// The commonest mistakes, compiled by the real Csound through the window: the button takes
+// the composer to the line Csound names in the orchestra; a mistake Csound names no line for
+// shows no button.
+TEST_F(ProjectCompile, TheCommonestMistakesJumpToTheLineCsoundNames) {
+    const QByteArray header = "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\n";
+    struct Case {
+        const char* mistake;
+        QByteArray orc;  // after the header's four lines
+        QByteArray sco;
+        int line;  // 0: no button
+        QString selected;
+    };
+    const Case cases[] = {
+        {"wrong argument list",
+         "instr 1\nkenv linseg 0, 1, 1\nasig poscil 0.3*kenv\nout asig\nendin\n",
+         test::SineSco(0.1), 7, "asig poscil 0.3*kenv"},
+        {"wrong argument list with a constant", "instr 1\nkenv line 0, 1\nout a(kenv)\nendin\n",
+         test::SineSco(0.1), 6, "kenv line 0, 1"},
+        {"unknown opcode", "instr 1\na1 oscilXX 0.5, 440\nout a1\nendin\n", test::SineSco(0.1), 6,
+         "a1 oscilXX 0.5, 440"},
+        // Csound names the line where it could not go on.
+        {"syntax error", "instr 1\na1 oscili 0.2, 440\nout a1 +\nendin\n", test::SineSco(0.1), 8,
+         "endin"},
+        {"missing endin",
+         "instr 1\na1 oscili 0.2, 440\nout a1\n\ninstr 2\na1 oscili 0.2, 440\nout a1\nendin\n",
+         test::SineSco(0.1), 9, "instr 2"},
+        {"undefined variable", "instr 1\na1 = kundef\nout a1\nendin\n", test::SineSco(0.1), 6,
+         "a1 = kundef"},
+        {"init error", "instr 1\nifn = 7\na1 oscili 0.2, 440, ifn\nout a1\nendin\n",
+         test::SineSco(0.1), 7, "a1 oscili 0.2, 440, ifn"},
+        {"score error", "instr 1\na1 oscili 0.2, 440\nout a1\nendin\n", "i 1 0 0.1\ni 1 x 1\ne\n",
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mistake);
+        test::TempDir dir;
+        MakeProject(dir.path(), header + c.orc, c.sco);
+        FormORCSCO& project = FormInstance<FormORCSCO>::Get();
+        project.Show();
+        FormCSound& f = ShowWindow();
+        QPointer<FormCSound> window(&f);
+        f.Compila->click();
+        EXPECT_TRUE(f.TxtOutputs->Text().contains("CSound Compiler Details:"));
+        EXPECT_EQ(f.btnGoToError->isVisible(), c.line != 0) << f.TxtOutputs->Text().toStdString();
+        EXPECT_EQ(f.ErrorLine().ErrorLineNumber, c.line);
+        if (f.btnGoToError->isVisible()) {
+            QTest::mouseClick(f.btnGoToError, Qt::LeftButton);
+            EXPECT_TRUE(window.isNull() || !window->IsLoaded());
+            project.LEDIT1->GetSelection();
+            EXPECT_EQ(project.LEDIT1->StartLine, c.line);
+            EXPECT_EQ(project.LEDIT1->SelText(), c.selected);
+        } else {
+            f.Command1->click();
+        }
+        test::Pump(20);
+        project.Unload();
+        test::Pump(20);
+    }
+}
+
 TEST_F(ProjectCompile, CleanProjectRendersBesideItsFilesAndThePlayerLoadsTheWave) {
     test::TempDir dir;
     const QString folder = dir.file("my \"best\" songs; -o x");

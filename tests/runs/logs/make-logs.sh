@@ -50,6 +50,30 @@ a1 = kundef
 out a1
 endin
 ' one.sco
+# A wrong argument list: Csound names the line after the argument types it found.
+render wrong-arguments 'instr 1
+kenv linseg 0, 1, 1
+asig poscil 0.3*kenv
+out asig
+endin
+' one.sco
+# The same with a constant: Csound echoes the source line ("kenv line 0 ...") first.
+render wrong-arguments-echo 'instr 1
+kenv line 0, 1
+a1 oscili kenv, 440
+out a1
+endin
+' one.sco
+# An instrument without endin: the parser stops at the next instr.
+render missing-endin 'instr 1
+a1 oscili 0.2, 440
+out a1
+
+instr 2
+a1 oscili 0.2, 440
+out a1
+endin
+' one.sco
 # The same faults in an included file: Csound's line numbers are that file's.
 printf 'instr 2\n\n\na1 oscilXX 0.5, 440\nout a1\nendin\n' > "$work/included-opcode.inc"
 render include-unknown-opcode 'instr 1
@@ -57,6 +81,13 @@ a1 oscili 0.2, 440
 out a1
 endin
 #include "included-opcode.inc"
+' one.sco
+printf 'instr 2\n\nasig poscil 0.3\nout asig\nendin\n' > "$work/included-arguments.inc"
+render include-wrong-arguments '#include "included-arguments.inc"
+instr 1
+a1 oscili 0.2, 440
+out a1
+endin
 ' one.sco
 printf 'instr 2\n\n\na1 = kundef\nout a1\nendin\n' > "$work/included-variable.inc"
 render include-undefined-variable '#include "included-variable.inc"
