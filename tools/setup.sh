@@ -5,7 +5,7 @@ ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZS_BUILD_DIR:-$ROOT_DIR/build}"
 PACKAGES=(cmake g++ make qt6-base-dev qt6-multimedia-dev libqscintilla2-qt6-dev libgl-dev
           libgtest-dev fonts-dejavu-core csound csound-utils csound-doc poppler-utils
-          xdg-utils)
+          xdg-utils xvfb)
 
 zs_install_packages() {
     local missing=()

@@ -18,6 +18,9 @@ UtilityOutputWindow* UtilityOutputWindow::Start(const ShellJob& job, const QStri
                                                 QWidget* owner) {
     auto* window = new UtilityOutputWindow(title, owner);
     window->show();
+    // It takes the keyboard from the dialog behind it, so Esc closes it and not the dialog.
+    window->raise();
+    window->activateWindow();
     window->Begin(job);
     return window;
 }

@@ -19,8 +19,8 @@ namespace zs {
 class UtilityOutputWindow : public QWidget {
     Q_OBJECT
   public:
-    // Starts the job and shows its window above owner; the window releases itself once the run
-    // has ended and the window is closed.
+    // Starts the job and shows its window above owner, with the keyboard; the window releases
+    // itself once the run has ended and the window is closed.
     static UtilityOutputWindow* Start(const ShellJob& job, const QString& title, QWidget* owner);
 
     QPlainTextEdit* TextOutput = nullptr;

@@ -510,6 +510,55 @@ TEST_F(AnalysisDialogs, ClosingTheOutputWindowGivesTheKeyboardBackToTheDialog) {
     owner->Unload();
 }
 
+// The output window takes the keyboard when Analyze opens it: Esc closes it and leaves the
+// dialog behind it open, and the next Esc closes the dialog. On a real screen, where a window
+// that appears gets the keyboard only when it asks for it.
+TEST_F(AnalysisDialogs, TheOutputWindowTakesTheKeyboardWhenItOpens) {
+    if (!test::OnPrivateScreen()) {
+        const test::ScreenRun run = test::RunThisTestOnAPrivateScreen();
+        if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+        return;
+    }
+    Module1().CsoundExePath = test::WriteRecorder(dir.file("csound"), dir.file("record.txt"));
+    QPointer<Form> owner = new Form;
+    owner->Load();
+    owner->Show();
+    bool outputHadKeys = false;
+    bool escClosedOutput = false;
+    bool dialogStayed = false;
+    bool secondEscClosedDialog = false;
+    test::WhenVisible<FormPVAnal>([&](FormPVAnal& form) {
+        Browse(form, dir.file("voice.wav"));
+        test::WaitUntil([&] { return QApplication::activeWindow() == &form; }, 10000);
+        QTest::mouseClick(form.CommandAnalyze, Qt::LeftButton);
+        QPointer<UtilityOutputWindow> output =
+            qobject_cast<UtilityOutputWindow*>(form.LastOutputWindow());
+        if (!output) {
+            form.Unload();
+            return;
+        }
+        outputHadKeys =
+            test::WaitUntil([&] { return QApplication::activeWindow() == output; }, 5000);
+        test::PressKey(Qt::Key_Escape);
+        escClosedOutput = test::WaitUntil([&] { return !output || !output->isVisible(); }, 5000);
+        test::Pump(50);
+        dialogStayed = FormInstance<FormPVAnal>::Exists() && form.isVisible();
+        if (!dialogStayed) return;
+        test::WaitUntil([&] { return QApplication::activeWindow() == &form; }, 10000);
+        test::PressKey(Qt::Key_Escape);
+        secondEscClosedDialog =
+            test::WaitUntil([] { return !FormInstance<FormPVAnal>::Exists(); }, 10000);
+        if (!secondEscClosedDialog) form.Unload();
+    });
+    FormInstance<FormPVAnal>::Get().Show(true, owner);
+    EXPECT_TRUE(outputHadKeys);
+    EXPECT_TRUE(escClosedOutput);
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_TRUE(secondEscClosedDialog);
+    owner->Unload();
+}
+
 TEST_F(AnalysisDialogs, OutputWindowSaysWhenTheProgramIsMissing) {
     Module1().CsoundExePath = dir.file("no-such-csound");
     auto& form = test::OpenDialog<FormCVAnal>();

@@ -1,9 +1,13 @@
-// Keys where the keyboard is, and real boxes and dialogs for a test.
+// Keys where the keyboard is, real boxes and dialogs for a test, and a private X screen.
 #include "KeyboardSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -12,6 +16,66 @@
 #include "platform/MsgBox.h"
 
 namespace zs::test {
+
+bool OnPrivateScreen() {
+    return qEnvironmentVariableIsSet("ZS_TEST_ON_SCREEN");
+}
+
+ScreenRun RunThisTestOnAPrivateScreen() {
+    ScreenRun result;
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (server.isEmpty()) {
+        result.why = QStringLiteral("needs Xvfb (Debian package xvfb)");
+        return result;
+    }
+    // The server picks a free display and writes its number to the descriptor given.
+    QProcess screen;
+    screen.setProgram(server);
+    screen.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    screen.setStandardErrorFile(QProcess::nullDevice());
+    screen.start();
+    QByteArray display;
+    QElapsedTimer clock;
+    clock.start();
+    while (screen.waitForStarted(10000) && !display.contains('\n') && clock.elapsed() < 20000 &&
+           screen.state() == QProcess::Running) {
+        screen.waitForReadyRead(100);
+        display += screen.readAllStandardOutput();
+    }
+    if (!display.contains('\n')) {
+        result.why = QStringLiteral("Xvfb did not start");
+        screen.kill();
+        screen.waitForFinished(5000);
+        return result;
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"),
+               QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+    env.insert(QStringLiteral("ZS_TEST_ON_SCREEN"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    const bool ended = child.waitForFinished(300000);
+    if (!ended) child.kill();
+    child.waitForFinished(5000);
+    result.output = QString::fromUtf8(child.readAll());
+    result.ran = true;
+    // The child must have run exactly this test, and passed it.
+    result.passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                    result.output.contains(QLatin1String("[  PASSED  ] 1 test."));
+    screen.terminate();
+    if (!screen.waitForFinished(5000)) {
+        screen.kill();
+        screen.waitForFinished(5000);
+    }
+    return result;
+}
 
 bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWindow* window = QGuiApplication::focusWindow();

@@ -1,5 +1,5 @@
-// Helpers of the tests that use the keyboard as a person does: keys go where the keyboard is, and
-// real boxes and dialogs are answered with keys.
+// Helpers of the tests that use the keyboard as a person does: keys go where the keyboard is,
+// real boxes and dialogs are answered with keys, and a test can run on a private X screen.
 #pragma once
 
 #include <QString>
@@ -32,5 +32,21 @@ class RealDialogs {
     bool dialogsScripted_;
     std::unique_ptr<QTimer> rescue_;
 };
+
+// A few tests are about which window a real desktop hands the keyboard to, which the offscreen
+// platform cannot show: it gives every window that appears the keyboard. Such a test runs
+// itself again, alone, in a child of this test program on a private X screen (Xvfb, with no
+// window manager: a window that appears there gets the keyboard only when it asks for it).
+// Whether this program is that child, on the xcb platform.
+bool OnPrivateScreen();
+// The outcome of the current test's run on a private screen; ran is false (and why says
+// why) when no screen could be started.
+struct ScreenRun {
+    bool ran = false;
+    bool passed = false;
+    QString output;
+    QString why;
+};
+ScreenRun RunThisTestOnAPrivateScreen();
 
 }  // namespace zs::test

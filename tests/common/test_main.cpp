@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "KeyboardSupport.h"
 #include "TestSupport.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
@@ -18,7 +19,8 @@ class IsolatedEnvironment : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test that runs itself again on a private X screen does so on the xcb platform.
+    qputenv("QT_QPA_PLATFORM", zs::test::OnPrivateScreen() ? "xcb" : "offscreen");
     zs::test::ResetEnvironment();
     QApplication app(argc, argv);
     zs::MsgBoxScript::Enable(true);
