@@ -1,15 +1,11 @@
 // Csound help keyword rules and requests.
 #include "editing/CsoundHelp.h"
 
-#include <QFileInfo>
-#include <QUrl>
-
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "editing/DefinitionSearch.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
-#include "platform/Shell.h"
 
 namespace zs {
 
@@ -97,16 +93,7 @@ void ShowCSoundAVHtmlHelp() {
                48);
         return;
     }
-    // An existing file goes to the desktop as a URL, so a page that carries an execute bit (as
-    // on a mounted Windows volume) is opened, never run.
-    const QFileInfo info(file);
-    const QString target =
-        info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()).toString() : file;
-    ShellJob job;
-    job.program = target;
-    job.hidden = false;
-    job.commandLine = file;
-    Shell::Start(job);
+    OpenHelpPage(file);
 }
 
 }  // namespace zs

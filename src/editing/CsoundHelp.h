@@ -45,8 +45,8 @@ void ShowCsoundHelp(CommonDialog& dialog, int command, const QString& keyword,
 // Opens the Csound help at a fixed topic: its manual page, or the index when there is none.
 void ShowCsoundHelpTopic(CommonDialog& dialog, const QString& topic, QWidget* owner = nullptr);
 
-// Opens CSoundAVHtmlHelpFile with the desktop's handler, not waited for; when none is set,
-// says where to set it.
+// Opens CSoundAVHtmlHelpFile as a help page (OpenHelpPage); when none is set, says where to
+// set it.
 void ShowCSoundAVHtmlHelp();
 
 // The help commands of both editor windows' Info menus and toolbars. Each shows the menu's

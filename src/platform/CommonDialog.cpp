@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "platform/ModalReturn.h"
+#include "platform/MsgBox.h"
 #include "platform/Shell.h"
 
 namespace zs {
@@ -296,11 +297,21 @@ void CommonDialog::ShowHelp(QWidget* owner) {
         return;
     }
     if (target.isEmpty() || !QFileInfo::exists(target)) return;
+    OpenHelpPage(target);
+}
+
+void OpenHelpPage(const QString& page) {
     // As a URL the desktop opens the page even where files carry an execute bit (some
     // mounted file systems): a help page is never run as a program.
+    const QFileInfo info(page);
     ShellJob open;
-    open.program = QUrl::fromLocalFile(target).toString();
-    Shell::Start(open);
+    open.program = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()).toString() : page;
+    open.commandLine = page;
+    Shell::Start(open, nullptr, [page] {
+        MsgBox(QStringLiteral("Cannot open the help page: ") + page +
+                   QStringLiteral("\r\nThe desktop has no program for it."),
+               48);
+    });
 }
 
 namespace DialogScript {

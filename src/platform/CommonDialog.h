@@ -41,7 +41,8 @@ class CommonDialog {
     // exactly when the selection was chosen.
     bool ShowPrinter(QWidget* owner, QPrinter* printer, bool* selectionOnly = nullptr);
     // Opens the help file: contents (3) or keyword (257) of the Csound manual, or the file
-    // as a document when it is not the manual.
+    // as a document when it is not the manual. When the desktop has no program for the page,
+    // HelpPageNotOpenedMessage says so, once its handler has given up.
     void ShowHelp(QWidget* owner = nullptr);
 
     // The folder later dialogs start in (kept here, the process's folder is never changed).
@@ -68,6 +69,11 @@ QString ManualTopicPage(const QString& key);
 
 // Resolves what a help request opens: the page path or URL handed to the desktop.
 QString HelpTarget(const QString& helpFile, int helpCommand, const QString& helpKey);
+
+// Opens a help page (a file) in the desktop's browser, not waited for. When the desktop has no
+// program for it, "Cannot open the help page: <page>" CRLF "The desktop has no program for
+// it." is shown (style 48) once the desktop's handler has given up.
+void OpenHelpPage(const QString& page);
 
 // Test hook: while enabled, no dialog appears; each Show* records its request and takes the
 // next scripted answer (a file name, empty for Cancel; a colour, -1 for Cancel; for the

@@ -192,6 +192,28 @@ void PrepareProcess(QProcess& process, const ShellJob& job, const QString& progr
     }
 }
 
+// The desktop's handler started as a child that is watched without waiting: it may wait for
+// the program it opens the target with, and it ends with a failure status (3: no program for
+// the target) when it opened nothing. The process is not owned by anything that is destroyed
+// at this program's end, so a handler still going then is left running, as a detached one.
+bool StartWatchedOpener(const ShellJob& open, const QString& opener,
+                        std::function<void()> notOpened) {
+    auto* process = new QProcess;
+    PrepareProcess(*process, open, opener);
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        delete process;
+        return false;
+    }
+    QObject::connect(
+        process, &QProcess::finished,
+        [process, notOpened = std::move(notOpened)](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status != QProcess::NormalExit || code != 0) notOpened();
+        });
+    return true;
+}
+
 class ProcessRun final : public Shell::Run {
   public:
     explicit ProcessRun(std::unique_ptr<QProcess> process) : process_(std::move(process)) {
@@ -279,21 +301,48 @@ QStringList SplitFlagText(const QString& flags) {
 }
 
 bool Shell::Start(const ShellJob& job) {
-    if (g_startHook) return g_startHook(job);
+    return Start(job, nullptr);
+}
+
+bool Shell::Start(const ShellJob& job, StartError* error, std::function<void()> notOpened) {
+    StartError ignored = StartError::None;
+    StartError& failure = error ? *error : ignored;
+    failure = StartError::None;
+    if (g_startHook) {
+        if (g_startHook(job)) return true;
+        failure = StartError::Failed;
+        return false;
+    }
     const Target target = Resolve(job);
-    if (target.kind == TargetKind::Missing) return false;
-    QProcess process;
+    if (target.kind == TargetKind::Missing) {
+        failure = StartError::NotFound;
+        return false;
+    }
     if (target.kind == TargetKind::Document) {
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (opener.isEmpty()) return false;
+        if (opener.isEmpty()) {
+            failure = StartError::Failed;
+            return false;
+        }
         ShellJob open = job;
         open.arguments = QStringList{target.path};
         open.hidden = true;
+        if (notOpened) {
+            if (StartWatchedOpener(open, opener, std::move(notOpened))) return true;
+            failure = StartError::Failed;
+            return false;
+        }
+        QProcess process;
         PrepareProcess(process, open, opener);
-    } else {
-        PrepareProcess(process, job, target.path);
+        if (process.startDetached()) return true;
+        failure = StartError::Failed;
+        return false;
     }
-    return process.startDetached();
+    QProcess process;
+    PrepareProcess(process, job, target.path);
+    if (process.startDetached()) return true;
+    failure = StartError::Failed;
+    return false;
 }
 
 std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job) {

@@ -29,9 +29,18 @@ QStringList SplitFlagText(const QString& flags);
 
 class Shell {
   public:
+    // Why a run did not start: no such program, or a file that cannot be executed (or a
+    // failure of the start itself).
+    enum class StartError { None, NotFound, Failed };
+
     // Starts without waiting. A target that is not an executable program opens with the
-    // desktop's handler (xdg-open). Returns false when nothing could be started.
+    // desktop's handler (xdg-open). Returns false when nothing could be started; error, when
+    // given, says why. With notOpened, the desktop's handler is watched without waiting: when
+    // it ends in failure (the desktop has no program for the target), notOpened is called
+    // later from the event loop. The handler is left running when this program ends.
     static bool Start(const ShellJob& job);
+    static bool Start(const ShellJob& job, StartError* error,
+                      std::function<void()> notOpened = nullptr);
 
     // A started run that can be waited on and terminated.
     class Run {
@@ -48,9 +57,6 @@ class Shell {
         // What a run with captureOutput has written since the last call.
         virtual QByteArray ReadOutput() { return {}; }
     };
-    // Why a run did not start: no such program, or a file that cannot be executed (or a
-    // failure of the start itself).
-    enum class StartError { None, NotFound, Failed };
     // Starts a run to wait on; null when the program could not be started. When this program
     // ends, however it ends (even killed), the run and its process group are ended as Terminate
     // ends them: a guard process of the group watches for it (Linux 5.3 and later; on an older

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
+#include "../runs/RunSupport.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
@@ -351,6 +353,59 @@ TEST_F(EditingAids, HelpKeysOpenTheManualPageOfAnOpcodeOrTheIndex) {
     Key(pane(), Qt::Key_F2, 0);
     EXPECT_EQ(DialogScript::Requests().back().flags, kHelpContents);
     EXPECT_EQ(LastHelpTarget(), index);
+}
+
+// Where the desktop has no program for a help page, its handler (xdg-open) gives up with
+// status 3; F1 and the help buttons then say so and name the page. A page that opens says
+// nothing.
+TEST_F(EditingAids, HelpThatTheDesktopCannotOpenIsReportedWithItsPage) {
+    const QString index = Manual();
+    const QString folder = QFileInfo(index).absolutePath();
+    Module1().CsoundHelpFile = index;
+    Module1().CSoundAVHtmlHelpFile = dir.file("html/csoundav.html");
+    WriteFile(Module1().CSoundAVHtmlHelpFile, "<html></html>");
+    test::ProgramsOnPath programs(dir.file("bin"));
+    const auto handler = [&](const QString& body) {
+        test::WriteScript(dir.file("bin/xdg-open"),
+                          "printf '%s\\n' \"$1\" >> '" + dir.file("opened.txt") + "'\n" + body);
+    };
+    handler("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
+    DialogScript::Enable(false);
+    struct Rescript {
+        ~Rescript() { DialogScript::Enable(true); }
+    } rescript;
+    const auto reported = [](const QString& page) {
+        const bool shown = test::WaitUntil([] { return !MsgBoxScript::Shown().empty(); }, 10000);
+        if (!shown) return ::testing::AssertionFailure() << "no message";
+        const ShownMessage m = MsgBoxScript::Shown().back();
+        MsgBoxScript::Clear();
+        if (m.text !=
+                "Cannot open the help page: " + page + "\r\nThe desktop has no program for it." ||
+            m.style != 48 || m.title != "ZolvaneStudio")
+            return ::testing::AssertionFailure() << m.text.toStdString() << " " << m.style;
+        return ::testing::AssertionSuccess();
+    };
+
+    pane().SetText(" a1 oscili 0.5, 440\n");
+    Caret(1, 6);
+    pane().SetFocus();
+    QTest::keyClick(pane().Engine(), Qt::Key_F1);
+    EXPECT_TRUE(reported(folder + "/oscili.html"));
+    csd->Action("buttonHelp")->trigger();
+    EXPECT_TRUE(reported(index));
+    csd->Action("buttonDirectHtml")->trigger();
+    EXPECT_TRUE(reported(Module1().CSoundAVHtmlHelpFile));
+    EXPECT_EQ(test::ReadFile(dir.file("opened.txt")),
+              QUrl::fromLocalFile(folder + "/oscili.html").toEncoded() + "\n" +
+                  QUrl::fromLocalFile(index).toEncoded() + "\n" +
+                  QUrl::fromLocalFile(Module1().CSoundAVHtmlHelpFile).toEncoded() + "\n");
+
+    handler("exit 0");
+    QTest::keyClick(pane().Engine(), Qt::Key_F1);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return test::ReadFile(dir.file("opened.txt")).count('\n') == 4; }, 10000));
+    test::Pump(300);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
 
 TEST_F(EditingAids, ManualPagesOnlyForPlainNamesThatExist) {

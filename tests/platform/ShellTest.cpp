@@ -198,6 +198,42 @@ TEST(Shell, FailedStartsAreToldApart) {
     ASSERT_TRUE(run);
     EXPECT_TRUE(WaitEnded(*run));
     EXPECT_FALSE(Shell::Start(ShellJob{dir.file("missing-program"), {"x"}, {}, true, {}}));
+    Shell::StartError error = Shell::StartError::None;
+    EXPECT_FALSE(Shell::Start(ShellJob{dir.file("missing-program"), {"x"}, {}, true, {}}, &error));
+    EXPECT_EQ(error, Shell::StartError::NotFound);
+}
+
+// The desktop's handler ends with status 3 when the desktop has no program for a target; a
+// watched open hears of it later, without the caller waiting.
+TEST(Shell, AWatchedOpenHearsWhenTheDesktopHasNoProgramForTheTarget) {
+    test::TempDir dir;
+    const QString bin = dir.file("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString gate = dir.file("gate");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + oldPath);
+    ASSERT_TRUE(test::WriteFile(dir.file("page.html"), "<html></html>"));
+    const ShellJob page{dir.file("page.html"), {}, {}, true, {}};
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        QFile::remove(gate);
+        QFile::remove(dir.file("done"));
+        WriteScript(bin + "/xdg-open",
+                    QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n: > '%2'\nexit %3")
+                        .arg(gate, dir.file("done"))
+                        .arg(status));
+        int heard = 0;
+        Shell::StartError error = Shell::StartError::Failed;
+        EXPECT_TRUE(Shell::Start(page, &error, [&heard] { ++heard; }));
+        EXPECT_EQ(error, Shell::StartError::None);
+        test::Pump(100);
+        EXPECT_EQ(heard, 0);  // the handler is still going
+        ASSERT_TRUE(test::WriteFile(gate, ""));
+        ASSERT_TRUE(test::WaitUntil([&] { return QFile::exists(dir.file("done")); }, 10000));
+        test::WaitUntil([&heard] { return heard > 0; }, status != 0 ? 10000 : 300);
+        EXPECT_EQ(heard, status != 0 ? 1 : 0);
+    }
+    qputenv("PATH", oldPath);
 }
 
 TEST(Shell, DocumentsOpenWithTheDesktopHandlerAndProgramsStartDirectly) {
