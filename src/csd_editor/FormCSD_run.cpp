@@ -4,7 +4,6 @@
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
-#include "platform/Shell.h"
 #include "platform/SystemPrograms.h"
 #include "runs/FormCSoundAV.h"
 #include "runs/FormCSoundCSD.h"
@@ -35,9 +34,9 @@ void FormCSD::RunWinsound() {
     if (!DocumentReadyToRun(LEDIT1, RunProgram::Winsound)) return;
     if (MsgBox(QStringLiteral("Compile File?"), 33, QStringLiteral("Winsound Compiler")) != vbOK)
         return;
-    // Detached and not waited for; a start that fails is not reported.
+    // Detached and not waited for; a start that fails is reported.
     const SharedState& m = Module1();
-    Shell::Start(WinsoundCsdJob(m.WinsoundExePath, m.CsdFilePath));
+    StartReportingFailure(WinsoundCsdJob(m.WinsoundExePath, m.CsdFilePath));
 }
 
 void FormCSD::RunCSoundAV() {

@@ -15,8 +15,8 @@
 #include "app/SharedProcedures.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
-#include "platform/Shell.h"
 #include "runs/FlagLists.h"
+#include "runs/RunChecks.h"
 #include "runs/RunJobs.h"
 
 namespace zs {
@@ -123,8 +123,8 @@ void FormCSoundAV::Form_Load() {
 
 void FormCSoundAV::Compila_Click() {
     const SharedState& m = Module1();
-    // Not waited for; a start that fails is not reported.
-    Shell::Start(CSoundAVCsdJob(m.CSoundAVExePath, m.CsdFilePath));
+    // Not waited for; a start that fails is reported.
+    StartReportingFailure(CSoundAVCsdJob(m.CSoundAVExePath, m.CsdFilePath));
     Unload(UnloadMode::Program);
 }
 
@@ -171,8 +171,8 @@ void FormCSoundAVORC::Form_Load() {
 }
 
 void FormCSoundAVORC::Compila_Click() {
-    Shell::Start(CSoundAVOrcScoJob(Module1().CSoundAVExePath, Flags->currentText(),
-                                   Orchestra->text(), Score->text()));
+    StartReportingFailure(CSoundAVOrcScoJob(Module1().CSoundAVExePath, Flags->currentText(),
+                                            Orchestra->text(), Score->text()));
     Unload(UnloadMode::Program);
 }
 

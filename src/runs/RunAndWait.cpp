@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "platform/MsgBox.h"
 #include "platform/RichTextBox.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
@@ -58,7 +57,7 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
     Shell::StartError error = Shell::StartError::None;
     const std::unique_ptr<Shell::Run> run = Shell::StartRun(job, &error);
     if (!run) {
-        MsgBox(FailedStartMessage(error, job.program), 0);
+        ReportFailedStart(error, job.program);
         return RunOutcome::FailedToStart;
     }
     scope.SetActive(run.get());

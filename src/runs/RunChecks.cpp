@@ -2,6 +2,7 @@
 #include "runs/RunChecks.h"
 
 #include "app/Module1.h"
+#include "platform/MsgBox.h"
 #include "runs/RunJobs.h"
 
 namespace zs {
@@ -67,6 +68,18 @@ QString FailedStartMessage(Shell::StartError error, const QString& program) {
     return (error == Shell::StartError::NotFound ? QStringLiteral("Cannot find the program: ")
                                                  : QStringLiteral("Cannot start the program: ")) +
            program;
+}
+
+void ReportFailedStart(Shell::StartError error, const QString& program) {
+    MsgBox(FailedStartMessage(error, program), 0);
+}
+
+void StartReportingFailure(const ShellJob& job) {
+    Shell::StartError error = Shell::StartError::None;
+    const QString program = job.program;
+    if (!Shell::Start(job, &error,
+                      [program] { ReportFailedStart(Shell::StartError::Failed, program); }))
+        ReportFailedStart(error, program);
 }
 
 bool IsUnnamedPath(const QString& path) {

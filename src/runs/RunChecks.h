@@ -30,6 +30,11 @@ QString ProgramMissingRefusal(RunProgram program);
 // A program that did not start, for every run and analysis: "Cannot find the program: <path>"
 // when no such file exists, "Cannot start the program: <path>" otherwise.
 QString FailedStartMessage(Shell::StartError error, const QString& program);
+// Shows that message, style 0 and the program's title, as every run reports a failed start.
+void ReportFailedStart(Shell::StartError error, const QString& program);
+// Starts a program that is not waited for (the Winsound and CSoundAV launchers); a start that
+// fails, also a target the desktop's handler cannot open, is reported as above.
+void StartReportingFailure(const ShellJob& job);
 
 // An unnamed text: its path is empty or "[Untitled]".
 bool IsUnnamedPath(const QString& path);

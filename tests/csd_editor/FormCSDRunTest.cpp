@@ -203,6 +203,47 @@ TEST_F(RunLaunchers, WinsoundStartsAfterTheConfirmationInItsOwnFolder) {
                            "cwd=" + QFileInfo(dir.file("ws bin")).canonicalFilePath()}));
 }
 
+// A program path that is set but wrong: the launchers say that the program did not start, as
+// every run does; a file that is no program goes to the desktop, which has none for it here.
+TEST_F(RunLaunchers, WinsoundAndCSoundAVThatDoNotStartAreReported) {
+    Document(dir.file("a.csd"), "text");
+    test::ProgramsOnPath programs(dir.file("bin"));
+    test::WriteScript(dir.file("bin/xdg-open"), "exit 3");
+    ASSERT_TRUE(test::WriteFile(dir.file("notes.txt"), "not a program"));
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {dir.file("gone/winsound"), "Cannot find the program: " + dir.file("gone/winsound")},
+        {dir.file("notes.txt"), "Cannot start the program: " + dir.file("notes.txt")},
+    };
+    const auto shown = [](size_t count) {
+        return test::WaitUntil([count] { return MsgBoxScript::Shown().size() >= count; }, 10000);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        MsgBoxScript::Clear();
+        Module1().WinsoundExePath = c.path;
+        MsgBoxScript::Answers({vbOK});
+        form->Action("buttonWinsound")->trigger();
+        ASSERT_TRUE(shown(2));
+        EXPECT_EQ(MsgBoxScript::Shown()[1].text, c.message);
+        EXPECT_EQ(MsgBoxScript::Shown()[1].style, 0);
+        EXPECT_EQ(MsgBoxScript::Shown()[1].title, "ZolvaneStudio");
+
+        MsgBoxScript::Clear();
+        Module1().CSoundAVExePath = c.path;
+        WhenShown<FormCSoundAV>([](FormCSoundAV& f) { f.Compila->click(); });
+        form->Action("menuCSoundAV")->trigger();
+        ASSERT_TRUE(shown(1));
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, c.message);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 0);
+        test::Pump(100);
+        EXPECT_EQ(MsgBoxScript::Shown().size(), 1u);
+    }
+}
+
 TEST_F(RunLaunchers, WinsoundNamedWithoutAFolderKeepsTheProgramsFolder) {
     const QString bin = dir.file("bin");
     test::WriteRecorder(bin + "/winsound-stand-in", record);

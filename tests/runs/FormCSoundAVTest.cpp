@@ -197,6 +197,18 @@ TEST_F(CSoundAVLaunchers, ProjectPlayPassesFlagsAndTheEditedPaths) {
     }
 }
 
+TEST_F(CSoundAVLaunchers, ProjectPlayReportsAProgramThatIsNotThere) {
+    Module1().CSoundAVExePath = dir.file("old/CSoundAV");
+    FormCSoundAVORC& f = FormInstance<FormCSoundAVORC>::Get();
+    f.Show();
+    f.Compila->click();
+    EXPECT_FALSE(f.IsLoaded());
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot find the program: " + dir.file("old/CSoundAV"));
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 0);
+}
+
 TEST_F(CSoundAVLaunchers, ProjectFlagsHelp) {
     FormCSoundAVORC& f = FormInstance<FormCSoundAVORC>::Get();
     f.Show();
