@@ -194,12 +194,14 @@ void PrepareProcess(QProcess& process, const ShellJob& job, const QString& progr
 
 // The desktop's handler started as a child that is watched without waiting: it may wait for
 // the program it opens the target with, and it ends with a failure status (3: no program for
-// the target) when it opened nothing. The process is not owned by anything that is destroyed
-// at this program's end, so a handler still going then is left running, as a detached one.
+// the target) when it opened nothing. As a detached start it runs in a session of its own, and
+// the process is not owned by anything that is destroyed at this program's end, so a handler
+// still going then is left running.
 bool StartWatchedOpener(const ShellJob& open, const QString& opener,
                         std::function<void()> notOpened) {
     auto* process = new QProcess;
     PrepareProcess(*process, open, opener);
+    process->setChildProcessModifier([] { ::setsid(); });
     process->start();
     if (!process->waitForStarted(-1)) {
         delete process;
