@@ -244,6 +244,103 @@ TEST_F(SearchDialogs, ReplaceFromCaretToEndEndsAtTheEndOfTheText) {
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
 
+// The rules of "Replace from caret to end", case by case: where it starts (the caret, or the
+// start of the selection), how it goes on after each replacement (after the inserted text,
+// with the whole-word test seeing the text as it then stands), and where it leaves the caret.
+TEST_F(SearchDialogs, ReplaceFromCaretToEndFollowsItsRules) {
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    struct Case {
+        const char* why;
+        const char* text;
+        int l1, p1, l2, p2;  // the selection before (anchor, caret)
+        const char* find;
+        const char* with;
+        bool wholeWord;
+        const char* result;
+        int caretLine, caretPos;  // the caret after, with nothing selected
+    };
+    const Case cases[] = {
+        {"from the caret on", "a1 x\na1 y\na1 z\n", 2, 0, 2, 0, "a1", "aSig", true,
+         "a1 x\naSig y\naSig z\n", 3, 4},
+        {"a caret inside a match", "a1 a1 a1\n", 1, 4, 1, 4, "a1", "b", true, "a1 a1 b\n", 1, 7},
+        {"a caret inside a match, parts of words", "xa1a1\n", 1, 2, 1, 2, "a1", "b", false,
+         "xa1b\n", 1, 4},
+        {"a selected match", "a1 a1\n", 1, 3, 1, 5, "a1", "b", true, "a1 b\n", 1, 4},
+        {"a selection from inside a match", "a1 a1 a1\n", 1, 1, 1, 5, "a1", "b", true, "a1 b b\n",
+         1, 6},
+        {"a selection made backwards", "a1 a1 a1\n", 1, 5, 1, 1, "a1", "b", true, "a1 b b\n", 1, 6},
+        {"overlapping matches, even", "aaaa\n", 1, 0, 1, 0, "aa", "b", false, "bb\n", 1, 2},
+        {"overlapping matches, odd", "aaa\n", 1, 0, 1, 0, "aa", "b", false, "ba\n", 1, 1},
+        {"a replacement that makes a match with the text after it", "abb\n", 1, 0, 1, 0, "ab", "a",
+         false, "ab\n", 1, 1},
+        {"a replacement that holds the search text", "a1 a1\na1\n", 1, 0, 1, 0, "a1", "a1 a1", true,
+         "a1 a1 a1 a1\na1 a1\n", 2, 5},
+        {"a replacement ending in a letter before an adjacent match", "a,a,a,\n", 1, 0, 1, 0, "a,",
+         "b", true, "ba,b\n", 1, 4},
+        {"the same with letters outside ASCII", "\xC3\xA4,\xC3\xA4,\n", 1, 0, 1, 0, "\xC3\xA4,",
+         "\xC3\x9F", true, "\xC3\x9F\xC3\xA4,\n", 1, 1},
+        {"a replacement ending in a separator before an adjacent match", "a,a,a,\n", 1, 0, 1, 0,
+         "a,", "b;", true, "b;b;b;\n", 1, 6},
+        {"adjacent matches deleted", "a,a,a,\n", 1, 0, 1, 0, "a,", "", true, "\n", 1, 0},
+        {"an empty replacement", "k1 k1 k2\n", 1, 0, 1, 0, "k1", "", true, "  k2\n", 1, 1},
+        {"line ends CRLF", "i1 0 1\r\ni1 1 1\r\ni2 2 1\r\n", 1, 0, 1, 0, "i1", "i10", true,
+         "i10 0 1\r\ni10 1 1\r\ni2 2 1\r\n", 2, 3},
+        {"letters outside ASCII around matches",
+         "\xC3\xA4 a1 \xC3\xA4"
+         "a1 a1\xC3\xA4 a1\n",
+         1, 0, 1, 0, "a1", "\xC3\x9F", true,
+         "\xC3\xA4 \xC3\x9F \xC3\xA4"
+         "a1 a1\xC3\xA4 \xC3\x9F\n",
+         1, 13},
+        {"upper and lower case differ", "A1 a1\n", 1, 0, 1, 0, "a1", "b", true, "A1 b\n", 1, 4},
+        {"a match that ends the text", "b b", 1, 0, 1, 0, "b", "bb", true, "bb bb", 1, 5},
+        {"no match: the selection shrinks to its start", "a1 x\n", 1, 3, 1, 4, "zz", "b", true,
+         "a1 x\n", 1, 3},
+        {"no match after the caret", "a1 x\n", 1, 1, 1, 1, "a1", "b", true, "a1 x\n", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MsgBoxScript::Clear();
+        pane().SetText(QString::fromUtf8(c.text));
+        Select(c.l1, c.p1, c.l2, c.p2);
+        replace.Text1->setText(QString::fromUtf8(c.find));
+        replace.Text2->setText(QString::fromUtf8(c.with));
+        replace.Check1->setChecked(c.wholeWord);
+        replace.Command1_Click();
+        EXPECT_EQ(pane().Text(), QString::fromUtf8(c.result));
+        pane().GetSelection();
+        EXPECT_EQ(std::make_pair(pane().StartLine, pane().StartPos),
+                  std::make_pair(c.caretLine, c.caretPos));
+        EXPECT_EQ(pane().SelLength(), 0);
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    }
+
+    // An empty search text does nothing at all: the selection stays as it was.
+    pane().SetText("a1 a1\n");
+    Select(1, 0, 1, 2);
+    replace.Text1->clear();
+    replace.Command1_Click();
+    EXPECT_EQ(pane().Text(), "a1 a1\n");
+    EXPECT_EQ(pane().SelText(), "a1");
+
+    // On a long text the view ends on the last replacement.
+    QString text;
+    for (int i = 1; i <= 2000; ++i) text += QStringLiteral("i1 %1 0.5\n").arg(i);
+    text += "e\n";
+    pane().SetText(text);
+    Select(10, 0, 10, 0);
+    replace.Text1->setText("i1");
+    replace.Text2->setText("i2");
+    replace.Check1->setChecked(true);
+    replace.Command1_Click();
+    pane().GetSelection();
+    EXPECT_EQ(std::make_pair(pane().StartLine, pane().StartPos), std::make_pair(2000, 2));
+    EXPECT_LE(pane().FirstVisibleLine(), 2000);
+    EXPECT_GT(pane().FirstVisibleLine() + pane().LinesOnScreen(), 2000);
+    EXPECT_EQ(pane().GetLine(9), "i1 9 0.5");
+    EXPECT_EQ(pane().GetLine(10), "i2 10 0.5");
+}
+
 TEST_F(SearchDialogs, ReplaceAllReplacesEveryWholeWordOfALongText) {
     QString text;
     for (int i = 1; i <= 1000; ++i)
