@@ -1,4 +1,5 @@
 // Find, find-and-replace and go-to-line dialogs on a real editor window's main pane.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -313,6 +316,11 @@ TEST_F(SearchDialogs, ReplaceFromCaretToEndFollowsItsRules) {
                   std::make_pair(c.caretLine, c.caretPos));
         EXPECT_EQ(pane().SelLength(), 0);
         EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        // However many replacements, one Undo takes them all back.
+        if (std::strcmp(c.result, c.text) != 0) {
+            csd->menuModificaUndo_Click();
+            EXPECT_EQ(pane().Text(), QString::fromUtf8(c.text));
+        }
     }
 
     // An empty search text does nothing at all: the selection stays as it was.
@@ -339,6 +347,90 @@ TEST_F(SearchDialogs, ReplaceFromCaretToEndFollowsItsRules) {
     EXPECT_GT(pane().FirstVisibleLine() + pane().LinesOnScreen(), 2000);
     EXPECT_EQ(pane().GetLine(9), "i1 9 0.5");
     EXPECT_EQ(pane().GetLine(10), "i2 10 0.5");
+}
+
+// A score as a generator writes it: many note lines, each naming instrument 1 twice, with
+// CRLF line ends.
+QByteArray GeneratedScore(int lines) {
+    QByteArray score = "f 1 0 16384 10 1\r\n";
+    for (int n = 0; n < lines; ++n)
+        score += "i1 " + QByteArray::number(n * 0.125, 'f', 3) + " 0.25 0.6 8.0" +
+                 QByteArray::number(n % 10) + " ; i1 voice\r\n";
+    return score + "e\r\n";
+}
+
+// "Replace from caret to end" over a long generated score, in the unified-file editor and in
+// the project window's score: every match from the caret on is replaced, one Undo gives the
+// whole text back, and a save then writes the file as it was, byte for byte.
+TEST_F(SearchDialogs, ReplaceFromCaretToEndOverALongScoreIsOneUndoStep) {
+    test::TempDir dir;
+    const QByteArray score = GeneratedScore(20000);
+    const QByteArray unified =
+        "<CsoundSynthesizer>\r\n<CsInstruments>\r\ninstr 1\r\nendin\r\n</CsInstruments>\r\n"
+        "<CsScore>\r\n" +
+        score + "</CsScore>\r\n</CsoundSynthesizer>\r\n";
+    ASSERT_TRUE(test::WriteFile(dir.file("long.csd"), unified));
+    ASSERT_TRUE(test::WriteFile(dir.file("long.orc"), "instr 1\r\nendin\r\n"));
+    ASSERT_TRUE(test::WriteFile(dir.file("long.sco"), score));
+    csd->OpenFileByName(dir.file("long.csd"));
+    auto& project = FormInstance<FormORCSCO>::Get();
+    project.Show();
+    project.OpenProjectFile(dir.file("long.sco"));
+
+    struct Target {
+        const char* name;
+        QWidget* window;
+        LeditControl* pane;
+        QString path;
+        QByteArray bytes;
+        std::function<bool()> save;
+    };
+    const Target targets[] = {
+        {"CSD", csd, csd->LEDIT1, dir.file("long.csd"), unified,
+         [this] { return csd->menuFileSalvaOrchestra_Click(); }},
+        {"SCORE", &project, project.LEDIT2, dir.file("long.sco"), score,
+         [&project] { return project.menuFileSalvaScore_Click(); }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        LeditControl& p = *t.pane;
+        const QString before = p.Text();
+        ASSERT_TRUE(before.toUtf8() == t.bytes);
+        Module1().ReplaceTarget = t.name;
+        auto& replace = ShowToolDialog<FormSostituisci>(t.window);
+        replace.Text1->setText("i1");
+        replace.Text2->setText("i2");
+        replace.Check1->setChecked(true);
+        const int caretLine = p.LineCount() / 2;
+        p.StartLine = p.EndLine = caretLine;
+        p.StartPos = p.EndPos = 0;
+        p.SetSelection();
+        qsizetype from = 0;
+        for (int line = 1; line < caretLine; ++line) from = before.indexOf('\n', from) + 1;
+        {
+            Watchdog guard(120);
+            replace.Command1_Click();
+        }
+        QString expected = before.mid(from);
+        expected.replace(QRegularExpression("\\bi1\\b"), "i2");
+        expected.prepend(before.left(from));
+        EXPECT_EQ(p.Text().count("i2"), expected.count("i2"));
+        EXPECT_TRUE(p.Text() == expected);
+
+        // One Undo, by its key in the pane, takes back every replacement: the file was just
+        // opened, so nothing is left to undo after it.
+        QTest::keyClick(p.Engine(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(p.Text().count("i2"), 0);
+        EXPECT_TRUE(p.Text() == before);
+        EXPECT_FALSE(p.CanUndo());
+        EXPECT_TRUE(t.save());
+        EXPECT_TRUE(test::ReadFile(t.path) == t.bytes);
+        replace.Unload();
+    }
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    project.LEDIT1->ClearModify(2);
+    project.LEDIT2->ClearModify(2);
+    project.Unload();
 }
 
 TEST_F(SearchDialogs, ReplaceAllReplacesEveryWholeWordOfALongText) {
