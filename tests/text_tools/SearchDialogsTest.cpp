@@ -10,6 +10,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,7 @@ TEST(SearchRules, NumberTextsAndLineNumbers) {
     };
     const Case cases[] = {{"12", true, 12},    {"  7  ", true, 7}, {"12.5", true, 12},
                           {"13.5", true, 14},  {"-3", true, -3},   {"1e2", true, 100},
-                          {"1e400", true, 0},  {"", false, 0},     {"abc", false, 0},
+                          {"1e3", true, 1000}, {"", false, 0},     {"abc", false, 0},
                           {"12abc", false, 0}, {"inf", false, 0},  {".", false, 0},
                           {"\t5", false, 0},   {"1 2", false, 0}};
     for (const Case& c : cases) {
@@ -50,6 +51,13 @@ TEST(SearchRules, NumberTextsAndLineNumbers) {
         EXPECT_EQ(IsNumberText(QString::fromUtf8(c.text)), c.number);
         if (c.number) EXPECT_EQ(LineNumberOf(QString::fromUtf8(c.text)), c.line);
     }
+    // A number past either end of the 32-bit range, however many digits it has, is held to
+    // that end.
+    const std::pair<const char*, int> beyond[] = {{"1e400", INT32_MAX},
+                                                  {"12345678901234567890", INT32_MAX},
+                                                  {"-12345678901234567890", INT32_MIN},
+                                                  {"-1e400", INT32_MIN}};
+    for (const auto& [text, line] : beyond) EXPECT_EQ(LineNumberOf(text), line) << text;
 }
 
 TEST(SearchRules, CaptionsByTarget) {
@@ -566,6 +574,35 @@ TEST_F(SearchDialogs, GoToLineSelectsTheWholeLineAndCloses) {
         EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error");
         EXPECT_TRUE(FormInstance<FormTrovaRiga>::Exists());
         EXPECT_EQ(bad.Text1->text(), QString::fromUtf8(text));
+    }
+}
+
+// A number beyond the last line goes to the last line, however many digits it has; one below
+// the first line goes to the first.
+TEST_F(SearchDialogs, GoToLineBeyondTheTextGoesToItsEnds) {
+    QString text;
+    for (int i = 1; i <= 300; ++i) text += QStringLiteral("i1 %1 0.5\n").arg(i);
+    text += "e";
+    pane().SetText(text);
+    struct Case {
+        const char* number;
+        int line;
+    };
+    const Case cases[] = {{"999999", 301}, {"12345678901234567890", 301},
+                          {"1e400", 301},  {"  99999999999999999999999999  ", 301},
+                          {"0", 1},        {"-12345678901234567890", 1},
+                          {"-1e400", 1},   {"300", 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        Select(150, 2, 150, 2);
+        auto& go = ShowToolDialog<FormTrovaRiga>(csd);
+        go.Text1->setText(c.number);
+        go.buttonTrova_Click();
+        EXPECT_FALSE(FormInstance<FormTrovaRiga>::Exists());
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        pane().GetSelection();
+        EXPECT_EQ(pane().StartLine, c.line);
+        EXPECT_EQ(pane().StartPos, 0);
     }
 }
 
