@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,24 @@ bool IsReservedStyle(int style) {
 
 bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The last character of UTF-8 text ("" for an empty text).
+std::string_view LastCharOf(std::string_view text) {
+    if (text.empty()) return text;
+    std::size_t i = text.size() - 1;
+    while (i > 0 && IsContinuation(text[i])) --i;
+    return text.substr(i);
+}
+
+// IsWholeWordMatch for the match [start, end) of text with `before` in place of the text before
+// it ("" for none).
+bool IsWholeWordAfter(std::string_view before, std::string_view text, std::size_t start,
+                      std::size_t end) {
+    std::string around(before);
+    // The match and the whole character after it (four bytes at most).
+    around.append(text.substr(start, std::min(text.size(), end + 4) - start));
+    return IsWholeWordMatch(around, before.size(), before.size() + (end - start));
 }
 
 // The engine's line-end mode for the first line end of a text (LF when it has none).
@@ -884,21 +903,71 @@ int LeditControl::Replace() {
 int LeditControl::ReplaceAll() {
     const QByteArray needle = SearchFindString.toUtf8();
     if (needle.isEmpty()) return 0;
-    const QByteArray replacement = SearchReplaceString.toUtf8();
-    // The matches of the text as it stands, then each replaced on its own, from the last one
-    // back, so the text between matches is never touched: bookmarks and folds on the lines
-    // in between stay where they are. One undo step takes all of them back.
+    // The matches of the text as it stands.
     std::vector<long> starts;
     long from = 0, ms = 0, me = 0;
     while (SearchDown(needle, from, ms, me)) {
         starts.push_back(ms);
         from = me;
     }
+    return ReplaceMatches(starts, needle.size(), SearchReplaceString.toUtf8());
+}
+
+int LeditControl::ReplaceToEnd() {
+    const QByteArray needle = SearchFindString.toUtf8();
+    if (needle.isEmpty()) return 0;
+    const QByteArray replacement = SearchReplaceString.toUtf8();
+    const std::string_view inserted(replacement.constData(),
+                                    static_cast<std::size_t>(replacement.size()));
+    const std::string_view text = RangeView(0, ByteLength());
+    const std::string_view pattern(needle.constData(), static_cast<std::size_t>(needle.size()));
+    // The matches in one pass over the text as it stands. Each search of a repeated find and
+    // replace starts after the text just inserted, where the text is still as it was, so only
+    // the whole-word test of a match right after the previous one can differ: it sees the
+    // character that stands before it once the previous match is replaced.
+    std::vector<long> starts;
+    std::size_t resume = std::string_view::npos;  // the end of the last match
+    std::string_view before;  // the character that will stand before it ("" at the start)
+    std::size_t pos = static_cast<std::size_t>(sci_->Send(SB::SCI_GETSELECTIONEND));
+    for (std::size_t k = text.find(pattern, pos); k != std::string_view::npos;
+         k = text.find(pattern, pos)) {
+        const std::size_t end = k + pattern.size();
+        const bool adjacent = k == resume;
+        if (SearchWholeWords &&
+            !(adjacent ? IsWholeWordAfter(before, text, k, end) : IsWholeWordMatch(text, k, end))) {
+            pos = k + 1;
+            continue;
+        }
+        if (!inserted.empty())
+            before = LastCharOf(inserted);
+        else if (!adjacent)
+            before = LastCharOf(text.substr(0, k));
+        starts.push_back(static_cast<long>(k));
+        resume = pos = end;
+    }
+    if (starts.empty()) return 0;
+    OpGuard guard(this);
+    const int count = ReplaceMatches(starts, needle.size(), replacement);
+    // The caret after the last inserted text and the view on it, as the search for the last
+    // match and its replacement leave them.
+    const long last =
+        starts.back() + static_cast<long>(count - 1) * (replacement.size() - needle.size());
+    const long caret = last + replacement.size();
+    sci_->Send(SB::SCI_SETSEL, last, caret);
+    sci_->Send(SB::SCI_SCROLLRANGE, caret, last);
+    sci_->Send(SB::SCI_SETEMPTYSELECTION, caret);
+    return count;
+}
+
+// Each match is replaced on its own, from the last one back, so the text between matches is
+// never touched: bookmarks and folds on the lines in between stay where they are.
+int LeditControl::ReplaceMatches(const std::vector<long>& starts, long length,
+                                 const QByteArray& replacement) {
     if (starts.empty()) return 0;
     OpGuard guard(this);
     sci_->Send(SB::SCI_BEGINUNDOACTION);
     for (auto it = starts.rbegin(); it != starts.rend(); ++it)
-        ReplaceBytes(*it, *it + needle.size(), replacement);
+        ReplaceBytes(*it, *it + length, replacement);
     sci_->Send(SB::SCI_ENDUNDOACTION);
     return static_cast<int>(starts.size());
 }

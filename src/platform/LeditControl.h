@@ -148,6 +148,13 @@ class LeditControl : public QWidget {
     // Replaces every match in the whole text (whole words honoured), each as its own edit,
     // all in one undo step. Returns the number of replacements.
     int ReplaceAll();
+    // Replaces by SearchReplaceString every match from the end of the selection to the end of
+    // the text, as Find down and Replace repeated until Find answers 0 would: each search
+    // starts after the text just inserted (a replacement holding the search text is not
+    // found again), and the whole-word test sees the text as it stands then. One pass over
+    // the text and one undo step; the caret ends after the last inserted text, in view.
+    // Returns the number of replacements.
+    int ReplaceToEnd();
 
     // ---- Scrolling and geometry ----------------------------------------------------------
     int FirstVisibleLine() const;
@@ -309,6 +316,8 @@ class LeditControl : public QWidget {
     bool SearchUp(const QByteArray& needle, long before, long& ms, long& me) const;
     bool FindFrom(long selStart, long selEnd, long& ms, long& me) const;
     void ReplaceBytes(long start, long end, const QByteArray& bytes);
+    // Replaces the matches (starts ascending, each `length` bytes) in one undo step.
+    int ReplaceMatches(const std::vector<long>& starts, long length, const QByteArray& replacement);
 
     LeditEngine* sci_ = nullptr;
     LeditStyler* styler_ = nullptr;

@@ -94,36 +94,19 @@ void FormSostituisci::Command2_Click() {
     if (pane && pane->SelLength() != 0) pane->SetSelText(Text2->text());
 }
 
-int ReplaceToEnd(LeditControl& pane, const QString& replacement) {
-    // Start at the caret, or at the start of the selection so that a selected match counts.
-    pane.GetSelection();
-    pane.EndLine = pane.StartLine;
-    pane.EndPos = pane.StartPos;
-    pane.SetSelection();
-    pane.SearchDirection = kSearchDown;
-    int count = 0;
-    int afterLine = pane.StartLine;  // where the text after the last insertion begins
-    int afterPos = pane.StartPos;
-    while (pane.Find() == 1) {
-        pane.GetSelection();
-        // A match before the end of the previous insertion would mean the search went round.
-        if (pane.StartLine < afterLine || (pane.StartLine == afterLine && pane.StartPos < afterPos))
-            break;
-        pane.SearchReplaceString = replacement;
-        if (pane.Replace() == 1) ++count;
-        pane.GetSelection();
-        afterLine = pane.EndLine;
-        afterPos = pane.EndPos;
-    }
-    return count;
-}
-
 void FormSostituisci::Command1_Click() {
     if (Text1->text().isEmpty()) return;
     if (LeditControl* pane = SearchTargetPane(Module1().ReplaceTarget)) {
         pane->SearchWholeWords = Check1->isChecked();
+        // Start at the caret, or at the start of the selection so that a selected match counts.
+        pane->GetSelection();
+        pane->EndLine = pane->StartLine;
+        pane->EndPos = pane->StartPos;
+        pane->SetSelection();
+        pane->SearchDirection = kSearchDown;
         pane->SearchFindString = Text1->text();
-        ReplaceToEnd(*pane, Text2->text());
+        pane->SearchReplaceString = Text2->text();
+        pane->ReplaceToEnd();
         QApplication::beep();
     }
     Text1->setFocus();

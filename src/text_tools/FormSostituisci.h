@@ -11,8 +11,6 @@ class QPushButton;
 
 namespace zs {
 
-class LeditControl;
-
 class FormSostituisci : public ToolDialog {
     Q_OBJECT
   public:
@@ -40,11 +38,5 @@ class FormSostituisci : public ToolDialog {
     void Form_Load() override;
     void ExitCommand() override { Command4_Click(); }
 };
-
-// Replaces every match of the pane's SearchFindString below the start of its selection by
-// `replacement`, searching down with the pane's whole-word setting. Ends at the end of the
-// text: each search starts after the text just inserted, and a match that does not lie
-// beyond the previous one ends the loop. Returns the number of replacements.
-int ReplaceToEnd(LeditControl& pane, const QString& replacement);
 
 }  // namespace zs

@@ -1,6 +1,10 @@
 // Target pane look-up and the number rules of the search dialogs.
 #include "text_tools/SearchTarget.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "csd_editor/FormCSD.h"
 #include "platform/Form.h"
 #include "platform/LeditControl.h"
@@ -30,10 +34,11 @@ QString SearchTargetCaption(const QString& base, const QString& target, const QS
 }
 
 int LineNumberOf(const QString& text) {
-    bool ok = false;
-    const double v = TrimBlanks(text).toDouble(&ok);
-    if (!ok) return 0;
-    return ToInt32(v).value_or(0);
+    const double v = RoundHalfEven(Val(text));
+    if (std::isnan(v)) return 0;
+    // However many digits it has, a number past the last line stays past it.
+    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace zs

@@ -21,8 +21,9 @@ LeditControl* SearchTargetPane(const QString& target);
 QString SearchTargetCaption(const QString& base, const QString& target, const QString& other);
 
 // The line a go-to-line text names: the number rounded to the nearest whole number (a half to
-// the even neighbour); 0 when it does not fit a 32-bit line number. Call only for a text that
-// IsNumberText accepts.
+// the even neighbour), held to the range of a 32-bit line number, so a number of any size past
+// the last line still names a line past it (the pane goes to its last line). Call only for a
+// text that IsNumberText accepts.
 int LineNumberOf(const QString& text);
 
 }  // namespace zs

@@ -1,4 +1,5 @@
 // Find, find-and-replace and go-to-line dialogs on a real editor window's main pane.
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +10,11 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -39,7 +43,7 @@ TEST(SearchRules, NumberTextsAndLineNumbers) {
     };
     const Case cases[] = {{"12", true, 12},    {"  7  ", true, 7}, {"12.5", true, 12},
                           {"13.5", true, 14},  {"-3", true, -3},   {"1e2", true, 100},
-                          {"1e400", true, 0},  {"", false, 0},     {"abc", false, 0},
+                          {"1e3", true, 1000}, {"", false, 0},     {"abc", false, 0},
                           {"12abc", false, 0}, {"inf", false, 0},  {".", false, 0},
                           {"\t5", false, 0},   {"1 2", false, 0}};
     for (const Case& c : cases) {
@@ -47,6 +51,13 @@ TEST(SearchRules, NumberTextsAndLineNumbers) {
         EXPECT_EQ(IsNumberText(QString::fromUtf8(c.text)), c.number);
         if (c.number) EXPECT_EQ(LineNumberOf(QString::fromUtf8(c.text)), c.line);
     }
+    // A number past either end of the 32-bit range, however many digits it has, is held to
+    // that end.
+    const std::pair<const char*, int> beyond[] = {{"1e400", INT32_MAX},
+                                                  {"12345678901234567890", INT32_MAX},
+                                                  {"-12345678901234567890", INT32_MIN},
+                                                  {"-1e400", INT32_MIN}};
+    for (const auto& [text, line] : beyond) EXPECT_EQ(LineNumberOf(text), line) << text;
 }
 
 TEST(SearchRules, CaptionsByTarget) {
@@ -244,6 +255,192 @@ TEST_F(SearchDialogs, ReplaceFromCaretToEndEndsAtTheEndOfTheText) {
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
 
+// The rules of "Replace from caret to end", case by case: where it starts (the caret, or the
+// start of the selection), how it goes on after each replacement (after the inserted text,
+// with the whole-word test seeing the text as it then stands), and where it leaves the caret.
+TEST_F(SearchDialogs, ReplaceFromCaretToEndFollowsItsRules) {
+    auto& replace = ShowToolDialog<FormSostituisci>(csd);
+    struct Case {
+        const char* why;
+        const char* text;
+        int l1, p1, l2, p2;  // the selection before (anchor, caret)
+        const char* find;
+        const char* with;
+        bool wholeWord;
+        const char* result;
+        int caretLine, caretPos;  // the caret after, with nothing selected
+    };
+    const Case cases[] = {
+        {"from the caret on", "a1 x\na1 y\na1 z\n", 2, 0, 2, 0, "a1", "aSig", true,
+         "a1 x\naSig y\naSig z\n", 3, 4},
+        {"a caret inside a match", "a1 a1 a1\n", 1, 4, 1, 4, "a1", "b", true, "a1 a1 b\n", 1, 7},
+        {"a caret inside a match, parts of words", "xa1a1\n", 1, 2, 1, 2, "a1", "b", false,
+         "xa1b\n", 1, 4},
+        {"a selected match", "a1 a1\n", 1, 3, 1, 5, "a1", "b", true, "a1 b\n", 1, 4},
+        {"a selection from inside a match", "a1 a1 a1\n", 1, 1, 1, 5, "a1", "b", true, "a1 b b\n",
+         1, 6},
+        {"a selection made backwards", "a1 a1 a1\n", 1, 5, 1, 1, "a1", "b", true, "a1 b b\n", 1, 6},
+        {"overlapping matches, even", "aaaa\n", 1, 0, 1, 0, "aa", "b", false, "bb\n", 1, 2},
+        {"overlapping matches, odd", "aaa\n", 1, 0, 1, 0, "aa", "b", false, "ba\n", 1, 1},
+        {"a replacement that makes a match with the text after it", "abb\n", 1, 0, 1, 0, "ab", "a",
+         false, "ab\n", 1, 1},
+        {"a replacement that holds the search text", "a1 a1\na1\n", 1, 0, 1, 0, "a1", "a1 a1", true,
+         "a1 a1 a1 a1\na1 a1\n", 2, 5},
+        {"a replacement ending in a letter before an adjacent match", "a,a,a,\n", 1, 0, 1, 0, "a,",
+         "b", true, "ba,b\n", 1, 4},
+        {"the same with letters outside ASCII", "\xC3\xA4,\xC3\xA4,\n", 1, 0, 1, 0, "\xC3\xA4,",
+         "\xC3\x9F", true, "\xC3\x9F\xC3\xA4,\n", 1, 1},
+        {"a replacement ending in a separator before an adjacent match", "a,a,a,\n", 1, 0, 1, 0,
+         "a,", "b;", true, "b;b;b;\n", 1, 6},
+        {"adjacent matches deleted", "a,a,a,\n", 1, 0, 1, 0, "a,", "", true, "\n", 1, 0},
+        {"an empty replacement", "k1 k1 k2\n", 1, 0, 1, 0, "k1", "", true, "  k2\n", 1, 1},
+        {"line ends CRLF", "i1 0 1\r\ni1 1 1\r\ni2 2 1\r\n", 1, 0, 1, 0, "i1", "i10", true,
+         "i10 0 1\r\ni10 1 1\r\ni2 2 1\r\n", 2, 3},
+        {"letters outside ASCII around matches",
+         "\xC3\xA4 a1 \xC3\xA4"
+         "a1 a1\xC3\xA4 a1\n",
+         1, 0, 1, 0, "a1", "\xC3\x9F", true,
+         "\xC3\xA4 \xC3\x9F \xC3\xA4"
+         "a1 a1\xC3\xA4 \xC3\x9F\n",
+         1, 13},
+        {"upper and lower case differ", "A1 a1\n", 1, 0, 1, 0, "a1", "b", true, "A1 b\n", 1, 4},
+        {"a match that ends the text", "b b", 1, 0, 1, 0, "b", "bb", true, "bb bb", 1, 5},
+        {"no match: the selection shrinks to its start", "a1 x\n", 1, 3, 1, 4, "zz", "b", true,
+         "a1 x\n", 1, 3},
+        {"no match after the caret", "a1 x\n", 1, 1, 1, 1, "a1", "b", true, "a1 x\n", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MsgBoxScript::Clear();
+        pane().SetText(QString::fromUtf8(c.text));
+        Select(c.l1, c.p1, c.l2, c.p2);
+        replace.Text1->setText(QString::fromUtf8(c.find));
+        replace.Text2->setText(QString::fromUtf8(c.with));
+        replace.Check1->setChecked(c.wholeWord);
+        replace.Command1_Click();
+        EXPECT_EQ(pane().Text(), QString::fromUtf8(c.result));
+        pane().GetSelection();
+        EXPECT_EQ(std::make_pair(pane().StartLine, pane().StartPos),
+                  std::make_pair(c.caretLine, c.caretPos));
+        EXPECT_EQ(pane().SelLength(), 0);
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        // However many replacements, one Undo takes them all back.
+        if (std::strcmp(c.result, c.text) != 0) {
+            csd->menuModificaUndo_Click();
+            EXPECT_EQ(pane().Text(), QString::fromUtf8(c.text));
+        }
+    }
+
+    // An empty search text does nothing at all: the selection stays as it was.
+    pane().SetText("a1 a1\n");
+    Select(1, 0, 1, 2);
+    replace.Text1->clear();
+    replace.Command1_Click();
+    EXPECT_EQ(pane().Text(), "a1 a1\n");
+    EXPECT_EQ(pane().SelText(), "a1");
+
+    // On a long text the view ends on the last replacement.
+    QString text;
+    for (int i = 1; i <= 2000; ++i) text += QStringLiteral("i1 %1 0.5\n").arg(i);
+    text += "e\n";
+    pane().SetText(text);
+    Select(10, 0, 10, 0);
+    replace.Text1->setText("i1");
+    replace.Text2->setText("i2");
+    replace.Check1->setChecked(true);
+    replace.Command1_Click();
+    pane().GetSelection();
+    EXPECT_EQ(std::make_pair(pane().StartLine, pane().StartPos), std::make_pair(2000, 2));
+    EXPECT_LE(pane().FirstVisibleLine(), 2000);
+    EXPECT_GT(pane().FirstVisibleLine() + pane().LinesOnScreen(), 2000);
+    EXPECT_EQ(pane().GetLine(9), "i1 9 0.5");
+    EXPECT_EQ(pane().GetLine(10), "i2 10 0.5");
+}
+
+// A score as a generator writes it: many note lines, each naming instrument 1 twice, with
+// CRLF line ends.
+QByteArray GeneratedScore(int lines) {
+    QByteArray score = "f 1 0 16384 10 1\r\n";
+    for (int n = 0; n < lines; ++n)
+        score += "i1 " + QByteArray::number(n * 0.125, 'f', 3) + " 0.25 0.6 8.0" +
+                 QByteArray::number(n % 10) + " ; i1 voice\r\n";
+    return score + "e\r\n";
+}
+
+// "Replace from caret to end" over a long generated score, in the unified-file editor and in
+// the project window's score: every match from the caret on is replaced, one Undo gives the
+// whole text back, and a save then writes the file as it was, byte for byte.
+TEST_F(SearchDialogs, ReplaceFromCaretToEndOverALongScoreIsOneUndoStep) {
+    test::TempDir dir;
+    const QByteArray score = GeneratedScore(20000);
+    const QByteArray unified =
+        "<CsoundSynthesizer>\r\n<CsInstruments>\r\ninstr 1\r\nendin\r\n</CsInstruments>\r\n"
+        "<CsScore>\r\n" +
+        score + "</CsScore>\r\n</CsoundSynthesizer>\r\n";
+    ASSERT_TRUE(test::WriteFile(dir.file("long.csd"), unified));
+    ASSERT_TRUE(test::WriteFile(dir.file("long.orc"), "instr 1\r\nendin\r\n"));
+    ASSERT_TRUE(test::WriteFile(dir.file("long.sco"), score));
+    csd->OpenFileByName(dir.file("long.csd"));
+    auto& project = FormInstance<FormORCSCO>::Get();
+    project.Show();
+    project.OpenProjectFile(dir.file("long.sco"));
+
+    struct Target {
+        const char* name;
+        QWidget* window;
+        LeditControl* pane;
+        QString path;
+        QByteArray bytes;
+        std::function<bool()> save;
+    };
+    const Target targets[] = {
+        {"CSD", csd, csd->LEDIT1, dir.file("long.csd"), unified,
+         [this] { return csd->menuFileSalvaOrchestra_Click(); }},
+        {"SCORE", &project, project.LEDIT2, dir.file("long.sco"), score,
+         [&project] { return project.menuFileSalvaScore_Click(); }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        LeditControl& p = *t.pane;
+        const QString before = p.Text();
+        ASSERT_TRUE(before.toUtf8() == t.bytes);
+        Module1().ReplaceTarget = t.name;
+        auto& replace = ShowToolDialog<FormSostituisci>(t.window);
+        replace.Text1->setText("i1");
+        replace.Text2->setText("i2");
+        replace.Check1->setChecked(true);
+        const int caretLine = p.LineCount() / 2;
+        p.StartLine = p.EndLine = caretLine;
+        p.StartPos = p.EndPos = 0;
+        p.SetSelection();
+        qsizetype from = 0;
+        for (int line = 1; line < caretLine; ++line) from = before.indexOf('\n', from) + 1;
+        {
+            Watchdog guard(120);
+            replace.Command1_Click();
+        }
+        QString expected = before.mid(from);
+        expected.replace(QRegularExpression("\\bi1\\b"), "i2");
+        expected.prepend(before.left(from));
+        EXPECT_EQ(p.Text().count("i2"), expected.count("i2"));
+        EXPECT_TRUE(p.Text() == expected);
+
+        // One Undo, by its key in the pane, takes back every replacement: the file was just
+        // opened, so nothing is left to undo after it.
+        QTest::keyClick(p.Engine(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(p.Text().count("i2"), 0);
+        EXPECT_TRUE(p.Text() == before);
+        EXPECT_FALSE(p.CanUndo());
+        EXPECT_TRUE(t.save());
+        EXPECT_TRUE(test::ReadFile(t.path) == t.bytes);
+        replace.Unload();
+    }
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    project.LEDIT1->ClearModify(2);
+    project.LEDIT2->ClearModify(2);
+    project.Unload();
+}
+
 TEST_F(SearchDialogs, ReplaceAllReplacesEveryWholeWordOfALongText) {
     QString text;
     for (int i = 1; i <= 1000; ++i)
@@ -377,6 +574,35 @@ TEST_F(SearchDialogs, GoToLineSelectsTheWholeLineAndCloses) {
         EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error");
         EXPECT_TRUE(FormInstance<FormTrovaRiga>::Exists());
         EXPECT_EQ(bad.Text1->text(), QString::fromUtf8(text));
+    }
+}
+
+// A number beyond the last line goes to the last line, however many digits it has; one below
+// the first line goes to the first.
+TEST_F(SearchDialogs, GoToLineBeyondTheTextGoesToItsEnds) {
+    QString text;
+    for (int i = 1; i <= 300; ++i) text += QStringLiteral("i1 %1 0.5\n").arg(i);
+    text += "e";
+    pane().SetText(text);
+    struct Case {
+        const char* number;
+        int line;
+    };
+    const Case cases[] = {{"999999", 301}, {"12345678901234567890", 301},
+                          {"1e400", 301},  {"  99999999999999999999999999  ", 301},
+                          {"0", 1},        {"-12345678901234567890", 1},
+                          {"-1e400", 1},   {"300", 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        Select(150, 2, 150, 2);
+        auto& go = ShowToolDialog<FormTrovaRiga>(csd);
+        go.Text1->setText(c.number);
+        go.buttonTrova_Click();
+        EXPECT_FALSE(FormInstance<FormTrovaRiga>::Exists());
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        pane().GetSelection();
+        EXPECT_EQ(pane().StartLine, c.line);
+        EXPECT_EQ(pane().StartPos, 0);
     }
 }
 
