@@ -130,6 +130,9 @@ class FormCSD : public Form {
     void menuPopupRemoveAllBookmarks_Click();
     void Tree2_NodeClick(QTreeWidgetItem* node);
     void SaveBookmarks();
+    // After the text is written under CsdFilePath: its side file when it is due (see
+    // SideFileDueOnSave).
+    void SaveBookmarksWithText();
     void LoadBookmarks();
     BookmarkList Bookmarks;
 

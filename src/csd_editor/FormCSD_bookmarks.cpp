@@ -6,6 +6,10 @@
 
 namespace zs {
 
+namespace {
+const QString kSideFileExtension = QStringLiteral("bkm");
+}  // namespace
+
 void FormCSD::menuPopupBookmark_Click() {
     if (ToggleBookmarkAtCaret(Bookmarks, *LEDIT1)) Module1().CsdBookmarksChanged = true;
 }
@@ -33,14 +37,18 @@ void FormCSD::Tree2_NodeClick(QTreeWidgetItem* node) {
 
 void FormCSD::SaveBookmarks() {
     SharedState& m = Module1();
-    if (SaveSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
-        m.CsdBookmarksChanged = false;
+    if (SaveSideFile(Bookmarks, m.CsdFilePath, kSideFileExtension)) m.CsdBookmarksChanged = false;
+}
+
+void FormCSD::SaveBookmarksWithText() {
+    const SharedState& m = Module1();
+    if (SideFileDueOnSave(Bookmarks, m.CsdBookmarksChanged, m.CsdFilePath, kSideFileExtension))
+        SaveBookmarks();
 }
 
 void FormCSD::LoadBookmarks() {
     SharedState& m = Module1();
-    if (LoadSideFile(Bookmarks, m.CsdFilePath, QStringLiteral("bkm")))
-        m.CsdBookmarksChanged = false;
+    if (LoadSideFile(Bookmarks, m.CsdFilePath, kSideFileExtension)) m.CsdBookmarksChanged = false;
 }
 
 }  // namespace zs

@@ -157,7 +157,8 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     QString lineEnd = FirstLineEnd(RichTextBox1.Text());
     if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
     if (lineEnd.isEmpty()) lineEnd = kCrLf;
-    // The imported text has none of the old one's bookmarks, as after New.
+    // The imported text has none of the old one's bookmarks, as after New: a side file found
+    // under the name it is saved as describes another text, and that save removes it.
     Bookmarks.Clear();
     LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd));
     LEDIT1->SetAnsiEncoded(

@@ -255,8 +255,7 @@ bool FormCSD::menuFileSalvaOrchestra_Click() {
     SharedState& m = Module1();
     if (IsUnnamed(m.CsdFilePath)) return menuFileSalvaOrchestraNome_Click();
     if (!SavePaneText(*LEDIT1, m.CsdFilePath, QStringLiteral("Save File"))) return false;
-    // Bookmarks that edits moved are a change of the side file too.
-    if (m.CsdBookmarksChanged || Bookmarks.MovedByEdits()) SaveBookmarks();
+    SaveBookmarksWithText();
     SetCaption(m.CsdFilePath);
     LEDIT1->ClearModify(2);
     return true;
@@ -273,8 +272,7 @@ bool FormCSD::menuFileSalvaOrchestraNome_Click() {
         return false;
     }
     m.CsdFilePath = path;
-    // The new name gets its own side file whenever a bookmark is set.
-    if (m.CsdBookmarksChanged || Bookmarks.AnyUsed()) SaveBookmarks();
+    SaveBookmarksWithText();
     SetCaption(m.CsdFilePath);
     LEDIT1->SetFocus();
     LEDIT1->ClearModify(2);

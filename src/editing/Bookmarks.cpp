@@ -142,6 +142,7 @@ bool BookmarkList::RemoveLine(int line) {
 
 void BookmarkList::Clear() {
     for (int slot = 1; slot <= kBookmarkSlotCount; ++slot) FreeSlot(slot);
+    sideFile_.clear();
 }
 
 BookmarkEntries BookmarkList::Entries() const {
@@ -165,10 +166,13 @@ bool BookmarkList::Save(const QString& path, const QString& freeLineText) {
     if (!WriteBookmarkFile(path, entries, freeLineText)) return false;
     for (int slot = 1; slot <= kBookmarkSlotCount; ++slot)
         placed_[slot - 1] = entries[slot - 1].line;
+    sideFile_ = path;
     return true;
 }
 
 bool BookmarkList::Load(const QString& path) {
+    // No side file there is what that name's side file says too: no bookmarks.
+    sideFile_ = path;
     QFile file;
     if (!OpenRegularFile(file, path)) return false;
     const BookmarkEntries entries =
@@ -229,6 +233,13 @@ bool ToggleBookmarkAtCaret(BookmarkList& list, LeditControl& pane) {
 bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString& extension) {
     if (IsUnnamed(documentPath)) return false;
     return list.Load(BookmarkFileName(documentPath, extension));
+}
+
+bool SideFileDueOnSave(const BookmarkList& list, bool changed, const QString& documentPath,
+                       const QString& extension) {
+    if (IsUnnamed(documentPath)) return false;
+    return changed || list.MovedByEdits() ||
+           list.SideFile() != BookmarkFileName(documentPath, extension);
 }
 
 }  // namespace zs

@@ -73,6 +73,15 @@ bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString
 // Reads the side file of a named document into the list; false when there is none.
 bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString& extension);
 
+// Whether writing the text under documentPath must bring that name's side file up to date
+// (write the bookmarks, or remove the file when there are none): the bookmarks changed, edits
+// moved them, or they were not read from or written to that side file. The last is a text
+// saved under another document's name, or one that replaced the text whose bookmarks were
+// loaded (import, New): a side file found there describes another text. A document opened and
+// saved under its own name keeps its side file. A document without a name has none.
+bool SideFileDueOnSave(const BookmarkList& list, bool changed, const QString& documentPath,
+                       const QString& extension);
+
 // Insert Bookmark on the caret's line of the list's pane (a toggle: a marked line loses its
 // bookmark). With all fifteen slots in use "You can insert max 15 Bookmarks!" is shown and
 // nothing changes. True when a slot changed.
@@ -101,12 +110,16 @@ class BookmarkList {
     Toggle ToggleLine(int line);
     // Frees every slot on the line; false when none carried it.
     bool RemoveLine(int line);
-    // Frees all slots (colours, pane bookmarks, list texts).
+    // Frees all slots (colours, pane bookmarks, list texts); the list then belongs to no side
+    // file until one is read or written.
     void Clear();
 
     // Whether an edit of the text has moved a bookmarked line since the side file was last
     // written or read (the pane's bookmarks move with the lines they are on).
     bool MovedByEdits() const;
+    // The side file the slots were last read from or written to (also one found missing);
+    // empty after Clear.
+    const QString& SideFile() const { return sideFile_; }
 
     BookmarkEntries Entries() const;
     // Writes the side file of the used slots (see WriteBookmarkFile); the lines written are
@@ -127,6 +140,7 @@ class BookmarkList {
     std::array<QString, kBookmarkSlotCount> nodes_;
     // The line of each slot as last written, read or set by a command (-1: free).
     std::array<int, kBookmarkSlotCount> placed_;
+    QString sideFile_;
 };
 
 }  // namespace zs

@@ -60,7 +60,8 @@ void FormORCSCO::menuFileImportaCSD_Click() {
         // same: it counts as changed until it is saved.
         const bool renamed = path != side.path;
         side.path = path;
-        // The new text has none of the old one's bookmarks, as after New.
+        // The new text has none of the old one's bookmarks, as after New: the side file under
+        // its name describes the old text, and the next save of the text removes it.
         side.bookmarks.Clear();
         side.edit->SetFontSize(m.EditorFontSize);
         // The frame the export writes around a text is not part of it.

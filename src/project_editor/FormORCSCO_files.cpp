@@ -190,12 +190,8 @@ bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {
 
 bool FormORCSCO::WriteText(const TextSide& side, const QString& path, const QString& title) {
     if (!SavePaneText(*side.edit, path, title)) return false;
-    // Bookmarks that edits moved are a change of the side file too; a new name gets its own
-    // side file whenever a bookmark is set.
-    const bool newName = path != side.path;
     side.path = path;
-    if (side.bookmarksChanged || side.bookmarks.MovedByEdits() ||
-        (newName && side.bookmarks.AnyUsed()))
+    if (SideFileDueOnSave(side.bookmarks, side.bookmarksChanged, side.path, side.sideExtension))
         SaveBookmarksOf(side);
     side.edit->ClearModify(2);
     ShowLabel(side);

@@ -387,6 +387,77 @@ TEST_F(CsdSections, ImportLeavesTheOldBookmarksWithTheOldDocument) {
     EXPECT_EQ(test::ReadFile(dir.file("a/song.bkm")), bkm);
 }
 
+// Another text saved over a document whose bookmarks have a side file leaves no side file with
+// those bookmarks: reopened, the document shows none. Opened and saved unchanged, the document
+// itself keeps its side file.
+TEST_F(CsdSections, TextSavedOverADocumentWithBookmarksTakesNoneOfThem) {
+    const QString piece = dir.file("piece.csd");
+    const QString bkm = dir.file("piece.bkm");
+    const QString orc = File("pair.orc", kOrc);
+    File("pair.sco", kSco);
+    const QString other = File("other.csd", "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n");
+    const struct {
+        const char* why;
+        const char* command;
+        QString chosen;
+    } cases[] = {
+        {"an imported pair", "menuFileImportaORCSCO", orc},
+        {"another document", "menuFileApriOrchestra", other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(test::WriteFile(piece, kCsd));
+        QFile::remove(bkm);
+        FormCSD* f = nullptr;
+        auto reopen = [&] {
+            if (f) {
+                f->LEDIT1->ClearModify(2);
+                f->Unload(UnloadMode::Program);
+                test::Pump();
+            }
+            f = &Open(piece);
+            f->Show();
+            test::Pump(20);
+        };
+        auto mark = [&](int line) {
+            f->LEDIT1->StartLine = f->LEDIT1->EndLine = line;
+            f->LEDIT1->StartPos = f->LEDIT1->EndPos = 0;
+            f->LEDIT1->SetSelection();
+            QTest::keyClick(f->LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
+        };
+        reopen();
+        mark(3);
+        mark(5);
+        QTest::keyClick(f->LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+        const QByteArray marks = test::ReadFile(bkm);
+        ASSERT_EQ(marks.size(), 600);
+        reopen();
+        ASSERT_TRUE(f->Bookmarks.AnyUsed());
+        QTest::keyClick(f->LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(test::ReadFile(bkm), marks);
+
+        DialogScript::Answers({c.chosen});
+        Trigger(*f, c.command);
+        ASSERT_FALSE(f->Bookmarks.AnyUsed());
+        // Saved as the document, after the overwrite question of the save dialog.
+        DialogScript::Answers({piece});
+        Trigger(*f, "menuFileSalvaOrchestraNome");
+        EXPECT_EQ(DialogScript::Requests().back().flags, 6);
+        ASSERT_EQ(Module1().CsdFilePath, piece);
+        EXPECT_NE(test::ReadFile(piece), kCsd);
+        EXPECT_FALSE(QFile::exists(bkm));
+
+        reopen();
+        for (int slot = 1; slot <= 15; ++slot) {
+            EXPECT_EQ(f->Tree2->topLevelItem(slot - 1)->text(0).toStdString(), "...") << slot;
+            EXPECT_EQ(f->LEDIT1->GetBookmarkLine(slot), -1) << slot;
+        }
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        f->Unload(UnloadMode::Program);
+        test::Pump();
+    }
+}
+
 TEST_F(CsdSections, ImportOfTheSameTextIntoANamedDocumentCountsAsChanged) {
     const QByteArray eol = "\r\n";
     FormCSD& f = Open(File("a/song.csd", Composed(kOrc, kSco, eol)));

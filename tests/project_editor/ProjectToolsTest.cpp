@@ -530,6 +530,101 @@ TEST_F(ProjectTools, ImportLeavesTheOldBookmarksWithTheOldTexts) {
     EXPECT_EQ(test::ReadFile(dir.file("a/song.bko")), bko);
 }
 
+// Other texts saved under the names of a pair whose bookmarks have side files leave no side
+// file with those bookmarks: reopened, the pair shows none. Opened and saved unchanged, the
+// pair itself keeps its side files.
+TEST_F(ProjectTools, TextsSavedOverAPairWithBookmarksTakeNoneOfThem) {
+    test::TempDir dir;
+    MsgBoxScript::Clear();
+    QByteArray orc, sco;
+    for (int i = 1; i <= 8; ++i) {
+        orc += "; orchestra line " + QByteArray::number(i) + "\n";
+        sco += "; score line " + QByteArray::number(i) + "\n";
+    }
+    const QString otherOrc = dir.file("other.orc");
+    const QString csd = dir.file("other.csd");
+    test::WriteFile(csd,
+                    "<CsInstruments>\ninstr 2\nendin\n</CsInstruments>\n"
+                    "<CsScore>\ni 2 0 1\ne\n</CsScore>\n");
+    test::WriteFile(dir.file("a.orc"), "instr 3\nendin\n");
+    test::WriteFile(dir.file("a.sco"), "i 3 0 1\n");
+    FormORCSCO* f = nullptr;
+    auto reopen = [&] {
+        if (f) {
+            f->LEDIT1->ClearModify(2);
+            f->LEDIT2->ClearModify(2);
+            f->Unload();
+            test::Pump();
+        }
+        Module1().OrcFilePath = otherOrc;
+        f = &Open();
+    };
+    auto mark = [&](LeditControl* edit, int line) {
+        edit->SetFocus();
+        edit->StartLine = edit->EndLine = line;
+        edit->StartPos = edit->EndPos = 0;
+        edit->SetSelection();
+        QTest::keyClick(edit->Engine(), Qt::Key_B, Qt::ControlModifier);
+    };
+    auto save = [&] { QTest::keyClick(f->LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier); };
+    const struct {
+        const char* why;
+        std::function<void()> replace;
+    } cases[] = {
+        {"the import of other.csd, saved",
+         [&] {
+             DialogScript::Answers({csd});
+             f->Action("menuFileImportaCSD")->trigger();
+             save();
+         }},
+        {"another pair saved as other.orc",
+         [&] {
+             DialogScript::Answers({dir.file("a.orc")});
+             f->Action("menuFileApriProgetto")->trigger();
+             DialogScript::Answers({otherOrc});
+             f->Action("menuFileSalvaProgettoNome")->trigger();
+             EXPECT_EQ(DialogScript::Requests().back().flags, 6);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::WriteFile(otherOrc, orc);
+        test::WriteFile(dir.file("other.sco"), sco);
+        for (const char* side : {"other.bko", "other.bks"}) QFile::remove(dir.file(side));
+        reopen();
+        mark(f->LEDIT1, 3);
+        mark(f->LEDIT1, 5);
+        mark(f->LEDIT2, 2);
+        save();
+        const QByteArray bko = test::ReadFile(dir.file("other.bko"));
+        const QByteArray bks = test::ReadFile(dir.file("other.bks"));
+        ASSERT_EQ(bko.size(), 600);
+        ASSERT_EQ(bks.size(), 600);
+        reopen();
+        ASSERT_TRUE(f->OrcBookmarks.AnyUsed());
+        save();
+        EXPECT_EQ(test::ReadFile(dir.file("other.bko")), bko);
+        EXPECT_EQ(test::ReadFile(dir.file("other.bks")), bks);
+
+        c.replace();
+        ASSERT_EQ(Module1().OrcFilePath, otherOrc);
+        EXPECT_NE(test::ReadFile(otherOrc), orc);
+        EXPECT_NE(test::ReadFile(dir.file("other.sco")), sco);
+        EXPECT_FALSE(QFile::exists(dir.file("other.bko")));
+        EXPECT_FALSE(QFile::exists(dir.file("other.bks")));
+
+        reopen();
+        for (const auto& [list, edit] :
+             {std::pair{f->Tree1, f->LEDIT1}, std::pair{f->Tree2, f->LEDIT2}}) {
+            for (int slot = 1; slot <= 15; ++slot) {
+                EXPECT_EQ(list->topLevelItem(slot - 1)->text(0).toStdString(), "...") << slot;
+                EXPECT_EQ(edit->GetBookmarkLine(slot), -1) << slot;
+            }
+        }
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    }
+}
+
 TEST_F(ProjectTools, ImportOfTheSameTextsUnderAnotherNameCountsAsChanged) {
     test::TempDir dir;
     FormORCSCO& f = OpenProject(dir.file("a"), "instr 1\nendin\n", "i 1 0 1\n");
