@@ -12,10 +12,22 @@
 #include "platform/WavReader.h"
 
 class QAudioSink;
+class QIODevice;
 
 namespace zs {
 
 class WaveStream;
+
+// The lowest sample rate the sound output is opened at. The output's own rate conversion keeps
+// back the last few frames of a stream, which below this rate is time one hears missing; below
+// 50 Hz the output's pull path even divides by the frames of its 20 ms period, of which there
+// are none.
+constexpr int kLowestOutputRate = 1000;
+
+// The sample rate the sound output is opened at for a file: the file's own from
+// kLowestOutputRate up to the output's highest, else the output's preferred rate, which the
+// stream converts to.
+int OutputSampleRate(int fileRate, int preferredRate, int highestRate);
 
 class WaveDevice : public QObject {
     Q_OBJECT
@@ -85,6 +97,7 @@ class WaveDevice : public QObject {
     void Stop();
     void Close();
     void StartOutput(int fromMs);
+    void Feed();
     void ReleaseOutput();
     void StopOutput();
     void SwitchToSilentClock();
@@ -104,7 +117,14 @@ class WaveDevice : public QObject {
     bool silent_ = false;
     QElapsedTimer clock_;
     QAudioSink* sink_ = nullptr;
+    QIODevice* sinkInput_ = nullptr;  // what the output takes the sound from
     WaveStream* stream_ = nullptr;
+    qint64 handedBytes_ = 0;        // to the output in this play, trailing silence included
+    bool allHanded_ = false;        // the file's last frame and the trailing silence are handed
+    QElapsedTimer drainClock_;      // since all was handed
+    qint64 drainLimitMs_ = 0;       // the output must have played it all by then
+    mutable int lastPlayedMs_ = 0;  // the position the output last reported in this play
+    QTimer feed_;
     QTimer tick_;
     unsigned playSerial_ = 0;
 };
