@@ -103,7 +103,7 @@ bool WaveDevice::Command(const QString& command) {
         if (mode_ == kModeNotOpen) return false;
         if (mode_ == kModePlaying) {
             StopOutput();
-            StartOutput(0);
+            return StartPlay(0);
         } else {
             position_ = 0;
         }
@@ -136,7 +136,7 @@ bool WaveDevice::Play(int from) {
         if (from < 0) return true;
         StopOutput();
     }
-    StartOutput(std::min(from >= 0 ? from : position_, length_));
+    if (!StartPlay(std::min(from >= 0 ? from : position_, length_))) return false;
     SetMode(kModePlaying);
     return true;
 }
@@ -156,6 +156,20 @@ void WaveDevice::Close() {
     position_ = 0;
     SetMode(kModeNotOpen);
     if (wasPlaying) emit Done(kNotifyAborted);
+}
+
+// The file is read again at each play: one deleted or damaged since it was opened is said so,
+// not played as silence.
+bool WaveDevice::StartPlay(int fromMs) {
+    const WavInfo now = ReadWavInfo(FileName);
+    if (!now.valid) {
+        Close();
+        info_ = now;
+        emit Unplayable();
+        return false;
+    }
+    StartOutput(fromMs);
+    return true;
 }
 
 void WaveDevice::StartOutput(int fromMs) {
@@ -300,16 +314,13 @@ void WaveDevice::PressButton(Button button) {
     if (!ButtonEnabled(button)) return;
     switch (button) {
         case Button::Prev:
-            Command(QStringLiteral("Prev"));
-            emit PrevButton();
+            if (Command(QStringLiteral("Prev"))) emit PrevButton();
             break;
         case Button::Play:
-            Command(QStringLiteral("Play"));
-            emit PlayButton();
+            if (Command(QStringLiteral("Play"))) emit PlayButton();
             break;
         case Button::Stop:
-            Command(QStringLiteral("Stop"));
-            emit StopButton();
+            if (Command(QStringLiteral("Stop"))) emit StopButton();
             break;
     }
 }

@@ -60,7 +60,9 @@ class WaveDevice : public QObject {
     // file is no WAV this device reads), "Play" (from From when given, else from Position;
     // a play at the end of the file completes at once), "Stop" (keeps the position), "Prev"
     // (back to 0; a play goes on from there) or "Close". Names compare without regard to
-    // case. Returns false when the command is unknown or the device refuses it.
+    // case. Returns false when the command is unknown or the device refuses it. A play that
+    // finds the file no longer playable (deleted, cut short before its samples, damaged)
+    // closes the device, raises Unplayable and returns false.
     bool Command(const QString& command);
     // Start position in milliseconds for the next command only (clamped to the length).
     void SetFrom(int ms);
@@ -71,9 +73,9 @@ class WaveDevice : public QObject {
     int Length() const { return length_; }
     int Position() const;
 
-    // The transport buttons: a press runs the command, then raises the button's event.
-    // A button is enabled as the mode allows (previous when open, play when stopped, stop
-    // when playing); a press on a disabled button does nothing.
+    // The transport buttons: a press runs the command, then raises the button's event when
+    // the command ran. A button is enabled as the mode allows (previous when open, play when
+    // stopped, stop when playing); a press on a disabled button does nothing.
     enum class Button { Prev, Play, Stop };
     void PressButton(Button button);
     bool ButtonEnabled(Button button) const;
@@ -90,12 +92,15 @@ class WaveDevice : public QObject {
     void PlayButton();
     void StopButton();
     void ModeChanged(int mode);
+    // A play found the file no longer playable; OpenedInfo says why. The device is closed.
+    void Unplayable();
 
   private:
     bool Open();
     bool Play(int from);
     void Stop();
     void Close();
+    bool StartPlay(int fromMs);
     void StartOutput(int fromMs);
     void Feed();
     void ReleaseOutput();

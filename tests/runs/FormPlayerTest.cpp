@@ -486,3 +486,49 @@ TEST_F(FormPlayerTest, AFileIsHeardToItsEndBeforeThePlayerResets) {
     EXPECT_TRUE(f.Command2()->isEnabled());
     WaveDevice::ForceSilentOutput(true);
 }
+
+TEST_F(FormPlayerTest, AFileGoneSinceItWasOpenedIsSaidSoAtTheNextSeekOrPlay) {
+    test::TempDir dir;
+    const QString path = dir.file("gone.wav");
+    ASSERT_TRUE(QFile::copy(Tone(), path));
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+    WaveDevice& d = p->MMControl1();
+    MySlider* s = p->MySlider1();
+    int completed = 0;
+    QObject::connect(&d, &WaveDevice::Done, &f, [&](int code) { completed += code == 1; });
+    const auto expectSaidAndClosed = [&](const QString& reason) {
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+                  "Cannot play the file!\r\n" + path + "\r\n" + reason);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(d.Mode(), WaveDevice::kModeNotOpen);
+        EXPECT_EQ(p->WaveLength(), 0);
+        EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
+        EXPECT_EQ(p->TextTime()->text(), "00:00");
+        EXPECT_EQ(s->Value(), 0);
+        EXPECT_EQ(p->title(), "Wave Player - Ready");
+        EXPECT_TRUE(f.Command2()->isEnabled());
+        EXPECT_TRUE(f.EditorFileWave()->isEnabled());
+        EXPECT_FALSE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+        test::Pump(100);
+        EXPECT_EQ(completed, 0);
+    };
+
+    // Deleted while it plays, then a click on the track seeks.
+    OpenWave(f, path);
+    Press(f, WaveDevice::Button::Play);
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 100; }));
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->TrackWidth() * 3 / 4, 5));
+    expectSaidAndClosed("It cannot be read.");
+
+    // Damaged while stopped, then Play.
+    MsgBoxScript::Clear();
+    ASSERT_TRUE(QFile::copy(Tone(), path));
+    OpenWave(f, path);
+    ASSERT_EQ(p->WaveLength(), 1000);
+    ASSERT_TRUE(test::WriteFile(path, "RIFF"));
+    Press(f, WaveDevice::Button::Play);
+    expectSaidAndClosed("It is not a WAV file.");
+}
