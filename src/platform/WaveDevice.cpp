@@ -14,24 +14,46 @@ namespace zs {
 namespace {
 bool g_forceSilent = false;
 
-// The file's own rate and channels when the output takes them, else the output's choice;
-// the stream converts to whatever is chosen.
+// Milliseconds an output that has been given all of a play may take beyond what it still held
+// before the play is taken as ended: the output no longer plays.
+constexpr qint64 kDrainGraceMs = 5000;
+// Milliseconds between hand-overs of sound to the output; its buffer holds several of them.
+constexpr int kFeedInterval = 20;
+
+// The file's own rate (within what the output is opened at) and channels when the output takes
+// them, else the output's choice; the stream converts to whatever is chosen.
 QAudioFormat OutputFormat(const QAudioDevice& device, const WavInfo& info) {
+    const QAudioFormat preferred = device.preferredFormat();
     QAudioFormat format;
-    format.setSampleRate(info.sampleRate);
+    format.setSampleRate(
+        OutputSampleRate(info.sampleRate, preferred.sampleRate(), device.maximumSampleRate()));
     format.setChannelCount(info.channels);
     for (auto sample :
          {QAudioFormat::Float, QAudioFormat::Int16, QAudioFormat::Int32, QAudioFormat::UInt8}) {
         format.setSampleFormat(sample);
         if (device.isFormatSupported(format)) return format;
     }
-    return device.preferredFormat();
+    return preferred;
+}
+
+// Microseconds of sound in a count of bytes of the format, whole frames only.
+qint64 BytesToUs(const QAudioFormat& format, qint64 bytes) {
+    const int frameBytes = format.bytesPerFrame();
+    if (frameBytes <= 0 || format.sampleRate() <= 0) return 0;
+    return bytes / frameBytes * 1000000 / format.sampleRate();
 }
 }  // namespace
+
+int OutputSampleRate(int fileRate, int preferredRate, int highestRate) {
+    if (fileRate >= kLowestOutputRate && fileRate <= highestRate) return fileRate;
+    return preferredRate;
+}
 
 WaveDevice::WaveDevice(QObject* parent) : QObject(parent) {
     tick_.setInterval(kStatusInterval);
     connect(&tick_, &QTimer::timeout, this, &WaveDevice::Tick);
+    feed_.setInterval(kFeedInterval);
+    connect(&feed_, &QTimer::timeout, this, &WaveDevice::Feed);
 }
 
 WaveDevice::~WaveDevice() {
@@ -53,8 +75,13 @@ int WaveDevice::OutputPosition() const {
         const qint64 at = startMs_ + clock_.elapsed();
         return static_cast<int>(std::min<qint64>(at, INT_MAX));
     }
-    const qint64 at = startMs_ + sink_->processedUSecs() / 1000;
-    return static_cast<int>(std::min<qint64>(at, INT_MAX));
+    // An output that has stopped (its sound server gone) reports nothing any more: the play
+    // stands where the output last said it was.
+    if (sink_->state() != QAudio::StoppedState) {
+        const qint64 at = startMs_ + sink_->processedUSecs() / 1000;
+        lastPlayedMs_ = std::max(lastPlayedMs_, static_cast<int>(std::min<qint64>(at, length_)));
+    }
+    return lastPlayedMs_;
 }
 
 void WaveDevice::SetFrom(int ms) {
@@ -76,7 +103,7 @@ bool WaveDevice::Command(const QString& command) {
         if (mode_ == kModeNotOpen) return false;
         if (mode_ == kModePlaying) {
             StopOutput();
-            StartOutput(0);
+            return StartPlay(0);
         } else {
             position_ = 0;
         }
@@ -109,7 +136,7 @@ bool WaveDevice::Play(int from) {
         if (from < 0) return true;
         StopOutput();
     }
-    StartOutput(std::min(from >= 0 ? from : position_, length_));
+    if (!StartPlay(std::min(from >= 0 ? from : position_, length_))) return false;
     SetMode(kModePlaying);
     return true;
 }
@@ -131,23 +158,46 @@ void WaveDevice::Close() {
     if (wasPlaying) emit Done(kNotifyAborted);
 }
 
+// The file is read again at each play: one deleted or damaged since it was opened is said so,
+// not played as silence.
+bool WaveDevice::StartPlay(int fromMs) {
+    const WavInfo now = ReadWavInfo(FileName);
+    if (!now.valid) {
+        Close();
+        info_ = now;
+        emit Unplayable();
+        return false;
+    }
+    StartOutput(fromMs);
+    return true;
+}
+
 void WaveDevice::StartOutput(int fromMs) {
     ++playSerial_;
     startMs_ = fromMs;
+    lastPlayedMs_ = fromMs;
     clock_.start();
     silent_ = true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!g_forceSilent && !device.isNull() && fromMs < length_) {
+    // A forced silent clock leaves the sound system untouched.
+    const QAudioDevice device =
+        g_forceSilent ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
+    if (!device.isNull() && fromMs < length_) {
         const QAudioFormat format = OutputFormat(device, info_);
         const int64_t startFrame = static_cast<int64_t>(fromMs) * info_.sampleRate / 1000;
         stream_ = new WaveStream(FileName, info_, format, startFrame, this);
         sink_ = new QAudioSink(device, format, this);
-        connect(sink_, &QAudioSink::stateChanged, this, [this, serial = playSerial_] {
-            if (serial == playSerial_) Tick();
-        });
-        sink_->start(stream_);
-        if (sink_->error() == QAudio::NoError) {
+        // The player writes the sound to the output itself, so it knows when all of it has
+        // been given and can wait until the output has played it out.
+        sinkInput_ = sink_->start();
+        handedBytes_ = 0;
+        allHanded_ = false;
+        if (sinkInput_ && sink_->error() == QAudio::NoError) {
             silent_ = false;
+            connect(sink_, &QAudioSink::stateChanged, this, [this, serial = playSerial_] {
+                if (serial == playSerial_) Tick();
+            });
+            Feed();
+            feed_.start();
         } else {
             SwitchToSilentClock();
         }
@@ -155,7 +205,45 @@ void WaveDevice::StartOutput(int fromMs) {
     tick_.start();
 }
 
+// Hands the output as much of the file as it has room for. After the last frame comes silence
+// up to one output buffer, so that a play shorter than what the output waits for before it
+// starts is still played out.
+void WaveDevice::Feed() {
+    if (silent_ || !sink_ || !sinkInput_ || allHanded_) return;
+    if (sink_->state() == QAudio::StoppedState) return;
+    const QAudioFormat format = sink_->format();
+    const int frameBytes = format.bytesPerFrame();
+    if (frameBytes <= 0) return;
+    qint64 room = sink_->bytesFree();
+    room -= room % frameBytes;
+    while (room > 0 && !stream_->atEnd()) {
+        const QByteArray sound = stream_->read(room);
+        if (sound.isEmpty()) break;
+        const qint64 put = sinkInput_->write(sound);
+        if (put <= 0) return;
+        handedBytes_ += put;
+        room -= put;
+    }
+    if (!stream_->atEnd()) return;
+    qint64 silence = std::min(room, sink_->bufferSize() - handedBytes_);
+    silence -= silence % frameBytes;
+    if (silence > 0) {
+        const char zero = format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0';
+        const qint64 put = sinkInput_->write(QByteArray(silence, zero));
+        if (put > 0) handedBytes_ += put;
+    }
+    if (handedBytes_ < sink_->bufferSize()) return;
+    allHanded_ = true;
+    feed_.stop();
+    drainClock_.start();
+    const qint64 held = std::max<qint64>(sink_->bufferSize() - sink_->bytesFree(), 0);
+    drainLimitMs_ = BytesToUs(format, held) / 1000 + kDrainGraceMs;
+}
+
 void WaveDevice::ReleaseOutput() {
+    feed_.stop();
+    sinkInput_ = nullptr;
+    allHanded_ = false;
     if (sink_) {
         sink_->disconnect(this);
         sink_->stop();
@@ -183,9 +271,15 @@ void WaveDevice::SwitchToSilentClock() {
     silent_ = true;
 }
 
+// The output has played the whole file once it has been given all, has drained what it held
+// and so gone idle, and its played time has reached all it was given. Idle alone is not
+// enough: an output that ran dry while the player was late goes idle too.
 bool WaveDevice::OutputFinished() const {
     if (silent_ || !sink_) return OutputPosition() >= length_;
-    return stream_ && stream_->Exhausted() && sink_->state() == QAudio::IdleState;
+    if (!allHanded_) return false;
+    if (drainClock_.elapsed() > drainLimitMs_) return true;
+    return sink_->state() == QAudio::IdleState &&
+           sink_->processedUSecs() >= BytesToUs(sink_->format(), handedBytes_);
 }
 
 void WaveDevice::Tick() {
@@ -220,16 +314,13 @@ void WaveDevice::PressButton(Button button) {
     if (!ButtonEnabled(button)) return;
     switch (button) {
         case Button::Prev:
-            Command(QStringLiteral("Prev"));
-            emit PrevButton();
+            if (Command(QStringLiteral("Prev"))) emit PrevButton();
             break;
         case Button::Play:
-            Command(QStringLiteral("Play"));
-            emit PlayButton();
+            if (Command(QStringLiteral("Play"))) emit PlayButton();
             break;
         case Button::Stop:
-            Command(QStringLiteral("Stop"));
-            emit StopButton();
+            if (Command(QStringLiteral("Stop"))) emit StopButton();
             break;
     }
 }

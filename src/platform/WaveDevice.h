@@ -12,10 +12,22 @@
 #include "platform/WavReader.h"
 
 class QAudioSink;
+class QIODevice;
 
 namespace zs {
 
 class WaveStream;
+
+// The lowest sample rate the sound output is opened at. The output's own rate conversion keeps
+// back the last few frames of a stream, which below this rate is time one hears missing; below
+// 50 Hz the output's pull path even divides by the frames of its 20 ms period, of which there
+// are none.
+constexpr int kLowestOutputRate = 1000;
+
+// The sample rate the sound output is opened at for a file: the file's own from
+// kLowestOutputRate up to the output's highest, else the output's preferred rate, which the
+// stream converts to.
+int OutputSampleRate(int fileRate, int preferredRate, int highestRate);
 
 class WaveDevice : public QObject {
     Q_OBJECT
@@ -48,7 +60,9 @@ class WaveDevice : public QObject {
     // file is no WAV this device reads), "Play" (from From when given, else from Position;
     // a play at the end of the file completes at once), "Stop" (keeps the position), "Prev"
     // (back to 0; a play goes on from there) or "Close". Names compare without regard to
-    // case. Returns false when the command is unknown or the device refuses it.
+    // case. Returns false when the command is unknown or the device refuses it. A play that
+    // finds the file no longer playable (deleted, cut short before its samples, damaged)
+    // closes the device, raises Unplayable and returns false.
     bool Command(const QString& command);
     // Start position in milliseconds for the next command only (clamped to the length).
     void SetFrom(int ms);
@@ -59,9 +73,9 @@ class WaveDevice : public QObject {
     int Length() const { return length_; }
     int Position() const;
 
-    // The transport buttons: a press runs the command, then raises the button's event.
-    // A button is enabled as the mode allows (previous when open, play when stopped, stop
-    // when playing); a press on a disabled button does nothing.
+    // The transport buttons: a press runs the command, then raises the button's event when
+    // the command ran. A button is enabled as the mode allows (previous when open, play when
+    // stopped, stop when playing); a press on a disabled button does nothing.
     enum class Button { Prev, Play, Stop };
     void PressButton(Button button);
     bool ButtonEnabled(Button button) const;
@@ -78,13 +92,17 @@ class WaveDevice : public QObject {
     void PlayButton();
     void StopButton();
     void ModeChanged(int mode);
+    // A play found the file no longer playable; OpenedInfo says why. The device is closed.
+    void Unplayable();
 
   private:
     bool Open();
     bool Play(int from);
     void Stop();
     void Close();
+    bool StartPlay(int fromMs);
     void StartOutput(int fromMs);
+    void Feed();
     void ReleaseOutput();
     void StopOutput();
     void SwitchToSilentClock();
@@ -104,7 +122,14 @@ class WaveDevice : public QObject {
     bool silent_ = false;
     QElapsedTimer clock_;
     QAudioSink* sink_ = nullptr;
+    QIODevice* sinkInput_ = nullptr;  // what the output takes the sound from
     WaveStream* stream_ = nullptr;
+    qint64 handedBytes_ = 0;        // to the output in this play, trailing silence included
+    bool allHanded_ = false;        // the file's last frame and the trailing silence are handed
+    QElapsedTimer drainClock_;      // since all was handed
+    qint64 drainLimitMs_ = 0;       // the output must have played it all by then
+    mutable int lastPlayedMs_ = 0;  // the position the output last reported in this play
+    QTimer feed_;
     QTimer tick_;
     unsigned playSerial_ = 0;
 };

@@ -76,6 +76,7 @@ WavePlayerPanel::WavePlayerPanel(QWidget* parent)
     connect(device_, &WaveDevice::PrevButton, this, &WavePlayerPanel::MMControl1_PrevButton);
     connect(device_, &WaveDevice::StatusUpdate, this, &WavePlayerPanel::MMControl1_StatusUpdate);
     connect(device_, &WaveDevice::ModeChanged, this, &WavePlayerPanel::UpdateTransport);
+    connect(device_, &WaveDevice::Unplayable, this, &WavePlayerPanel::MMControl1_Unplayable);
     connect(slider_, &MySlider::MouseDown, this, &WavePlayerPanel::MySlider1_MouseDown);
     connect(slider_, &MySlider::Scroll, this, &WavePlayerPanel::MySlider1_Scroll);
     connect(slider_, &MySlider::MouseUp, this, &WavePlayerPanel::MySlider1_MouseUp);
@@ -118,15 +119,29 @@ void WavePlayerPanel::LoadWaveIntoPlayer(const QString& wavePath) {
     if (file.size() == 0) return;
     device_->FileName = wavePath;
     // A file the player cannot take is said so, not left as an empty player.
-    if (!device_->Command(QStringLiteral("Open")))
-        MsgBox(QStringLiteral("Cannot play the file!\r\n") + wavePath + QStringLiteral("\r\n") +
-                   UnplayableReason(device_->OpenedInfo()),
-               48);
+    if (!device_->Command(QStringLiteral("Open"))) SayUnplayable(wavePath);
     waveLength_ = device_->Length();
     if (waveLength_ > 1) slider_->SetMax(waveLength_);
     durata_->setText(QStringLiteral("Total Time: \n") + PlayTimeText(waveLength_) +
                      QStringLiteral(" (mm:ss)"));
     setTitle(kCaptionReady);
+}
+
+void WavePlayerPanel::SayUnplayable(const QString& wavePath) {
+    MsgBox(QStringLiteral("Cannot play the file!\r\n") + wavePath + QStringLiteral("\r\n") +
+               UnplayableReason(device_->OpenedInfo()),
+           48);
+}
+
+void WavePlayerPanel::MMControl1_Unplayable() {
+    SayUnplayable(device_->FileName);
+    waveLength_ = device_->Length();
+    durata_->setText(QStringLiteral("Total Time: \n") + PlayTimeText(waveLength_) +
+                     QStringLiteral(" (mm:ss)"));
+    textTime_->setText(QStringLiteral("00:00"));
+    slider_->SetValue(0);
+    setTitle(kCaptionReady);
+    EnableOwnerButtons(true);
 }
 
 void WavePlayerPanel::MMControl1_Done(int NotifyCode) {

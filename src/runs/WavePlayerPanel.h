@@ -49,6 +49,9 @@ class WavePlayerPanel : public QGroupBox {
     void MMControl1_StopButton();
     void MMControl1_PrevButton();
     void MMControl1_StatusUpdate();
+    // A play found the file no longer playable: said as at load, and the panel shows the
+    // closed device.
+    void MMControl1_Unplayable();
     // Slider events.
     void MySlider1_MouseDown();
     void MySlider1_Scroll();
@@ -57,6 +60,7 @@ class WavePlayerPanel : public QGroupBox {
 
   private:
     void EnableOwnerButtons(bool on);
+    void SayUnplayable(const QString& wavePath);
     void UpdateTransport();
 
     WaveDevice* device_ = nullptr;

@@ -1,11 +1,15 @@
-// The wave device: WAV reading, conversion for the output, and playing on the silent clock.
+// The wave device: WAV reading, conversion for the output, playing on the silent clock and
+// through a real sound output.
 #include <gtest/gtest.h>
 
 #include <QAudioFormat>
+#include <QAudioSink>
 #include <QDir>
+#include <QMediaDevices>
 #include <cmath>
 #include <cstring>
 
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "WaveFixtures.h"
 #include "platform/WavReader.h"
@@ -15,12 +19,17 @@
 using namespace zs;
 using test::Chunk;
 using test::FmtBody;
+using test::HalfScaleWav;
 using test::Le16;
 using test::Le32;
 using test::Riff;
 using test::WaitUntil;
 
 namespace {
+// The test program's own sound server, up before anything looks for a sound output.
+[[maybe_unused]] ::testing::Environment* const kSoundServer =
+    ::testing::AddGlobalTestEnvironment(new test::SoundServerEnvironment);
+
 struct Recorder {
     std::vector<int> done;
     std::vector<int> statusPositions;
@@ -427,4 +436,103 @@ TEST_F(WaveDeviceTest, StreamConvertsChannelsRateAndSampleFormat) {
     test::WriteFile(stereo, "RIFF");
     EXPECT_TRUE(shrinking.read(64).isEmpty());
     EXPECT_TRUE(shrinking.Exhausted());
+}
+
+TEST(OutputSampleRateTest, RatesTheOutputCannotTakeWellBecomeItsPreferredRate) {
+    const std::pair<int, int> cases[] = {
+        {1, 48000},     {9, 48000},       {49, 48000},     {50, 48000},
+        {999, 48000},   {1000, 1000},     {8000, 8000},    {44100, 44100},
+        {96000, 96000}, {384000, 384000}, {384001, 48000}, {0, 48000},
+    };
+    for (const auto& [file, output] : cases)
+        EXPECT_EQ(OutputSampleRate(file, 48000, 384000), output) << file;
+}
+
+namespace {
+// Plays through the test program's own sound server, whose null sink is recorded.
+class WaveDeviceSoundTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test::SoundServer::Get().Running())
+            GTEST_SKIP() << test::SoundServer::Get().Why().toStdString();
+        WaveDevice::ForceSilentOutput(false);
+    }
+    void TearDown() override { WaveDevice::ForceSilentOutput(true); }
+};
+
+// True once a new output can be opened on the sound server.
+bool OutputOpens() {
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    QAudioSink probe(QMediaDevices::defaultAudioOutput(), format);
+    const bool opened = probe.start() != nullptr;
+    probe.stop();
+    return opened;
+}
+}  // namespace
+
+TEST_F(WaveDeviceSoundTest, EveryFileIsHeardToItsLastFrame) {
+    struct Case {
+        const char* name;
+        int tag, channels, rate, bits;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {"16-bit stereo", 1, 2, 44100, 16, 22050},
+        {"8-bit mono", 1, 1, 8000, 8, 2400},
+        {"24-bit, 6 channels", 1, 6, 96000, 24, 28800},
+        {"float, shorter than the output's buffer", 3, 1, 48000, 32, 2400},
+        {"9 Hz", 1, 1, 9, 16, 3},
+        {"49 Hz", 1, 1, 49, 16, 15},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.file(QString(c.name) + ".wav");
+        ASSERT_TRUE(
+            test::WriteFile(path, HalfScaleWav(c.tag, c.channels, c.rate, c.bits, c.frames)));
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open")) << c.name;
+        Recorder r(d);
+        test::SinkRecording heard;
+        ASSERT_TRUE(heard.Started());
+        ASSERT_TRUE(d.Command("Play"));
+        EXPECT_FALSE(d.SilentClock()) << c.name;
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << c.name;
+        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << c.name;
+        EXPECT_EQ(r.statusPositions.back(), d.Length()) << c.name;
+        EXPECT_NEAR(heard.SoundMs(), d.Length(), 30) << c.name;
+    }
+}
+
+TEST_F(WaveDeviceSoundTest, LosingTheSoundServerCarriesOnFromThePositionLastPlayed) {
+    test::TempDir dir;
+    const QString path = dir.file("ten minutes.wav");
+    ASSERT_TRUE(test::WriteFile(path, HalfScaleWav(1, 1, 1000, 8, 600000)));
+    WaveDevice d;
+    d.FileName = path;
+    ASSERT_TRUE(d.Command("Open"));
+    d.SetFrom(300000);
+    ASSERT_TRUE(d.Command("Play"));
+    ASSERT_FALSE(d.SilentClock());
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 300300; }));
+
+    const int played = d.Position();
+    test::SoundServer::Get().Kill();
+    const bool switched = WaitUntil([&] { return d.SilentClock(); }, 20000);
+    const int carriedOn = d.Position();
+    test::Pump(200);
+    const int later = d.Position();
+    d.Command("Stop");
+    // The server comes back for the tests after this one; the program's sound output finds it
+    // again on its own.
+    ASSERT_TRUE(test::SoundServer::Get().Restart()) << test::SoundServer::Get().Why().toStdString();
+    ASSERT_TRUE(WaitUntil(OutputOpens, 30000));
+
+    ASSERT_TRUE(switched);
+    EXPECT_GE(carriedOn, played);
+    EXPECT_LT(carriedOn, played + 5000);
+    EXPECT_GT(later, carriedOn);  // the silent clock plays on
 }

@@ -66,4 +66,24 @@ inline QByteArray Riff(const QList<QByteArray>& chunks) {
     return "RIFF" + Le32(body.size()) + body;
 }
 
+// A WAV whose every sample is at half of full scale, so that each frame is heard: integer PCM
+// of 8, 16, 24 or 32 bits (tag 1) or 32-bit float (tag 3).
+inline QByteArray HalfScaleWav(int tag, int channels, int rate, int bits, int64_t frames) {
+    QByteArray sample;
+    if (tag == 3) {
+        sample = QByteArray(4, 0);
+        qToLittleEndian<float>(0.5f, sample.data());
+    } else if (bits == 8) {
+        sample = QByteArray(1, '\xc0');
+    } else if (bits == 16) {
+        sample = Le16(0x4000);
+    } else if (bits == 24) {
+        sample = QByteArray("\x00\x00\x40", 3);
+    } else {
+        sample = Le32(0x40000000u);
+    }
+    return Riff({Chunk("fmt ", FmtBody(tag, channels, rate, bits)),
+                 Chunk("data", sample.repeated(static_cast<qsizetype>(channels * frames)))});
+}
+
 }  // namespace zs::test

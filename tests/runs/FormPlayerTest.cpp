@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "../platform/WaveFixtures.h"
+#include "SoundServer.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "platform/CommonDialog.h"
@@ -29,6 +30,10 @@ using namespace zs;
 using test::WaitUntil;
 
 namespace {
+// The test program's own sound server, up before anything looks for a sound output.
+[[maybe_unused]] ::testing::Environment* const kSoundServer =
+    ::testing::AddGlobalTestEnvironment(new test::SoundServerEnvironment);
+
 class FormPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -448,4 +453,82 @@ TEST_F(FormPlayerTest, ShortFilesKeepTheSliderMaximumAndPathsAreTakenAsGiven) {
                            : QString("Total Time:"))
             << name;
     }
+}
+
+// Through the test program's own sound server: the dialog resets only after the last frame
+// has been heard.
+TEST_F(FormPlayerTest, AFileIsHeardToItsEndBeforeThePlayerResets) {
+    if (!test::SoundServer::Get().Running())
+        GTEST_SKIP() << test::SoundServer::Get().Why().toStdString();
+    WaveDevice::ForceSilentOutput(false);
+    test::TempDir dir;
+    const QString path = dir.file("half a second.wav");
+    ASSERT_TRUE(test::WriteFile(path, test::HalfScaleWav(1, 2, 44100, 16, 22050)));
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+    WaveDevice& d = p->MMControl1();
+    OpenWave(f, path);
+    ASSERT_EQ(p->WaveLength(), 500);
+    int highestSlider = 0;
+    QObject::connect(&d, &WaveDevice::StatusUpdate, &f,
+                     [&] { highestSlider = std::max(highestSlider, p->MySlider1()->Value()); });
+
+    test::SinkRecording heard;
+    ASSERT_TRUE(heard.Started());
+    Press(f, WaveDevice::Button::Play);
+    EXPECT_FALSE(d.SilentClock());
+    EXPECT_EQ(p->title(), "Wave Player - Playing");
+    ASSERT_TRUE(WaitUntil([&] { return p->title() == "Wave Player - Ready"; }));
+    EXPECT_NEAR(heard.SoundMs(), 500, 30);
+    EXPECT_EQ(highestSlider, 500);
+    EXPECT_EQ(p->TextTime()->text(), "00:00");
+    EXPECT_EQ(p->MySlider1()->Value(), 0);
+    EXPECT_TRUE(f.Command2()->isEnabled());
+    WaveDevice::ForceSilentOutput(true);
+}
+
+TEST_F(FormPlayerTest, AFileGoneSinceItWasOpenedIsSaidSoAtTheNextSeekOrPlay) {
+    test::TempDir dir;
+    const QString path = dir.file("gone.wav");
+    ASSERT_TRUE(QFile::copy(Tone(), path));
+    FormPlayer& f = Player();
+    WavePlayerPanel* p = f.Frame1();
+    WaveDevice& d = p->MMControl1();
+    MySlider* s = p->MySlider1();
+    int completed = 0;
+    QObject::connect(&d, &WaveDevice::Done, &f, [&](int code) { completed += code == 1; });
+    const auto expectSaidAndClosed = [&](const QString& reason) {
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+                  "Cannot play the file!\r\n" + path + "\r\n" + reason);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(d.Mode(), WaveDevice::kModeNotOpen);
+        EXPECT_EQ(p->WaveLength(), 0);
+        EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
+        EXPECT_EQ(p->TextTime()->text(), "00:00");
+        EXPECT_EQ(s->Value(), 0);
+        EXPECT_EQ(p->title(), "Wave Player - Ready");
+        EXPECT_TRUE(f.Command2()->isEnabled());
+        EXPECT_TRUE(f.EditorFileWave()->isEnabled());
+        EXPECT_FALSE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+        test::Pump(100);
+        EXPECT_EQ(completed, 0);
+    };
+
+    // Deleted while it plays, then a click on the track seeks.
+    OpenWave(f, path);
+    Press(f, WaveDevice::Button::Play);
+    ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 100; }));
+    ASSERT_TRUE(QFile::remove(path));
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->TrackWidth() * 3 / 4, 5));
+    expectSaidAndClosed("It cannot be read.");
+
+    // Damaged while stopped, then Play.
+    MsgBoxScript::Clear();
+    ASSERT_TRUE(QFile::copy(Tone(), path));
+    OpenWave(f, path);
+    ASSERT_EQ(p->WaveLength(), 1000);
+    ASSERT_TRUE(test::WriteFile(path, "RIFF"));
+    Press(f, WaveDevice::Button::Play);
+    expectSaidAndClosed("It is not a WAV file.");
 }
