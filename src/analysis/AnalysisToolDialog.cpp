@@ -25,6 +25,7 @@
 #include "editing/DocumentSave.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "runs/RunChecks.h"
 
 namespace zs {
@@ -398,6 +399,17 @@ bool AnalysisToolDialog::InputReadable(const QString& path) {
     return !QFileInfo::exists(path) || CheckReadable(path);
 }
 
+QStringList AnalysisToolDialog::OutputFiles() const {
+    return {TextOutput ? TextOutput->text() : QString()};
+}
+
+bool AnalysisToolDialog::OutputWritable(const QString& output) const {
+    const QString path = ResolveOutputPath(output, LabelInput->text());
+    if (path.isEmpty() || !QFileInfo::exists(path) || IsRegularFile(path)) return true;
+    ReportUnreadable(path);
+    return false;
+}
+
 void AnalysisToolDialog::InputChosen(const QString& path) {
     LabelInput->setText(path);
     if (TextOutput) TextOutput->setText(AnalysisOutputName(path, outputLetters_));
@@ -441,6 +453,8 @@ void AnalysisToolDialog::CommandAnalyze_Click() {
     }
     for (const QString& input : InputFiles())
         if (!input.isEmpty() && !InputReadable(input)) return;
+    for (const QString& output : OutputFiles())
+        if (!OutputWritable(output)) return;
     const ShellJob job = UtilityJob(csound);
     const QString input = paths::FileNameOf(LabelInput->text());
     lastOutput_ = UtilityOutputWindow::Start(

@@ -141,6 +141,12 @@ class AnalysisToolDialog : public Form {
     // that cannot be read as a regular file: a utility started on a FIFO or a device would
     // wait on it for ever. A missing file passes: the utility itself reports it.
     static bool InputReadable(const QString& path);
+    // The files Analyze has the utility write, as their fields name them.
+    virtual QStringList OutputFiles() const;
+    // False, after the same message as InputReadable's with the path the output lands at, when
+    // that path names something other than a regular file: a utility started on a FIFO would
+    // wait for a reader for ever. A missing output passes: the utility makes it.
+    bool OutputWritable(const QString& output) const;
 
     // Refills every guarded field left empty, as leaving it would: a key that presses Analyze
     // takes the focus from no field.

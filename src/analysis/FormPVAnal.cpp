@@ -149,6 +149,12 @@ QString FormPVAnal::OverwriteRefusal() const {
     return OutputOverwriteRefusal(TextFlags[7]->text(), LabelInput->text());
 }
 
+QStringList FormPVAnal::OutputFiles() const {
+    QStringList outputs = AnalysisToolDialog::OutputFiles();
+    if (CheckText->isChecked()) outputs << TextFlags[7]->text();
+    return outputs;
+}
+
 void FormPVAnal::Combo1_Click() {
     TextFlags[4]->setText(FlagDefault(4));
 }

@@ -36,6 +36,7 @@ class FormPVAnal : public AnalysisToolDialog {
     void InputChosen(const QString& path) override;
     // The text file is an output too: it must not overwrite the input either.
     QString OverwriteRefusal() const override;
+    QStringList OutputFiles() const override;
     ShellJob UtilityJob(const QString& csoundExe) const override;
 
   private:

@@ -8,6 +8,7 @@
 
 #include "platform/SafeFile.h"
 #include "platform/TextRules.h"
+#include "platform/WavReader.h"
 
 namespace zs {
 namespace {
@@ -40,27 +41,17 @@ QString TwoDigits(qint64 v) {
 }  // namespace
 
 WaveHeaderInfo ReadWaveHeader(QIODevice& device) {
-    if (!device.isOpen() || !device.seek(0)) return {};
-    char head[12];
-    if (!ReadExactly(device, head, 12)) return {};
-    if (QByteArrayView(head, 4) != "RIFF" || QByteArrayView(head + 8, 4) != "WAVE") return {};
-
+    if (!device.isOpen()) return {};
     WaveHeaderInfo info;
     bool haveFormat = false;
-    qint64 pos = 12;
-    // Every turn moves at least eight bytes on, and a header past the largest one the result
-    // can hold is refused, so the walk always ends.
-    for (;;) {
-        if (pos > kLargestHeader || !device.seek(pos)) return {};
-        char chunk[8];
-        if (!ReadExactly(device, chunk, 8)) return {};
-        pos += 8;
-        const QByteArrayView id(chunk, 4);
-        const int32_t size = Le32At(chunk + 4);
-        if (!haveFormat && id == "fmt ") {
-            if (size < 16) return {};
+    bool found = false;
+    // Sizes are signed here: a negative one skips nothing, so the next header follows at once.
+    WalkWavChunks(device, [&](const WavChunk& chunk) -> int64_t {
+        const auto size = static_cast<int32_t>(chunk.size);
+        if (!haveFormat && chunk.Is("fmt ")) {
+            if (size < 16) return -1;
             char format[16];
-            if (!ReadExactly(device, format, 16)) return {};
+            if (!ReadExactly(device, format, 16)) return -1;
             info.FormatTag = Le16At(format);
             info.Channels = Le16At(format + 2);
             info.SampleRate = Le32At(format + 4);
@@ -68,18 +59,18 @@ WaveHeaderInfo ReadWaveHeader(QIODevice& device) {
             info.BlockAlign = Le16At(format + 12);
             info.BitsPerSample = Le16At(format + 14);
             haveFormat = true;
-            pos = AfterChunk(pos, size);
-            continue;
-        }
-        if (id == "data") {
+        } else if (chunk.Is("data")) {
             // Sound data before any format chunk cannot be described.
-            if (!haveFormat || pos > kLargestHeader) return {};
+            found = haveFormat && chunk.body <= kLargestHeader;
             info.DataSize = size;
-            info.HeaderSize = static_cast<int16_t>(pos);
-            return info;
+            info.HeaderSize = static_cast<int16_t>(chunk.body);
+            return -1;
         }
-        pos = AfterChunk(pos, size);
-    }
+        // A header past the largest one the result can hold is refused.
+        const qint64 next = AfterChunk(chunk.body, size);
+        return next > kLargestHeader ? -1 : next;
+    });
+    return found ? info : WaveHeaderInfo{};
 }
 
 WaveHeaderInfo ReadWaveHeader(const QString& fileName) {

@@ -12,11 +12,9 @@
 
 namespace zs {
 
-namespace {
 void ReportUnreadable(const QString& path) {
     MsgBox(QStringLiteral("Cannot read the file!\r\n") + path, 48, QStringLiteral("File Error"));
 }
-}  // namespace
 
 bool IsUnnamed(const QString& path) {
     return path.isEmpty() || path == kUntitled || path == QLatin1String("[Untitled.CSD]");

@@ -25,6 +25,8 @@ bool LoadPaneText(LeditControl& pane, const QString& path);
 
 // Whether the file can be opened for reading; false shows the same message as LoadPaneText.
 bool CheckReadable(const QString& path);
+// The message of LoadPaneText and CheckReadable for a file that cannot be read.
+void ReportUnreadable(const QString& path);
 
 // The normal state of an opened document on Linux: its owner may read and write it. A file
 // that is missing or cannot be changed is left alone.

@@ -558,13 +558,13 @@ std::size_t WholeCharactersEnd(const char* p, std::size_t n) {
 }  // namespace
 
 bool LeditControl::LoadFromFile(const QString& path) {
-    QFile file;
-    if (!OpenRegularFile(file, path)) return false;
+    BoundedFileReader file;
+    if (!file.Open(path)) return false;
     // The file goes to the engine in pieces, checked for UTF-8 on the way, so no second copy
     // of a large score is ever held. The first piece is read before the old text goes.
     constexpr qint64 kPiece = 1 << 20;
     QByteArray buffer(kPiece + 4, Qt::Uninitialized);
-    qint64 got = file.read(buffer.data(), kPiece);
+    qint64 got = file.Read(buffer.data(), kPiece);
     if (got < 0) return false;
     const int eol = EolModeOf(std::string_view(buffer.constData(), static_cast<std::size_t>(got)));
 
@@ -573,7 +573,7 @@ bool LeditControl::LoadFromFile(const QString& path) {
     sci_->Send(SB::SCI_CLEARALL);
     // Room for the text and for typing, so the first keystrokes do not make the engine copy
     // the whole text into a larger buffer.
-    const qint64 expected = std::max(file.size(), got);
+    const qint64 expected = std::max(file.Size(), got);
     sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(expected + expected / 8 + 65536));
     bool utf8 = true;
     bool ok = true;
@@ -591,7 +591,7 @@ bool LeditControl::LoadFromFile(const QString& path) {
         }
         carried = filled - whole;
         std::memmove(buffer.data(), buffer.constData() + whole, carried);
-        got = file.read(buffer.data() + carried, kPiece);
+        got = file.Read(buffer.data() + carried, kPiece);
         if (got < 0) ok = false;
     }
     if (utf8 && carried > 0) utf8 = false;  // the file ends inside a character
@@ -599,12 +599,12 @@ bool LeditControl::LoadFromFile(const QString& path) {
     if (ok && !utf8) {
         // Not UTF-8: the whole file again, as Windows-1252.
         sci_->Send(SB::SCI_CLEARALL);
-        QByteArray bytes;
-        if (file.seek(0)) bytes = file.readAll();
-        ok = file.error() == QFileDevice::NoError;
+        std::optional<QByteArray> bytes;
+        if (file.Rewind()) bytes = file.ReadRest();
+        ok = bytes.has_value();
         if (ok) {
-            const QByteArray text = FromAnsi(bytes).toUtf8();
-            bytes = QByteArray();
+            const QByteArray text = FromAnsi(*bytes).toUtf8();
+            bytes.reset();
             sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
             sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
                            text.constData());

@@ -74,8 +74,9 @@ class LeditControl : public QWidget {
 
     // Loads a file: bytes that are valid UTF-8 go to the engine as they are, anything else
     // is read as Windows-1252; the choice and the line ends are kept for SaveToFile. Empties
-    // the undo history. Returns false when the file cannot be read: a file that cannot be
-    // opened leaves the text as it was; a read that breaks off half way leaves it empty.
+    // the undo history. The read is a BoundedFileReader's. Returns false when the file cannot
+    // be read: a file that cannot be opened leaves the text as it was; a read that breaks off
+    // half way (a read error, a file that grows while it is read) leaves it empty.
     bool LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
     // over the old one; false on failure (the old file is left as it was).

@@ -1,24 +1,59 @@
-// Regular-file reads and atomic saves on POSIX calls, so that every step's failure is seen.
+// Bounded regular-file reads and atomic saves on POSIX calls, so that every step's failure is
+// seen.
 #include "platform/SafeFile.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace zs {
 
-bool OpenRegularFile(QFile& file, const QString& path) {
+namespace {
+
+// File systems whose files the kernel makes up as they are read: a size of 0 or 4096 whatever
+// they give, reads that never end (/proc/self/pagemap), block (/proc/kmsg) or change the
+// system's state. None holds a document.
+bool IsPseudoFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case BPF_FS_MAGIC:
+        case NSFS_MAGIC:
+        case SELINUX_MAGIC:
+        case SMACK_MAGIC:
+        case BINFMTFS_MAGIC:
+        case EFIVARFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool OpenRegularFile(QFile& file, const QString& path, qint64* size) {
     if (path.isEmpty()) return false;
-    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come. What was
+    // opened is checked, not the path, which may have changed in between.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IsPseudoFileSystem(fd)) {
         ::close(fd);
         return false;
     }
@@ -28,15 +63,52 @@ bool OpenRegularFile(QFile& file, const QString& path) {
         ::close(fd);
         return false;
     }
+    if (size) *size = st.st_size;
+    return true;
+}
+
+bool BoundedFileReader::Open(const QString& path) {
+    file_.close();
+    size_ = 0;
+    done_ = 0;
+    return OpenRegularFile(file_, path, &size_);
+}
+
+qint64 BoundedFileReader::Read(char* into, qint64 max) {
+    if (!file_.isOpen()) return -1;
+    if (done_ >= size_) {
+        // At the size the open gave: one more byte means the file holds more than it said.
+        char more;
+        return file_.read(&more, 1) == 0 ? 0 : -1;
+    }
+    const qint64 got = file_.read(into, std::min(max, size_ - done_));
+    if (got > 0) done_ += got;
+    return got;
+}
+
+std::optional<QByteArray> BoundedFileReader::ReadRest() {
+    QByteArray bytes(size_ - done_, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        const qint64 got = Read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        filled += got;
+    }
+    bytes.truncate(filled);  // a file that shrank meanwhile ends early
+    return bytes;
+}
+
+bool BoundedFileReader::Rewind() {
+    if (!file_.isOpen() || !file_.seek(0)) return false;
+    done_ = 0;
     return true;
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString& path) {
-    QFile file;
-    if (!OpenRegularFile(file, path)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    BoundedFileReader reader;
+    if (!reader.Open(path)) return std::nullopt;
+    return reader.ReadRest();
 }
 
 bool IsRegularFile(const QString& path) {

@@ -1,23 +1,48 @@
-// Reading only regular files (a FIFO or a device never blocks a loader), and saves that replace
-// a file only once every byte of its new content is on disk.
+// Reading only regular files with a bound (a FIFO, a device or a kernel file never blocks or
+// floods a loader), and saves that replace a file only once every byte of its new content is on
+// disk.
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 #include <string_view>
 
-class QFile;
-
 namespace zs {
 
-// Opens path for reading when it is a regular file (symbolic links followed). A FIFO, device,
-// socket or folder is refused at once, without waiting for a writer. The file's name stays
-// empty: callers report the path they asked for.
-bool OpenRegularFile(QFile& file, const QString& path);
+// Opens path for reading when it is a regular file that stores its bytes (symbolic links
+// followed). A FIFO, device, socket or folder is refused at once, without waiting for a
+// writer, and so is a file of a kernel's pseudo file system (/proc, /sys and their kind): its
+// size says nothing of what a read gives, which may never end or may take messages from
+// others. size, when given, receives the file's size at the open. The file's name stays empty:
+// callers report the path they asked for.
+bool OpenRegularFile(QFile& file, const QString& path, qint64* size = nullptr);
 
-// The whole content of a regular file; nullopt when it is missing, not a regular file or
-// cannot be read.
+// A whole-file read bounded by the size the file had when it was opened: no more is ever read,
+// and a file found to hold more (it grew while it was read) is refused, so a read neither
+// blocks nor grows without end.
+class BoundedFileReader {
+  public:
+    // OpenRegularFile on path.
+    bool Open(const QString& path);
+    qint64 Size() const { return size_; }
+    // The next piece of at most max bytes: the count read, 0 at the end, -1 on a read error or
+    // when the file holds more than its size said.
+    qint64 Read(char* into, qint64 max);
+    // The rest of the file; nullopt as Read's -1.
+    std::optional<QByteArray> ReadRest();
+    // Back to the start, for a second pass.
+    bool Rewind();
+
+  private:
+    QFile file_;
+    qint64 size_ = 0;
+    qint64 done_ = 0;
+};
+
+// The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is
+// missing, not a regular file, cannot be read or grows while it is read.
 std::optional<QByteArray> ReadRegularFile(const QString& path);
 
 // True when path names an existing regular file (symbolic links followed).

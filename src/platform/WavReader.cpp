@@ -1,4 +1,4 @@
-// WAV header walking and sample decoding for the wave device.
+// The WAV chunk walk, the wave device's header reading and its sample decoding.
 #include "platform/WavReader.h"
 
 #include <QFile>
@@ -29,28 +29,42 @@ bool SupportedFormat(int tag, int bits) {
 }
 }  // namespace
 
+WavWalk WalkWavChunks(QIODevice& device, const std::function<int64_t(const WavChunk&)>& visit) {
+    char riff[12];
+    if (!device.seek(0) || device.read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return WavWalk::NotWave;
+    int64_t pos = 12;
+    for (int headers = 0; headers < kMostWavChunks; ++headers) {
+        char head[8];
+        if (!device.seek(pos) || device.read(head, 8) != 8) return WavWalk::EndOfFile;
+        WavChunk chunk;
+        std::memcpy(chunk.id, head, 4);
+        chunk.size = U32(head + 4);
+        chunk.body = pos + 8;
+        pos = visit(chunk);
+        if (pos < 0) return WavWalk::Stopped;
+    }
+    return WavWalk::TooManyChunks;
+}
+
 WavInfo ReadWavInfo(QIODevice& file) {
     WavInfo info;
     const int64_t size = file.size();
-    char riff[12];
-    info.fault = WavFault::NotWave;
-    if (!file.seek(0) || file.read(riff, 12) != 12) return info;
-    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return info;
-    info.fault = WavFault::Incomplete;
-
     bool haveFormat = false;
     bool haveData = false;
+    bool damaged = false;
     int64_t dataBytes = 0;
-    int64_t pos = 12;
-    while (pos + 8 <= size && !(haveFormat && haveData)) {
-        char head[8];
-        if (!file.seek(pos) || file.read(head, 8) != 8) break;
-        const int64_t chunkSize = U32(head + 4);
-        const int64_t body = pos + 8;
-        if (std::memcmp(head, "fmt ", 4) == 0 && !haveFormat) {
-            if (chunkSize < 16) return info;
+    const auto damagedHeader = [&damaged] {
+        damaged = true;
+        return int64_t(-1);
+    };
+    const WavWalk walk = WalkWavChunks(file, [&](const WavChunk& chunk) -> int64_t {
+        const int64_t chunkSize = chunk.size;
+        if (chunk.Is("fmt ") && !haveFormat) {
+            if (chunkSize < 16) return damagedHeader();
             const QByteArray fmt = file.read(std::min<int64_t>(chunkSize, 40));
-            if (fmt.size() < 16) return info;
+            if (fmt.size() < 16) return damagedHeader();
             const char* f = fmt.constData();
             info.formatTag = U16(f);
             info.channels = U16(f + 2);
@@ -58,22 +72,24 @@ WavInfo ReadWavInfo(QIODevice& file) {
             info.bitsPerSample = U16(f + 14);
             if (info.formatTag == kFormatExtensible) {
                 // The sub-format's first two bytes carry the plain format tag.
-                if (fmt.size() < 26) return info;
+                if (fmt.size() < 26) return damagedHeader();
                 info.formatTag = U16(f + 24);
             }
             haveFormat = true;
-        } else if (std::memcmp(head, "data", 4) == 0 && !haveData) {
-            info.dataOffset = body;
+        } else if (chunk.Is("data") && !haveData) {
+            info.dataOffset = chunk.body;
             // A render that was stopped before it could finish its header leaves a data size
             // of 0, or one past the end of the file: the samples run to the end of the file.
-            const int64_t present = std::max<int64_t>(size - body, 0);
+            const int64_t present = std::max<int64_t>(size - chunk.body, 0);
             dataBytes = chunkSize == 0 || chunkSize > present ? present : chunkSize;
             haveData = true;
-            if (chunkSize == 0) break;  // what follows is sample data, not chunks
+            if (chunkSize == 0) return -1;  // what follows is sample data, not chunks
         }
-        pos = body + chunkSize + (chunkSize & 1);
-    }
-    if (!haveFormat || !haveData) return info;
+        if (haveFormat && haveData) return -1;
+        return chunk.body + chunkSize + (chunkSize & 1);
+    });
+    info.fault = walk == WavWalk::NotWave ? WavFault::NotWave : WavFault::Incomplete;
+    if (damaged || !haveFormat || !haveData) return info;
     info.fault = WavFault::UnsupportedFormat;
     if (!SupportedFormat(info.formatTag, info.bitsPerSample)) return info;
     info.fault = WavFault::UnsupportedLayout;

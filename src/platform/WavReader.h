@@ -1,13 +1,39 @@
-// Reading WAV files: the header in any chunk order, and sample frames decoded to floats.
+// Reading WAV files: the chunk walk both WAV readers share, the header in any chunk order, and
+// sample frames decoded to floats.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 class QIODevice;
 
 namespace zs {
+
+// One chunk header of a RIFF/WAVE file.
+struct WavChunk {
+    char id[4] = {};
+    uint32_t size = 0;  // the size field as stored
+    int64_t body = 0;   // where the chunk's own bytes start
+    bool Is(const char (&name)[5]) const { return std::memcmp(id, name, 4) == 0; }
+};
+
+// Real WAV files carry a handful of chunks (format, data, fact, PEAK, LIST, bext, cue and the
+// like), so a walk that has read this many chunk headers is given up: a file of millions of
+// empty chunks is refused after a few milliseconds instead of being read to its end. The bound
+// is above the number of headers that fit in the largest header the sound-file information
+// describes (32,767 bytes), so there that reader's own limit stays the one that counts.
+constexpr int kMostWavChunks = 4096;
+
+// How a chunk walk ended.
+enum class WavWalk { Stopped, NotWave, EndOfFile, TooManyChunks };
+
+// Checks "RIFF" at byte 0 and "WAVE" at byte 8, then reads the chunk headers from byte 12:
+// visit gets each one and gives where the next header starts, or a negative number to stop.
+// Chunk bodies are passed over by seeking, so a large chunk costs no reading.
+WavWalk WalkWavChunks(QIODevice& device, const std::function<int64_t(const WavChunk&)>& visit);
 
 // Why a file gives no playable WavInfo.
 enum class WavFault {

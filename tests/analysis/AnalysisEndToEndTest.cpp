@@ -1,11 +1,13 @@
 // The analysis dialogs with the real Csound on a one-second WAV the test renders: each utility
 // with its defaults writes its file, dnoise cleans against a noise file, the pvlook viewer shows
 // a listing and leaves no listing file, the sound-file information shows the WAV's figures, the
-// program's exit ends a run still going, and a FIFO is refused as input.
+// program's exit ends a run still going, and a FIFO is refused as input and as output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,4 +304,68 @@ TEST_F(RealCsound, AFifoAsInputIsRefusedAsTheEditorsRefuseIt) {
     EXPECT_EQ(test::ProcessesMentioning(stream), 0);
     EXPECT_TRUE(test::OutputWindows().empty());
     dnoise.Unload();
+}
+
+TEST_F(RealCsound, AnOutputThatIsAFifoIsRefusedAndNoUtilityWaitsOnIt) {
+    test::RenderCsoundWav(dir.path(), "hiss.wav");
+    // The name Browse proposes for the cleaned recording already stands, as a FIFO: a utility
+    // writing there would wait for a reader for ever.
+    const QString fifo = dir.file("voice.den");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    MsgBoxScript::Clear();
+    auto& dnoise = test::OpenDialog<FormDNoise>();
+    DialogScript::Answers({wav, dir.file("hiss.wav")});
+    dnoise.Command1->click();
+    dnoise.Command2->click();
+    ASSERT_EQ(dnoise.TextOutput->text(), fifo);
+    // Named in full, or relative to the input's folder where the utility writes it.
+    for (const QString& named : {fifo, QString("voice.den")}) {
+        dnoise.TextOutput->setText(named);
+        dnoise.CommandAnalyze->click();
+    }
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
+    for (const auto& shown : MsgBoxScript::Shown()) {
+        EXPECT_EQ(shown.text, "Cannot read the file!\r\n" + fifo);
+        EXPECT_EQ(shown.style, 48);
+        EXPECT_EQ(shown.title, "File Error");
+    }
+    EXPECT_EQ(dnoise.LastOutputWindow(), nullptr);
+    dnoise.Unload();
+
+    // The other analyses likewise, and the text file pvanal may write beside its analysis.
+    const struct {
+        const char* name;
+        std::function<AnalysisToolDialog&()> open;
+    } members[] = {
+        {"hetro", []() -> AnalysisToolDialog& { return test::OpenDialog<FormHetro>(); }},
+        {"lpanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormLPAnal>(); }},
+        {"pvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormPVAnal>(); }},
+        {"cvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormCVAnal>(); }},
+    };
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.name);
+        MsgBoxScript::Clear();
+        AnalysisToolDialog& form = m.open();
+        DialogScript::Answers({wav});
+        form.Command1->click();
+        form.TextOutput->setText(fifo);
+        form.CommandAnalyze->click();
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot read the file!\r\n" + fifo);
+        EXPECT_EQ(form.LastOutputWindow(), nullptr);
+        form.Unload();
+    }
+    MsgBoxScript::Clear();
+    auto& pvanal = test::OpenDialog<FormPVAnal>();
+    DialogScript::Answers({wav});
+    pvanal.Command1->click();
+    pvanal.CheckText->setChecked(true);
+    pvanal.TextFlags[7]->setText(fifo);
+    pvanal.CommandAnalyze->click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(pvanal.LastOutputWindow(), nullptr);
+    pvanal.Unload();
+
+    EXPECT_EQ(test::ProcessesMentioning(fifo), 0);
+    EXPECT_TRUE(test::OutputWindows().empty());
 }

@@ -3,8 +3,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -126,6 +128,46 @@ FifoFeeder::~FifoFeeder() {
     if (state_) state_->stop = true;
     if (feeder_.joinable()) feeder_.join();
     if (made_) QFile::remove(path_);
+}
+
+struct GrowingFileState {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> grew{false};
+};
+
+GrowingFile::GrowingFile(const QString& path, const QByteArray& bytes, const QByteArray& more)
+    : state_(std::make_shared<GrowingFileState>()) {
+    if (!WriteFile(path, bytes)) return;
+    const QByteArray name = QFile::encodeName(path);
+    const int notices = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (notices < 0) return;
+    if (::inotify_add_watch(notices, name.constData(), IN_ACCESS) < 0) {
+        ::close(notices);
+        return;
+    }
+    made_ = true;
+    writer_ = std::thread([notices, name, more, state = state_] {
+        pollfd wait{notices, POLLIN, 0};
+        while (!state->stop && ::poll(&wait, 1, 10) <= 0) {
+        }
+        if (!state->stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (fd >= 0) {
+                state->grew = ::write(fd, more.constData(), more.size()) == more.size();
+                ::close(fd);
+            }
+        }
+        ::close(notices);
+    });
+}
+
+GrowingFile::~GrowingFile() {
+    state_->stop = true;
+    if (writer_.joinable()) writer_.join();
+}
+
+bool GrowingFile::Grew() const {
+    return state_->grew;
 }
 
 SmallFileSystem::SmallFileSystem(int kilobytes) {

@@ -72,6 +72,26 @@ class FifoFeeder {
     std::thread feeder_;
 };
 
+// A file at path holding bytes that takes more as soon as a reader has read from it: a helper
+// thread waits for the kernel's notice of the first read, then appends more, so the size the
+// reader took at its open no longer holds while it reads on. The larger the file, the surer
+// the reader is still reading when the bytes arrive.
+class GrowingFile {
+  public:
+    GrowingFile(const QString& path, const QByteArray& bytes, const QByteArray& more);
+    ~GrowingFile();
+    GrowingFile(const GrowingFile&) = delete;
+    GrowingFile& operator=(const GrowingFile&) = delete;
+    bool Made() const { return made_; }
+    // True once the bytes were appended.
+    bool Grew() const;
+
+  private:
+    bool made_ = false;
+    std::shared_ptr<struct GrowingFileState> state_;
+    std::thread writer_;
+};
+
 // A small tmpfs of its own, mounted for one test in a fresh temporary folder and unmounted at
 // the end. Mounting needs the right to mount: where it is refused, Mounted() is false and
 // Why() says why, for the test's skip message.

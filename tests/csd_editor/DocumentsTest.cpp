@@ -248,11 +248,19 @@ TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
     const QString path = File("song.csd", "kept\n");
     FormCSD& f = Open(path);
     QDir().mkpath(dir.file("not-a-file.csd"));
-    for (const QString& bad : {dir.file("not-a-file.csd"), dir.file("missing.csd")}) {
+    // A link to a kernel file that never ends, and a FIFO (a feeder answers a loader that would
+    // wait on it): neither is read, and the window goes on at once.
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", dir.file("p.csd")));
+    test::FifoFeeder fifo(dir.file("x.csd"), "fed\n");
+    ASSERT_TRUE(fifo.Made());
+    for (const QString& bad : {dir.file("not-a-file.csd"), dir.file("missing.csd"),
+                               dir.file("p.csd"), dir.file("x.csd")}) {
+        SCOPED_TRACE(bad.toStdString());
         MsgBoxScript::Clear();
         DialogScript::Answers({bad});
         f.menuFileApriOrchestra_Click();
         ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot read the file!\r\n" + bad);
         EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
         EXPECT_EQ(Module1().CsdFilePath, path);
         EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
@@ -266,17 +274,51 @@ TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
     test::Pump();
 
     // The start-up document: reported, and the window starts untitled.
-    MsgBoxScript::Clear();
-    FormCSD& g = Open(dir.file("missing.csd"));
-    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
-    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    const auto startWith = [&](const QString& bad) -> FormCSD& {
+        MsgBoxScript::Clear();
+        FormCSD& g = Open(bad);
+        EXPECT_EQ(MsgBoxScript::Shown().size(), 1u);
+        for (const auto& shown : MsgBoxScript::Shown()) {
+            EXPECT_EQ(shown.text, "Cannot read the file!\r\n" + bad);
+            EXPECT_EQ(shown.style, 48);
+        }
+        EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+        return g;
+    };
+    startWith(dir.file("p.csd")).Unload(UnloadMode::Program);
+    test::Pump();
+    FormCSD& g = startWith(dir.file("missing.csd"));
     g.LEDIT1->SetText("typed\n");
     DialogScript::Clear();
     DialogScript::Answers({""});
     EXPECT_FALSE(g.menuFileSalvaOrchestra_Click());
     EXPECT_EQ(Kinds(), std::vector<QString>{"save"});
     EXPECT_FALSE(QFile::exists(dir.file("missing.csd")));
+}
+
+TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownNameGoes) {
+    const QString path = File("song.csd", "kept\n");
+    FormCSD& f = Open(path);
+    // A large file, so that it is still being read when it grows.
+    const QString growing = dir.file("render-log.csd");
+    test::GrowingFile file(growing, QByteArray(63, 'a').append('\n').repeated(1 << 18),
+                           "one line more\n");
+    ASSERT_TRUE(file.Made());
+    DialogScript::Answers({growing});
+    f.menuFileApriOrchestra_Click();
+    EXPECT_TRUE(file.Grew());
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot read the file!\r\n" + growing);
+    // The pane was emptied half way: the window no longer names the document it showed, so a
+    // Save asks for a name and song.csd keeps its text.
+    EXPECT_TRUE(f.LEDIT1->IsEmpty());
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_TRUE(f.windowTitle().endsWith(kUntitled));
+    DialogScript::Clear();
+    DialogScript::Answers({""});
+    EXPECT_FALSE(f.menuFileSalvaOrchestra_Click());
+    EXPECT_EQ(Kinds(), std::vector<QString>{"save"});
+    EXPECT_EQ(test::ReadFile(path), "kept\n");
 }
 
 TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {

@@ -240,3 +240,72 @@ TEST(SafeFile, EveryLoaderRefusesAFifoInsteadOfWaitingForAWriter) {
     };
     for (const auto& [name, load] : loaders) EXPECT_FALSE(load()) << name;
 }
+
+TEST(SafeFile, KernelFilesAreRefusedBeforeAnythingIsRead) {
+    test::TempDir dir;
+    // A document link to a kernel file that never ends: read on, it would fill the memory.
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", dir.file("p.csd")));
+    QStringList kernelFiles = {dir.file("p.csd"), "/proc/self/status", "/proc/self/ns/net"};
+    if (QFileInfo::exists("/sys/devices/system/cpu/online"))
+        kernelFiles << "/sys/devices/system/cpu/online";
+    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> loaders = {
+        {"bytes", [](const QString& path) { return ReadRegularFile(path).has_value(); }},
+        {"editor pane",
+         [](const QString& path) {
+             LeditControl pane;
+             pane.SetText("kept");
+             const bool loaded = pane.LoadFromFile(path);
+             EXPECT_EQ(pane.Text(), "kept");
+             return loaded;
+         }},
+        {"text buffer",
+         [](const QString& path) {
+             RichTextBuffer buffer;
+             return buffer.LoadFile(path);
+         }},
+        {"data table",
+         [](const QString& path) {
+             ItemReader reader;
+             return reader.Open(path);
+         }},
+        {"wave header", [](const QString& path) { return ReadWavInfo(path).valid; }},
+    };
+    for (const QString& path : kernelFiles)
+        for (const auto& [name, load] : loaders)
+            EXPECT_FALSE(load(path)) << path.toStdString() << ": " << name;
+}
+
+TEST(SafeFile, AReadEndsAtTheSizeTheOpenGaveAndRefusesAFileThatGrew) {
+    test::TempDir dir;
+    const QString path = dir.file("grows.csd");
+    const auto append = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    ASSERT_TRUE(test::WriteFile(path, "abcdef"));
+    BoundedFileReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_EQ(reader.Size(), 6);
+    char piece[8];
+    EXPECT_EQ(reader.Read(piece, 4), 4);
+    EXPECT_EQ(reader.Read(piece, 4), 2);
+    EXPECT_EQ(reader.Read(piece, 4), 0);
+    append("more");
+    EXPECT_EQ(reader.Read(piece, 4), -1);
+    ASSERT_TRUE(reader.Rewind());
+    EXPECT_FALSE(reader.ReadRest().has_value());
+
+    // A file that shrank while it was read ends where it ends now.
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(QFile::resize(path, 3));
+    EXPECT_EQ(reader.ReadRest().value_or("refused"), "abc");
+
+    // The editor pane, while it reads a large document, sees it grow and refuses it.
+    test::GrowingFile growing(dir.file("big.csd"),
+                              QByteArray(63, 'a').append('\n').repeated(1 << 18), "grown\n");
+    ASSERT_TRUE(growing.Made());
+    LeditControl pane;
+    EXPECT_FALSE(pane.LoadFromFile(dir.file("big.csd")));
+    EXPECT_TRUE(growing.Grew());
+}

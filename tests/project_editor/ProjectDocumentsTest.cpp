@@ -219,6 +219,16 @@ TEST_F(ProjectDocuments, OpenProjectChangesNothingWhenAFileCannotBeRead) {
     ASSERT_EQ(MsgBoxScript::Shown().size(), 2u);
     EXPECT_EQ(MsgBoxScript::Shown()[1].text, "Cannot read the file!\r\n" + dir.file("pipe.orc"));
     EXPECT_EQ(Module1().OrcFilePath, dir.file("kept.orc"));
+
+    // Nor is a link to a kernel file that never ends.
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", dir.file("p.orc")));
+    test::WriteFile(dir.file("p.sco"), kSco);
+    DialogScript::Answers({dir.file("p.orc")});
+    f.menuFileApriProgetto_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 3u);
+    EXPECT_EQ(MsgBoxScript::Shown()[2].text, "Cannot read the file!\r\n" + dir.file("p.orc"));
+    EXPECT_EQ(Module1().OrcFilePath, dir.file("kept.orc"));
+    EXPECT_EQ(f.LEDIT1->Text(), "instr 9\nendin\n");
 }
 
 TEST_F(ProjectDocuments, OpenProjectHandsAnyOtherFileToTheUnifiedFileEditor) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "../platform/WaveFixtures.h"
 #include "ProjectTestSupport.h"
 #include "app/FormHelp.h"
 #include "app/FormNew.h"
@@ -32,7 +33,9 @@
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
 #include "platform/Shell.h"
+#include "platform/WavReader.h"
 #include "runs/FormCSound.h"
+#include "runs/WavePlayerPanel.h"
 #include "text_tools/PrintModule.h"
 
 using namespace zs;
@@ -404,6 +407,39 @@ TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
         f.Unload();
         test::Pump(20);
     }
+}
+
+TEST_F(ProjectTools, F3BesideAWaveOfEndlessEmptyChunksSaysAtOnceThatItCannotBePlayed) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\nendin\n", "i 1 0 1\n");
+    Module1().CsoundExePath = "/usr/bin/csound";
+    // The render beside the project holds more empty chunks before its sound than any real
+    // file: the player gives the header up instead of walking every chunk.
+    const QString wave = dir.file("song.wav");
+    const QByteArray body = "WAVE" + test::Chunk("JUNK", QByteArray()).repeated(kMostWavChunks) +
+                            test::Chunk("fmt ", test::FmtBody(1, 1, 8000, 16)) +
+                            test::Chunk("data", QByteArray(16000, '\0'));
+    ASSERT_TRUE(test::WriteFile(wave, "RIFF" + test::Le32(body.size()) + body));
+    QString caption;
+    int length = -1;
+    std::unique_ptr<QTimer> watch(OnNextModal([&](QWidget* modal) {
+        auto* compile = qobject_cast<FormCSound*>(modal);
+        ASSERT_NE(compile, nullptr);
+        caption = compile->Frame1->title();
+        length = compile->Frame1->WaveLength();
+        compile->Unload();
+    }));
+    MsgBoxScript::Clear();
+    QTest::keyClick(f.LEDIT1, Qt::Key_F3);
+    test::Pump(20);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(
+        MsgBoxScript::Shown()[0].text,
+        "Cannot play the file!\r\n" + wave + "\r\nIts WAV header has no format or no sound data.");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(caption, "Wave Player - Ready");
+    EXPECT_FALSE(FormInstance<FormCSound>::Exists());
 }
 
 TEST_F(ProjectTools, SearchLaunchersFollowTheFocusAndTheSideToolbars) {
