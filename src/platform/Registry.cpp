@@ -118,8 +118,10 @@ struct Loaded {
     QByteArray bytes;
 };
 
-bool ReadAll(int fd, QByteArray& out) {
+// The file's bytes; expected is its size as last seen, so a large store is read into one buffer.
+bool ReadAll(int fd, qint64 expected, QByteArray& out) {
     QByteArray bytes;
+    bytes.reserve(expected + 1);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -160,7 +162,7 @@ Loaded Load(RegRoot root, const QString& path) {
     locker.unlock();
     const qint64 readAt = Now();
     QByteArray bytes;
-    const bool ok = ReadAll(fd, bytes);
+    const bool ok = ReadAll(fd, st.st_size, bytes);
     ::close(fd);
     if (!ok) return {};
     locker.relock();

@@ -35,7 +35,9 @@ struct RegValue {
 // each write takes the lock exclusively, reads, changes and replaces the file atomically, so
 // concurrent writers in any number of processes never lose each other's values.
 // Writes return false when the store cannot be written, or when a key path or value name
-// cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate).
+// cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate); a key
+// path deeper than the registry's 512 levels is refused too, and its section line in a file is
+// no key (kept as it was, as a damaged one).
 class Registry {
   public:
     // Text of a plain text value; nullopt when the key or value is missing or the value is of

@@ -1,5 +1,5 @@
-// Settings store: export layout, typed values, case rules, deletes, damaged files, refused
-// writes, and concurrent writers in several processes.
+// Settings store: export layout, typed values, case rules, deletes, damaged files and keys too
+// deep for the registry, refused writes, and concurrent writers in several processes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -364,6 +364,44 @@ TEST(Registry, WritingAndParsingAgainChangesNothing) {
         const QByteArray once = RegistryStore::Parse(input, HKCU).Serialise();
         EXPECT_EQ(RegistryStore::Parse(once, HKCU).Serialise(), once) << input.toStdString();
     }
+}
+
+TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow) {
+    // The registry holds keys 512 levels deep; a section line naming a deeper one is no key.
+    auto section = [](int parts) {
+        QByteArray line = "[HKEY_CURRENT_USER";
+        for (int i = 0; i < parts; ++i) line += "\\k";
+        return line + "]";
+    };
+    QByteArray deepest, deeper;
+    for (int i = 0; i < 512; ++i) deepest += "k\\";
+    deeper = deepest + "k";
+    const QByteArray file = "Windows Registry Editor Version 5.00\n\n" + section(512) +
+                            "\n\"A\"=\"512\"\n\n" + section(513) + "\n\"A\"=\"513\"\n\n" +
+                            section(3000) + "\n\"A\"=\"3000\"\n\n" + section(100000) +
+                            "\n\"A\"=\"100000\"\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n\"TabSize\"=\"5\"\n";
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), file));
+
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Settings", "TabSize"), "5");
+    EXPECT_EQ(Registry::ReadString(HKCU, QString::fromLatin1(deepest), "A"), "512");
+    EXPECT_TRUE(Registry::KeyExists(HKCU, QString::fromLatin1(deepest)));
+    EXPECT_EQ(Registry::ReadValue(HKCU, QString::fromLatin1(deeper), "A"), std::nullopt);
+    EXPECT_FALSE(Registry::KeyExists(HKCU, QString::fromLatin1(deeper)));
+    EXPECT_FALSE(Registry::WriteString(HKCU, QString::fromLatin1(deeper), "B", "1"));
+
+    // A write keeps every section as it was, once, and lists the parents of the key it writes
+    // into; the parents the file leaves out of the other keys stay left out.
+    ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Zolvane\\Settings", "TabSize", "6"));
+    const QByteArray written = test::ReadFile(Registry::FilePath(HKCU));
+    for (const int parts : {513, 3000, 100000}) {
+        const QByteArray kept =
+            "\n" + section(parts) + "\n\"A\"=\"" + QByteArray::number(parts) + "\"\n";
+        EXPECT_EQ(written.count(kept), 1) << parts;
+    }
+    EXPECT_EQ(written.count("\n["), 4 + 3);
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Settings", "TabSize"), "6");
+    EXPECT_EQ(Registry::ReadString(HKCU, QString::fromLatin1(deepest), "A"), "512");
 }
 
 TEST(Registry, AReadWaitsForAWriterThatHoldsTheLock) {
