@@ -1,17 +1,23 @@
-// Start-up with a large settings store: time from the start of the program's start-up until its
-// first window is loaded, for stores of many keys and one of a single very large value, against
-// reading the same store file raw.
+// Start-up and the settings dialog with a large settings store: time from the start of the
+// program's start-up until its first window is loaded, for stores of many keys, of a single
+// very large value and of a very deep key path, and the time of the dialog's Save and Exit on a
+// large store; each against reading the same store file raw, and the start-up also against
+// one on a store of the program's own settings alone.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/Registry.h"
@@ -20,14 +26,20 @@
 namespace {
 
 // A store as another tool might leave it: many keys of a few values each, the program's own
-// settings among them, and optionally one value of valueBytes characters.
-QByteArray StoreFile(int keys, qint64 valueBytes) {
+// settings among them, optionally one value of valueBytes characters and one key whose path
+// has deepParts parts.
+QByteArray StoreFile(int keys, qint64 valueBytes, int deepParts) {
     QByteArray out = "Windows Registry Editor Version 5.00\r\n\r\n";
     // The first-run question is answered, so the start window opens without waiting for it.
     out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\InstallPath]\r\n\"First\"=\"0\"\r\n\r\n";
     out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n";
     if (valueBytes > 0) out += "\"Huge\"=\"" + QByteArray(valueBytes, 'v') + "\"\r\n";
     out += "\r\n";
+    if (deepParts > 0) {
+        out += "[HKEY_CURRENT_USER";
+        for (int i = 0; i < deepParts; ++i) out += "\\k";
+        out += "]\r\n\"Deep\"=\"1\"\r\n\r\n";
+    }
     for (int i = 0; i < keys; ++i) {
         out += "[HKEY_CURRENT_USER\\Software\\Vendor" + QByteArray::number(i % 97) + "\\Item" +
                QByteArray::number(i) + "]\r\n";
@@ -38,15 +50,33 @@ QByteArray StoreFile(int keys, qint64 valueBytes) {
     return out;
 }
 
-bool WriteStore(int keys, qint64 valueBytes) {
+bool WriteStore(int keys, qint64 valueBytes, int deepParts) {
     const QString path = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray bytes = StoreFile(keys, valueBytes);
+    const QByteArray bytes = StoreFile(keys, valueBytes, deepParts);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Milliseconds to read the store file whole, without parsing it.
+double RawReadMs(qint64* bytes) {
+    QElapsedTimer raw;
+    raw.start();
+    QFile file(zs::Registry::FilePath(zs::RegRoot::CurrentUser));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    *bytes = file.readAll().size();
+    return raw.nsecsElapsed() / 1e6;
+}
+
+// The process's peak memory so far.
+double PeakMb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 void UnloadAll() {
+    if (auto* f = zs::FormInstance<zs::FormImpostazioni>::Peek()) f->Unload();
     if (auto* f = zs::FormInstance<zs::FormCSD>::Peek()) f->Unload();
     if (auto* f = zs::FormInstance<zs::FormORCSCO>::Peek()) f->Unload();
     if (auto* f = zs::FormInstance<zs::Form1>::Peek()) f->Unload();
@@ -64,7 +94,7 @@ int main(int argc, char** argv) {
 
     // One start on a store of the program's own settings first, so that the figures below hold
     // the other keys alone.
-    if (!WriteStore(0, 0)) return 1;
+    if (!WriteStore(0, 0, 0)) return 1;
     zs::ResetModule1();
     zs::FormInstance<zs::Form1>::Get();
     UnloadAll();
@@ -73,36 +103,55 @@ int main(int argc, char** argv) {
         const char* name;
         int keys;
         qint64 valueBytes;
+        int deepParts;
+        bool save;  // also the settings dialog's Save and Exit with one setting changed
     };
     const Case cases[] = {
-        {"1,000 keys", 1000, 0},
-        {"4,000 keys", 4000, 0},
-        {"16,000 keys", 16000, 0},
-        {"one 10 MB value", 0, 10 * 1000 * 1000},
+        {"own settings", 0, 0, 0, false},      {"1,000 keys", 1000, 0, 0, false},
+        {"4,000 keys", 4000, 0, 0, false},     {"16,000 keys", 16000, 0, 0, false},
+        {"150,000 keys", 150000, 0, 0, true},  {"one 10 MB value", 0, 10 * 1000 * 1000, 0, false},
+        {"3,000-part key", 0, 0, 3000, false}, {"100,000-part key", 0, 0, 100000, true},
     };
-    std::printf("%-18s %10s %14s %12s %8s\n", "store", "file MB", "first window ms", "raw read ms",
-                "ratio");
+    std::printf("%-18s %8s %15s %12s %8s %9s %10s %8s %9s\n", "store", "file MB", "first window ms",
+                "raw read ms", "ratio", "vs own", "save ms", "ratio", "peak MB");
     int n = 0;
+    double ownMs = 0;
     for (const Case& c : cases) {
         zs::bench::PointXdgFoldersAt(root.path() + "/case" + QString::number(n++));
-        if (!WriteStore(c.keys, c.valueBytes)) return 1;
-        const QString path = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
-
-        QElapsedTimer raw;
-        raw.start();
-        QFile again(path);
-        if (!again.open(QIODevice::ReadOnly)) return 1;
-        const qint64 rawBytes = again.readAll().size();
-        const double rawMs = raw.nsecsElapsed() / 1e6;
+        if (!WriteStore(c.keys, c.valueBytes, c.deepParts)) return 1;
+        qint64 rawBytes = 0;
+        const double rawMs = std::max(RawReadMs(&rawBytes), 0.001);
 
         zs::ResetModule1();
         QElapsedTimer start;
         start.start();
         zs::FormInstance<zs::Form1>::Get();
         const double startMs = start.nsecsElapsed() / 1e6;
+        if (&c == &cases[0]) ownMs = startMs;
+
+        double saveMs = 0;
+        if (c.save) {
+            zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
+            dialog.Show();
+            QCoreApplication::processEvents();
+            dialog.textTabSize->setText(QStringLiteral("6"));
+            QElapsedTimer save;
+            save.start();
+            dialog.Command1_Click();
+            saveMs = save.nsecsElapsed() / 1e6;
+            if (zs::FormInstance<zs::FormImpostazioni>::Exists()) {
+                std::fprintf(stderr, "%s: the settings were not saved\n", c.name);
+                return 1;
+            }
+        }
         UnloadAll();
-        std::printf("%-18s %10.2f %14.1f %12.2f %8.1f\n", c.name, rawBytes / 1e6, startMs, rawMs,
-                    startMs / std::max(rawMs, 0.001));
+        std::printf("%-18s %8.2f %15.1f %12.2f %8.1f %9.1f", c.name, rawBytes / 1e6, startMs, rawMs,
+                    startMs / rawMs, startMs / std::max(ownMs, 0.001));
+        if (c.save)
+            std::printf(" %10.1f %8.1f", saveMs, saveMs / rawMs);
+        else
+            std::printf(" %10s %8s", "-", "-");
+        std::printf(" %9.0f\n", PeakMb());
     }
     return 0;
 }

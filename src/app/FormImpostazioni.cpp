@@ -274,6 +274,11 @@ void FormImpostazioni::Form_Load() {
         ComboWheel->setCurrentIndex(2);
 
     CheckAutoIndent->setChecked(RoundHalfEven(Val(m.AutoIndentSetting)) == 1);
+
+    SharedState shown = m;
+    TakeFields(shown);
+    shownTexts_ = SettingTextsToStore(shown);
+    notStoredAtLoad_ = SettingsNotStored(m);
     CentreOnScreen();
     Command1->setFocus();
 }
@@ -396,52 +401,63 @@ void FormImpostazioni::Command1_Click() {
         textFontSize->setText(m.DefaultFontSizeSetting);
         return;
     }
-    m.DefaultFontSizeSetting = TrimBlanks(size);
-    m.TabSizeSetting = TrimBlanks(tab);
+    TakeFields(m);
 
+    // Only what the user changed here (or this program changed before and has not stored) is
+    // written; every other setting takes what the store holds now, which another running
+    // program may have stored while this dialog was open.
+    QSet<QString> changed = notStoredAtLoad_;
+    const QHash<QString, QString> texts = SettingTextsToStore(m);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        if (it.value() != shownTexts_.value(it.key())) changed.insert(it.key());
+    bool coloursTaken = false;
+    const bool stored = StoreSettings(m, changed, &coloursTaken);
+
+    // Tab size and auto-indent to the editor, as the settings now stand.
     const auto panes = ActiveEditorPanes(m.ActiveEditorKind);
     const auto tabWidth = ToInt32(Val(m.TabSizeSetting));
-    for (LeditControl* pane : panes)
-        if (pane && tabWidth) pane->SetTabStopSize(*tabWidth);
-
-    m.RememberLayout =
-        CheckToolsPreferences->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
-    if (OptionNewWindow->isChecked())
-        m.StartupActionSetting = QStringLiteral("STARTWINDOW");
-    else if (OptionCSD->isChecked())
-        m.StartupActionSetting = QStringLiteral("CSD");
-    else if (OptionORCSCO->isChecked())
-        m.StartupActionSetting = QStringLiteral("ORCSCO");
-
-    for (LeditControl* pane : panes)
-        if (pane) pane->SetAutoIndent(CheckAutoIndent->isChecked());
-
-    m.CsoundHelpFile = TrimBlanks(Text1->text());
-    for (QString* s :
-         {&m.CsoundExePath, &m.WinsoundExePath, &m.CSoundAVExePath, &m.CSoundAVHtmlHelpFile,
-          &m.WaveEditorPath, &m.DefaultDirectory, &m.TabSizeSetting, &m.DefaultFontSizeSetting,
-          &m.RememberLayout, &m.StartupActionSetting})
-        *s = TrimBlanks(*s);
-
-    m.WheelLinesSetting = TrimBlanks(ComboWheel->currentText());
-    if (const auto lines = ToUInt8(Val(m.WheelLinesSetting))) m.WheelScrollLines = *lines;
-    m.AutoIndentSetting = CheckAutoIndent->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-
-    const bool stored = StoreSettings();
+    const bool autoIndent = RoundHalfEven(Val(m.AutoIndentSetting)) == 1;
+    for (LeditControl* pane : panes) {
+        if (!pane) continue;
+        if (tabWidth) pane->SetTabStopSize(*tabWidth);
+        pane->SetAutoIndent(autoIndent);
+        if (coloursTaken) ApplyPaneColours(*pane);
+    }
     RepaintActivePanes();
     if (!stored) {
         // Nothing is reported as saved that was not: the dialog stays open for another try.
-        MsgBox(QStringLiteral("Settings could not be saved!\r\n") +
-                   QStringLiteral("Check that %1 can be written.")
-                       .arg(Registry::FilePath(RegRoot::CurrentUser)),
-               48, error);
+        QString message = QStringLiteral("Settings could not be saved!\r\n") +
+                          QStringLiteral("Check that %1 can be written.")
+                              .arg(Registry::FilePath(RegRoot::CurrentUser));
+        const QString reason = Registry::LastWriteError();
+        if (!reason.isEmpty()) message += QStringLiteral("\r\n") + reason;
+        MsgBox(message, 48, error);
         return;
     }
     Unload(UnloadMode::Program);
 }
 
-bool FormImpostazioni::StoreSettings() {
-    return WriteStoredSettings(Module1());
+void FormImpostazioni::TakeFields(SharedState& s) const {
+    s.DefaultFontSizeSetting = TrimBlanks(textFontSize->text());
+    s.TabSizeSetting = TrimBlanks(textTabSize->text());
+    s.RememberLayout =
+        CheckToolsPreferences->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+    if (OptionNewWindow->isChecked())
+        s.StartupActionSetting = QStringLiteral("STARTWINDOW");
+    else if (OptionCSD->isChecked())
+        s.StartupActionSetting = QStringLiteral("CSD");
+    else if (OptionORCSCO->isChecked())
+        s.StartupActionSetting = QStringLiteral("ORCSCO");
+
+    s.CsoundHelpFile = TrimBlanks(Text1->text());
+    for (QString* text :
+         {&s.CsoundExePath, &s.WinsoundExePath, &s.CSoundAVExePath, &s.CSoundAVHtmlHelpFile,
+          &s.WaveEditorPath, &s.DefaultDirectory, &s.RememberLayout, &s.StartupActionSetting})
+        *text = TrimBlanks(*text);
+
+    s.WheelLinesSetting = TrimBlanks(ComboWheel->currentText());
+    if (const auto lines = ToUInt8(Val(s.WheelLinesSetting))) s.WheelScrollLines = *lines;
+    s.AutoIndentSetting = CheckAutoIndent->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 void FormImpostazioni::RepaintActivePanes() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
+#include <QSet>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -20,6 +23,7 @@ class QRadioButton;
 namespace zs {
 
 class LeditControl;
+struct SharedState;
 
 // A colour swatch: a box drawn in its back colour; a left click on it raises Click.
 class ColourSwatch : public QFrame {
@@ -164,13 +168,19 @@ class FormImpostazioni : public Form {
     // The open-file dialog of one Browse button; the row's variable and box take the file.
     void BrowseFile(QLineEdit* box, QString& variable, const QString& title, const QString& filter);
     void ShowColours();
-    // Writes the fourteen settings and fifteen colours; false when any write was refused.
-    bool StoreSettings();
+    // What Save and Exit takes from the fields into the settings: the number fields, the
+    // options, the check boxes and the wheel step, and every path trimmed.
+    void TakeFields(SharedState& s) const;
     void RepaintActivePanes();
     // The whole colour set to the active editor's panes, repainted.
     void ApplyColoursToActivePanes();
 
     bool colourDialogUsed_ = false;
+    // What Save and Exit would have stored had it been pressed at once, and the changes this
+    // program had not stored when the dialog opened: Save and Exit writes only what differs
+    // from the first or is named in the second, and leaves the rest as the store then holds it.
+    QHash<QString, QString> shownTexts_;
+    QSet<QString> notStoredAtLoad_;
 };
 
 }  // namespace zs

@@ -90,12 +90,6 @@ QString ReadSeen(SharedState& m, const RegistryStore& store, const QString& key,
     return text;
 }
 
-bool WriteSeen(SharedState& m, const QString& key, const char* name, const QString& text) {
-    if (!SetRegString(HKEY_CURRENT_USER, key, QString::fromLatin1(name), text)) return false;
-    m.StoredSettingTexts.insert(SeenKey(key, name), text);
-    return true;
-}
-
 void DeriveWheelStep(SharedState& m) {
     const auto wheel = ToUInt8(Val(m.WheelLinesSetting));
     m.WheelScrollLines = (!wheel || *wheel == 0 || *wheel > 6) ? 3 : *wheel;
@@ -103,9 +97,16 @@ void DeriveWheelStep(SharedState& m) {
 
 // A stored colour is the text's leading number; an empty one takes its default, which for
 // back colours is the background colour as it now stands.
-void SetColour(SharedState& m, const ColourEntry& entry, const QString& text) {
+int32_t StoredColour(const SharedState& m, const ColourEntry& entry, const QString& text) {
     const auto value = text.isEmpty() ? std::nullopt : ToInt32(Val(text));
-    m.*entry.variable = value ? *value : DefaultColour(entry, m);
+    return value ? *value : DefaultColour(entry, m);
+}
+void SetColour(SharedState& m, const ColourEntry& entry, const QString& text) {
+    m.*entry.variable = StoredColour(m, entry, text);
+}
+
+QString SeenText(const SharedState& m, const QString& key, const char* name) {
+    return m.StoredSettingTexts.value(SeenKey(key, name));
 }
 }  // namespace
 
@@ -148,12 +149,59 @@ void ReadStoredColours(SharedState& m) {
         SetColour(m, entry, ReadSeen(m, *store, kColorsKey, entry.storedName));
 }
 
-bool WriteStoredSettings(SharedState& m) {
-    bool ok = true;
-    for (const Setting& s : kSettings) ok = WriteSeen(m, kSettingsKey, s.name, m.*s.mirror) && ok;
+QHash<QString, QString> SettingTextsToStore(const SharedState& m) {
+    QHash<QString, QString> texts;
+    for (const Setting& s : kSettings) texts.insert(QString::fromLatin1(s.name), m.*s.mirror);
     for (const ColourEntry& entry : ColourSet())
-        ok = WriteSeen(m, kColorsKey, entry.storedName, NumText(m.*entry.variable)) && ok;
-    return ok;
+        texts.insert(QString::fromLatin1(entry.storedName), NumText(m.*entry.variable));
+    return texts;
+}
+
+QSet<QString> SettingsNotStored(const SharedState& m) {
+    QSet<QString> names;
+    for (const Setting& s : kSettings)
+        if (m.*s.mirror != s.rule(SeenText(m, kSettingsKey, s.name)))
+            names.insert(QString::fromLatin1(s.name));
+    for (const ColourEntry& entry : ColourSet())
+        if (m.*entry.variable != StoredColour(m, entry, SeenText(m, kColorsKey, entry.storedName)))
+            names.insert(QString::fromLatin1(entry.storedName));
+    return names;
+}
+
+bool StoreSettings(SharedState& m, const QSet<QString>& changed, bool* coloursTaken) {
+    *coloursTaken = false;
+    const QHash<QString, QString> texts = SettingTextsToStore(m);
+    std::vector<RegWrite> writes;
+    auto add = [&](const QString& key, const char* name) {
+        const QString valueName = QString::fromLatin1(name);
+        RegValue value;
+        value.type = RegType::String;
+        value.text = texts.value(valueName);
+        writes.push_back({key, valueName, value,
+                          changed.contains(valueName) ? RegWrite::Always : RegWrite::WhereMissing});
+    };
+    for (const Setting& s : kSettings) add(kSettingsKey, s.name);
+    for (const ColourEntry& entry : ColourSet()) add(kColorsKey, entry.storedName);
+    const auto store = Registry::WriteValues(RegRoot::CurrentUser, writes);
+    if (!store) return false;
+
+    // Every value as the store now holds it: the ones written, and the others as this or
+    // another program last stored them, which the shared state takes.
+    for (const Setting& s : kSettings) {
+        const QString text = ReadSeen(m, *store, kSettingsKey, s.name);
+        if (changed.contains(QString::fromLatin1(s.name))) continue;
+        m.*s.mirror = s.rule(text);
+        if (s.mirror == &SharedState::WheelLinesSetting) DeriveWheelStep(m);
+    }
+    for (const ColourEntry& entry : ColourSet()) {
+        const QString text = ReadSeen(m, *store, kColorsKey, entry.storedName);
+        if (changed.contains(QString::fromLatin1(entry.storedName))) continue;
+        const int32_t colour = StoredColour(m, entry, text);
+        if (colour == m.*entry.variable) continue;
+        m.*entry.variable = colour;
+        *coloursTaken = true;
+    }
+    return true;
 }
 
 bool TakeSettingsStoredMeanwhile(SharedState& m) {

@@ -1,7 +1,12 @@
 // The fourteen settings and fifteen colours as the settings store holds them: read at start-up
-// with their defaults, written by the settings dialog, taken again when another running
-// program stored new ones, and the installed Csound recorded where nothing was ever stored.
+// with their defaults, written by the settings dialog where they changed, taken again when
+// another running program stored new ones, and the installed Csound recorded where nothing was
+// ever stored.
 #pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
 
 #include "app/Module1.h"
 
@@ -19,9 +24,22 @@ void ReadStoredSettings(SharedState& m);
 // The start-up's read of the fifteen colours; an empty one takes its default.
 void ReadStoredColours(SharedState& m);
 
-// Writes the fourteen settings and the fifteen colours as the shared state holds them, under
-// the names the settings dialog writes. Every write is tried; false when one was refused.
-bool WriteStoredSettings(SharedState& m);
+// The texts Save and Exit stores for the fourteen settings and the fifteen colours as the shared
+// state holds them, by the names it writes them under ("TabSize", "colorOrchestra").
+QHash<QString, QString> SettingTextsToStore(const SharedState& m);
+
+// The names of the settings and colours whose values in use differ from what the store held
+// when this program last read or wrote them: changes of this program not stored yet (a path
+// browsed or a colour picked in a settings dialog then closed with Esc).
+QSet<QString> SettingsNotStored(const SharedState& m);
+
+// Save and Exit's store, as one read-modify-write under the store's lock: the settings and
+// colours named in changed, and every one the store lacks, are written as the shared state
+// holds them; every other one is left as the store holds it now (another running program may
+// have stored it meanwhile), and the shared state takes it with the start-up's defaults. False
+// when the store could not be written (Registry::LastWriteError() tells why); the shared state
+// then keeps its values. *coloursTaken tells whether a colour was taken from the store.
+bool StoreSettings(SharedState& m, const QSet<QString>& changed, bool* coloursTaken);
 
 // Takes into the shared state, with the start-up's defaults, every setting and colour whose
 // stored text changed since this program last read or wrote it: another running program saved

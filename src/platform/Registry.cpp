@@ -39,13 +39,18 @@ class StoreLock {
         const QByteArray path = QFile::encodeName(storePath + QStringLiteral(".lock"));
         fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0 && !exclusive) fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return;
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
         const int kind = exclusive ? LOCK_EX : LOCK_SH;
         QDeadlineTimer deadline(kLockWaitMs);
         while (::flock(fd_, kind | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) return;
+            error_ = errno;
+            if ((error_ != EWOULDBLOCK && error_ != EINTR) || deadline.hasExpired()) return;
             QThread::usleep(500 + QRandomGenerator::global()->bounded(2000));
         }
+        error_ = 0;
         held_ = true;
     }
     ~StoreLock() {
@@ -54,10 +59,12 @@ class StoreLock {
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
     bool Held() const { return held_; }
+    int Error() const { return error_; }  // why it is not held
 
   private:
     int fd_ = -1;
     bool held_ = false;
+    int error_ = 0;
 };
 
 // ---- The parsed store, kept while the file does not change ------------------------------
@@ -116,15 +123,18 @@ qint64 TimeMarginNs(const timespec& modified) {
 struct Loaded {
     std::shared_ptr<const RegistryStore> store;  // null: the file exists but cannot be read
     QByteArray bytes;
+    int error = 0;  // why it cannot be read
 };
 
-bool ReadAll(int fd, QByteArray& out) {
+// The file's bytes; expected is its size as last seen, so a large store is read into one buffer.
+bool ReadAll(int fd, qint64 expected, QByteArray& out) {
     QByteArray bytes;
+    bytes.reserve(expected + 1);
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
+        if (n < 0) return false;  // errno tells why
         if (n == 0) break;
         bytes.append(buffer, n);
     }
@@ -140,13 +150,14 @@ Loaded Load(RegRoot root, const QString& path) {
     int fd = -1;
     for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
         fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) return {};
+        if (fd < 0 && errno != ENOENT) return {nullptr, {}, errno};
     }
     if (fd < 0) return {std::make_shared<const RegistryStore>(root), QByteArray()};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return {};
+        return {nullptr, {}, error};
     }
     const FileId id = IdOf(st);
     const qint64 lastTouched = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
@@ -160,9 +171,10 @@ Loaded Load(RegRoot root, const QString& path) {
     locker.unlock();
     const qint64 readAt = Now();
     QByteArray bytes;
-    const bool ok = ReadAll(fd, bytes);
+    const bool ok = ReadAll(fd, st.st_size, bytes);
+    const int error = errno;
     ::close(fd);
-    if (!ok) return {};
+    if (!ok) return {nullptr, {}, error};
     locker.relock();
     cached = Cache().find(path);
     if (cached != Cache().end() && cached->bytes == bytes) {
@@ -188,32 +200,57 @@ QMutex& WriteMutex() {
     return m;
 }
 
-// Read-modify-write under the exclusive lock. change() returns false to refuse; the file is
-// then left as it is.
-bool Modify(RegRoot root, const std::function<bool(RegistryStore&)>& change) {
+// Why the last write of this thread failed.
+thread_local QString lastWriteError;
+
+// Read-modify-write under the exclusive lock: the store as written (or as found, when the
+// change left it as it was); null when the store could not be written, and when change()
+// refused, which leaves the file as it is.
+std::shared_ptr<const RegistryStore> Modify(RegRoot root,
+                                            const std::function<bool(RegistryStore&)>& change) {
+    lastWriteError.clear();
+    auto fail = [](int error) {
+        lastWriteError = qt_error_string(error);
+        return nullptr;
+    };
     const QString path = Registry::FilePath(root);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    errno = 0;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return fail(errno ? errno : EACCES);
 
     QMutexLocker inProcess(&WriteMutex());
     StoreLock lock(path, true);
-    if (!lock.Held()) return false;
+    if (!lock.Held()) return fail(lock.Error());
     const Loaded before = Load(root, path);
-    if (!before.store) return false;  // never replace a file that could not be read
+    // Never replace a file that could not be read.
+    if (!before.store) return fail(before.error);
     RegistryStore s = *before.store;
-    if (!change(s)) return false;
+    if (!change(s)) return nullptr;
     QByteArray after = s.Serialise();
-    if (after == before.bytes) return true;
-    if (!WriteFileAtomically(path, after)) return false;
+    if (after == before.bytes) return before.store;
+    if (!WriteFileAtomically(path, after)) {
+        lastWriteError = LastSaveError();
+        return nullptr;
+    }
 
+    auto written = std::make_shared<const RegistryStore>(std::move(s));
     struct stat st {};
     QMutexLocker locker(&CacheMutex());
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        Cache().insert(path, {IdOf(st), Now(), std::move(after),
-                              std::make_shared<const RegistryStore>(std::move(s))});
+        Cache().insert(path, {IdOf(st), Now(), std::move(after), written});
     } else {
         Cache().remove(path);
     }
-    return true;
+    return written;
+}
+
+// The value with only the field of its type kept.
+RegValue OfItsType(const RegValue& value) {
+    RegValue v;
+    v.type = value.type;
+    if (v.type == RegType::String || v.type == RegType::ExpandString) v.text = value.text;
+    if (v.type == RegType::Dword) v.dword = value.dword;
+    if (v.type == RegType::Binary) v.binary = value.binary;
+    return v;
 }
 
 }  // namespace
@@ -249,16 +286,25 @@ std::optional<QString> Registry::ReadString(RegRoot root, const QString& keyPath
 
 bool Registry::WriteValue(RegRoot root, const QString& keyPath, const QString& valueName,
                           const RegValue& value) {
-    const auto path = RegistryStore::NormalisePath(keyPath);
-    if (!path || !RegistryStore::UsableName(valueName)) return false;
-    // Only the field of the value's type is kept.
-    RegValue v;
-    v.type = value.type;
-    if (v.type == RegType::String || v.type == RegType::ExpandString) v.text = value.text;
-    if (v.type == RegType::Dword) v.dword = value.dword;
-    if (v.type == RegType::Binary) v.binary = value.binary;
+    return WriteValues(root, {{keyPath, valueName, value}}) != nullptr;
+}
+
+std::shared_ptr<const RegistryStore> Registry::WriteValues(RegRoot root,
+                                                           const std::vector<RegWrite>& writes) {
+    std::vector<RegWrite> usable;
+    usable.reserve(writes.size());
+    for (const RegWrite& w : writes) {
+        const auto path = RegistryStore::NormalisePath(w.keyPath);
+        if (!path || !RegistryStore::UsableName(w.valueName)) {
+            lastWriteError = qt_error_string(EINVAL);
+            return nullptr;
+        }
+        usable.push_back({*path, w.valueName, OfItsType(w.value), w.mode});
+    }
     return Modify(root, [&](RegistryStore& s) {
-        s.SetValue(*path, valueName, v);
+        for (const RegWrite& w : usable)
+            if (w.mode == RegWrite::Always || !s.Value(w.keyPath, w.valueName))
+                s.SetValue(w.keyPath, w.valueName, w.value);
         return true;
     });
 }
@@ -273,12 +319,15 @@ bool Registry::WriteString(RegRoot root, const QString& keyPath, const QString& 
 
 bool Registry::CreateKey(RegRoot root, const QString& keyPath) {
     const auto path = RegistryStore::NormalisePath(keyPath);
-    if (!path) return false;
+    if (!path) {
+        lastWriteError = qt_error_string(EINVAL);
+        return false;
+    }
     if (path->isEmpty()) return true;  // the root always exists
     return Modify(root, [&](RegistryStore& s) {
-        s.CreateKey(*path);
-        return true;
-    });
+               s.CreateKey(*path);
+               return true;
+           }) != nullptr;
 }
 
 bool Registry::KeyExists(RegRoot root, const QString& keyPath) {
@@ -292,17 +341,22 @@ bool Registry::KeyExists(RegRoot root, const QString& keyPath) {
 bool Registry::DeleteKey(RegRoot root, const QString& keyPath) {
     const auto path = RegistryStore::NormalisePath(keyPath);
     if (!path || path->isEmpty()) return false;
-    return Modify(root, [&](RegistryStore& s) { return s.DeleteKey(*path); });
+    return Modify(root, [&](RegistryStore& s) { return s.DeleteKey(*path); }) != nullptr;
 }
 
 bool Registry::DeleteValue(RegRoot root, const QString& keyPath, const QString& valueName) {
     const auto path = RegistryStore::NormalisePath(keyPath);
     if (!path) return false;
-    return Modify(root, [&](RegistryStore& s) { return s.DeleteValue(*path, valueName); });
+    return Modify(root, [&](RegistryStore& s) { return s.DeleteValue(*path, valueName); }) !=
+           nullptr;
 }
 
 bool Registry::Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change) {
-    return Modify(root, change);
+    return Modify(root, change) != nullptr;
+}
+
+QString Registry::LastWriteError() {
+    return lastWriteError;
 }
 
 }  // namespace zs

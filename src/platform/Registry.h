@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zs {
 
@@ -22,6 +23,18 @@ struct RegValue {
     QByteArray binary;  // Binary
 };
 
+// One value of several written in one step (Registry::WriteValues).
+struct RegWrite {
+    enum Mode {
+        Always,
+        WhereMissing,  // only where the store holds no value of that name that it reads
+    };
+    QString keyPath;
+    QString valueName;
+    RegValue value;
+    Mode mode = Always;
+};
+
 // Each root is one file in the layout of a registry export: a header line, then for each key
 // "[HKEY_CURRENT_USER\Key\Path]" followed by its values, "Name"="text" ('\' and '"' escaped
 // with '\'), @= for the key's default value, dword:0000002a, hex:01,02 and hex(2): for an
@@ -35,7 +48,9 @@ struct RegValue {
 // each write takes the lock exclusively, reads, changes and replaces the file atomically, so
 // concurrent writers in any number of processes never lose each other's values.
 // Writes return false when the store cannot be written, or when a key path or value name
-// cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate).
+// cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate); a key
+// path deeper than the registry's 512 levels is refused too, and its section line in a file is
+// no key (kept as it was, as a damaged one). LastWriteError() tells the system's reason.
 class Registry {
   public:
     // Text of a plain text value; nullopt when the key or value is missing or the value is of
@@ -52,6 +67,12 @@ class Registry {
                             const QString& text);
     static bool WriteValue(RegRoot root, const QString& keyPath, const QString& valueName,
                            const RegValue& value);
+    // Writes every value of writes, in their order, as one step: one read-modify-write under
+    // the exclusive lock and one replace of the file, however many values. The store as it was
+    // then written (or found, when nothing changed); null when a key path or value name cannot
+    // stand in the file (nothing is written then) or the store could not be written.
+    static std::shared_ptr<const RegistryStore> WriteValues(RegRoot root,
+                                                            const std::vector<RegWrite>& writes);
     // Intermediate keys are created. The root itself ("") always exists.
     static bool CreateKey(RegRoot root, const QString& keyPath);
     // True also for a key that is only implied as the parent of a stored key.
@@ -66,6 +87,9 @@ class Registry {
     // between its reads and its writes. change returns false to leave the store as it was.
     // False when change refused or the store could not be written.
     static bool Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change);
+    // The system's words for why the last write of this thread failed ("No space left on
+    // device"); empty after a write that succeeded or that its change refused.
+    static QString LastWriteError();
     // $XDG_CONFIG_HOME/ZolvaneStudio/user.reg or classes.reg ($HOME/.config when unset).
     static QString FilePath(RegRoot root);
 };

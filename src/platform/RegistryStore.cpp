@@ -2,6 +2,9 @@
 // look-ups, and the writer.
 #include "platform/RegistryStore.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/TextCodec.h"
 
 namespace zs {
@@ -278,6 +281,16 @@ bool RegistryStore::UsableName(const QString& name) {
 
 std::optional<QString> RegistryStore::NormalisePath(const QString& keyPath) {
     if (!UsableName(keyPath)) return std::nullopt;
+    qsizetype parts = 0;
+    bool inPart = false;
+    for (const QChar c : keyPath) {
+        if (c == u'\\') {
+            inPart = false;
+        } else if (!inPart) {
+            inPart = true;
+            if (++parts > kMaxDepth) return std::nullopt;
+        }
+    }
     if (!keyPath.startsWith(u'\\') && !keyPath.endsWith(u'\\') && !keyPath.contains(u"\\\\"))
         return keyPath;  // already without empty parts
     return keyPath.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
@@ -300,11 +313,10 @@ RegistryStore RegistryStore::Parse(const QByteArray& bytes, RegRoot root) {
         }
         if (line.startsWith(u'[')) {
             if (const auto path = SectionPath(line, rootName)) {
-                current = s.AddKey(*path);
+                current = s.AddSection(*path);
             } else {
                 // Kept with the lines under it until the next usable section line.
                 Block kept;
-                kept.isKey = false;
                 kept.items.push_back({Item::Kind::Lines, {}, {}, {}, {raw}});
                 s.blocks_.push_back(std::move(kept));
                 current = static_cast<qsizetype>(s.blocks_.size()) - 1;
@@ -312,13 +324,11 @@ RegistryStore RegistryStore::Parse(const QByteArray& bytes, RegRoot root) {
             continue;
         }
         if (current < 0) {  // lines before the first section line
-            Block kept;
-            kept.isKey = false;
-            s.blocks_.push_back(std::move(kept));
+            s.blocks_.emplace_back();
             current = static_cast<qsizetype>(s.blocks_.size()) - 1;
         }
         Block& block = s.blocks_[current];
-        if (!block.isKey) {
+        if (block.node < 0) {
             if (block.items.empty()) block.items.push_back({Item::Kind::Lines, {}, {}, {}, {}});
             block.items.back().lines << raw;
             continue;
@@ -360,9 +370,12 @@ QByteArray RegistryStore::Serialise() const {
     QString out = QLatin1String(kHeader) + QStringLiteral("\n\n");
     const QString rootName = RootName(root_);
     for (const Block& block : blocks_) {
-        if (block.isKey) {
+        if (block.node >= 0) {
             out += u'[' + rootName;
-            if (!block.path.isEmpty()) out += u'\\' + block.path;
+            if (block.node != 0) {
+                out += u'\\';
+                AppendPath(out, block.node);
+            }
             out += QStringLiteral("]\n");
         }
         for (size_t n = 0; n < block.items.size(); ++n) {
@@ -417,69 +430,125 @@ QByteArray RegistryStore::Serialise() const {
     return out.toUtf8();
 }
 
+bool RegistryStore::Live(qsizetype node) const {
+    return node == 0 || nodes_[node].block >= 0 || nodes_[node].liveChildren > 0;
+}
+
+void RegistryStore::Store(qsizetype node, qsizetype block) {
+    const bool wasLive = Live(node);
+    nodes_[node].block = block;
+    if (wasLive) return;
+    // Each parent that was no key before is one now, as the parent of a stored key.
+    for (qsizetype n = nodes_[node].parent; n >= 0; n = nodes_[n].parent) {
+        const bool parentWasLive = Live(n);
+        ++nodes_[n].liveChildren;
+        if (parentWasLive) return;
+    }
+}
+
+void RegistryStore::Unstore(qsizetype node) {
+    nodes_[node].block = -1;
+    for (qsizetype n = nodes_[node].parent; n >= 0; n = nodes_[n].parent) {
+        --nodes_[n].liveChildren;
+        if (Live(n)) return;
+    }
+}
+
+void RegistryStore::Renumber(qsizetype from) {
+    for (qsizetype n = from; n < static_cast<qsizetype>(blocks_.size()); ++n)
+        if (blocks_[n].node >= 0) nodes_[blocks_[n].node].block = n;
+}
+
+qsizetype RegistryStore::FindNode(const QString& path) const {
+    qsizetype node = 0;
+    qsizetype at = 0;
+    while (at < path.size()) {  // a normalised path: no empty parts
+        qsizetype end = path.indexOf(u'\\', at);
+        if (end < 0) end = path.size();
+        const auto it = children_.constFind({node, Fold(path.mid(at, end - at))});
+        if (it == children_.cend() || !Live(*it)) return -1;
+        node = *it;
+        at = end + 1;
+    }
+    return node;
+}
+
 const RegistryStore::Block* RegistryStore::FindKey(const QString& path) const {
-    const auto it = keyIndex_.constFind(Fold(path));
-    return it == keyIndex_.cend() ? nullptr : &blocks_[*it];
+    const qsizetype node = FindNode(path);
+    return node < 0 || nodes_[node].block < 0 ? nullptr : &blocks_[nodes_[node].block];
 }
 
 RegistryStore::Block* RegistryStore::FindKey(const QString& path) {
-    const auto it = keyIndex_.constFind(Fold(path));
-    return it == keyIndex_.cend() ? nullptr : &blocks_[*it];
+    const qsizetype node = FindNode(path);
+    return node < 0 || nodes_[node].block < 0 ? nullptr : &blocks_[nodes_[node].block];
 }
 
-void RegistryStore::Register(const QString& path, const QString& folded, qsizetype block) {
-    keyIndex_.insert(folded, block);
-    if (path.isEmpty()) return;
-    // The path and each parent, as first written, and one more stored key below each parent.
-    // Folding nearly always keeps the length, and the folded parents are then the folded
-    // path's prefixes.
-    const bool sameLength = folded.size() == path.size();
-    ++keysBelow_[QString()];
+qsizetype RegistryStore::MakeNodes(const QString& path) {
+    // Parts of keys in the store keep the case they were first written with; a part of no
+    // key (new, or a deleted key's) takes the case it is now written in. The path is
+    // normalised: no empty parts.
+    qsizetype node = 0;
     qsizetype at = 0;
-    for (;;) {
-        const qsizetype slash = path.indexOf(u'\\', at);
-        const QString prefix = slash < 0 ? path : path.left(slash);
-        const QString foldedPrefix =
-            slash < 0 ? folded : (sameLength ? folded.left(slash) : Fold(prefix));
-        if (!knownPaths_.contains(foldedPrefix)) knownPaths_.insert(foldedPrefix, prefix);
-        if (slash < 0) break;
-        ++keysBelow_[foldedPrefix];
-        at = slash + 1;
+    while (at < path.size()) {
+        qsizetype end = path.indexOf(u'\\', at);
+        if (end < 0) end = path.size();
+        const QString part = path.mid(at, end - at);
+        ChildKey key{node, Fold(part)};
+        const auto it = children_.constFind(key);
+        if (it == children_.cend()) {
+            nodes_.push_back({part, node});
+            children_.insert(std::move(key), static_cast<qsizetype>(nodes_.size()) - 1);
+            node = static_cast<qsizetype>(nodes_.size()) - 1;
+        } else {
+            node = *it;
+            if (!Live(node)) nodes_[node].name = part;
+        }
+        at = end + 1;
     }
+    return node;
+}
+
+qsizetype RegistryStore::AddSection(const QString& path) {
+    const qsizetype node = MakeNodes(path);
+    if (nodes_[node].block < 0) {
+        Block block;
+        block.node = node;
+        blocks_.push_back(std::move(block));
+        Store(node, static_cast<qsizetype>(blocks_.size()) - 1);
+    }
+    return nodes_[node].block;
 }
 
 qsizetype RegistryStore::AddKey(const QString& path) {
-    const QString folded = Fold(path);
-    if (const auto it = keyIndex_.constFind(folded); it != keyIndex_.cend()) return *it;
-    auto add = [this](const QString& built, const QString& foldedBuilt) {
-        Block block;
-        block.path = built;
-        blocks_.push_back(std::move(block));
-        Register(built, foldedBuilt, static_cast<qsizetype>(blocks_.size()) - 1);
-    };
-    if (path.isEmpty()) {
-        add(QString(), QString());
-        return static_cast<qsizetype>(blocks_.size()) - 1;
+    const qsizetype node = MakeNodes(path);
+    // The key and each parent without a section of their own, root side first (the root has
+    // a section only when it is the key itself).
+    std::vector<qsizetype> missing;
+    for (qsizetype n = node; n >= 0 && (n > 0 || node == 0); n = nodes_[n].parent)
+        if (nodes_[n].block < 0) missing.push_back(n);
+    if (missing.empty()) return nodes_[node].block;
+    std::reverse(missing.begin(), missing.end());
+    // Before the key's own section, or at the end for a new key.
+    const qsizetype at =
+        nodes_[node].block >= 0 ? nodes_[node].block : static_cast<qsizetype>(blocks_.size());
+    std::vector<Block> made(missing.size());
+    for (size_t i = 0; i < missing.size(); ++i) made[i].node = missing[i];
+    blocks_.insert(blocks_.begin() + at, std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    const auto count = static_cast<qsizetype>(missing.size());
+    Renumber(at + count);
+    for (qsizetype i = 0; i < count; ++i) Store(missing[i], at + i);
+    return nodes_[node].block;
+}
+
+void RegistryStore::AppendPath(QString& out, qsizetype node) const {
+    // The parts from the key up to the root's child, then written root first.
+    std::vector<qsizetype> chain;
+    for (qsizetype n = node; n > 0; n = nodes_[n].parent) chain.push_back(n);
+    for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
+        if (n != chain.rbegin()) out += u'\\';
+        out += nodes_[*n].name;
     }
-    // Parts already stored keep the case they were first written with; every missing parent
-    // becomes a key of its own. The path is normalised: no empty parts.
-    const bool sameLength = folded.size() == path.size();
-    QString built;
-    qsizetype at = 0;
-    for (;;) {
-        const qsizetype slash = path.indexOf(u'\\', at);
-        const qsizetype end = slash < 0 ? path.size() : slash;
-        const QString part = path.mid(at, end - at);
-        const QString wanted = built.isEmpty() ? part : built + u'\\' + part;
-        const QString foldedWanted =
-            slash < 0 ? folded : (sameLength ? folded.left(end) : Fold(wanted));
-        const auto known = knownPaths_.constFind(foldedWanted);
-        built = known == knownPaths_.cend() ? wanted : *known;
-        if (!keyIndex_.contains(foldedWanted)) add(built, foldedWanted);
-        if (slash < 0) break;
-        at = slash + 1;
-    }
-    return keyIndex_.value(folded);
 }
 
 qsizetype RegistryStore::FindItem(const Block& block, const QString& name) {
@@ -518,16 +587,6 @@ void RegistryStore::AddItem(qsizetype block, Item item) {
     b.items.push_back(std::move(item));
 }
 
-void RegistryStore::Reindex() {
-    keyIndex_.clear();
-    knownPaths_.clear();
-    keysBelow_.clear();
-    for (qsizetype n = 0; n < static_cast<qsizetype>(blocks_.size()); ++n) {
-        if (!blocks_[n].isKey) continue;
-        Register(blocks_[n].path, Fold(blocks_[n].path), n);
-    }
-}
-
 std::optional<RegValue> RegistryStore::Value(const QString& path, const QString& name) const {
     const Block* block = FindKey(path);
     if (!block) return std::nullopt;
@@ -539,7 +598,7 @@ std::optional<RegValue> RegistryStore::Value(const QString& path, const QString&
 }
 
 bool RegistryStore::KeyExists(const QString& path) const {
-    return path.isEmpty() || knownPaths_.contains(Fold(path));
+    return FindNode(path) >= 0;
 }
 
 void RegistryStore::CreateKey(const QString& path) {
@@ -551,11 +610,12 @@ void RegistryStore::SetValue(const QString& path, const QString& name, const Reg
 }
 
 bool RegistryStore::DeleteKey(const QString& path) {
-    if (path.isEmpty()) return false;
-    const auto it = keyIndex_.constFind(Fold(path));
-    if (it == keyIndex_.cend() || keysBelow_.value(Fold(path)) > 0) return false;
-    blocks_.erase(blocks_.begin() + *it);
-    Reindex();
+    const qsizetype node = path.isEmpty() ? -1 : FindNode(path);
+    if (node <= 0 || nodes_[node].block < 0 || nodes_[node].liveChildren > 0) return false;
+    const qsizetype block = nodes_[node].block;
+    blocks_.erase(blocks_.begin() + block);
+    Unstore(node);
+    Renumber(block);
     return true;
 }
 

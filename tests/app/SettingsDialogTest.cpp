@@ -1,5 +1,6 @@
 // The settings dialog: what it shows, its pages and browse buttons, Save and Exit with its
-// checks and what it stores, a refused store, Esc, and a path stored and used after a restart.
+// checks and what it stores, a refused or full store, Esc, what another running instance stored
+// meanwhile, and a path stored and used after a restart.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -10,9 +11,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
+#include <memory>
 
 #include "../runs/RunSupport.h"
 #include "AppTestSupport.h"
@@ -41,6 +45,34 @@ const QString kColors = QStringLiteral("Software\\Zolvane\\Colors\\");
 
 std::optional<QString> Stored(const QString& key, const QString& name) {
     return Registry::ReadString(RegRoot::CurrentUser, key, name);
+}
+
+// The same test program started again as another running instance of the program on this
+// store, to play the part role of the test named test.
+std::unique_ptr<QProcess> StartOtherInstance(const QString& test, const QString& role) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZS_INSTANCE_ROLE", role);
+    env.insert("ZS_INSTANCE_CONFIG", qEnvironmentVariable("XDG_CONFIG_HOME"));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsDialog." + test});
+    return p;
+}
+
+// In an instance started by StartOtherInstance: the part it plays, on the first one's store.
+QString InstanceRole() {
+    const QString role = qEnvironmentVariable("ZS_INSTANCE_ROLE");
+    if (!role.isEmpty()) qputenv("XDG_CONFIG_HOME", qgetenv("ZS_INSTANCE_CONFIG"));
+    return role;
+}
+
+// Types text into a number box of the dialog in place of what it holds, as the user does.
+void TypeInto(FormImpostazioni& f, QLineEdit* box, const QString& text) {
+    QApplication::setActiveWindow(&f);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
 }
 
 class SettingsDialog : public ::testing::Test {
@@ -370,6 +402,8 @@ TEST_F(SettingsDialog, RefusedStoreIsReportedAndKeepsTheDialogOpen) {
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
     EXPECT_TRUE(MsgBoxScript::Shown()[0].text.startsWith("Settings could not be saved!\r\n"));
     EXPECT_TRUE(MsgBoxScript::Shown()[0].text.contains(store));
+    // The system's reason is told.
+    EXPECT_TRUE(MsgBoxScript::Shown()[0].text.endsWith("\r\n" + qt_error_string(EISDIR)));
     EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
     EXPECT_FALSE(Closed());
 
@@ -378,6 +412,87 @@ TEST_F(SettingsDialog, RefusedStoreIsReportedAndKeepsTheDialogOpen) {
     Click(f.Command1);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(Stored(kSettings, "TabSize"), "6");
+}
+
+TEST_F(SettingsDialog, AFullDiskIsReportedWithTheSystemsReasonAndTheStoreKeepsItsValues) {
+    test::SmallFileSystem disk(256);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    qputenv("XDG_CONFIG_HOME", disk.path().toLocal8Bit());
+    // The store as an earlier Save and Exit left it.
+    Click(Open().Command1);
+    ASSERT_TRUE(Closed());
+    ASSERT_EQ(Stored(kSettings, "TabSize"), "8");
+
+    ASSERT_TRUE(disk.Fill(0));
+    FormImpostazioni& f = Open();
+    Click(f.mostraText);
+    TypeInto(f, f.textTabSize, "6");
+    Click(f.Command1);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Settings could not be saved!\r\nCheck that " +
+                                                 Registry::FilePath(RegRoot::CurrentUser) +
+                                                 " can be written.\r\n" + qt_error_string(ENOSPC));
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(Stored(kSettings, "TabSize"), "8");
+    f.Unload();
+    test::Pump();
+}
+
+TEST_F(SettingsDialog, SaveAndExitKeepsWhatAnotherInstanceStoredWhileTheDialogWasOpen) {
+    if (InstanceRole() == "A") {
+        // Instance A, started on the store: Tab indent size 5 and an orchestra colour of its
+        // own, then Save and Exit.
+        FormInstance<Form1>::Get().Unload();
+        test::Pump();
+        FormImpostazioni& a = Open();
+        Click(a.mostraText);
+        TypeInto(a, a.textTabSize, "5");
+        Click(a.mostraColors);
+        DialogScript::Answers({QString::number(RGB(200, 0, 0))});
+        Click(a.picOrchestra);
+        Click(a.Command1);
+        ASSERT_TRUE(Closed());
+        ASSERT_TRUE(MsgBoxScript::Shown().empty());
+        return;
+    }
+    // The store as an earlier Save and Exit left it, with every setting and colour.
+    SetRegString(HKEY_CURRENT_USER, "Software\\Zolvane\\InstallPath\\", "First", "0");
+    Click(Open().Command1);
+    ASSERT_TRUE(Closed());
+    ASSERT_EQ(Stored(kSettings, "TabSize"), "8");
+    const QString orchestra = *Stored(kColors, "colorOrchestra");
+
+    // Instance B starts, opens a document and its Settings, and leaves them open.
+    ResetModule1();
+    FormInstance<Form1>::Get().Unload();
+    test::Pump();
+    FormCSD& csd = FormInstance<FormCSD>::Get();
+    Module1().ActiveEditorKind = "CSD";
+    FormImpostazioni& b = Open();
+    ASSERT_EQ(b.textTabSize->text(), "8");
+
+    // Meanwhile A saves its settings.
+    const auto a =
+        StartOtherInstance("SaveAndExitKeepsWhatAnotherInstanceStoredWhileTheDialogWasOpen", "A");
+    ASSERT_TRUE(a->waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(a->readAll());
+    ASSERT_EQ(a->exitCode(), 0) << out.toStdString();
+    ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    ASSERT_EQ(Stored(kSettings, "TabSize"), "5");
+    ASSERT_EQ(Stored(kColors, "colorOrchestra"), NumText(RGB(200, 0, 0)));
+
+    // B's Save and Exit without a change keeps what A stored, and B now uses it.
+    Click(b.Command1);
+    ASSERT_TRUE(Closed());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(Stored(kSettings, "TabSize"), "5");
+    EXPECT_EQ(Stored(kColors, "colorOrchestra"), NumText(RGB(200, 0, 0)));
+    EXPECT_NE(orchestra, NumText(RGB(200, 0, 0)));
+    EXPECT_EQ(Stored(kSettings, "DefaultFontSize"), "10");
+    EXPECT_EQ(Module1().TabSizeSetting, "5");
+    EXPECT_EQ(Module1().OrchestraColor, RGB(200, 0, 0));
+    EXPECT_EQ(csd.LEDIT1->TabStopSize(), 5);
+    EXPECT_EQ(csd.LEDIT2->TabStopSize(), 5);
 }
 
 TEST_F(SettingsDialog, EscStoresNothingAndForgetsTheNumberFields) {

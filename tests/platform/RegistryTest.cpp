@@ -1,5 +1,6 @@
-// Settings store: export layout, typed values, case rules, deletes, damaged files, refused
-// writes, and concurrent writers in several processes.
+// Settings store: export layout, typed values, case rules, deletes, damaged files and keys too
+// deep for the registry, several values in one write, refused writes, and concurrent writers in
+// several processes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -364,6 +366,84 @@ TEST(Registry, WritingAndParsingAgainChangesNothing) {
         const QByteArray once = RegistryStore::Parse(input, HKCU).Serialise();
         EXPECT_EQ(RegistryStore::Parse(once, HKCU).Serialise(), once) << input.toStdString();
     }
+}
+
+TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow) {
+    // The registry holds keys 512 levels deep; a section line naming a deeper one is no key.
+    auto section = [](int parts) {
+        QByteArray line = "[HKEY_CURRENT_USER";
+        for (int i = 0; i < parts; ++i) line += "\\k";
+        return line + "]";
+    };
+    QByteArray deepest, deeper;
+    for (int i = 0; i < 512; ++i) deepest += "k\\";
+    deeper = deepest + "k";
+    const QByteArray file = "Windows Registry Editor Version 5.00\n\n" + section(512) +
+                            "\n\"A\"=\"512\"\n\n" + section(513) + "\n\"A\"=\"513\"\n\n" +
+                            section(3000) + "\n\"A\"=\"3000\"\n\n" + section(100000) +
+                            "\n\"A\"=\"100000\"\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n\"TabSize\"=\"5\"\n";
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), file));
+
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Settings", "TabSize"), "5");
+    EXPECT_EQ(Registry::ReadString(HKCU, QString::fromLatin1(deepest), "A"), "512");
+    EXPECT_TRUE(Registry::KeyExists(HKCU, QString::fromLatin1(deepest)));
+    EXPECT_EQ(Registry::ReadValue(HKCU, QString::fromLatin1(deeper), "A"), std::nullopt);
+    EXPECT_FALSE(Registry::KeyExists(HKCU, QString::fromLatin1(deeper)));
+    EXPECT_FALSE(Registry::WriteString(HKCU, QString::fromLatin1(deeper), "B", "1"));
+
+    // A write keeps every section as it was, once, and lists the parents of the key it writes
+    // into; the parents the file leaves out of the other keys stay left out.
+    ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Zolvane\\Settings", "TabSize", "6"));
+    const QByteArray written = test::ReadFile(Registry::FilePath(HKCU));
+    for (const int parts : {513, 3000, 100000}) {
+        const QByteArray kept =
+            "\n" + section(parts) + "\n\"A\"=\"" + QByteArray::number(parts) + "\"\n";
+        EXPECT_EQ(written.count(kept), 1) << parts;
+    }
+    EXPECT_EQ(written.count("\n["), 4 + 3);
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Settings", "TabSize"), "6");
+    EXPECT_EQ(Registry::ReadString(HKCU, QString::fromLatin1(deepest), "A"), "512");
+}
+
+TEST(Registry, SeveralValuesAreWrittenInOneStep) {
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\K]\n\"A\"=\"old\"\n\"B\"=\"theirs\"\n"));
+    const std::vector<RegWrite> writes = {
+        {"K\\", "a", Typed(RegType::String, "new")},
+        {"K\\Sub", "C", Typed(RegType::Dword, {}, 7)},
+        {"K", "B", Typed(RegType::String, "mine"), RegWrite::WhereMissing},
+        {"K", "D", Typed(RegType::String, "d"), RegWrite::WhereMissing},
+    };
+    const auto store = Registry::WriteValues(HKCU, writes);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(Registry::LastWriteError(), QString());
+    // The store as written, and the file.
+    for (const auto& s : {store, Registry::Read(HKCU)}) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Value("K", "A")->text, "new");
+        EXPECT_EQ(s->Value("K", "B")->text, "theirs");
+        EXPECT_EQ(s->Value("K\\Sub", "C")->dword, 7u);
+        EXPECT_EQ(s->Value("K", "D")->text, "d");
+    }
+    EXPECT_TRUE(
+        UserFile().contains("[HKEY_CURRENT_USER\\K]\n\"A\"=\"new\"\n\"B\"=\"theirs\"\n"
+                            "\"D\"=\"d\"\n"));
+
+    // One write that cannot stand in the file refuses them all.
+    EXPECT_EQ(Registry::WriteValues(HKCU, {{"K", "E", Typed(RegType::String, "e")},
+                                           {"K", "F\nG", Typed(RegType::String, "f")}}),
+              nullptr);
+    EXPECT_EQ(Registry::ReadValue(HKCU, "K", "E"), std::nullopt);
+
+    // A store that cannot be replaced: the system's reason is told.
+    ASSERT_TRUE(QFile::remove(Registry::FilePath(HKCU)));
+    ASSERT_TRUE(QDir().mkpath(Registry::FilePath(HKCU)));
+    EXPECT_EQ(Registry::WriteValues(HKCU, {{"K", "E", Typed(RegType::String, "e")}}), nullptr);
+    EXPECT_EQ(Registry::LastWriteError(), qt_error_string(EISDIR));
+    EXPECT_FALSE(Registry::WriteString(HKCU, "K", "E", "e"));
+    EXPECT_EQ(Registry::LastWriteError(), qt_error_string(EISDIR));
 }
 
 TEST(Registry, AReadWaitsForAWriterThatHoldsTheLock) {
