@@ -235,6 +235,10 @@ bool AtomicFileWriter::Replace() {
     return true;
 }
 
+QString AtomicFileWriter::TemporaryPath() const {
+    return QFile::decodeName(temp_);
+}
+
 void AtomicFileWriter::Cancel() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -92,6 +92,9 @@ class AtomicFileWriter {
 
     // The system's words for the first failure (empty while none happened).
     QString ErrorString() const { return error_; }
+    // The temporary file, for a writer that writes it by its name (a printer) in place of
+    // Write; empty before Open and after Replace or Cancel.
+    QString TemporaryPath() const;
 
   private:
     bool Fail(int errorNumber);

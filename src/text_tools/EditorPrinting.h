@@ -29,13 +29,17 @@ struct PrintFont {
 
 // One text: "No Document to print!" when it is empty; else the printer dialog, then the
 // selection (when the user keeps that choice) or the whole text, under a header of path.
-// Nothing happens after a cancelled dialog. The buffer is emptied after a whole-text print.
+// Nothing happens after a cancelled dialog. While the text prints, a dialog modal over owner
+// names the page being printed and offers Cancel, and the windows stay painted; Cancel stops
+// the print and leaves no part of it in a file. The buffer is emptied after a whole-text print.
 void PrintEditorText(CommonDialog& dialog, QWidget* owner, RichTextBuffer& buffer,
                      const LeditControl& text, const PrintFont& font, const QString& path);
 
 // Several texts after one printer dialog without the selection choice, each as a print
-// document of its own under a header of its path. Printed to a file, each text goes to a file
-// of its own (PrintFileForPart), never one over the other. The buffer ends empty.
+// document of its own under a header of its path, under one progress dialog. Printed to a file,
+// each text goes to a file of its own (PrintFileForPart), never one over the other. A text that
+// fails or is cancelled ends the command; the texts printed before it stay printed. The buffer
+// ends empty.
 struct PrintPart {
     const LeditControl* text;
     QString path;        // the header's file name

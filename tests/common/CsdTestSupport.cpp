@@ -11,8 +11,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QWidget>
 
 #include "TestSupport.h"
@@ -141,6 +145,61 @@ Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& comm
                                  m.captured(1).toDouble()});
     }
     return printed;
+}
+
+namespace {
+// Counts the paints of a window and its controls.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+CancelledPrint CancelPrint(QWidget* window, const std::function<bool(const QString&)>& cancelWhen,
+                           const std::function<void()>& command) {
+    CancelledPrint result;
+    PaintCounter counter;
+    bool watching = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("PrintProgress") ||
+            !dialog->isVisible())
+            return;
+        const QString label = dialog->labelText();
+        if (result.labels.isEmpty() || result.labels.last() != label) result.labels << label;
+        if (!watching) {
+            // A paint asked for now can only happen while the print goes on.
+            watching = true;
+            window->installEventFilter(&counter);
+            window->update();
+            return;
+        }
+        result.windowPainted = counter.paints > 0;
+        if (!result.windowPainted || !cancelWhen(label)) return;
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        if (!cancel) return;
+        poll.stop();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        result.cancelled = true;
+    });
+    poll.start();
+    command();
+    poll.stop();
+    window->removeEventFilter(&counter);
+    return result;
+}
+
+int PrintingPage(const QString& label, const QString& name) {
+    const QString head = QStringLiteral("Printing ") + name + QStringLiteral(" - Page ");
+    return label.startsWith(head) ? label.mid(head.size()).toInt() : 0;
 }
 
 QRect InkBounds(QWidget* widget) {

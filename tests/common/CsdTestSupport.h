@@ -55,6 +55,19 @@ struct Printed {
 // range it offers), into a PDF file of that name.
 Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& command);
 
+// Runs a print command and presses Cancel in its progress dialog (a real click) once the
+// dialog's label satisfies cancelWhen and the window has been painted while the print went on.
+// Reports what the dialog showed and whether the click happened.
+struct CancelledPrint {
+    QStringList labels;  // each label the dialog showed, once, in order
+    bool windowPainted = false;
+    bool cancelled = false;
+};
+CancelledPrint CancelPrint(QWidget* window, const std::function<bool(const QString&)>& cancelWhen,
+                           const std::function<void()>& command);
+// The page a progress label "Printing <name> - Page <n>" names; 0 for another label.
+int PrintingPage(const QString& label, const QString& name);
+
 // The smallest rectangle that holds every pixel the widget draws in another colour than its
 // background (an empty rectangle when it draws nothing but its background).
 QRect InkBounds(QWidget* widget);

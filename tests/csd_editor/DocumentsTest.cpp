@@ -20,6 +20,7 @@
 #include <cerrno>
 
 #include "CsdTestSupport.h"
+#include "KeyboardSupport.h"
 #include "TestSupport.h"
 #include "app/FormNew.h"
 #include "app/Module1.h"
@@ -676,6 +677,52 @@ TEST_F(Documents, PrintWithoutSelectionAfterASelectionPrintPrintsTheWholeTextInI
     EXPECT_NEAR(whole.Left("B"), whole.Left("Q"), 0.2);
     EXPECT_NEAR(whole.Left("C"), whole.Left("D"), 0.2);
     EXPECT_GT(whole.Left("C"), whole.Left("B") + 1);
+}
+
+TEST_F(Documents, PrintOfALongScoreShowsProgressAndItsCancelKeepsTheFileAndTheText) {
+    QByteArray score = "<CsoundSynthesizer>\n<CsScore>\n";
+    for (int i = 0; i < 20000; ++i) score += "i1 " + QByteArray::number(i) + " 0.5 0.25 440\n";
+    score += "</CsScore>\n</CsoundSynthesizer>\n";
+    Module1().WindowPlacement = {0, 0, 12000, 9000, false};
+    FormCSD& f = Open(File("song.csd", score));
+    f.Show();
+    test::Pump(20);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(test::TypeKeys("x"));
+    const QString text = f.LEDIT1->Text();
+    ASSERT_TRUE(f.LEDIT1->IsModified(1));
+    const QString pdf = dir.file("print.pdf");
+    test::WriteFile(pdf, "an earlier print");
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(pdf);
+
+    DialogScript::Answers({"1"});
+    const test::CancelledPrint print = test::CancelPrint(
+        &f, [](const QString& label) { return test::PrintingPage(label, "song.csd") >= 3; },
+        [] { EXPECT_TRUE(test::PressKey(Qt::Key_P, Qt::ControlModifier)); });
+    Printer().setOutputFileName(QString());
+    ASSERT_TRUE(print.cancelled);
+    EXPECT_TRUE(print.windowPainted);
+    // The page being printed, page after page.
+    int page = 0;
+    for (const QString& label : print.labels) {
+        EXPECT_GT(test::PrintingPage(label, "song.csd"), page) << label.toStdString();
+        page = test::PrintingPage(label, "song.csd");
+    }
+    // The file as it was, and no part of the print beside it; the text as it was.
+    EXPECT_EQ(test::ReadFile(pdf), "an earlier print");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"print.pdf", "song.csd"}));
+    EXPECT_EQ(f.LEDIT1->Text(), text);
+    EXPECT_TRUE(f.LEDIT1->IsModified(1));
+    // The dialog has gone and the window has the keyboard again.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }, 10000));
+    DialogScript::Clear();
+    DialogScript::Answers({""});
+    EXPECT_TRUE(test::PressKey(Qt::Key_P, Qt::ControlModifier));
+    EXPECT_EQ(Kinds(), std::vector<QString>{"printer"});
 }
 
 TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {

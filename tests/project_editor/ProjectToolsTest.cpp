@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../platform/WaveFixtures.h"
+#include "KeyboardSupport.h"
 #include "ProjectTestSupport.h"
 #include "app/FormHelp.h"
 #include "app/FormNew.h"
@@ -839,6 +840,34 @@ TEST_F(ProjectTools, PrintingToPdfGivesEachTextItsOwnFile) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].text, "No complete Project to print!");
     EXPECT_EQ(MsgBoxScript::Shown()[1].text, "No Document to print!");
     Printer().setOutputFileName(QString());
+}
+
+TEST_F(ProjectTools, PrintProjectOfALongScoreShowsProgressAndItsCancelLeavesNoPartOfTheScore) {
+    test::TempDir dir;
+    QByteArray score;
+    for (int i = 0; i < 20000; ++i) score += "i1 " + QByteArray::number(i) + " 0.5 0.25 440\n";
+    FormORCSCO& f = OpenProject(dir.path(), "instr 1\n; the orchestra\nendin\n", score);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const bool orchestraModified = f.LEDIT1->IsModified(1);
+    const bool scoreModified = f.LEDIT2->IsModified(1);
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(dir.file("print.pdf"));
+
+    DialogScript::Answers({"1"});
+    const test::CancelledPrint print = test::CancelPrint(
+        &f, [](const QString& label) { return test::PrintingPage(label, "song.sco") >= 3; },
+        [] { EXPECT_TRUE(test::PressKey(Qt::Key_P, Qt::ControlModifier)); });
+    Printer().setOutputFileName(QString());
+    ASSERT_TRUE(print.cancelled);
+    EXPECT_TRUE(print.windowPainted);
+    // The orchestra printed whole; no part of the score anywhere; the texts as they were.
+    EXPECT_TRUE(PdfText(dir.file("print-orchestra.pdf")).contains("; the orchestra"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"print-orchestra.pdf", "song.orc", "song.sco"}));
+    EXPECT_EQ(f.LEDIT2->Text(), QString::fromUtf8(score));
+    EXPECT_EQ(f.LEDIT1->IsModified(1), orchestraModified);
+    EXPECT_EQ(f.LEDIT2->IsModified(1), scoreModified);
 }
 
 TEST_F(ProjectTools, PrintWithoutSelectionAfterASelectionPrintPrintsTheWholeTextInItsTabs) {
