@@ -5,6 +5,7 @@
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "csd_editor/FormCSD.h"
+#include "editing/Bookmarks.h"
 #include "editing/CsdSections.h"
 #include "editing/DocumentSave.h"
 #include "platform/LeditControl.h"
@@ -99,6 +100,9 @@ void FormCSD::menuFileConvertToORCSCO_Click() {
         CommonDialog1.SaveFailed();
         MsgBox(CannotSaveMessage(failed, QStringLiteral("Cannot write the file!")), 48,
                QStringLiteral("Export CSD to ORC/SCO"));
+    } else {
+        DropSideFileOfExportedText(m.OrcFilePath, QStringLiteral("bko"));
+        DropSideFileOfExportedText(m.ScoFilePath, QStringLiteral("bks"));
     }
     EndConversion();
 }

@@ -222,6 +222,12 @@ bool SaveSideFile(BookmarkList& list, const QString& documentPath, const QString
     return false;
 }
 
+void DropSideFileOfExportedText(const QString& documentPath, const QString& extension) {
+    if (IsUnnamed(documentPath)) return;
+    const QString path = BookmarkFileName(documentPath, extension);
+    if (!RemoveFile(path)) MsgBox(CannotSaveMessage(path), 48);
+}
+
 bool ToggleBookmarkAtCaret(BookmarkList& list, LeditControl& pane) {
     pane.GetSelection();
     if (list.ToggleLine(pane.StartLine) != BookmarkList::Toggle::Full) return true;

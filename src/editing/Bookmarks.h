@@ -82,6 +82,10 @@ bool LoadSideFile(BookmarkList& list, const QString& documentPath, const QString
 bool SideFileDueOnSave(const BookmarkList& list, bool changed, const QString& documentPath,
                        const QString& extension);
 
+// A text an export writes carries no bookmarks: a side file found under its name described
+// the text it replaced, so it goes (reported as a failed save when it cannot be deleted).
+void DropSideFileOfExportedText(const QString& documentPath, const QString& extension);
+
 // Insert Bookmark on the caret's line of the list's pane (a toggle: a marked line loses its
 // bookmark). With all fifteen slots in use "You can insert max 15 Bookmarks!" is shown and
 // nothing changes. True when a slot changed.

@@ -4,6 +4,7 @@
 
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
+#include "editing/Bookmarks.h"
 #include "editing/CsdSections.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -109,6 +110,8 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
     if (!RichTextBox1.SaveFile(chosen)) {
         CommonDialog1.SaveFailed();
         MsgBox(CannotSaveMessage(chosen), 48, QStringLiteral("Export ORC/SCO to CSD"));
+    } else {
+        DropSideFileOfExportedText(chosen, QStringLiteral("bkm"));
     }
     LEDIT1->SetFocus();
     RichTextBox1.SetText(QString());

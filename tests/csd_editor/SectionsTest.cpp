@@ -458,6 +458,25 @@ TEST_F(CsdSections, TextSavedOverADocumentWithBookmarksTakesNoneOfThem) {
     }
 }
 
+TEST_F(CsdSections, ExportOverAPairWithBookmarksLeavesNoneOfThem) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    // Side files of the texts the export replaces: their marks belong to those texts.
+    const QByteArray marks(600, ' ');
+    File("out.orc", "instr 9\r\nendin\r\n");
+    File("out.sco", "i 9 0 1\r\n");
+    File("out.bko", marks);
+    File("out.bks", marks);
+    File("song.bkm", marks);
+    DialogScript::Answers({dir.file("out.orc")});
+    MsgBoxScript::Answers({vbOK});
+    Trigger(f, "menuFileConvertToORCSCO");
+    EXPECT_EQ(test::ReadFile(dir.file("out.orc")), kOrc);
+    EXPECT_FALSE(QFile::exists(dir.file("out.bko")));
+    EXPECT_FALSE(QFile::exists(dir.file("out.bks")));
+    // The exported document's own side file stays.
+    EXPECT_EQ(test::ReadFile(dir.file("song.bkm")), marks);
+}
+
 TEST_F(CsdSections, ImportOfTheSameTextIntoANamedDocumentCountsAsChanged) {
     const QByteArray eol = "\r\n";
     FormCSD& f = Open(File("a/song.csd", Composed(kOrc, kSco, eol)));

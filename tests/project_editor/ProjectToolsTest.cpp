@@ -570,6 +570,25 @@ TEST_F(ProjectTools, ImportLeavesTheOldBookmarksWithTheOldTexts) {
 // Other texts saved under the names of a pair whose bookmarks have side files leave no side
 // file with those bookmarks: reopened, the pair shows none. Opened and saved unchanged, the
 // pair itself keeps its side files.
+TEST_F(ProjectTools, ExportOverADocumentWithBookmarksLeavesNoneOfThem) {
+    test::TempDir dir;
+    const QByteArray marks(600, ' ');
+    test::WriteFile(dir.file("piece.orc"), "instr 1\r\nendin\r\n");
+    test::WriteFile(dir.file("piece.sco"), "i 1 0 1\r\n");
+    test::WriteFile(dir.file("piece.bko"), marks);
+    test::WriteFile(dir.file("old.csd"), "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n");
+    test::WriteFile(dir.file("old.bkm"), marks);
+    FormORCSCO& f = Open();
+    f.OpenProjectFile(dir.file("piece.orc"));
+    DialogScript::Answers({dir.file("old.csd")});
+    f.Action("menuFileConvertToCSD")->trigger();
+    EXPECT_TRUE(test::ReadFile(dir.file("old.csd")).contains("instr 1"));
+    // The marks of the replaced document do not come back on the exported text.
+    EXPECT_FALSE(QFile::exists(dir.file("old.bkm")));
+    EXPECT_EQ(test::ReadFile(dir.file("piece.bko")), marks);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
 TEST_F(ProjectTools, TextsSavedOverAPairWithBookmarksTakeNoneOfThem) {
     test::TempDir dir;
     MsgBoxScript::Clear();
