@@ -152,5 +152,9 @@ void ResetModule1();
 inline const QString kAppVersionTitle = QStringLiteral("ZolvaneStudio - Version 2.3.0");
 // Text of an unnamed document.
 inline const QString kUntitled = QStringLiteral("[Untitled]");
+// A text without a file: its path is "[Untitled]", or empty (a partner that was missing).
+inline bool IsUnnamed(const QString& path) {
+    return path.isEmpty() || path == kUntitled;
+}
 
 }  // namespace zs

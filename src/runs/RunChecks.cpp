@@ -82,16 +82,12 @@ void StartReportingFailure(const ShellJob& job) {
         ReportFailedStart(error, program);
 }
 
-bool IsUnnamedPath(const QString& path) {
-    return path.isEmpty() || path == kUntitled;
-}
-
 QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
                           bool orcModified, bool scoModified) {
     const QString orchestra = QStringLiteral("File Orchestra");
     const QString score = QStringLiteral("File Score");
-    if (IsUnnamedPath(orcPath)) return NotNamedMessage(orchestra, program);
-    if (IsUnnamedPath(scoPath)) return NotNamedMessage(score, program);
+    if (IsUnnamed(orcPath)) return NotNamedMessage(orchestra, program);
+    if (IsUnnamed(scoPath)) return NotNamedMessage(score, program);
     if (orcModified) return NotSavedMessage(orchestra, program);
     if (scoModified) return NotSavedMessage(score, program);
     return ProgramMissingRefusal(program);
@@ -100,7 +96,7 @@ QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QStr
 RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modified,
                          const QString& text) {
     const QString document = QStringLiteral("File");
-    if (IsUnnamedPath(csdPath)) return {true, NotNamedMessage(document, program), {}};
+    if (IsUnnamed(csdPath)) return {true, NotNamedMessage(document, program), {}};
     if (modified) return {true, NotSavedMessage(document, program), {}};
     if (program != RunProgram::CSoundAV && text.isEmpty()) return {true, {}, {}};
     if (QString missing = ProgramMissingRefusal(program); !missing.isEmpty())

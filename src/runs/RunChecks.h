@@ -36,9 +36,6 @@ void ReportFailedStart(Shell::StartError error, const QString& program);
 // fails, also a target the desktop's handler cannot open, is reported as above.
 void StartReportingFailure(const ShellJob& job);
 
-// An unnamed text: its path is empty or "[Untitled]".
-bool IsUnnamedPath(const QString& path);
-
 // The project's checks in their order: orchestra named, score named, orchestra saved, score
 // saved, program set. The message of the first that fails; empty when all pass.
 QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
