@@ -82,15 +82,18 @@ void StartReportingFailure(const ShellJob& job) {
         ReportFailedStart(error, program);
 }
 
-QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
-                          bool orcModified, bool scoModified) {
+RunRefusal ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
+                             bool orcModified, bool scoModified, bool empty) {
     const QString orchestra = QStringLiteral("File Orchestra");
     const QString score = QStringLiteral("File Score");
-    if (IsUnnamed(orcPath)) return NotNamedMessage(orchestra, program);
-    if (IsUnnamed(scoPath)) return NotNamedMessage(score, program);
-    if (orcModified) return NotSavedMessage(orchestra, program);
-    if (scoModified) return NotSavedMessage(score, program);
-    return ProgramMissingRefusal(program);
+    if (IsUnnamed(orcPath)) return {true, NotNamedMessage(orchestra, program), {}};
+    if (IsUnnamed(scoPath)) return {true, NotNamedMessage(score, program), {}};
+    if (orcModified) return {true, NotSavedMessage(orchestra, program), {}};
+    if (scoModified) return {true, NotSavedMessage(score, program), {}};
+    if (QString missing = ProgramMissingRefusal(program); !missing.isEmpty())
+        return {true, missing, {}};
+    if (program != RunProgram::CSoundAV && empty) return {true, {}, {}};
+    return {};
 }
 
 RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modified,
@@ -105,6 +108,11 @@ RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modifi
     if (program == RunProgram::Csound && CsdOptionsHoldLogFlag(text))
         return {true, QStringLiteral("Don't use '-O' flag in Zolvane!"), QStringLiteral("Error")};
     return {};
+}
+
+bool RunMayStart(const RunRefusal& refusal) {
+    if (!refusal.message.isEmpty()) MsgBox(refusal.message, 48, refusal.title);
+    return !refusal.refused;
 }
 
 }  // namespace zs
