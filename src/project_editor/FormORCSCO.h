@@ -53,6 +53,9 @@ class LeditControl;
 class LineNumberGutter;
 class SplitterGrip;
 
+// The two texts of a project: the orchestra (LEDIT1) and the score (LEDIT2).
+enum class ProjectText { Orchestra, Score };
+
 class FormORCSCO : public Form {
     Q_OBJECT
   public:
@@ -152,7 +155,7 @@ class FormORCSCO : public Form {
     BookmarkList ScoBookmarks;
 
     // ---- Editing aids: edit commands, search launchers, instrument navigation, definition and
-    //      reference search, header snippets (FormORCSCO_editing.cpp) ----
+    //      reference search, header snippets, a line selected (FormORCSCO_editing.cpp) ----
     // Edit commands on the editor that has the focus.
     void menuModificaUndo_Click();
     void menuModificaRedo_Click();
@@ -176,6 +179,9 @@ class FormORCSCO : public Form {
     void menuPopupReference_Click();
     // The orchestra header of the Header menu's item (0 to 8) at the orchestra's caret.
     void InsertOrchestraHeader(int index);
+    // Selects a whole line of the orchestra or the score and gives that editor the focus; a
+    // line the text does not have is not selected (the compile window's jump to an error).
+    void SelectTextLine(ProjectText text, int line);
 
     // ---- Editor keys, right click and wheel (FormORCSCO_keys.cpp) ----
     // Keys of the editors (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed).

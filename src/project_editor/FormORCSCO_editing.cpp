@@ -1,6 +1,6 @@
 // The project window's editing aids: the edit commands and search launchers on the focused
-// editor, instrument navigation, definition and reference search in the orchestra, and the
-// orchestra headers.
+// editor, instrument navigation, definition and reference search in the orchestra, the
+// orchestra headers, and the selection of a line that the compile window asks for.
 #include <QAction>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -169,6 +169,19 @@ void FormORCSCO::InsertOrchestraHeader(int index) {
     // Always into the orchestra, whichever editor has the focus.
     InsertAtCaret(*LEDIT1, OrchestraHeader(kOrchestraHeaderItems[index]));
     LEDIT1->SetFocus();
+}
+
+// ---- A line selected from outside ---------------------------------------------------------------
+
+void FormORCSCO::SelectTextLine(ProjectText text, int line) {
+    LeditControl* edit = text == ProjectText::Orchestra ? LEDIT1 : LEDIT2;
+    if (line < 1 || line > edit->LineCount()) return;
+    edit->StartLine = line;
+    edit->EndLine = line;
+    edit->StartPos = 0;
+    edit->EndPos = edit->GetLineLength(line);
+    edit->SetSelection();
+    edit->setFocus();
 }
 
 }  // namespace zs
