@@ -54,10 +54,8 @@ void FormCSD::ConnectEditingCommands() {
     ConnectInstrumentSearch(
         {ImageINSTR, Toolbar_INSTR, Label1, TextInstr, Toolbar2}, this,
         [this](int index) { Toolbar_INSTR_ButtonClick(index); },
-        [this] {
-            int key = Qt::Key_Return;
-            TextInstr_KeyDown(key, 0);
-        });
+        [this](int index) { Toolbar2_ButtonClick(index); },
+        [this](int& keyCode, int shift) { TextInstr_KeyDown(keyCode, shift); });
 }
 
 // ---- Edit commands ------------------------------------------------------------------------------

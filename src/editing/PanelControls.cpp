@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <utility>
 
 #include "editing/EditorPlacement.h"
 #include "editing/ToolbarIcons.h"
@@ -85,15 +86,20 @@ InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& go
 }
 
 void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
-                             const std::function<void(int)>& navigation,
-                             const std::function<void()>& goToNumber) {
-    const QList<QAction*> buttons = controls.navigation->actions();
-    for (int i = 0; i < buttons.size(); ++i)
-        QObject::connect(buttons[i], &QAction::triggered, context,
-                         [navigation, i] { navigation(i + 1); });
-    for (QAction* go : controls.go->actions())
-        QObject::connect(go, &QAction::triggered, context, goToNumber);
-    QObject::connect(controls.number, &QLineEdit::returnPressed, context, goToNumber);
+                             const std::function<void(int)>& navigationClick,
+                             const std::function<void(int)>& goClick,
+                             const std::function<void(int&, int)>& numberKeyDown) {
+    for (const auto& [toolbar, click] :
+         {std::pair{controls.navigation, navigationClick}, std::pair{controls.go, goClick}}) {
+        const QList<QAction*> buttons = toolbar->actions();
+        for (int i = 0; i < buttons.size(); ++i)
+            QObject::connect(buttons[i], &QAction::triggered, context,
+                             [click, i] { click(i + 1); });
+    }
+    QObject::connect(controls.number, &QLineEdit::returnPressed, context, [numberKeyDown] {
+        int keyCode = Qt::Key_Return;
+        numberKeyDown(keyCode, 0);
+    });
 }
 
 }  // namespace zs

@@ -43,10 +43,12 @@ struct InstrumentSearchControls {
 };
 InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& goToolbarName);
 
-// Reports a navigation button by its position (1 to 4), and the go button or Enter in the
-// number box as a request to go to the number.
+// Reports a click on a navigation button and on the go button by the button's position (from
+// 1), each to its toolbar's click handler, and Enter in the number box to the box's key handler
+// (the key code Return, no shift).
 void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
-                             const std::function<void(int)>& navigation,
-                             const std::function<void()>& goToNumber);
+                             const std::function<void(int)>& navigationClick,
+                             const std::function<void(int)>& goClick,
+                             const std::function<void(int&, int)>& numberKeyDown);
 
 }  // namespace zs

@@ -63,7 +63,8 @@ void FormORCSCO::ConnectEditingCommands() {
     // The instrument search: four navigation buttons, the go button and Enter in the box.
     ConnectInstrumentSearch(
         InstrumentSearch, this, [this](int index) { Toolbar_INSTR_ButtonClick(index); },
-        [this] { Toolbar_INSTR_2_ButtonClick(1); });
+        [this](int index) { Toolbar_INSTR_2_ButtonClick(index); },
+        [this](int& keyCode, int shift) { TextInstr_KeyDown(keyCode, shift); });
 }
 
 // ---- Edit commands ------------------------------------------------------------------------------
