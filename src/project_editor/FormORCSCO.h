@@ -357,9 +357,6 @@ class FormORCSCO : public Form {
 
     // ---- FormORCSCO_menus.cpp ----
     void BuildMenus();
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption) {
-        return actions_.AddAction(menu, name, caption);
-    }
     // Each concern connects its own commands, in its own file; these two the menu items and
     // editor events of the others.
     void ConnectWindowCommands();
