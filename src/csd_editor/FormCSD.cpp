@@ -44,11 +44,17 @@ FormCSD::FormCSD() {
     PicNumeri2->hide();
     resize(800, 600);
 
-    ConnectWindowCommands();
-    ConnectFileCommands();
-    ConnectEditingCommands();
-    ConnectSectionCommands();
-    ConnectPlayerCommands();
+    // The menus and the main toolbar connected their items as they made them; the other
+    // controls' events, each in the file of its handlers.
+    ConnectColouring();
+    ConnectGutters();
+    ConnectKeys();
+    ConnectBookmarkList();
+    ConnectFileDrops();
+    ConnectSplitView();
+    ConnectEditingControls();
+    ConnectInstrumentButtons();
+    ConnectSections();
 }
 
 FormCSD::~FormCSD() = default;
@@ -64,23 +70,20 @@ void FormCSD::Form_Load() {
     m.ExitRequested = false;
     LEDIT1->ClearModify(2);
 
-    // Key texts shown beside the menu items; the keys themselves are served elsewhere.
-    actions_.AppendKeyText(QStringLiteral("menuModificaIncolla"), QStringLiteral("(Ctrl+V)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaCopia"), QStringLiteral("(Ctrl+C)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaUndo"), QStringLiteral("(Ctrl+Z)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaRedo"), QStringLiteral("(Ctrl+Alt+Z)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaTaglia"), QStringLiteral("(Ctrl+X)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaSelezionaTutto"),
-                           QStringLiteral("(Ctrl+A)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaTrova"), QStringLiteral("(Ctrl+F)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaSostituisci"), QStringLiteral("(Ctrl+H)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaTrovaRiga"), QStringLiteral("(Ctrl+G)"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowLineNumbers"), QStringLiteral("CTRL+1"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowBarraBook"), QStringLiteral("CTRL+2"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowHelp"), QStringLiteral("CTRL+3"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowToolbar"), QStringLiteral("CTRL+4"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowAllTools"), QStringLiteral("CTRL+5"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowRestore"), QStringLiteral("CTRL+6"));
+    // Key texts shown beside the Edit and Window items; the keys themselves are served
+    // elsewhere.
+    const std::pair<const char*, const char*> keyTexts[] = {
+        {"menuModificaIncolla", "(Ctrl+V)"},   {"menuModificaCopia", "(Ctrl+C)"},
+        {"menuModificaUndo", "(Ctrl+Z)"},      {"menuModificaRedo", "(Ctrl+Alt+Z)"},
+        {"menuModificaTaglia", "(Ctrl+X)"},    {"menuModificaSelezionaTutto", "(Ctrl+A)"},
+        {"menuModificaTrova", "(Ctrl+F)"},     {"menuModificaSostituisci", "(Ctrl+H)"},
+        {"menuModificaTrovaRiga", "(Ctrl+G)"}, {"menuWindowLineNumbers", "CTRL+1"},
+        {"menuWindowBarraBook", "CTRL+2"},     {"menuWindowHelp", "CTRL+3"},
+        {"menuWindowToolbar", "CTRL+4"},       {"menuWindowAllTools", "CTRL+5"},
+        {"menuWindowRestore", "CTRL+6"},
+    };
+    for (const auto& [name, keys] : keyTexts)
+        actions_.AppendKeyText(QLatin1String(name), QLatin1String(keys));
 
     // Tab size: the second pane takes what the first reports back.
     if (const auto tab = ToInt32(Val(m.TabSizeSetting))) LEDIT1->SetTabStopSize(*tab);

@@ -85,10 +85,9 @@ InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& go
     return c;
 }
 
-void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
-                             const std::function<void(int)>& navigationClick,
-                             const std::function<void(int)>& goClick,
-                             const std::function<void(int&, int)>& numberKeyDown) {
+void ConnectInstrumentToolbars(const InstrumentSearchControls& controls, QObject* context,
+                               const std::function<void(int)>& navigationClick,
+                               const std::function<void(int)>& goClick) {
     for (const auto& [toolbar, click] :
          {std::pair{controls.navigation, navigationClick}, std::pair{controls.go, goClick}}) {
         const QList<QAction*> buttons = toolbar->actions();
@@ -96,9 +95,13 @@ void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* 
             QObject::connect(buttons[i], &QAction::triggered, context,
                              [click, i] { click(i + 1); });
     }
-    QObject::connect(controls.number, &QLineEdit::returnPressed, context, [numberKeyDown] {
+}
+
+void ConnectEnterKey(QLineEdit* box, QObject* context,
+                     const std::function<void(int&, int)>& keyDown) {
+    QObject::connect(box, &QLineEdit::returnPressed, context, [keyDown] {
         int keyCode = Qt::Key_Return;
-        numberKeyDown(keyCode, 0);
+        keyDown(keyCode, 0);
     });
 }
 

@@ -44,11 +44,12 @@ struct InstrumentSearchControls {
 InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& goToolbarName);
 
 // Reports a click on a navigation button and on the go button by the button's position (from
-// 1), each to its toolbar's click handler, and Enter in the number box to the box's key handler
-// (the key code Return, no shift).
-void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
-                             const std::function<void(int)>& navigationClick,
-                             const std::function<void(int)>& goClick,
-                             const std::function<void(int&, int)>& numberKeyDown);
+// 1), each to its toolbar's click handler.
+void ConnectInstrumentToolbars(const InstrumentSearchControls& controls, QObject* context,
+                               const std::function<void(int)>& navigationClick,
+                               const std::function<void(int)>& goClick);
+// Reports Enter in a box to the box's key handler, as the key code Return without shift.
+void ConnectEnterKey(QLineEdit* box, QObject* context,
+                     const std::function<void(int&, int)>& keyDown);
 
 }  // namespace zs

@@ -47,15 +47,18 @@ FormORCSCO::FormORCSCO() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
     resize(800, 600);
 
-    OrcBookmarks.SetEdit(LEDIT1);
-    ScoBookmarks.SetEdit(LEDIT2);
-    ConnectWindowCommands();
-    ConnectFileCommands();
-    ConnectEditingCommands();
-    ConnectLayoutCommands();
-    ConnectMenuCommands();
+    // The menus and the toolbars connected their items as they made them; the other controls'
+    // events, each in the file of its handlers.
+    ConnectColouring();
+    ConnectKeys();
+    ConnectLayout();
+    ConnectBookmarkLists();
+    ConnectFileDrops();
+    ConnectEditingControls();
+    ConnectInstrumentButtons();
 }
 
 FormORCSCO::~FormORCSCO() = default;

@@ -8,19 +8,26 @@
 //                    files, recent files, hand-over to the other editor window
 //   _bookmarks       bookmark commands, the bookmark lists' clicks, the side files
 //   _editing         edit commands, search launchers, instrument navigation, definition and
-//                    reference search, snippets
+//                    reference search, header snippets, a line selected for the compile window
 //   _keys            the editors' keys, right click with the context menu, and wheel
 //   _layout          panel controls, the four layouts, splitters, line-number gutters, panel
 //                    toggles, floating panels, window halves
-//   _menus           menu bar and context menu, and the wiring of menu items and editor events
+//   _menus           menu bar and context menu
 //   _toolbars        toolbars and the click handlers of every toolbar
-//   _run             runs of Csound, Winsound and CSoundAV, analysis windows, command prompt
+//   _run             runs of Csound, Winsound and CSoundAV, the analysis launcher, command
+//                    prompt
 //   _colour          word colouring of the editors and the opcode hint
 //   _fonts           font size and face of the editors and gutters
 //   _print           printing and print margins
 //   _convert         conversion between a unified file and the orchestra/score pair
 //   _help            Csound, CSoundAV and program help, the About window
 // The unified-file window alone has sections, a split view and the wave player.
+// Wiring, the same in both windows: a menu item is connected to its handler by the table row
+// that makes it (name, caption, handler), in _menus or in the tables both windows share
+// (editing/WindowMenus.h); a toolbar button by its toolbar, to the toolbar's click handler, in
+// _toolbars; the events of any other control in the file of their handlers, by that file's
+// Connect... function, which the constructor calls. An Edit item of both windows is thus a row
+// of kEditMenuItems, a handler in each window and a row of each window's caption table (load).
 #pragma once
 
 #include <QPoint>
@@ -283,7 +290,7 @@ class FormORCSCO : public Form {
 
     // ---- FormORCSCO_files.cpp ----
     void Form_Unload(bool& cancel) override;
-    void ConnectFileCommands();
+    void ConnectFileDrops();
     // One of the two texts and what its commands differ by.
     struct TextSide {
         LeditControl* edit;
@@ -325,6 +332,7 @@ class FormORCSCO : public Form {
     void HandOverToCsd(const QString& path);
 
     // ---- FormORCSCO_bookmarks.cpp ----
+    void ConnectBookmarkLists();
     void SaveBookmarksOf(const TextSide& side);
     void LoadBookmarksOf(const TextSide& side);
     // The text of the editor that has the focus (the orchestra tested first); none when
@@ -332,18 +340,23 @@ class FormORCSCO : public Form {
     std::optional<TextSide> FocusedText();
 
     // ---- FormORCSCO_editing.cpp ----
-    void ConnectEditingCommands();
+    // Enter in the instrument box.
+    void ConnectEditingControls();
     // The editor that holds the keyboard focus (focus inside it counts), or null.
     LeditControl* FocusedEditor() const;
 
     // ---- FormORCSCO_keys.cpp ----
+    // Keys, right clicks and wheel of the editors (and the wheel over their gutters).
+    void ConnectKeys();
     // The right click of either editor: the caret, the help word and the context menu.
     void ShowEditorMenu(LeditControl* editor, int button, int x, int y);
     void EditorKeyDown(LeditControl* editor, int& keyCode, int shift);
 
     // ---- FormORCSCO_layout.cpp ----
     void BuildPanels();
-    void ConnectLayoutCommands();
+    // The splitter grips; the gutters follow their editors' scrolling and size, and a click
+    // selects a line.
+    void ConnectLayout();
     // The layout in ProjectLayout, run again; and the layout commands.
     void RunLayout(PaneLayout layout);
     ProjectControlRects CurrentRects() const;
@@ -356,16 +369,19 @@ class FormORCSCO : public Form {
     int32_t SplitterVGrabOffset = 0;
 
     // ---- FormORCSCO_menus.cpp ----
+    // Builds the menu bar and the context menu, their items connected to their handlers.
     void BuildMenus();
-    // Each concern connects its own commands, in its own file; these two the menu items and
-    // editor events of the others.
-    void ConnectWindowCommands();
-    void ConnectMenuCommands();
     // The window's menu items and toolbar actions by name.
     WindowActions actions_{this};
 
     // ---- FormORCSCO_toolbars.cpp ----
+    // Builds the three toolbars, their buttons connected to their click handlers.
     void BuildToolbars();
+    // The buttons of the instrument search, which the panels hold.
+    void ConnectInstrumentButtons();
+
+    // ---- FormORCSCO_colour.cpp ----
+    void ConnectColouring();
 
     // ---- FormORCSCO_fonts.cpp ----
     void ApplyEditorFontSize();
