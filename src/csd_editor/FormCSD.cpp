@@ -186,4 +186,8 @@ void FormCSD::menuFilePreferenze_Click() {
     FormInstance<FormImpostazioni>::Get().Show(true, this);
 }
 
+void FormCSD::ApplySettings(const PaneSettings& settings) {
+    for (LeditControl* pane : {LEDIT1, LEDIT2}) ApplyPaneSettings(*pane, settings);
+}
+
 }  // namespace zs

@@ -50,6 +50,7 @@ class QTreeWidget;
 namespace zs {
 
 class LeditControl;
+struct PaneSettings;
 class LineNumberGutter;
 
 class FormCSD : public Form {
@@ -99,6 +100,8 @@ class FormCSD : public Form {
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
     // The settings dialog, applying to this window's panes.
     void menuFilePreferenze_Click();
+    // What the settings dialog applies to this window's two panes, LEDIT1 first.
+    void ApplySettings(const PaneSettings& settings);
 
     // ---- Documents: file commands, recent files, hand-over (FormCSD_files.cpp) ----
     void LoadCurrentFile(const QString& path);

@@ -201,4 +201,8 @@ void FormORCSCO::menuFilePreferenze_Click() {
     FormInstance<FormImpostazioni>::Get().Show(true, this);
 }
 
+void FormORCSCO::ApplySettings(const PaneSettings& settings) {
+    for (LeditControl* pane : {LEDIT1, LEDIT2}) ApplyPaneSettings(*pane, settings);
+}
+
 }  // namespace zs

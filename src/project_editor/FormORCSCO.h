@@ -57,6 +57,7 @@ class QTreeWidgetItem;
 namespace zs {
 
 class LeditControl;
+struct PaneSettings;
 class LineNumberGutter;
 class SplitterGrip;
 
@@ -115,6 +116,8 @@ class FormORCSCO : public Form {
     void Timer1_Timer();
     // The settings dialog applies tab size, auto-indent and colours to this window's editors.
     void menuFilePreferenze_Click();
+    // What the settings dialog applies to this window's two panes, LEDIT1 first.
+    void ApplySettings(const PaneSettings& settings);
 
     // ---- Documents (FormORCSCO_files.cpp) ----
     void menuFileNuovoProgetto_Click();
