@@ -33,7 +33,7 @@ void FormCSD::RunWinsound() {
         return;
     // Detached and not waited for; a start that fails is reported.
     const SharedState& m = Module1();
-    StartReportingFailure(WinsoundCsdJob(m.WinsoundExePath, m.CsdFilePath));
+    StartReportingFailure(LauncherCsdJob(m.WinsoundExePath, m.CsdFilePath));
 }
 
 void FormCSD::RunCSoundAV() {

@@ -101,7 +101,7 @@ void FormCSoundAV::Form_Load() {
 void FormCSoundAV::Compila_Click() {
     const SharedState& m = Module1();
     // Not waited for; a start that fails is reported.
-    StartReportingFailure(CSoundAVCsdJob(m.CSoundAVExePath, m.CsdFilePath));
+    StartReportingFailure(LauncherCsdJob(m.CSoundAVExePath, m.CsdFilePath));
     Unload(UnloadMode::Program);
 }
 
