@@ -77,13 +77,11 @@ void FormCSD::Form_Load() {
         {"menuModificaUndo", "(Ctrl+Z)"},      {"menuModificaRedo", "(Ctrl+Alt+Z)"},
         {"menuModificaTaglia", "(Ctrl+X)"},    {"menuModificaSelezionaTutto", "(Ctrl+A)"},
         {"menuModificaTrova", "(Ctrl+F)"},     {"menuModificaSostituisci", "(Ctrl+H)"},
-        {"menuModificaTrovaRiga", "(Ctrl+G)"}, {"menuWindowLineNumbers", "CTRL+1"},
-        {"menuWindowBarraBook", "CTRL+2"},     {"menuWindowHelp", "CTRL+3"},
-        {"menuWindowToolbar", "CTRL+4"},       {"menuWindowAllTools", "CTRL+5"},
-        {"menuWindowRestore", "CTRL+6"},
+        {"menuModificaTrovaRiga", "(Ctrl+G)"},
     };
     for (const auto& [name, keys] : keyTexts)
         actions_.AppendKeyText(QLatin1String(name), QLatin1String(keys));
+    AppendPanelKeyTexts(actions_, PanelMenuItems());
 
     // Tab size: the second pane takes what the first reports back.
     if (const auto tab = ToInt32(Val(m.TabSizeSetting))) LEDIT1->SetTabStopSize(*tab);
@@ -157,28 +155,7 @@ void FormCSD::TrovaPosForm() {
 }
 
 void FormCSD::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
-    switch (PanelShortcutDigit(keyCode, shift)) {
-        case 1:
-            ToggleLineNumbers();
-            break;
-        case 2:
-            ToggleExplorerPanel();
-            break;
-        case 3:
-            ToggleOpcodeBar();
-            break;
-        case 4:
-            ToggleToolbar();
-            break;
-        case 5:
-            ToggleAllPanels();
-            break;
-        case 6:
-            ShowAllPanels();
-            break;
-        default:
-            break;
-    }
+    RunPanelShortcut(*this, PanelMenuItems(), keyCode, shift);
 }
 
 void FormCSD::menuFilePreferenze_Click() {

@@ -328,6 +328,8 @@ class FormCSD : public Form {
     // ---- FormCSD_menus.cpp ----
     // Builds the menu bar and the context menu, their items connected to their handlers.
     void BuildMenus();
+    // The Window menu's panel items in their order; Ctrl+1 onwards run them (Form_KeyDown).
+    static std::span<const MenuItem> PanelMenuItems();
     // The window's menu items and toolbar actions by name.
     WindowActions actions_{this};
 

@@ -17,6 +17,17 @@ void ShowsAnalysis(QWidget& window) {
 }
 }  // namespace
 
+std::span<const MenuItem> FormCSD::PanelMenuItems() {
+    static constexpr MenuItem items[] = {
+        {"menuWindowLineNumbers", "&Line numbers", Calls<&FormCSD::ToggleLineNumbers>},
+        {"menuWindowBarraBook", "&Bookmarks", Calls<&FormCSD::ToggleExplorerPanel>},
+        {"menuWindowHelp", "&On-Line Help", Calls<&FormCSD::ToggleOpcodeBar>},
+        {"menuWindowToolbar", "&Toolbar", Calls<&FormCSD::ToggleToolbar>},
+        {"menuWindowAllTools", "Hide/Show &All tools", Calls<&FormCSD::ToggleAllPanels>},
+        {"menuWindowRestore", "&Restore all tools", Calls<&FormCSD::ShowAllPanels>}};
+    return items;
+}
+
 void FormCSD::BuildMenus() {
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
@@ -81,19 +92,8 @@ void FormCSD::BuildMenus() {
 
     // The load appends the Ctrl+digit texts; the menu's opening sets the check marks.
     QMenu* window = menus.Menu(nullptr, "menuWindow", "&Window");
-    menus.Items(
-        window,
-        {{"menuWindowLineNumbers", "&Line numbers", Calls<&FormCSD::ToggleLineNumbers>},
-         {"menuWindowBarraBook", "&Bookmarks", Calls<&FormCSD::ToggleExplorerPanel>},
-         {"menuWindowHelp", "&On-Line Help", Calls<&FormCSD::ToggleOpcodeBar>},
-         {"menuWindowToolbar", "&Toolbar", Calls<&FormCSD::ToggleToolbar>},
-         {"menuWindowAllTools", "Hide/Show &All tools", Calls<&FormCSD::ToggleAllPanels>},
-         {"menuWindowRestore", "&Restore all tools", Calls<&FormCSD::ShowAllPanels>},
-         {"", ""},
-         {"menuWindowUp", "Window &Up", Calls<&FormCSD::SnapWindowHalf, WindowHalf::Up>},
-         {"menuWindowDown", "Window &Down", Calls<&FormCSD::SnapWindowHalf, WindowHalf::Down>},
-         {"menuWindowLeft", "Window L&eft", Calls<&FormCSD::SnapWindowHalf, WindowHalf::Left>},
-         {"menuWindowRight", "Window R&ight", Calls<&FormCSD::SnapWindowHalf, WindowHalf::Right>}});
+    menus.Items(window, PanelMenuItems());
+    menus.Items(window, kWindowHalfMenuItems<FormCSD>);
     for (const char* name :
          {"menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp", "menuWindowToolbar"})
         Action(QLatin1String(name))->setCheckable(true);

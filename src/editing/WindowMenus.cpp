@@ -197,4 +197,17 @@ int PanelShortcutDigit(int keyCode, Qt::KeyboardModifiers shift) {
     return keyCode - Qt::Key_0;
 }
 
+void RunPanelShortcut(QWidget& window, std::span<const MenuItem> panelItems, int keyCode,
+                      Qt::KeyboardModifiers shift) {
+    const int digit = PanelShortcutDigit(keyCode, shift);
+    if (digit < 1 || digit > int(panelItems.size())) return;
+    if (const MenuCommand command = panelItems[digit - 1].command) command(window);
+}
+
+void AppendPanelKeyTexts(WindowActions& actions, std::span<const MenuItem> panelItems) {
+    for (int i = 0; i < int(panelItems.size()); ++i)
+        actions.AppendKeyText(QLatin1String(panelItems[i].name),
+                              QStringLiteral("CTRL+%1").arg(i + 1));
+}
+
 }  // namespace zs

@@ -14,6 +14,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "editing/TwipsLayout.h"
+
 class QKeySequence;
 class QMenu;
 class QMenuBar;
@@ -110,6 +112,14 @@ inline constexpr MenuItem kInfoMenuItems[] = {
     {"menuInfoCSoundAVHelp", "CSoundA&V Help", Calls<&W::menuInfoCSoundAVHelp_Click>},
     {"", ""},
     {"menuInfoAbout", "&About", Calls<&W::menuInfoAbout_Click>}};
+// The Window menu's window-half items, after a separator.
+template <class W>
+inline constexpr MenuItem kWindowHalfMenuItems[] = {
+    {"", ""},
+    {"menuWindowUp", "Window &Up", Calls<&W::SnapWindowHalf, WindowHalf::Up>},
+    {"menuWindowDown", "Window &Down", Calls<&W::SnapWindowHalf, WindowHalf::Down>},
+    {"menuWindowLeft", "Window L&eft", Calls<&W::SnapWindowHalf, WindowHalf::Left>},
+    {"menuWindowRight", "Window R&ight", Calls<&W::SnapWindowHalf, WindowHalf::Right>}};
 // The panes' context menu up to the searches of definition and reference; each window adds the
 // rest.
 template <class W>
@@ -269,5 +279,12 @@ void ShowRecentFileCaptions(RecentFileItems& items);
 // The digit 1 to 9 of a panel key: Ctrl alone with a digit of the main keyboard (not the
 // keypad); 0 for any other key or shift state.
 int PanelShortcutDigit(int keyCode, Qt::KeyboardModifiers shift);
+
+// The panel items of an editor window (the first items of its Window menu, in order) answer
+// Ctrl+1, Ctrl+2 and so on: a key runs the item of its digit (the key still reaches the focused
+// control), and each item's caption shows its key.
+void RunPanelShortcut(QWidget& window, std::span<const MenuItem> panelItems, int keyCode,
+                      Qt::KeyboardModifiers shift);
+void AppendPanelKeyTexts(WindowActions& actions, std::span<const MenuItem> panelItems);
 
 }  // namespace zs

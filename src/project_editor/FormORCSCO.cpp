@@ -95,11 +95,7 @@ void FormORCSCO::Form_Load() {
     };
     for (const auto& [name, caption] : editCaptions)
         if (QAction* a = Action(QLatin1String(name))) a->setText(QLatin1String(caption));
-    const char* windowItems[] = {
-        "menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp",      "menuWindowToolbar",
-        "menuWindowAllTools",    "menuWindowRestore",   "menuWindowInstrument"};
-    for (int i = 0; i < 7; ++i)
-        actions_.AppendKeyText(QLatin1String(windowItems[i]), QStringLiteral("CTRL+%1").arg(i + 1));
+    AppendPanelKeyTexts(actions_, PanelMenuItems());
 
     // Font sizes 6 to 20; the default size setting carries the check mark.
     FillFontSizeMenu(actions_, menuFontSize, [this](int i) { menuFontSize_Click(i); });
@@ -154,32 +150,7 @@ void FormORCSCO::Form_Load() {
 }
 
 void FormORCSCO::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
-    // The key still reaches the focused control.
-    switch (PanelShortcutDigit(keyCode, shift)) {
-        case 1:
-            ToggleLineNumbers();
-            break;
-        case 2:
-            menuWindowBarraBook_Click();
-            break;
-        case 3:
-            ToggleOpcodeBar();
-            break;
-        case 4:
-            ToggleToolbar();
-            break;
-        case 5:
-            ToggleAllPanels();
-            break;
-        case 6:
-            ShowAllPanels();
-            break;
-        case 7:
-            menuWindowInstrument_Click();
-            break;
-        default:
-            break;
-    }
+    RunPanelShortcut(*this, PanelMenuItems(), keyCode, shift);
 }
 
 void FormORCSCO::Timer1_Timer() {

@@ -374,6 +374,8 @@ class FormORCSCO : public Form {
     // ---- FormORCSCO_menus.cpp ----
     // Builds the menu bar and the context menu, their items connected to their handlers.
     void BuildMenus();
+    // The Window menu's panel items in their order; Ctrl+1 onwards run them (Form_KeyDown).
+    static std::span<const MenuItem> PanelMenuItems();
     // The window's menu items and toolbar actions by name.
     WindowActions actions_{this};
 

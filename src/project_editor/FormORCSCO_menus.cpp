@@ -8,6 +8,19 @@
 
 namespace zs {
 
+std::span<const MenuItem> FormORCSCO::PanelMenuItems() {
+    static constexpr MenuItem items[] = {
+        {"menuWindowLineNumbers", "&Line Numbers", Calls<&FormORCSCO::ToggleLineNumbers>},
+        {"menuWindowBarraBook", "&Bookmarks", Calls<&FormORCSCO::menuWindowBarraBook_Click>},
+        {"menuWindowHelp", "&OnLine Help", Calls<&FormORCSCO::ToggleOpcodeBar>},
+        {"menuWindowToolbar", "Main &Toolbar", Calls<&FormORCSCO::ToggleToolbar>},
+        {"menuWindowAllTools", "Hide/Show &All Tools", Calls<&FormORCSCO::ToggleAllPanels>},
+        {"menuWindowRestore", "&Restore All Tools", Calls<&FormORCSCO::ShowAllPanels>},
+        {"menuWindowInstrument", "&Instrument Search",
+         Calls<&FormORCSCO::menuWindowInstrument_Click>}};
+    return items;
+}
+
 void FormORCSCO::BuildMenus() {
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
@@ -102,22 +115,8 @@ void FormORCSCO::BuildMenus() {
 
     // The load appends the Ctrl+digit texts; the menu's opening sets the check marks.
     QMenu* window = menus.Menu(nullptr, "menuWindow", "&Window");
-    menus.Items(
-        window,
-        {{"menuWindowLineNumbers", "&Line Numbers", Calls<&FormORCSCO::ToggleLineNumbers>},
-         {"menuWindowBarraBook", "&Bookmarks", Calls<&FormORCSCO::menuWindowBarraBook_Click>},
-         {"menuWindowHelp", "&OnLine Help", Calls<&FormORCSCO::ToggleOpcodeBar>},
-         {"menuWindowToolbar", "Main &Toolbar", Calls<&FormORCSCO::ToggleToolbar>},
-         {"menuWindowAllTools", "Hide/Show &All Tools", Calls<&FormORCSCO::ToggleAllPanels>},
-         {"menuWindowRestore", "&Restore All Tools", Calls<&FormORCSCO::ShowAllPanels>},
-         {"menuWindowInstrument", "&Instrument Search",
-          Calls<&FormORCSCO::menuWindowInstrument_Click>},
-         {"", ""},
-         {"menuWindowUp", "Window &Up", Calls<&FormORCSCO::SnapWindowHalf, WindowHalf::Up>},
-         {"menuWindowDown", "Window &Down", Calls<&FormORCSCO::SnapWindowHalf, WindowHalf::Down>},
-         {"menuWindowLeft", "Window L&eft", Calls<&FormORCSCO::SnapWindowHalf, WindowHalf::Left>},
-         {"menuWindowRight", "Window R&ight",
-          Calls<&FormORCSCO::SnapWindowHalf, WindowHalf::Right>}});
+    menus.Items(window, PanelMenuItems());
+    menus.Items(window, kWindowHalfMenuItems<FormORCSCO>);
     for (const char* name : {"menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp",
                              "menuWindowToolbar", "menuWindowInstrument"})
         Action(QLatin1String(name))->setCheckable(true);
