@@ -47,75 +47,51 @@ void FormCSD::ConnectInstrumentButtons() {
 
 // ---- Toolbar click handlers ---------------------------------------------------------------------
 
-namespace {
-
-struct KeyedCommand {
-    const char* key;
-    void (*command)(FormCSD&);
-};
-
-void ShowAnalysis(FormCSD& f, AnalysisWindow which) {
-    ShowAnalysisWindow(which, &f);
-}
-
-// What each button of the main toolbar does.
-const KeyedCommand kToolbarButtons[] = {
-    {"buttonAnalisi", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::Launcher); }},
-    {"buttonNuovoProgetto", [](FormCSD& f) { f.menuFileNuovaOrchestra_Click(); }},
-    {"buttonApriProgetto", [](FormCSD& f) { f.menuFileApriOrchestra_Click(); }},
-    {"buttonSalvaProgetto", [](FormCSD& f) { f.menuFileSalvaOrchestra_Click(); }},
-    {"buttonSalvaProgettoNome", [](FormCSD& f) { f.menuFileSalvaOrchestraNome_Click(); }},
-    {"buttonDefaultDir", [](FormCSD& f) { f.buttonDefaultDir_Click(); }},
-    {"buttonPlayer", [](FormCSD& f) { f.ShowPlayer(); }},
-    {"buttonCarattereMeno", [](FormCSD& f) { f.buttonCarattereMeno_Click(); }},
-    {"buttonCaratterePiu", [](FormCSD& f) { f.buttonCaratterePiu_Click(); }},
-    {"buttonTrova", [](FormCSD& f) { f.menuModificaTrova_Click(); }},
-    {"buttonSostituisci", [](FormCSD& f) { f.menuModificaSostituisci_Click(); }},
-    {"buttonTrovaRiga", [](FormCSD& f) { f.menuModificaTrovaRiga_Click(); }},
-    {"buttonUndo", [](FormCSD& f) { f.menuModificaUndo_Click(); }},
-    {"buttonRedo", [](FormCSD& f) { f.menuModificaRedo_Click(); }},
-    {"buttonCsound", [](FormCSD& f) { f.RunCsound(); }},
-    {"buttonWinsound", [](FormCSD& f) { f.RunWinsound(); }},
-    {"buttonDirectCsound", [](FormCSD& f) { f.RunCSoundAV(); }},
-    {"buttonHelp", [](FormCSD& f) { f.buttonHelp_Click(); }},
-    {"buttonOpcodeHelp", [](FormCSD& f) { f.buttonOpcodeHelp_Click(); }},
-    {"buttonDirectHelp", [](FormCSD& f) { f.buttonDirectHelp_Click(); }},
-    {"buttonFlagsHelp", [](FormCSD& f) { f.buttonFlagsHelp_Click(); }},
-    // Not waited for; a calculator that cannot be started is not reported.
-    {"buttonCalculator", [](FormCSD&) { StartCalculator(); }},
-    {"buttonCommand", [](FormCSD& f) { f.OpenCommandPrompt(); }},
-    {"buttonSplit", [](FormCSD& f) { f.SplitView(); }},
-};
-
-// What each entry of the toolbar's drop-down menus does.
-const KeyedCommand kToolbarMenuEntries[] = {
-    {"buttonHetro", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::Hetro); }},
-    {"buttonLPAnal", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::LPAnal); }},
-    {"buttonPVAnal", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::PVAnal); }},
-    {"buttonPVLook", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::PVLook); }},
-    {"buttonCVAnal", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::CVAnal); }},
-    {"buttonDNoise", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::DNoise); }},
-    {"buttonSndInfo", [](FormCSD& f) { ShowAnalysis(f, AnalysisWindow::SndInfo); }},
-    {"buttonDirectHtml", [](FormCSD& f) { f.buttonDirectHtml_Click(); }},
-};
-
-template <std::size_t N>
-void RunKeyed(const KeyedCommand (&table)[N], FormCSD& form, const QString& key) {
-    for (const KeyedCommand& entry : table)
-        if (key == QLatin1String(entry.key)) {
-            entry.command(form);
-            return;
-        }
-}
-
-}  // namespace
-
 void FormCSD::Toolbar1_ButtonClick(const QString& key) {
-    RunKeyed(kToolbarButtons, *this, key);
+    RunKeyedCommand(
+        key, {
+                 {"buttonAnalisi", [this] { ShowAnalysisWindow(AnalysisWindow::Launcher, this); }},
+                 {"buttonNuovoProgetto", [this] { menuFileNuovaOrchestra_Click(); }},
+                 {"buttonApriProgetto", [this] { menuFileApriOrchestra_Click(); }},
+                 {"buttonSalvaProgetto", [this] { menuFileSalvaOrchestra_Click(); }},
+                 {"buttonSalvaProgettoNome", [this] { menuFileSalvaOrchestraNome_Click(); }},
+                 {"buttonDefaultDir", [this] { buttonDefaultDir_Click(); }},
+                 {"buttonPlayer", [this] { ShowPlayer(); }},
+                 {"buttonCarattereMeno", [this] { buttonCarattereMeno_Click(); }},
+                 {"buttonCaratterePiu", [this] { buttonCaratterePiu_Click(); }},
+                 {"buttonTrova", [this] { menuModificaTrova_Click(); }},
+                 {"buttonSostituisci", [this] { menuModificaSostituisci_Click(); }},
+                 {"buttonTrovaRiga", [this] { menuModificaTrovaRiga_Click(); }},
+                 {"buttonUndo", [this] { menuModificaUndo_Click(); }},
+                 {"buttonRedo", [this] { menuModificaRedo_Click(); }},
+                 {"buttonCsound", [this] { RunCsound(); }},
+                 {"buttonWinsound", [this] { RunWinsound(); }},
+                 {"buttonDirectCsound", [this] { RunCSoundAV(); }},
+                 {"buttonHelp", [this] { buttonHelp_Click(); }},
+                 {"buttonOpcodeHelp", [this] { buttonOpcodeHelp_Click(); }},
+                 {"buttonDirectHelp", [this] { buttonDirectHelp_Click(); }},
+                 {"buttonFlagsHelp", [this] { buttonFlagsHelp_Click(); }},
+                 // Not waited for; a calculator that cannot be started is not reported.
+                 {"buttonCalculator", [] { StartCalculator(); }},
+                 {"buttonCommand", [this] { OpenCommandPrompt(); }},
+                 {"buttonSplit", [this] { SplitView(); }},
+             });
 }
 
 void FormCSD::Toolbar1_ButtonMenuClick(const QString& key) {
-    RunKeyed(kToolbarMenuEntries, *this, key);
+    auto analysis = [this](AnalysisWindow which) {
+        return [this, which] { ShowAnalysisWindow(which, this); };
+    };
+    RunKeyedCommand(key, {
+                             {"buttonHetro", analysis(AnalysisWindow::Hetro)},
+                             {"buttonLPAnal", analysis(AnalysisWindow::LPAnal)},
+                             {"buttonPVAnal", analysis(AnalysisWindow::PVAnal)},
+                             {"buttonPVLook", analysis(AnalysisWindow::PVLook)},
+                             {"buttonCVAnal", analysis(AnalysisWindow::CVAnal)},
+                             {"buttonDNoise", analysis(AnalysisWindow::DNoise)},
+                             {"buttonSndInfo", analysis(AnalysisWindow::SndInfo)},
+                             {"buttonDirectHtml", [this] { buttonDirectHtml_Click(); }},
+                         });
 }
 
 void FormCSD::Toolbar_INSTR_ButtonClick(int index) {

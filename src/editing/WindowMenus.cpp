@@ -188,6 +188,15 @@ void ShowRecentFileCaptions(RecentFileItems& items) {
     }
 }
 
+void RunKeyedCommand(const QString& key, KeyedCommands commands) {
+    for (const auto& [name, command] : commands) {
+        if (key == QLatin1String(name)) {
+            command();
+            return;
+        }
+    }
+}
+
 int PanelShortcutDigit(int keyCode, Qt::KeyboardModifiers shift) {
     if (shift & Qt::KeypadModifier) return 0;
     const Qt::KeyboardModifiers held =

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <utility>
 
 #include "editing/TwipsLayout.h"
 
@@ -229,6 +230,11 @@ inline void FillToolbar(WindowActions& actions, QToolBar* toolbar,
     FillToolbar(actions, toolbar, std::span<const ToolbarButton>(buttons.begin(), buttons.size()),
                 click);
 }
+
+// A toolbar click handler's table: the command of the first entry whose key matches the pressed
+// button's key runs; a key that matches none does nothing.
+using KeyedCommands = std::initializer_list<std::pair<const char*, std::function<void()>>>;
+void RunKeyedCommand(const QString& key, KeyedCommands commands);
 
 // The buttons both editor windows' main toolbars have, in their order: the document commands,
 // the default folder, undo and redo, and the character size;

@@ -2,9 +2,6 @@
 // handlers of every toolbar.
 #include <QAction>
 #include <QToolBar>
-#include <functional>
-#include <initializer_list>
-#include <utility>
 
 #include "analysis/AnalysisWindows.h"
 #include "app/Module1.h"
@@ -84,19 +81,6 @@ void FormORCSCO::ConnectInstrumentButtons() {
 
 // ---- Toolbar click handlers ---------------------------------------------------------------------
 
-namespace {
-// Runs the command of the first entry whose key matches; a key that matches none does nothing.
-void Dispatch(const QString& key,
-              std::initializer_list<std::pair<const char*, std::function<void()>>> commands) {
-    for (const auto& [name, command] : commands) {
-        if (key == QLatin1String(name)) {
-            command();
-            return;
-        }
-    }
-}
-}  // namespace
-
 void FormORCSCO::Toolbar1_ButtonClick(const QString& key) {
     // A command that belongs to a menu item runs as if the item were chosen.
     auto item = [this](const char* name) {
@@ -104,48 +88,49 @@ void FormORCSCO::Toolbar1_ButtonClick(const QString& key) {
             if (QAction* a = Action(QLatin1String(name))) a->trigger();
         };
     };
-    Dispatch(key, {
-                      {"buttonNuovoProgetto", [this] { menuFileNuovoProgetto_Click(); }},
-                      {"buttonApriProgetto", [this] { menuFileApriProgetto_Click(); }},
-                      {"buttonSalvaProgetto", [this] { menuFileSalvaProgetto_Click(); }},
-                      {"buttonSalvaProgettoNome", [this] { menuFileSalvaProgettoNome_Click(); }},
-                      {"buttonDefaultDir",
-                       [this] { CommonDialog1.InitDir = Module1().DefaultDirectory; }},
-                      {"buttonUndo", item("menuModificaUndo")},
-                      {"buttonRedo", item("menuModificaRedo")},
-                      {"buttonCarattereMeno", [this] { buttonCarattereMeno_Click(); }},
-                      {"buttonCaratterePiu", [this] { buttonCaratterePiu_Click(); }},
-                      {"buttonOrizzontale", [this] { menuVisualizzaOrizzontale_Click(); }},
-                      {"buttonVerticale", [this] { menuVisualizzaVerticale_Click(); }},
-                      {"buttonOrchestra", [this] { menuVisualizzaOrchestra_Click(); }},
-                      {"buttonScore", [this] { menuVisualizzaScore_Click(); }},
-                      {"buttonWindowRefresh", [this] { menuVisualizzaReset_Click(); }},
-                      {"buttonCsound", [this] { RunCsound(); }},
-                      {"buttonWinsound", [this] { RunWinsound(); }},
-                      {"buttonDirectCsound", [this] { RunCSoundAV(); }},
-                      {"buttonAnalisi", [this] { menuAnalisi_Click(); }},
-                      {"buttonCommand", [this] { OpenCommandPrompt(); }},
-                      {"buttonCalculator", [] { StartCalculator(); }},
-                      {"buttonHelp", [this] { menuInfoCsoundHelp_Click(); }},
-                      {"buttonOpcodeHelp", [this] { ShowCsoundHelpIndex(CommonDialog1, this); }},
-                      {"buttonDirectHelp", [this] { menuInfoCSoundAVHelp_Click(); }},
-                  });
+    RunKeyedCommand(
+        key,
+        {
+            {"buttonNuovoProgetto", [this] { menuFileNuovoProgetto_Click(); }},
+            {"buttonApriProgetto", [this] { menuFileApriProgetto_Click(); }},
+            {"buttonSalvaProgetto", [this] { menuFileSalvaProgetto_Click(); }},
+            {"buttonSalvaProgettoNome", [this] { menuFileSalvaProgettoNome_Click(); }},
+            {"buttonDefaultDir", [this] { CommonDialog1.InitDir = Module1().DefaultDirectory; }},
+            {"buttonUndo", item("menuModificaUndo")},
+            {"buttonRedo", item("menuModificaRedo")},
+            {"buttonCarattereMeno", [this] { buttonCarattereMeno_Click(); }},
+            {"buttonCaratterePiu", [this] { buttonCaratterePiu_Click(); }},
+            {"buttonOrizzontale", [this] { menuVisualizzaOrizzontale_Click(); }},
+            {"buttonVerticale", [this] { menuVisualizzaVerticale_Click(); }},
+            {"buttonOrchestra", [this] { menuVisualizzaOrchestra_Click(); }},
+            {"buttonScore", [this] { menuVisualizzaScore_Click(); }},
+            {"buttonWindowRefresh", [this] { menuVisualizzaReset_Click(); }},
+            {"buttonCsound", [this] { RunCsound(); }},
+            {"buttonWinsound", [this] { RunWinsound(); }},
+            {"buttonDirectCsound", [this] { RunCSoundAV(); }},
+            {"buttonAnalisi", [this] { menuAnalisi_Click(); }},
+            {"buttonCommand", [this] { OpenCommandPrompt(); }},
+            {"buttonCalculator", [] { StartCalculator(); }},
+            {"buttonHelp", [this] { menuInfoCsoundHelp_Click(); }},
+            {"buttonOpcodeHelp", [this] { ShowCsoundHelpIndex(CommonDialog1, this); }},
+            {"buttonDirectHelp", [this] { menuInfoCSoundAVHelp_Click(); }},
+        });
 }
 
 void FormORCSCO::Toolbar1_ButtonMenuClick(const QString& key) {
     auto analysis = [this](AnalysisWindow which) {
         return [this, which] { ShowAnalysisWindow(which, this); };
     };
-    Dispatch(key, {
-                      {"buttonHetro", analysis(AnalysisWindow::Hetro)},
-                      {"buttonLPAnal", analysis(AnalysisWindow::LPAnal)},
-                      {"buttonPVAnal", analysis(AnalysisWindow::PVAnal)},
-                      {"buttonPVLook", analysis(AnalysisWindow::PVLook)},
-                      {"buttonCVAnal", analysis(AnalysisWindow::CVAnal)},
-                      {"buttonDNoise", analysis(AnalysisWindow::DNoise)},
-                      {"buttonSndInfo", analysis(AnalysisWindow::SndInfo)},
-                      {"buttonDirectHtml", [] { ShowCSoundAVHtmlHelp(); }},
-                  });
+    RunKeyedCommand(key, {
+                             {"buttonHetro", analysis(AnalysisWindow::Hetro)},
+                             {"buttonLPAnal", analysis(AnalysisWindow::LPAnal)},
+                             {"buttonPVAnal", analysis(AnalysisWindow::PVAnal)},
+                             {"buttonPVLook", analysis(AnalysisWindow::PVLook)},
+                             {"buttonCVAnal", analysis(AnalysisWindow::CVAnal)},
+                             {"buttonDNoise", analysis(AnalysisWindow::DNoise)},
+                             {"buttonSndInfo", analysis(AnalysisWindow::SndInfo)},
+                             {"buttonDirectHtml", [] { ShowCSoundAVHtmlHelp(); }},
+                         });
 }
 
 void FormORCSCO::Toolbar2_ButtonClick(const QString& key) {
@@ -155,18 +140,19 @@ void FormORCSCO::Toolbar2_ButtonClick(const QString& key) {
             LaunchSearchDialog(dialog, LEDIT1, QStringLiteral("ORCHESTRA"), this);
         };
     };
-    Dispatch(key, {
-                      {"buttonNuovaOrchestra", [this] { menuFileNuovaOrchestra_Click(); }},
-                      {"buttonApriOrchestra", [this] { menuFileApriOrchestra_Click(); }},
-                      {"buttonSalvaOrchestra", [this] { menuFileSalvaOrchestra_Click(); }},
-                      {"buttonSalvaOrchestraNome", [this] { menuFileSalvaOrchestraNome_Click(); }},
-                      {"buttonPrintOrchestra", [this] { menuFileStampaOrchestra_Click(); }},
-                      {"buttonTrovaOrchestra", search(SearchDialog::Find)},
-                      {"buttonSostituisciOrchestra", search(SearchDialog::Replace)},
-                      {"buttonTrovaRigaOrchestra", search(SearchDialog::GoToLine)},
-                      {"buttonBookmarks", [this] { menuWindowBarraBook_Click(); }},
-                      {"buttonInstrument", [this] { menuWindowInstrument_Click(); }},
-                  });
+    RunKeyedCommand(
+        key, {
+                 {"buttonNuovaOrchestra", [this] { menuFileNuovaOrchestra_Click(); }},
+                 {"buttonApriOrchestra", [this] { menuFileApriOrchestra_Click(); }},
+                 {"buttonSalvaOrchestra", [this] { menuFileSalvaOrchestra_Click(); }},
+                 {"buttonSalvaOrchestraNome", [this] { menuFileSalvaOrchestraNome_Click(); }},
+                 {"buttonPrintOrchestra", [this] { menuFileStampaOrchestra_Click(); }},
+                 {"buttonTrovaOrchestra", search(SearchDialog::Find)},
+                 {"buttonSostituisciOrchestra", search(SearchDialog::Replace)},
+                 {"buttonTrovaRigaOrchestra", search(SearchDialog::GoToLine)},
+                 {"buttonBookmarks", [this] { menuWindowBarraBook_Click(); }},
+                 {"buttonInstrument", [this] { menuWindowInstrument_Click(); }},
+             });
 }
 
 void FormORCSCO::Toolbar3_ButtonClick(const QString& key) {
@@ -174,17 +160,17 @@ void FormORCSCO::Toolbar3_ButtonClick(const QString& key) {
         return
             [this, dialog] { LaunchSearchDialog(dialog, LEDIT2, QStringLiteral("SCORE"), this); };
     };
-    Dispatch(key, {
-                      {"buttonNuovaScore", [this] { menuFileNuovaScore_Click(); }},
-                      {"buttonApriScore", [this] { menuFileApriScore_Click(); }},
-                      {"buttonSalvaScore", [this] { menuFileSalvaScore_Click(); }},
-                      {"buttonSalvaScoreNome", [this] { menuFileSalvaScoreNome_Click(); }},
-                      {"buttonPrintScore", [this] { menuFileStampaScore_Click(); }},
-                      {"buttonTrovaScore", search(SearchDialog::Find)},
-                      {"buttonSostituisciScore", search(SearchDialog::Replace)},
-                      {"buttonTrovaRigaScore", search(SearchDialog::GoToLine)},
-                      {"buttonBookmarks", [this] { menuWindowBarraBook_Click(); }},
-                  });
+    RunKeyedCommand(key, {
+                             {"buttonNuovaScore", [this] { menuFileNuovaScore_Click(); }},
+                             {"buttonApriScore", [this] { menuFileApriScore_Click(); }},
+                             {"buttonSalvaScore", [this] { menuFileSalvaScore_Click(); }},
+                             {"buttonSalvaScoreNome", [this] { menuFileSalvaScoreNome_Click(); }},
+                             {"buttonPrintScore", [this] { menuFileStampaScore_Click(); }},
+                             {"buttonTrovaScore", search(SearchDialog::Find)},
+                             {"buttonSostituisciScore", search(SearchDialog::Replace)},
+                             {"buttonTrovaRigaScore", search(SearchDialog::GoToLine)},
+                             {"buttonBookmarks", [this] { menuWindowBarraBook_Click(); }},
+                         });
 }
 
 void FormORCSCO::Toolbar_INSTR_ButtonClick(int index) {
