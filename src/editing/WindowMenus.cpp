@@ -48,6 +48,14 @@ void WindowActions::AppendKeyText(const QString& name, const QString& keys) {
     if (QAction* a = Action(name)) a->setText(a->text() + QLatin1Char('\t') + keys);
 }
 
+QMenuBar* NewMenuBar(QWidget* window) {
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
+    bar->setNativeMenuBar(false);
+    return bar;
+}
+
 QMenu* MenuTables::Menu(QMenu* parent, const char* name, const char* caption) {
     return actions_.AddMenu(bar_, parent, QLatin1String(name), QLatin1String(caption));
 }

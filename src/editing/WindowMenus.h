@@ -142,6 +142,9 @@ inline constexpr MenuItem kContextMenuItems[] = {
     {"menuPopupDefinition", "Go to definition", Calls<&W::menuPopupDefinition_Click>},
     {"menuPopupReference", "Go to reference", Calls<&W::menuPopupReference_Click>}};
 
+// An editor window's menu bar ("MenuBar"), kept in the window.
+QMenuBar* NewMenuBar(QWidget* window);
+
 // Fills a window's menu bar from tables: menus by name and caption, rows of items (an empty name
 // makes a separator) each connected to its command, and real shortcuts, all found again by name
 // through the window's actions.

@@ -2,7 +2,6 @@
 // handler by the table row that makes it.
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
 
 #include "project_editor/FormORCSCO.h"
 
@@ -22,10 +21,7 @@ std::span<const MenuItem> FormORCSCO::PanelMenuItems() {
 }
 
 void FormORCSCO::BuildMenus() {
-    MenuBar = new QMenuBar(this);
-    MenuBar->setObjectName(QStringLiteral("MenuBar"));
-    // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
-    MenuBar->setNativeMenuBar(false);
+    MenuBar = NewMenuBar(this);
 
     MenuTables menus(actions_, MenuBar);
 
