@@ -143,9 +143,9 @@ ShellJob FormPVLook::UtilityJob(const QString& csoundExe) const {
         CheckInt->isChecked(), LabelInput->text(), paths::UserDataFile(kPvlookListingName));
 }
 
-bool FormPVLook::MakeListing(const QString& listing) {
+bool FormPVLook::MakeListing(const ShellJob& job) {
     // A listing left by an earlier run that did not finish is no listing of this file.
-    QFile::remove(listing);
+    QFile::remove(job.outputFile);
     auto run = std::make_shared<RunState>();
     listingRun_ = run;
     bool timedOut = false;
@@ -157,7 +157,7 @@ bool FormPVLook::MakeListing(const QString& listing) {
     });
     bound.start(g_listingTimeoutMs);
     QPointer<FormPVLook> self(this);
-    RunAndWait(run, UtilityJob(Module1().CsoundExePath), nullptr);
+    RunAndWait(run, job, nullptr);
     if (!self || !IsLoaded()) return false;
     listingRun_.reset();
     if (timedOut)
@@ -181,8 +181,10 @@ void FormPVLook::CommandAnalyze_Click() {
     const std::initializer_list<QWidget*> busy = {Command1, Command2, CommandAnalyze,
                                                   CommandRevert};
     for (QWidget* w : busy) w->setEnabled(false);
-    const QString listing = paths::UserDataFile(kPvlookListingName);
-    if (!MakeListing(listing)) {
+    // pvlook writes the listing into the job's output file, where the box reads it.
+    const ShellJob job = UtilityJob(Module1().CsoundExePath);
+    const QString listing = job.outputFile;
+    if (!MakeListing(job)) {
         QFile::remove(listing);
         return;
     }

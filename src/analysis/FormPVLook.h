@@ -43,9 +43,9 @@ class FormPVLook : public AnalysisToolDialog {
     void Form_Unload(bool& cancel) override;
 
   private:
-    // Runs pvlook on the input into the listing file, waiting with a bound; false when the
-    // wait ran out or the window closed meanwhile.
-    bool MakeListing(const QString& listing);
+    // Runs pvlook on the input into the listing file (the job's output file), waiting with a
+    // bound; false when the wait ran out or the window closed meanwhile.
+    bool MakeListing(const ShellJob& job);
     // Shows the listing file in the box; false when there is none to show. A listing too long
     // for the box to take in quickly shows its beginning and end, and the whole of it is kept
     // aside for Save Output.

@@ -20,7 +20,6 @@
 #include "app/modAssociate.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/EditorPanes.h"
-#include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
 #include "platform/TextRules.h"
@@ -49,14 +48,14 @@ T* Make(QWidget* parent, T*& member, const char* name, Args&&... args) {
 }
 }  // namespace
 
-std::array<LeditControl*, 2> ActiveEditorPanes(const QString& kind) {
+void ApplyToActiveEditor(const PaneSettings& settings) {
+    const QString& kind = Module1().ActiveEditorKind;
     if (kind == QLatin1String("CSD")) {
-        if (FormCSD* csd = FormInstance<FormCSD>::Peek()) return {csd->LEDIT1, csd->LEDIT2};
+        if (FormCSD* csd = FormInstance<FormCSD>::Peek()) csd->ApplySettings(settings);
     } else if (kind == QLatin1String("ORCSCO")) {
         if (FormORCSCO* project = FormInstance<FormORCSCO>::Peek())
-            return {project->LEDIT1, project->LEDIT2};
+            project->ApplySettings(settings);
     }
-    return {nullptr, nullptr};
 }
 
 FormImpostazioni::FormImpostazioni() {
@@ -414,16 +413,11 @@ void FormImpostazioni::Command1_Click() {
     const bool stored = StoreSettings(m, changed, &coloursTaken);
 
     // Tab size and auto-indent to the editor, as the settings now stand.
-    const auto panes = ActiveEditorPanes(m.ActiveEditorKind);
-    const auto tabWidth = ToInt32(Val(m.TabSizeSetting));
-    const bool autoIndent = RoundHalfEven(Val(m.AutoIndentSetting)) == 1;
-    for (LeditControl* pane : panes) {
-        if (!pane) continue;
-        if (tabWidth) pane->SetTabStopSize(*tabWidth);
-        pane->SetAutoIndent(autoIndent);
-        if (coloursTaken) ApplyPaneColours(*pane);
-    }
-    RepaintActivePanes();
+    PaneSettings settings;
+    if (const auto tabWidth = ToInt32(Val(m.TabSizeSetting))) settings.tabWidth = *tabWidth;
+    settings.autoIndent = RoundHalfEven(Val(m.AutoIndentSetting)) == 1;
+    settings.colourSet = coloursTaken;
+    ApplyToActiveEditor(settings);
     if (!stored) {
         // Nothing is reported as saved that was not: the dialog stays open for another try.
         QString message = QStringLiteral("Settings could not be saved!\r\n") +
@@ -460,15 +454,10 @@ void FormImpostazioni::TakeFields(SharedState& s) const {
     s.AutoIndentSetting = CheckAutoIndent->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void FormImpostazioni::RepaintActivePanes() {
-    for (LeditControl* pane : ActiveEditorPanes(Module1().ActiveEditorKind))
-        if (pane) pane->Redraw();
-}
-
 void FormImpostazioni::ApplyColoursToActivePanes() {
-    for (LeditControl* pane : ActiveEditorPanes(Module1().ActiveEditorKind))
-        if (pane) ApplyPaneColours(*pane);
-    RepaintActivePanes();
+    PaneSettings settings;
+    settings.colourSet = true;
+    ApplyToActiveEditor(settings);
 }
 
 void FormImpostazioni::btnAssociate_Click() {

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <array>
 #include <cstdint>
 
 #include "platform/CommonDialog.h"
@@ -22,7 +21,7 @@ class QRadioButton;
 
 namespace zs {
 
-class LeditControl;
+struct PaneSettings;
 struct SharedState;
 
 // A colour swatch: a box drawn in its back colour; a left click on it raises Click.
@@ -45,10 +44,10 @@ class ColourSwatch : public QFrame {
     bool pressed_ = false;
 };
 
-// The editor panes the dialog writes: the two panes of the window named by kind ("CSD" the
-// unified-file editor, "ORCSCO" the project window), main pane first; none for any other kind
-// or when that window is not open (a look-up never creates a window).
-std::array<LeditControl*, 2> ActiveEditorPanes(const QString& kind);
+// The editor window named by ActiveEditorKind ("CSD" the unified-file editor, "ORCSCO" the
+// project window) applies the settings to its panes; no window does for any other kind or when
+// that window is not open (a look-up never creates a window).
+void ApplyToActiveEditor(const PaneSettings& settings);
 
 class FormImpostazioni : public Form {
     Q_OBJECT
@@ -171,8 +170,7 @@ class FormImpostazioni : public Form {
     // What Save and Exit takes from the fields into the settings: the number fields, the
     // options, the check boxes and the wheel step, and every path trimmed.
     void TakeFields(SharedState& s) const;
-    void RepaintActivePanes();
-    // The whole colour set to the active editor's panes, repainted.
+    // The pane colours of the shared set to the active editor's panes, repainted.
     void ApplyColoursToActivePanes();
 
     bool colourDialogUsed_ = false;

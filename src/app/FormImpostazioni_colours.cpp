@@ -9,7 +9,7 @@
 #include "app/ColourSet.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
+#include "editing/EditorPanes.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -41,53 +41,32 @@ void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 namespace {
-// Which pane member a swatch's colour is, where it is one.
-enum class PaneMember { None, BackColor, ForeColor, BackColorSelected, ForeColorSelected };
-
 struct SwatchRule {
     ColourSwatch* FormImpostazioni::*swatch;
     int32_t SharedState::*variable;
-    PaneMember member;
+    PaneColour member;  // where the colour is a pane member
 };
 
 const SwatchRule kSwatches[] = {
-    {&FormImpostazioni::picBackColor, &SharedState::BackgroundColor, PaneMember::BackColor},
-    {&FormImpostazioni::picForeColor, &SharedState::PlainTextColor, PaneMember::None},
+    {&FormImpostazioni::picBackColor, &SharedState::BackgroundColor, PaneColour::BackColor},
+    {&FormImpostazioni::picForeColor, &SharedState::PlainTextColor, PaneColour::None},
     {&FormImpostazioni::picSelectionBack, &SharedState::SelectionBackColor,
-     PaneMember::BackColorSelected},
+     PaneColour::BackColorSelected},
     {&FormImpostazioni::picSelectionFore, &SharedState::SelectionForeColor,
-     PaneMember::ForeColorSelected},
-    {&FormImpostazioni::picRem, &SharedState::RemindersColor, PaneMember::ForeColor},
-    {&FormImpostazioni::picOrchestra, &SharedState::OrchestraColor, PaneMember::None},
-    {&FormImpostazioni::picOrchestraBK, &SharedState::OrchestraBackColor, PaneMember::None},
-    {&FormImpostazioni::picScore, &SharedState::CsdTagColor, PaneMember::None},
-    {&FormImpostazioni::picScoreBK, &SharedState::CsdTagBackColor, PaneMember::None},
-    {&FormImpostazioni::picMacros, &SharedState::MacroColor, PaneMember::None},
-    {&FormImpostazioni::picMacrosBK, &SharedState::MacroBackColor, PaneMember::None},
-    {&FormImpostazioni::picInstrEndin, &SharedState::InstrEndinColor, PaneMember::None},
-    {&FormImpostazioni::picInstrEndinBK, &SharedState::InstrEndinBackColor, PaneMember::None},
-    {&FormImpostazioni::picFiles, &SharedState::FilesColor, PaneMember::None},
-    {&FormImpostazioni::picFilesBK, &SharedState::FilesBackColor, PaneMember::None},
+     PaneColour::ForeColorSelected},
+    {&FormImpostazioni::picRem, &SharedState::RemindersColor, PaneColour::ForeColor},
+    {&FormImpostazioni::picOrchestra, &SharedState::OrchestraColor, PaneColour::None},
+    {&FormImpostazioni::picOrchestraBK, &SharedState::OrchestraBackColor, PaneColour::None},
+    {&FormImpostazioni::picScore, &SharedState::CsdTagColor, PaneColour::None},
+    {&FormImpostazioni::picScoreBK, &SharedState::CsdTagBackColor, PaneColour::None},
+    {&FormImpostazioni::picMacros, &SharedState::MacroColor, PaneColour::None},
+    {&FormImpostazioni::picMacrosBK, &SharedState::MacroBackColor, PaneColour::None},
+    {&FormImpostazioni::picInstrEndin, &SharedState::InstrEndinColor, PaneColour::None},
+    {&FormImpostazioni::picInstrEndinBK, &SharedState::InstrEndinBackColor, PaneColour::None},
+    {&FormImpostazioni::picFiles, &SharedState::FilesColor, PaneColour::None},
+    {&FormImpostazioni::picFilesBK, &SharedState::FilesBackColor, PaneColour::None},
 };
 
-void SetPaneMember(LeditControl* pane, PaneMember member, int32_t color) {
-    switch (member) {
-        case PaneMember::BackColor:
-            pane->SetBackColor(color);
-            break;
-        case PaneMember::ForeColor:
-            pane->SetForeColor(color);
-            break;
-        case PaneMember::BackColorSelected:
-            pane->SetBackColorSelected(color);
-            break;
-        case PaneMember::ForeColorSelected:
-            pane->SetForeColorSelected(color);
-            break;
-        case PaneMember::None:
-            break;
-    }
-}
 }  // namespace
 
 void FormImpostazioni::BuildColourPage() {
@@ -182,10 +161,10 @@ void FormImpostazioni::SwatchClick(ColourSwatch* swatch) {
         BackColoursFollowBackground(m);
         ShowColours();
     }
-    const auto panes = ActiveEditorPanes(m.ActiveEditorKind);
-    for (LeditControl* pane : panes)
-        if (pane) SetPaneMember(pane, rule->member, swatch->BackColor());
-    RepaintActivePanes();
+    PaneSettings settings;
+    settings.colour = rule->member;
+    settings.colourValue = swatch->BackColor();
+    ApplyToActiveEditor(settings);
 }
 
 void FormImpostazioni::Command4_Click() {

@@ -152,5 +152,11 @@ void ResetModule1();
 inline const QString kAppVersionTitle = QStringLiteral("ZolvaneStudio - Version 2.3.0");
 // Text of an unnamed document.
 inline const QString kUntitled = QStringLiteral("[Untitled]");
+// A text without a file: its path is "[Untitled]", or empty (a partner that was missing). A
+// stored or handed-over name of the form "[Untitled.CSD]" counts as no name too, so a save never
+// writes a file of that name.
+inline bool IsUnnamed(const QString& path) {
+    return path.isEmpty() || path == kUntitled || path == QLatin1String("[Untitled.CSD]");
+}
 
 }  // namespace zs

@@ -44,11 +44,17 @@ FormCSD::FormCSD() {
     PicNumeri2->hide();
     resize(800, 600);
 
-    ConnectWindowCommands();
-    ConnectFileCommands();
-    ConnectEditingCommands();
-    ConnectSectionCommands();
-    ConnectPlayerCommands();
+    // The menus and the main toolbar connected their items as they made them; the other
+    // controls' events, each in the file of its handlers.
+    ConnectColouring();
+    ConnectGutters();
+    ConnectKeys();
+    ConnectBookmarkList();
+    ConnectFileDrops();
+    ConnectSplitView();
+    ConnectEditingControls();
+    ConnectInstrumentButtons();
+    ConnectSections();
 }
 
 FormCSD::~FormCSD() = default;
@@ -64,23 +70,18 @@ void FormCSD::Form_Load() {
     m.ExitRequested = false;
     LEDIT1->ClearModify(2);
 
-    // Key texts shown beside the menu items; the keys themselves are served elsewhere.
-    actions_.AppendKeyText(QStringLiteral("menuModificaIncolla"), QStringLiteral("(Ctrl+V)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaCopia"), QStringLiteral("(Ctrl+C)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaUndo"), QStringLiteral("(Ctrl+Z)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaRedo"), QStringLiteral("(Ctrl+Alt+Z)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaTaglia"), QStringLiteral("(Ctrl+X)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaSelezionaTutto"),
-                           QStringLiteral("(Ctrl+A)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaTrova"), QStringLiteral("(Ctrl+F)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaSostituisci"), QStringLiteral("(Ctrl+H)"));
-    actions_.AppendKeyText(QStringLiteral("menuModificaTrovaRiga"), QStringLiteral("(Ctrl+G)"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowLineNumbers"), QStringLiteral("CTRL+1"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowBarraBook"), QStringLiteral("CTRL+2"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowHelp"), QStringLiteral("CTRL+3"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowToolbar"), QStringLiteral("CTRL+4"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowAllTools"), QStringLiteral("CTRL+5"));
-    actions_.AppendKeyText(QStringLiteral("menuWindowRestore"), QStringLiteral("CTRL+6"));
+    // Key texts shown beside the Edit and Window items; the keys themselves are served
+    // elsewhere.
+    const std::pair<const char*, const char*> keyTexts[] = {
+        {"menuModificaIncolla", "(Ctrl+V)"},   {"menuModificaCopia", "(Ctrl+C)"},
+        {"menuModificaUndo", "(Ctrl+Z)"},      {"menuModificaRedo", "(Ctrl+Alt+Z)"},
+        {"menuModificaTaglia", "(Ctrl+X)"},    {"menuModificaSelezionaTutto", "(Ctrl+A)"},
+        {"menuModificaTrova", "(Ctrl+F)"},     {"menuModificaSostituisci", "(Ctrl+H)"},
+        {"menuModificaTrovaRiga", "(Ctrl+G)"},
+    };
+    for (const auto& [name, keys] : keyTexts)
+        actions_.AppendKeyText(QLatin1String(name), QLatin1String(keys));
+    AppendPanelKeyTexts(actions_, PanelMenuItems());
 
     // Tab size: the second pane takes what the first reports back.
     if (const auto tab = ToInt32(Val(m.TabSizeSetting))) LEDIT1->SetTabStopSize(*tab);
@@ -154,33 +155,16 @@ void FormCSD::TrovaPosForm() {
 }
 
 void FormCSD::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
-    switch (PanelShortcutDigit(keyCode, shift)) {
-        case 1:
-            ToggleLineNumbers();
-            break;
-        case 2:
-            ToggleExplorerPanel();
-            break;
-        case 3:
-            ToggleOpcodeBar();
-            break;
-        case 4:
-            ToggleToolbar();
-            break;
-        case 5:
-            ToggleAllPanels();
-            break;
-        case 6:
-            ShowAllPanels();
-            break;
-        default:
-            break;
-    }
+    RunPanelShortcut(*this, PanelMenuItems(), keyCode, shift);
 }
 
 void FormCSD::menuFilePreferenze_Click() {
     Module1().ActiveEditorKind = QStringLiteral("CSD");
     FormInstance<FormImpostazioni>::Get().Show(true, this);
+}
+
+void FormCSD::ApplySettings(const PaneSettings& settings) {
+    for (LeditControl* pane : {LEDIT1, LEDIT2}) ApplyPaneSettings(*pane, settings);
 }
 
 }  // namespace zs

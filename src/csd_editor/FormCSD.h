@@ -3,14 +3,14 @@
 //   FormCSD.cpp      controls, load handler, caption, placement, window keys, settings dialog
 //   _files           documents: new, open, save, close and Exit, drops, properties, the file
 //                    dialogs' folder, recent files, hand-over to the other editor window
-//   _bookmarks       bookmark commands, the bookmark lists' clicks, the side files
+//   _bookmarks       bookmark commands, the bookmark list's clicks, the side file
 //   _editing         edit commands, search launchers, instrument navigation, definition and
 //                    reference search, snippets
 //   _keys            the panes' keys, right click with the context menu, and wheel
 //   _layout          panel controls, layout, line-number gutters, panel toggles, window halves
-//   _menus           menu bar and context menu, and the wiring of menu items and pane events
+//   _menus           menu bar and context menu (the analysis items show their windows)
 //   _toolbars        toolbars and the click handlers of every toolbar
-//   _run             runs of Csound, Winsound and CSoundAV, analysis windows, command prompt
+//   _run             runs of Csound, Winsound and CSoundAV, command prompt
 //   _colour          word colouring of the panes and the opcode hint
 //   _fonts           font size and face of the panes and gutters
 //   _print           printing and print margins
@@ -18,6 +18,12 @@
 //   _help            Csound, CSoundAV and program help, the About window
 // Only this window has _sections (section tree, modified mark), _split (split view, the two
 // panes kept in step) and _player (wave player).
+// Wiring, the same in both windows: a menu item is connected to its handler by the table row
+// that makes it (name, caption, handler), in _menus or in the tables both windows share
+// (editing/WindowMenus.h); a toolbar button by its toolbar, to the toolbar's click handler, in
+// _toolbars; the events of any other control in the file of their handlers, by that file's
+// Connect... function, which the constructor calls. An Edit item of both windows is thus a row
+// of kEditMenuItems, a handler in each window and a row of each window's caption table (load).
 #pragma once
 
 #include <QAction>
@@ -44,6 +50,7 @@ class QTreeWidget;
 namespace zs {
 
 class LeditControl;
+struct PaneSettings;
 class LineNumberGutter;
 
 class FormCSD : public Form {
@@ -93,6 +100,8 @@ class FormCSD : public Form {
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
     // The settings dialog, applying to this window's panes.
     void menuFilePreferenze_Click();
+    // What the settings dialog applies to this window's two panes, LEDIT1 first.
+    void ApplySettings(const PaneSettings& settings);
 
     // ---- Documents: file commands, recent files, hand-over (FormCSD_files.cpp) ----
     void LoadCurrentFile(const QString& path);
@@ -282,20 +291,28 @@ class FormCSD : public Form {
 
   protected:
     // ---- FormCSD_files.cpp ----
-    void ConnectFileCommands();
+    void ConnectFileDrops();
+
+    // ---- FormCSD_bookmarks.cpp ----
+    void ConnectBookmarkList();
 
     // ---- FormCSD_editing.cpp ----
-    void ConnectEditingCommands();
+    // Enter in the instrument box and clicks on the tag list.
+    void ConnectEditingControls();
     // The searches work in the main pane: a context menu opened in the second pane hands its
     // caret and word to the main pane first.
     void TakeContextMenuWord();
 
     // ---- FormCSD_keys.cpp ----
+    // Keys, right clicks and wheel of the panes (and the wheel over their gutters).
+    void ConnectKeys();
     // The key handler both panes share.
     void PaneKeyDown(LeditControl* pane, int& keyCode, int shift);
 
     // ---- FormCSD_layout.cpp ----
     void BuildPanels();
+    // The gutters follow their panes' scrolling and size; a click selects a line.
+    void ConnectGutters();
     void ApplyPlacement(QWidget* control, const TwRect& r);
     CsdControlRects CurrentRects() const;
     // The gutter width (twips) the numbers the shown panes can show need.
@@ -309,26 +326,28 @@ class FormCSD : public Form {
     int32_t ExplorerHeight = 0;
 
     // ---- FormCSD_menus.cpp ----
-    // Builds the menu bar and the context menu.
+    // Builds the menu bar and the context menu, their items connected to their handlers.
     void BuildMenus();
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption);
-    // Each concern connects its own commands, in its own file; this one the menu items and
-    // pane events of the others.
-    void ConnectWindowCommands();
+    // The Window menu's panel items in their order; Ctrl+1 onwards run them (Form_KeyDown).
+    static std::span<const MenuItem> PanelMenuItems();
     // The window's menu items and toolbar actions by name.
     WindowActions actions_{this};
 
     // ---- FormCSD_toolbars.cpp ----
+    // Builds the main toolbar, its buttons connected to its click handlers.
     void BuildToolbar();
+    // The buttons of the instrument search, which the panels hold.
+    void ConnectInstrumentButtons();
+
+    // ---- FormCSD_colour.cpp ----
+    void ConnectColouring();
 
     // ---- FormCSD_sections.cpp ----
-    void ConnectSectionCommands();
+    // The section timer and the section tree's clicks.
+    void ConnectSections();
 
     // ---- FormCSD_split.cpp ----
     void ConnectSplitView();
-
-    // ---- FormCSD_player.cpp ----
-    void ConnectPlayerCommands();
 };
 
 }  // namespace zs

@@ -1,5 +1,7 @@
 // The unified-file editor window's bookmarks: their commands on the main pane, the list's clicks
 // and the side file (.bkm).
+#include <QTreeWidget>
+
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
@@ -9,6 +11,13 @@ namespace zs {
 namespace {
 const QString kSideFileExtension = QStringLiteral("bkm");
 }  // namespace
+
+void FormCSD::ConnectBookmarkList() {
+    Bookmarks.SetEdit(LEDIT1);
+    Bookmarks.SetTree(Tree2);
+    connect(Tree2, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node) { Tree2_NodeClick(node); });
+}
 
 void FormCSD::menuPopupBookmark_Click() {
     if (ToggleBookmarkAtCaret(Bookmarks, *LEDIT1)) Module1().CsdBookmarksChanged = true;

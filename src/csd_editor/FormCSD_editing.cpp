@@ -1,10 +1,8 @@
 // Commands of the unified-file editor window: edit commands, the search dialog launchers,
 // instrument navigation, definition and reference search, and the tag, header and template
 // snippets.
-#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QToolBar>
 #include <algorithm>
 
 #include "csd_editor/FormCSD.h"
@@ -24,40 +22,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 }  // namespace
 
-void FormCSD::ConnectEditingCommands() {
-    auto on = [this](const QString& name, auto handler) {
-        if (QAction* a = Action(name)) connect(a, &QAction::triggered, this, handler);
-    };
-    on(QStringLiteral("menuModificaTrova"), [this] { menuModificaTrova_Click(); });
-    on(QStringLiteral("menuModificaSostituisci"), [this] { menuModificaSostituisci_Click(); });
-    on(QStringLiteral("menuModificaTrovaRiga"), [this] { menuModificaTrovaRiga_Click(); });
-    on(QStringLiteral("menuPopupDefinition"), [this] { menuPopupDefinition_Click(); });
-    on(QStringLiteral("menuPopupReference"), [this] { menuPopupReference_Click(); });
-    on(QStringLiteral("menuPopupOpcodeHelp"), [this] { menuPopupOpcodeHelp_Click(); });
-    on(QStringLiteral("menuInfoCsoundHelp"), [this] { menuInfoCsoundHelp_Click(); });
-    on(QStringLiteral("menuInfoCSoundAVHelp"), [this] { menuInfoCSoundAVHelp_Click(); });
-    on(QStringLiteral("menuInfoZolvaneHelp"), [this] { menuInfoZolvaneHelp_Click(); });
-    on(QStringLiteral("menuInfoAbout"), [this] { menuInfoAbout_Click(); });
-    ConnectSplitView();
-
-    // Pane keys and right clicks.
-    connect(LEDIT1, &LeditControl::KeyDown, this,
-            [this](int& keyCode, int shift) { LEDIT1_KeyDown(keyCode, shift); });
-    connect(LEDIT2, &LeditControl::KeyDown, this,
-            [this](int& keyCode, int shift) { LEDIT2_KeyDown(keyCode, shift); });
-    connect(LEDIT1, &LeditControl::MouseDown, this,
-            [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT1, button, x, y); });
-    connect(LEDIT2, &LeditControl::MouseDown, this,
-            [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT2, button, x, y); });
-
-    // The instrument search: four image buttons, the "Go to:" button and Enter in the box.
-    ConnectInstrumentSearch(
-        {ImageINSTR, Toolbar_INSTR, Label1, TextInstr, Toolbar2}, this,
-        [this](int index) { Toolbar_INSTR_ButtonClick(index); },
-        [this] {
-            int key = Qt::Key_Return;
-            TextInstr_KeyDown(key, 0);
-        });
+void FormCSD::ConnectEditingControls() {
+    ConnectEnterKey(TextInstr, this,
+                    [this](int& keyCode, int shift) { TextInstr_KeyDown(keyCode, shift); });
+    connect(List1, &QListWidget::itemClicked, this, [this] { InsertCsdKeyword(); });
 }
 
 // ---- Edit commands ------------------------------------------------------------------------------

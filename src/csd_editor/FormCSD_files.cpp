@@ -48,48 +48,7 @@ bool IsOtherKind(const QString& path) {
 
 }  // namespace
 
-void FormCSD::ConnectFileCommands() {
-    const struct {
-        const char* name;
-        void (FormCSD::*command)();
-    } commands[] = {
-        {"menuFileNuovaOrchestra", &FormCSD::menuFileNuovaOrchestra_Click},
-        {"menuFileApriOrchestra", &FormCSD::menuFileApriOrchestra_Click},
-        {"menuFileEsci", &FormCSD::menuFileEsci_Click},
-        {"menuFileStampaOrchestra", &FormCSD::menuFileStampaOrchestra_Click},
-        {"menuFileMargineStampa", &FormCSD::menuFileMargineStampa_Click},
-        {"menuFileProprieta", &FormCSD::menuFileProprieta_Click},
-        {"menuPopupBookmark", &FormCSD::menuPopupBookmark_Click},
-        {"menuToolsBookmark", &FormCSD::menuPopupBookmark_Click},
-        {"menuPopupRemoveBookmark", &FormCSD::menuPopupRemoveBookmark_Click},
-        {"menuToolsRemoveBookmark", &FormCSD::menuPopupRemoveBookmark_Click},
-        {"menuPopupRemoveAllBookmarks", &FormCSD::menuPopupRemoveAllBookmarks_Click},
-        {"menuToolsRemoveAllBookmark", &FormCSD::menuPopupRemoveAllBookmarks_Click},
-    };
-    for (const auto& c : commands)
-        if (QAction* action = Action(QString::fromLatin1(c.name)))
-            connect(action, &QAction::triggered, this, c.command);
-    const struct {
-        const char* name;
-        bool (FormCSD::*command)();
-    } saves[] = {
-        {"menuFileSalvaOrchestra", &FormCSD::menuFileSalvaOrchestra_Click},
-        {"menuFileSalvaOrchestraNome", &FormCSD::menuFileSalvaOrchestraNome_Click},
-    };
-    for (const auto& c : saves)
-        if (QAction* action = Action(QString::fromLatin1(c.name)))
-            connect(action, &QAction::triggered, this, [this, c] { (this->*c.command)(); });
-    for (int i = 0; i < int(menuLastFile.size()); ++i)
-        if (menuLastFile[i])
-            connect(menuLastFile[i], &QAction::triggered, this,
-                    [this, i] { menuLastFile_Click(i); });
-
-    Bookmarks.SetEdit(LEDIT1);
-    Bookmarks.SetTree(Tree2);
-    if (Tree2)
-        connect(Tree2, &QTreeWidget::itemClicked, this,
-                [this](QTreeWidgetItem* node) { Tree2_NodeClick(node); });
-
+void FormCSD::ConnectFileDrops() {
     // Drops: the window, its panels and captions, and the panes.
     QList<QWidget*> targets{this,         ClientArea, PicNumeri,  LabelBookmarks,
                             LabelOwnBook, LabelTags,  TextOpcode, TextParametri,

@@ -10,11 +10,28 @@
 #include "editing/DefinitionSearch.h"
 #include "editing/EditorKeys.h"
 #include "editing/EditorPanes.h"
+#include "editing/LineNumberGutter.h"
 #include "platform/LeditControl.h"
 #include "platform/Twips.h"
 #include "text_tools/SearchLaunch.h"
 
 namespace zs {
+
+void FormCSD::ConnectKeys() {
+    connect(LEDIT1, &LeditControl::KeyDown, this,
+            [this](int& keyCode, int shift) { LEDIT1_KeyDown(keyCode, shift); });
+    connect(LEDIT2, &LeditControl::KeyDown, this,
+            [this](int& keyCode, int shift) { LEDIT2_KeyDown(keyCode, shift); });
+    connect(LEDIT1, &LeditControl::MouseDown, this,
+            [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT1, button, x, y); });
+    connect(LEDIT2, &LeditControl::MouseDown, this,
+            [this](int button, int, int x, int y) { ShowEditorContextMenu(LEDIT2, button, x, y); });
+    // The wheel over a pane or its gutter.
+    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
+    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
+    connect(PicNumeri, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
+    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
+}
 
 void FormCSD::LEDIT1_KeyDown(int& keyCode, int shift) {
     PaneKeyDown(LEDIT1, keyCode, shift);

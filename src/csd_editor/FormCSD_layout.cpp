@@ -144,6 +144,15 @@ double FormCSD::NeededGutterWidth() const {
     return GutterWidthTw(PicNumeri->Font(), panes);
 }
 
+void FormCSD::ConnectGutters() {
+    connect(LEDIT1, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers);
+    connect(LEDIT2, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers2);
+    connect(LEDIT1, &LeditControl::TextAreaResized, this, &FormCSD::DrawLineNumbers);
+    connect(LEDIT2, &LeditControl::TextAreaResized, this, &FormCSD::DrawLineNumbers2);
+    connect(PicNumeri, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri_MouseDown);
+    connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri2_MouseDown);
+}
+
 // A text that has outgrown the gutters' width (or shrunk back) gets a new layout first.
 void FormCSD::DrawLineNumbers() {
     if (Module1().LineNumbersVisible && NeededGutterWidth() != GutterTextWidth) Form_Resize();

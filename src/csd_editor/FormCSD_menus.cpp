@@ -1,191 +1,109 @@
-// The unified-file editor window: menu bar and context menu, and the connection of the window's
-// menu items and pane events to their handlers.
+// The unified-file editor window: the menu bar and the context menu, each item connected to its
+// handler by the table row that makes it.
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
 
 #include "analysis/AnalysisWindows.h"
 #include "csd_editor/FormCSD.h"
-#include "editing/LineNumberGutter.h"
-#include "platform/LeditControl.h"
 
 namespace zs {
 
-QAction* FormCSD::AddAction(QMenu* menu, const QString& name, const QString& caption) {
-    return actions_.AddAction(menu, name, caption);
+namespace {
+// The command of an analysis item: its window, owned by this one.
+template <AnalysisWindow kind>
+void ShowsAnalysis(QWidget& window) {
+    ShowAnalysisWindow(kind, &window);
+}
+}  // namespace
+
+std::span<const MenuItem> FormCSD::PanelMenuItems() {
+    static constexpr MenuItem items[] = {
+        {"menuWindowLineNumbers", "&Line numbers", Calls<&FormCSD::ToggleLineNumbers>},
+        {"menuWindowBarraBook", "&Bookmarks", Calls<&FormCSD::ToggleExplorerPanel>},
+        {"menuWindowHelp", "&On-Line Help", Calls<&FormCSD::ToggleOpcodeBar>},
+        {"menuWindowToolbar", "&Toolbar", Calls<&FormCSD::ToggleToolbar>},
+        {"menuWindowAllTools", "Hide/Show &All tools", Calls<&FormCSD::ToggleAllPanels>},
+        {"menuWindowRestore", "&Restore all tools", Calls<&FormCSD::ShowAllPanels>}};
+    return items;
 }
 
 void FormCSD::BuildMenus() {
-    MenuBar = new QMenuBar(this);
-    MenuBar->setObjectName(QStringLiteral("MenuBar"));
-    // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
-    MenuBar->setNativeMenuBar(false);
+    MenuBar = NewMenuBar(this);
 
     MenuTables menus(actions_, MenuBar);
 
     QMenu* file = menus.Menu(nullptr, "menuFile", "&File");
-    menus.Items(file, {{"menuFileNuovaOrchestra", "&New File"},
-                       {"menuFileApriOrchestra", "&Open File"},
-                       {"menuFileSalvaOrchestra", "&Save File"},
-                       {"menuFileSalvaOrchestraNome", "Save File &As ..."},
-                       {"", ""},
-                       {"menuFileImportaORCSCO", "Import ORC/SCO to CSD"},
-                       {"menuFileConvertToORCSCO", "Export CSD to ORC/SCO"},
-                       {"", ""},
-                       {"menuFileMargineStampa", "Print &Margins Setup"},
-                       {"menuFileStampaOrchestra", "&Print Document"},
-                       {"", ""}});
-    menus.FileMenuEnd(file, menuLastFile);
+    menus.Items(
+        file,
+        {{"menuFileNuovaOrchestra", "&New File", Calls<&FormCSD::menuFileNuovaOrchestra_Click>},
+         {"menuFileApriOrchestra", "&Open File", Calls<&FormCSD::menuFileApriOrchestra_Click>},
+         {"menuFileSalvaOrchestra", "&Save File", Calls<&FormCSD::menuFileSalvaOrchestra_Click>},
+         {"menuFileSalvaOrchestraNome", "Save File &As ...",
+          Calls<&FormCSD::menuFileSalvaOrchestraNome_Click>},
+         {"", ""},
+         {"menuFileImportaORCSCO", "Import ORC/SCO to CSD",
+          Calls<&FormCSD::menuFileImportaORCSCO_Click>},
+         {"menuFileConvertToORCSCO", "Export CSD to ORC/SCO",
+          Calls<&FormCSD::menuFileConvertToORCSCO_Click>},
+         {"", ""},
+         {"menuFileMargineStampa", "Print &Margins Setup",
+          Calls<&FormCSD::menuFileMargineStampa_Click>},
+         {"menuFileStampaOrchestra", "&Print Document",
+          Calls<&FormCSD::menuFileStampaOrchestra_Click>},
+         {"", ""}});
+    menus.FileMenuEnd<FormCSD>(file, menuLastFile);
     menus.Key("menuFileNuovaOrchestra", QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.Key("menuFileApriOrchestra", QKeySequence(Qt::CTRL | Qt::Key_O));
     menus.Key("menuFileSalvaOrchestra", QKeySequence(Qt::CTRL | Qt::Key_S));
     menus.Key("menuFileStampaOrchestra", QKeySequence(Qt::CTRL | Qt::Key_P));
 
-    menus.Items(menus.Menu(nullptr, "menuModifica", "&Edit"), kEditMenuItems);
+    menus.Items(menus.Menu(nullptr, "menuModifica", "&Edit"), kEditMenuItems<FormCSD>);
 
-    menus.FontMenu(menuFontSize, "Dimensione");
+    menus.FontMenu<FormCSD>(menuFontSize, "Dimensione");
 
     QMenu* header = menus.Menu(nullptr, "menuHeader", "&Header");
-    menus.OrchestraHeaderItems(header);
-    menus.Items(header, {{"", ""}, {"menuTemplateCSD", "&CSD Template"}});
+    menus.OrchestraHeaderItems<FormCSD>(header);
+    menus.Items(header, {{"", ""},
+                         {"menuTemplateCSD", "&CSD Template", Calls<&FormCSD::InsertCsdTemplate>}});
 
     QMenu* tools = menus.Menu(nullptr, "menuStrumenti", "&Tools");
-    menus.Items(tools, {{"menuCSound", "&CSound"},
-                        {"menuToolsWinsound", "W&insound"},
-                        {"menuCSoundAV", "CSoundA&V"},
+    menus.Items(tools, {{"menuCSound", "&CSound", Calls<&FormCSD::RunCsound>},
+                        {"menuToolsWinsound", "W&insound", Calls<&FormCSD::RunWinsound>},
+                        {"menuCSoundAV", "CSoundA&V", Calls<&FormCSD::RunCSoundAV>},
                         {"", ""}});
-    menus.Items(menus.Menu(tools, "menuAnalisi", "CSound &Analysis"), {{"menuHetro", "Hetro"},
-                                                                       {"menuLPAnal", "LPAnal"},
-                                                                       {"menuPVAnal", "PVAnal"},
-                                                                       {"menuPVLook", "PVLook"},
-                                                                       {"menuCVAnal", "CVAnal"},
-                                                                       {"menuDNoise", "DNoise"},
-                                                                       {"menuSndInfo", "SndInfo"}});
-    menus.Items(
-        tools,
-        {{"menuCommandLine", "Command &Line"}, {"", ""}, {"menuPlayer", "&Wave Player"}, {"", ""}});
-    menus.Items(tools, kBookmarkMenuItems);
+    menus.Items(menus.Menu(tools, "menuAnalisi", "CSound &Analysis"),
+                {{"menuHetro", "Hetro", ShowsAnalysis<AnalysisWindow::Hetro>},
+                 {"menuLPAnal", "LPAnal", ShowsAnalysis<AnalysisWindow::LPAnal>},
+                 {"menuPVAnal", "PVAnal", ShowsAnalysis<AnalysisWindow::PVAnal>},
+                 {"menuPVLook", "PVLook", ShowsAnalysis<AnalysisWindow::PVLook>},
+                 {"menuCVAnal", "CVAnal", ShowsAnalysis<AnalysisWindow::CVAnal>},
+                 {"menuDNoise", "DNoise", ShowsAnalysis<AnalysisWindow::DNoise>},
+                 {"menuSndInfo", "SndInfo", ShowsAnalysis<AnalysisWindow::SndInfo>}});
+    menus.Items(tools, {{"menuCommandLine", "Command &Line", Calls<&FormCSD::OpenCommandPrompt>},
+                        {"", ""},
+                        {"menuPlayer", "&Wave Player", Calls<&FormCSD::ShowPlayer>},
+                        {"", ""}});
+    menus.Items(tools, kBookmarkMenuItems<FormCSD>);
     menus.ToolsMenuKeys();
 
     // The load appends the Ctrl+digit texts; the menu's opening sets the check marks.
-    menus.Items(menus.Menu(nullptr, "menuWindow", "&Window"),
-                {{"menuWindowLineNumbers", "&Line numbers"},
-                 {"menuWindowBarraBook", "&Bookmarks"},
-                 {"menuWindowHelp", "&On-Line Help"},
-                 {"menuWindowToolbar", "&Toolbar"},
-                 {"menuWindowAllTools", "Hide/Show &All tools"},
-                 {"menuWindowRestore", "&Restore all tools"},
-                 {"", ""},
-                 {"menuWindowUp", "Window &Up"},
-                 {"menuWindowDown", "Window &Down"},
-                 {"menuWindowLeft", "Window L&eft"},
-                 {"menuWindowRight", "Window R&ight"}});
+    QMenu* window = menus.Menu(nullptr, "menuWindow", "&Window");
+    menus.Items(window, PanelMenuItems());
+    menus.Items(window, kWindowHalfMenuItems<FormCSD>);
     for (const char* name :
          {"menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp", "menuWindowToolbar"})
         Action(QLatin1String(name))->setCheckable(true);
+    connect(window, &QMenu::aboutToShow, this, &FormCSD::menuWindow_Click);
 
-    menus.Items(menus.Menu(nullptr, "menuInfo", "&Info"), kInfoMenuItems);
+    menus.Items(menus.Menu(nullptr, "menuInfo", "&Info"), kInfoMenuItems<FormCSD>);
 
     // The panes' context menu: never in the menu bar.
-    menuPopup = menus.ContextMenu(this);
+    menuPopup = menus.ContextMenu<FormCSD>();
     menus.Items(menuPopup, {{"menuPopupLastPosition", "Go to last position"},
                             {"", ""},
-                            {"menuPopupOpcodeHelp", "Opcode Help"}});
+                            {"menuPopupOpcodeHelp", "Opcode Help",
+                             Calls<&FormCSD::menuPopupOpcodeHelp_Click>}});
     Action(QStringLiteral("menuPopupLastPosition"))->setVisible(false);
-}
-
-void FormCSD::ConnectWindowCommands() {
-    auto on = [this](const QString& name, auto handler) {
-        if (QAction* a = Action(name)) connect(a, &QAction::triggered, this, handler);
-    };
-    // Panes: colouring, opcode hint, gutters and the wheel.
-    LEDIT1->SetControlHighlight(
-        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
-               int& response) { HighlightWord(code, value, text, bk, fore, response); });
-    LEDIT2->SetControlHighlight(
-        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
-               int& response) { HighlightWord(code, value, text, bk, fore, response); });
-    // The hint follows the pane typed in, never the pane a copy between the panes changed.
-    connect(LEDIT1, &LeditControl::Change, this, [this] {
-        if (!CopyingBetweenPanes) ShowOpcodeHint(LEDIT1);
-    });
-    connect(LEDIT2, &LeditControl::Change, this, [this] {
-        if (!CopyingBetweenPanes) ShowOpcodeHint(LEDIT2);
-    });
-    connect(LEDIT1, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers);
-    connect(LEDIT2, &LeditControl::VertScroll, this, &FormCSD::DrawLineNumbers2);
-    connect(LEDIT1, &LeditControl::TextAreaResized, this, &FormCSD::DrawLineNumbers);
-    connect(LEDIT2, &LeditControl::TextAreaResized, this, &FormCSD::DrawLineNumbers2);
-    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
-    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
-    connect(PicNumeri, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT1); });
-    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { Wheel(d, LEDIT2); });
-    connect(PicNumeri, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri_MouseDown);
-    connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormCSD::PicNumeri2_MouseDown);
-
-    on(QStringLiteral("menuFilePreferenze"), &FormCSD::menuFilePreferenze_Click);
-    // Font commands.
-    connect(menuFontSize[0], &QAction::triggered, this, [this] { menuFontSize_Click(0); });
-    on(QStringLiteral("menuFormatoTipocarattere"), &FormCSD::menuFormatoTipocarattere_Click);
-    on(QStringLiteral("menuLista"), &FormCSD::menuLista_Click);
-
-    // Panels and window halves.
-    if (auto* window = findChild<QMenu*>(QStringLiteral("menuWindow")))
-        connect(window, &QMenu::aboutToShow, this, &FormCSD::menuWindow_Click);
-    on(QStringLiteral("menuWindowLineNumbers"), &FormCSD::ToggleLineNumbers);
-    on(QStringLiteral("menuWindowBarraBook"), &FormCSD::ToggleExplorerPanel);
-    on(QStringLiteral("menuWindowHelp"), &FormCSD::ToggleOpcodeBar);
-    on(QStringLiteral("menuWindowToolbar"), &FormCSD::ToggleToolbar);
-    on(QStringLiteral("menuWindowAllTools"), &FormCSD::ToggleAllPanels);
-    on(QStringLiteral("menuWindowRestore"), &FormCSD::ShowAllPanels);
-    on(QStringLiteral("menuWindowUp"), [this] { SnapWindowHalf(WindowHalf::Up); });
-    on(QStringLiteral("menuWindowDown"), [this] { SnapWindowHalf(WindowHalf::Down); });
-    on(QStringLiteral("menuWindowLeft"), [this] { SnapWindowHalf(WindowHalf::Left); });
-    on(QStringLiteral("menuWindowRight"), [this] { SnapWindowHalf(WindowHalf::Right); });
-
-    // Edit commands, from the Edit menu and the context menu.
-    const std::pair<const char*, void (FormCSD::*)()> edits[] = {
-        {"menuModificaUndo", &FormCSD::menuModificaUndo_Click},
-        {"menuPopupUndo", &FormCSD::menuModificaUndo_Click},
-        {"menuModificaRedo", &FormCSD::menuModificaRedo_Click},
-        {"menuPopupRedo", &FormCSD::menuModificaRedo_Click},
-        {"menuModificaTaglia", &FormCSD::menuModificaTaglia_Click},
-        {"menuPopupTaglia", &FormCSD::menuModificaTaglia_Click},
-        {"menuModificaCopia", &FormCSD::menuModificaCopia_Click},
-        {"menuPopupCopia", &FormCSD::menuModificaCopia_Click},
-        {"menuModificaIncolla", &FormCSD::menuModificaIncolla_Click},
-        {"menuPopupIncolla", &FormCSD::menuModificaIncolla_Click},
-        {"menuModificaSelezionaTutto", &FormCSD::menuModificaSelezionaTutto_Click},
-        {"menuPopupSelezionaTutto", &FormCSD::menuModificaSelezionaTutto_Click},
-    };
-    for (const auto& [name, handler] : edits) on(QLatin1String(name), handler);
-
-    // Runs.
-    on(QStringLiteral("menuCSound"), &FormCSD::RunCsound);
-    on(QStringLiteral("menuToolsWinsound"), &FormCSD::RunWinsound);
-    on(QStringLiteral("menuCSoundAV"), &FormCSD::RunCSoundAV);
-
-    // Analysis windows from the Tools menu.
-    const std::pair<const char*, AnalysisWindow> analysis[] = {
-        {"menuHetro", AnalysisWindow::Hetro},    {"menuLPAnal", AnalysisWindow::LPAnal},
-        {"menuPVAnal", AnalysisWindow::PVAnal},  {"menuPVLook", AnalysisWindow::PVLook},
-        {"menuCVAnal", AnalysisWindow::CVAnal},  {"menuDNoise", AnalysisWindow::DNoise},
-        {"menuSndInfo", AnalysisWindow::SndInfo}};
-    for (const auto& [name, which] : analysis)
-        on(QLatin1String(name), [this, kind = which] { ShowAnalysisWindow(kind, this); });
-    on(QStringLiteral("menuCommandLine"), &FormCSD::OpenCommandPrompt);
-
-    // Every toolbar button and drop-down entry goes through the toolbar's handlers by its key.
-    for (QAction* button : Toolbar1->actions()) {
-        if (button->isSeparator()) continue;
-        connect(button, &QAction::triggered, this,
-                [this, key = button->objectName()] { Toolbar1_ButtonClick(key); });
-        if (QMenu* entries = button->menu())
-            for (QAction* entry : entries->actions())
-                connect(entry, &QAction::triggered, this,
-                        [this, key = entry->objectName()] { Toolbar1_ButtonMenuClick(key); });
-    }
 }
 
 }  // namespace zs

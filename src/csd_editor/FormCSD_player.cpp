@@ -4,11 +4,6 @@
 
 namespace zs {
 
-void FormCSD::ConnectPlayerCommands() {
-    if (QAction* a = Action(QStringLiteral("menuPlayer")))
-        connect(a, &QAction::triggered, this, &FormCSD::ShowPlayer);
-}
-
 void FormCSD::ShowPlayer() {
     ShowPlayerFor(this);
 }

@@ -17,11 +17,8 @@ namespace {
 // The runs work on the file on disk: it must have a name and hold what the pane shows. A
 // refusal with a message is shown.
 bool DocumentReadyToRun(const LeditControl* ledit, RunProgram program) {
-    const RunRefusal refusal =
-        CsdRunRefusal(program, Module1().CsdFilePath, ledit && ledit->IsModified(2),
-                      ledit ? ledit->Text() : QString());
-    if (!refusal.message.isEmpty()) MsgBox(refusal.message, 48, refusal.title);
-    return !refusal.refused;
+    return RunMayStart(CsdRunRefusal(program, Module1().CsdFilePath, ledit && ledit->IsModified(2),
+                                     ledit ? ledit->Text() : QString()));
 }
 
 }  // namespace
@@ -36,7 +33,7 @@ void FormCSD::RunWinsound() {
         return;
     // Detached and not waited for; a start that fails is reported.
     const SharedState& m = Module1();
-    StartReportingFailure(WinsoundCsdJob(m.WinsoundExePath, m.CsdFilePath));
+    StartReportingFailure(LauncherCsdJob(m.WinsoundExePath, m.CsdFilePath));
 }
 
 void FormCSD::RunCSoundAV() {

@@ -1,13 +1,9 @@
-// Commands of the unified-file editor window: the section tree and modified mark, and the menu
-// items of the conversion and snippet commands.
-#include <QAction>
-#include <QListWidget>
+// The unified-file editor window: the section tree and the modified mark.
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "editing/CsdSnippets.h"
 #include "platform/LeditControl.h"
 
 namespace zs {
@@ -22,7 +18,7 @@ constexpr int kTagFlagBase = 1000;
 
 }  // namespace
 
-void FormCSD::ConnectSectionCommands() {
+void FormCSD::ConnectSections() {
     // The section timer runs from the window's creation until it goes.
     auto* timer = findChild<QTimer*>(QStringLiteral("Timer1"));
     if (!timer) {
@@ -36,17 +32,6 @@ void FormCSD::ConnectSectionCommands() {
     if (Tree)
         connect(Tree, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem* node) { Tree_NodeClick(node); });
-    if (List1) connect(List1, &QListWidget::itemClicked, this, [this] { InsertCsdKeyword(); });
-
-    if (QAction* a = Action(QStringLiteral("menuFileConvertToORCSCO")))
-        connect(a, &QAction::triggered, this, [this] { menuFileConvertToORCSCO_Click(); });
-    if (QAction* a = Action(QStringLiteral("menuFileImportaORCSCO")))
-        connect(a, &QAction::triggered, this, [this] { menuFileImportaORCSCO_Click(); });
-    if (QAction* a = Action(QStringLiteral("menuTemplateCSD")))
-        connect(a, &QAction::triggered, this, [this] { InsertCsdTemplate(); });
-    for (int i = 0; i < int(kOrchestraHeaderItems.size()); ++i)
-        if (QAction* a = Action(QString::fromLatin1(kOrchestraHeaderItems[i].name)))
-            connect(a, &QAction::triggered, this, [this, i] { InsertOrchestraHeader(i); });
 }
 
 void FormCSD::TrackCsdSections() {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "app/Module1.h"
 #include "app/SharedProcedures.h"
-#include "editing/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "editing/DocumentSave.h"
+#include "app/Module1.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
 

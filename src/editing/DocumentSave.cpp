@@ -16,10 +16,6 @@ void ReportUnreadable(const QString& path) {
     MsgBox(QStringLiteral("Cannot read the file!\r\n") + path, 48, QStringLiteral("File Error"));
 }
 
-bool IsUnnamed(const QString& path) {
-    return path.isEmpty() || path == kUntitled || path == QLatin1String("[Untitled.CSD]");
-}
-
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title) {
     if (pane.SaveToFile(path)) return true;
     MsgBox(CannotSaveMessage(path), 48, title);

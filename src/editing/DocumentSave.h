@@ -1,5 +1,5 @@
-// Documents of both editor windows: what counts as no name, loading and saving a pane's text
-// with a failure reported, the attributes of an opened file, and the file-name dialogs.
+// Documents of both editor windows: loading and saving a pane's text with a failure reported,
+// the attributes of an opened file, and the file-name dialogs.
 #pragma once
 
 #include <QString>
@@ -10,9 +10,6 @@ namespace zs {
 
 class CommonDialog;
 class LeditControl;
-
-// Empty, "[Untitled]" or "[Untitled.CSD]": the text has no file yet.
-bool IsUnnamed(const QString& path);
 
 // Writes the pane's text to path; a failure shows "Cannot save the file!", the path and the
 // system's reason (style 48, the given title) and returns false, leaving the text marked

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "text_tools/SearchLaunch.h"
+#include "editing/SearchDialogs.h"
 
 class QWidget;
 

@@ -15,6 +15,29 @@ void ApplyPaneColours(LeditControl& pane) {
     pane.SetForeColorSelected(m.SelectionForeColor);
 }
 
+void ApplyPaneSettings(LeditControl& pane, const PaneSettings& settings) {
+    if (settings.tabWidth) pane.SetTabStopSize(*settings.tabWidth);
+    if (settings.autoIndent) pane.SetAutoIndent(*settings.autoIndent);
+    if (settings.colourSet) ApplyPaneColours(pane);
+    switch (settings.colour) {
+        case PaneColour::BackColor:
+            pane.SetBackColor(settings.colourValue);
+            break;
+        case PaneColour::ForeColor:
+            pane.SetForeColor(settings.colourValue);
+            break;
+        case PaneColour::BackColorSelected:
+            pane.SetBackColorSelected(settings.colourValue);
+            break;
+        case PaneColour::ForeColorSelected:
+            pane.SetForeColorSelected(settings.colourValue);
+            break;
+        case PaneColour::None:
+            break;
+    }
+    pane.Redraw();
+}
+
 void ScrollByWheel(LeditControl& pane, int wParam) {
     if (wParam == 0) return;
     const int lines = Module1().WheelScrollLines;

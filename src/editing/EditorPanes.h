@@ -1,11 +1,12 @@
-// Settings and behaviours both editor windows give their panes: colours, the plain editor
-// face and the size steps, the wheel routine that scrolls a pane, the focus a window opens
-// with, the caret of a context menu, and text inserted at the caret.
+// Settings and behaviours both editor windows give their panes: colours, what the settings
+// dialog applies, the plain editor face and the size steps, the wheel routine that scrolls a pane,
+// the focus a window opens with, the caret of a context menu, and text inserted at the caret.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 namespace zs {
 
@@ -13,6 +14,23 @@ class LeditControl;
 
 // Background, comment (fore) and selection colours from the shared colour set.
 void ApplyPaneColours(LeditControl& pane);
+
+// A colour that is a pane's own member (the other colours of the set are read by the colouring
+// as each word is drawn).
+enum class PaneColour { None, BackColor, ForeColor, BackColorSelected, ForeColorSelected };
+
+// What the settings dialog gives the panes of the editor window that opened it; each part is
+// applied only where it is set.
+struct PaneSettings {
+    std::optional<int> tabWidth;
+    std::optional<bool> autoIndent;
+    bool colourSet = false;                // the pane colours of the shared set (ApplyPaneColours)
+    PaneColour colour = PaneColour::None;  // one member and its colour, as just picked
+    int32_t colourValue = 0;
+};
+
+// Applies the settings to the pane in the order above, then repaints it.
+void ApplyPaneSettings(LeditControl& pane, const PaneSettings& settings);
 
 // Scrolls a pane by one wheel notch of WheelScrollLines lines: wParam > 0 (away from the
 // user) up, < 0 down, 0 not at all. The focus stays where it is.

@@ -3,7 +3,6 @@
 
 #include "platform/LeditControl.h"
 #include "platform/TextRules.h"
-#include "text_tools/SearchTarget.h"
 
 namespace zs {
 namespace {

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <utility>
 
 #include "editing/EditorPlacement.h"
 #include "editing/ToolbarIcons.h"
@@ -84,16 +85,24 @@ InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& go
     return c;
 }
 
-void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
-                             const std::function<void(int)>& navigation,
-                             const std::function<void()>& goToNumber) {
-    const QList<QAction*> buttons = controls.navigation->actions();
-    for (int i = 0; i < buttons.size(); ++i)
-        QObject::connect(buttons[i], &QAction::triggered, context,
-                         [navigation, i] { navigation(i + 1); });
-    for (QAction* go : controls.go->actions())
-        QObject::connect(go, &QAction::triggered, context, goToNumber);
-    QObject::connect(controls.number, &QLineEdit::returnPressed, context, goToNumber);
+void ConnectInstrumentToolbars(const InstrumentSearchControls& controls, QObject* context,
+                               const std::function<void(int)>& navigationClick,
+                               const std::function<void(int)>& goClick) {
+    for (const auto& [toolbar, click] :
+         {std::pair{controls.navigation, navigationClick}, std::pair{controls.go, goClick}}) {
+        const QList<QAction*> buttons = toolbar->actions();
+        for (int i = 0; i < buttons.size(); ++i)
+            QObject::connect(buttons[i], &QAction::triggered, context,
+                             [click, i] { click(i + 1); });
+    }
+}
+
+void ConnectEnterKey(QLineEdit* box, QObject* context,
+                     const std::function<void(int&, int)>& keyDown) {
+    QObject::connect(box, &QLineEdit::returnPressed, context, [keyDown] {
+        int keyCode = Qt::Key_Return;
+        keyDown(keyCode, 0);
+    });
 }
 
 }  // namespace zs

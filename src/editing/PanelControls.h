@@ -43,10 +43,13 @@ struct InstrumentSearchControls {
 };
 InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& goToolbarName);
 
-// Reports a navigation button by its position (1 to 4), and the go button or Enter in the
-// number box as a request to go to the number.
-void ConnectInstrumentSearch(const InstrumentSearchControls& controls, QObject* context,
-                             const std::function<void(int)>& navigation,
-                             const std::function<void()>& goToNumber);
+// Reports a click on a navigation button and on the go button by the button's position (from
+// 1), each to its toolbar's click handler.
+void ConnectInstrumentToolbars(const InstrumentSearchControls& controls, QObject* context,
+                               const std::function<void(int)>& navigationClick,
+                               const std::function<void(int)>& goClick);
+// Reports Enter in a box to the box's key handler, as the key code Return without shift.
+void ConnectEnterKey(QLineEdit* box, QObject* context,
+                     const std::function<void(int&, int)>& keyDown);
 
 }  // namespace zs

@@ -5,35 +5,18 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include "app/Module1.h"
 #include "editing/CsdSnippets.h"
 #include "editing/RecentFileCaption.h"
 #include "editing/RecentFiles.h"
+#include "editing/ToolbarIcons.h"
 #include "platform/TextRules.h"
 
 namespace zs {
-
-namespace {
-// The context menu of both editor windows up to the searches of definition and reference; each
-// window adds the rest.
-constexpr MenuItem kContextMenuItems[] = {{"menuPopupTaglia", "Cut"},
-                                          {"menuPopupCopia", "Copy"},
-                                          {"menuPopupIncolla", "Paste"},
-                                          {"", ""},
-                                          {"menuPopupUndo", "Undo"},
-                                          {"menuPopupRedo", "Redo"},
-                                          {"", ""},
-                                          {"menuPopupSelezionaTutto", "Select All"},
-                                          {"", ""},
-                                          {"menuPopupBookmark", "Insert Bookmark"},
-                                          {"menuPopupRemoveBookmark", "Remove Bookmark"},
-                                          {"menuPopupRemoveAllBookmarks", "Remove All Bookmarks"},
-                                          {"", ""},
-                                          {"menuPopupDefinition", "Go to definition"},
-                                          {"menuPopupReference", "Go to reference"}};
-}  // namespace
 
 QMenu* WindowActions::AddMenu(QMenuBar* bar, QMenu* parent, const QString& name,
                               const QString& caption) {
@@ -65,57 +48,60 @@ void WindowActions::AppendKeyText(const QString& name, const QString& keys) {
     if (QAction* a = Action(name)) a->setText(a->text() + QLatin1Char('\t') + keys);
 }
 
+QMenuBar* NewMenuBar(QWidget* window) {
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
+    bar->setNativeMenuBar(false);
+    return bar;
+}
+
 QMenu* MenuTables::Menu(QMenu* parent, const char* name, const char* caption) {
     return actions_.AddMenu(bar_, parent, QLatin1String(name), QLatin1String(caption));
 }
 
 void MenuTables::Items(QMenu* menu, std::span<const MenuItem> items) {
-    for (const MenuItem& item : items) {
-        if (!*item.name)
-            menu->addSeparator();
-        else
-            actions_.AddAction(menu, QLatin1String(item.name), QString::fromUtf8(item.caption));
-    }
+    for (const MenuItem& item : items) Item(menu, item);
+}
+
+QAction* MenuTables::Item(QMenu* menu, const MenuItem& item) {
+    if (!*item.name) return menu->addSeparator();
+    QAction* action =
+        actions_.AddAction(menu, QLatin1String(item.name), QString::fromUtf8(item.caption));
+    if (item.command)
+        QObject::connect(
+            action, &QAction::triggered, actions_.Window(),
+            [window = actions_.Window(), command = item.command] { command(*window); });
+    return action;
 }
 
 void MenuTables::Key(const char* name, const QKeySequence& sequence) {
     actions_.SetShortcut(QLatin1String(name), sequence);
 }
 
-void MenuTables::FileMenuEnd(QMenu* file, RecentFileItems& items) {
-    Items(file, {{"menuFileProprieta", "File Prope&rties"},
-                 {"", ""},
-                 {"menuFilePreferenze", "Se&ttings"},
-                 {"", ""}});
-    for (int i = 0; i < int(items.size()); ++i)
+void MenuTables::RecentItems(QMenu* file, RecentFileItems& items,
+                             const std::function<void(int)>& chosen) {
+    for (int i = 0; i < int(items.size()); ++i) {
         items[i] = actions_.AddAction(file, QStringLiteral("menuLastFile(%1)").arg(i),
                                       QStringLiteral("..."));
-    file->addSeparator();
-    Items(file, {{"menuFileEsci", "E&xit"}});
+        QObject::connect(items[i], &QAction::triggered, actions_.Window(),
+                         [chosen, i] { chosen(i); });
+    }
 }
 
-void MenuTables::FontMenu(FontSizeItems& sizes, const char* firstSizeCaption) {
-    QMenu* font = Menu(nullptr, "menuFont", "F&ont");
-    Items(font, {{"menuFormatoTipocarattere", "Select &Font"}});
-    sizes[0] =
-        actions_.AddAction(Menu(font, "menuFontSizeTitolo", "&Size"),
-                           QStringLiteral("menuFontSize(0)"), QLatin1String(firstSizeCaption));
-    sizes[0]->setCheckable(true);
-    Items(font, {{"", ""}, {"menuLista", "&Reset Default Font"}});
-}
-
-QMenu* MenuTables::ContextMenu(QWidget* window) {
-    auto* menu = new QMenu(QStringLiteral("Popup"), window);
+QMenu* MenuTables::NewContextMenu() {
+    auto* menu = new QMenu(QStringLiteral("Popup"), actions_.Window());
     menu->setObjectName(QStringLiteral("menuPopup"));
     actions_.Insert(QStringLiteral("menuPopup"), menu->menuAction());
-    Items(menu, kContextMenuItems);
     return menu;
 }
 
-void MenuTables::OrchestraHeaderItems(QMenu* header) {
-    for (std::size_t i = 0; i < kOrchestraHeaderItems.size(); ++i) {
+void MenuTables::HeaderItems(QMenu* header, const std::function<void(int)>& chosen) {
+    for (int i = 0; i < int(kOrchestraHeaderItems.size()); ++i) {
         if (i > 0 && i % 3 == 0) header->addSeparator();
-        Items(header, {{kOrchestraHeaderItems[i].name, kOrchestraHeaderItems[i].caption}});
+        QAction* item =
+            Item(header, {kOrchestraHeaderItems[i].name, kOrchestraHeaderItems[i].caption});
+        QObject::connect(item, &QAction::triggered, actions_.Window(), [chosen, i] { chosen(i); });
     }
 }
 
@@ -123,6 +109,60 @@ void MenuTables::ToolsMenuKeys() {
     Key("menuCSound", QKeySequence(Qt::Key_F3));
     Key("menuCSoundAV", QKeySequence(Qt::Key_F4));
     Key("menuToolsBookmark", QKeySequence(Qt::CTRL | Qt::Key_B));
+}
+
+void FillToolbar(WindowActions& actions, QToolBar* toolbar, std::span<const ToolbarButton> buttons,
+                 const std::function<void(const QString&)>& click) {
+    for (const ToolbarButton& b : buttons) {
+        if (!*b.key) {
+            toolbar->addSeparator();
+            continue;
+        }
+        const QString key = QLatin1String(b.key);
+        auto* action = new QAction(ToolbarIcon(key), QLatin1String(b.tip), toolbar);
+        action->setObjectName(key);
+        action->setToolTip(QLatin1String(b.tip));
+        toolbar->addAction(action);
+        if (!actions.Action(key)) actions.Insert(key, action);
+        QObject::connect(action, &QAction::triggered, actions.Window(),
+                         [click, key] { click(key); });
+    }
+}
+
+namespace {
+// Gives the toolbar's button of that key a drop-down menu that its arrow opens.
+void AddDropDown(WindowActions& actions, QToolBar* toolbar, const QString& key,
+                 std::initializer_list<ToolbarButton> entries,
+                 const std::function<void(const QString&)>& click) {
+    QAction* button = actions.Action(key);
+    if (!button) return;
+    auto* menu = new QMenu(toolbar);
+    menu->setObjectName(key + QStringLiteral("Menu"));
+    for (const ToolbarButton& entry : entries) {
+        const QString entryKey = QLatin1String(entry.key);
+        QAction* action = actions.AddAction(menu, entryKey, QLatin1String(entry.tip));
+        QObject::connect(action, &QAction::triggered, actions.Window(),
+                         [click, entryKey] { click(entryKey); });
+    }
+    button->setMenu(menu);
+    if (auto* tool = qobject_cast<QToolButton*>(toolbar->widgetForAction(button)))
+        tool->setPopupMode(QToolButton::MenuButtonPopup);
+}
+}  // namespace
+
+void AddMainToolbarDropDowns(WindowActions& actions, QToolBar* toolbar,
+                             const std::function<void(const QString&)>& click) {
+    AddDropDown(actions, toolbar, QStringLiteral("buttonAnalisi"),
+                {{"buttonHetro", "HETRO"},
+                 {"buttonLPAnal", "LPANAL"},
+                 {"buttonPVAnal", "PVANAL"},
+                 {"buttonPVLook", "PVLOOK"},
+                 {"buttonCVAnal", "CVANAL"},
+                 {"buttonDNoise", "DNOISE"},
+                 {"buttonSndInfo", "SNDINFO"}},
+                click);
+    AddDropDown(actions, toolbar, QStringLiteral("buttonDirectHelp"),
+                {{"buttonDirectHtml", "CSoundAV Html Help"}}, click);
 }
 
 void FillFontSizeMenu(WindowActions& actions, FontSizeItems& items,
@@ -156,6 +196,15 @@ void ShowRecentFileCaptions(RecentFileItems& items) {
     }
 }
 
+void RunKeyedCommand(const QString& key, KeyedCommands commands) {
+    for (const auto& [name, command] : commands) {
+        if (key == QLatin1String(name)) {
+            command();
+            return;
+        }
+    }
+}
+
 int PanelShortcutDigit(int keyCode, Qt::KeyboardModifiers shift) {
     if (shift & Qt::KeypadModifier) return 0;
     const Qt::KeyboardModifiers held =
@@ -163,6 +212,19 @@ int PanelShortcutDigit(int keyCode, Qt::KeyboardModifiers shift) {
     if (held != Qt::ControlModifier) return 0;
     if (keyCode < Qt::Key_1 || keyCode > Qt::Key_9) return 0;
     return keyCode - Qt::Key_0;
+}
+
+void RunPanelShortcut(QWidget& window, std::span<const MenuItem> panelItems, int keyCode,
+                      Qt::KeyboardModifiers shift) {
+    const int digit = PanelShortcutDigit(keyCode, shift);
+    if (digit < 1 || digit > int(panelItems.size())) return;
+    if (const MenuCommand command = panelItems[digit - 1].command) command(window);
+}
+
+void AppendPanelKeyTexts(WindowActions& actions, std::span<const MenuItem> panelItems) {
+    for (int i = 0; i < int(panelItems.size()); ++i)
+        actions.AppendKeyText(QLatin1String(panelItems[i].name),
+                              QStringLiteral("CTRL+%1").arg(i + 1));
 }
 
 }  // namespace zs

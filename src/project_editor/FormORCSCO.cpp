@@ -47,15 +47,18 @@ FormORCSCO::FormORCSCO() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
     resize(800, 600);
 
-    OrcBookmarks.SetEdit(LEDIT1);
-    ScoBookmarks.SetEdit(LEDIT2);
-    ConnectWindowCommands();
-    ConnectFileCommands();
-    ConnectEditingCommands();
-    ConnectLayoutCommands();
-    ConnectMenuCommands();
+    // The menus and the toolbars connected their items as they made them; the other controls'
+    // events, each in the file of its handlers.
+    ConnectColouring();
+    ConnectKeys();
+    ConnectLayout();
+    ConnectBookmarkLists();
+    ConnectFileDrops();
+    ConnectEditingControls();
+    ConnectInstrumentButtons();
 }
 
 FormORCSCO::~FormORCSCO() = default;
@@ -92,11 +95,7 @@ void FormORCSCO::Form_Load() {
     };
     for (const auto& [name, caption] : editCaptions)
         if (QAction* a = Action(QLatin1String(name))) a->setText(QLatin1String(caption));
-    const char* windowItems[] = {
-        "menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp",      "menuWindowToolbar",
-        "menuWindowAllTools",    "menuWindowRestore",   "menuWindowInstrument"};
-    for (int i = 0; i < 7; ++i)
-        actions_.AppendKeyText(QLatin1String(windowItems[i]), QStringLiteral("CTRL+%1").arg(i + 1));
+    AppendPanelKeyTexts(actions_, PanelMenuItems());
 
     // Font sizes 6 to 20; the default size setting carries the check mark.
     FillFontSizeMenu(actions_, menuFontSize, [this](int i) { menuFontSize_Click(i); });
@@ -151,32 +150,7 @@ void FormORCSCO::Form_Load() {
 }
 
 void FormORCSCO::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
-    // The key still reaches the focused control.
-    switch (PanelShortcutDigit(keyCode, shift)) {
-        case 1:
-            ToggleLineNumbers();
-            break;
-        case 2:
-            menuWindowBarraBook_Click();
-            break;
-        case 3:
-            ToggleOpcodeBar();
-            break;
-        case 4:
-            ToggleToolbar();
-            break;
-        case 5:
-            ToggleAllPanels();
-            break;
-        case 6:
-            ShowAllPanels();
-            break;
-        case 7:
-            menuWindowInstrument_Click();
-            break;
-        default:
-            break;
-    }
+    RunPanelShortcut(*this, PanelMenuItems(), keyCode, shift);
 }
 
 void FormORCSCO::Timer1_Timer() {
@@ -196,6 +170,10 @@ void FormORCSCO::menuFilePreferenze_Click() {
     // The settings dialog applies tab size, auto-indent and colours to this window's editors.
     Module1().ActiveEditorKind = QStringLiteral("ORCSCO");
     FormInstance<FormImpostazioni>::Get().Show(true, this);
+}
+
+void FormORCSCO::ApplySettings(const PaneSettings& settings) {
+    for (LeditControl* pane : {LEDIT1, LEDIT2}) ApplyPaneSettings(*pane, settings);
 }
 
 }  // namespace zs

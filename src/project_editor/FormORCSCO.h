@@ -8,19 +8,26 @@
 //                    files, recent files, hand-over to the other editor window
 //   _bookmarks       bookmark commands, the bookmark lists' clicks, the side files
 //   _editing         edit commands, search launchers, instrument navigation, definition and
-//                    reference search, snippets
+//                    reference search, header snippets, a line selected for the compile window
 //   _keys            the editors' keys, right click with the context menu, and wheel
 //   _layout          panel controls, the four layouts, splitters, line-number gutters, panel
 //                    toggles, floating panels, window halves
-//   _menus           menu bar and context menu, and the wiring of menu items and editor events
+//   _menus           menu bar and context menu
 //   _toolbars        toolbars and the click handlers of every toolbar
-//   _run             runs of Csound, Winsound and CSoundAV, analysis windows, command prompt
+//   _run             runs of Csound, Winsound and CSoundAV, the analysis launcher, command
+//                    prompt
 //   _colour          word colouring of the editors and the opcode hint
 //   _fonts           font size and face of the editors and gutters
 //   _print           printing and print margins
 //   _convert         conversion between a unified file and the orchestra/score pair
 //   _help            Csound, CSoundAV and program help, the About window
 // The unified-file window alone has sections, a split view and the wave player.
+// Wiring, the same in both windows: a menu item is connected to its handler by the table row
+// that makes it (name, caption, handler), in _menus or in the tables both windows share
+// (editing/WindowMenus.h); a toolbar button by its toolbar, to the toolbar's click handler, in
+// _toolbars; the events of any other control in the file of their handlers, by that file's
+// Connect... function, which the constructor calls. An Edit item of both windows is thus a row
+// of kEditMenuItems, a handler in each window and a row of each window's caption table (load).
 #pragma once
 
 #include <QPoint>
@@ -50,8 +57,12 @@ class QTreeWidgetItem;
 namespace zs {
 
 class LeditControl;
+struct PaneSettings;
 class LineNumberGutter;
 class SplitterGrip;
+
+// The two texts of a project: the orchestra (LEDIT1) and the score (LEDIT2).
+enum class ProjectText { Orchestra, Score };
 
 class FormORCSCO : public Form {
     Q_OBJECT
@@ -105,6 +116,8 @@ class FormORCSCO : public Form {
     void Timer1_Timer();
     // The settings dialog applies tab size, auto-indent and colours to this window's editors.
     void menuFilePreferenze_Click();
+    // What the settings dialog applies to this window's two panes, LEDIT1 first.
+    void ApplySettings(const PaneSettings& settings);
 
     // ---- Documents (FormORCSCO_files.cpp) ----
     void menuFileNuovoProgetto_Click();
@@ -152,7 +165,7 @@ class FormORCSCO : public Form {
     BookmarkList ScoBookmarks;
 
     // ---- Editing aids: edit commands, search launchers, instrument navigation, definition and
-    //      reference search, header snippets (FormORCSCO_editing.cpp) ----
+    //      reference search, header snippets, a line selected (FormORCSCO_editing.cpp) ----
     // Edit commands on the editor that has the focus.
     void menuModificaUndo_Click();
     void menuModificaRedo_Click();
@@ -176,6 +189,9 @@ class FormORCSCO : public Form {
     void menuPopupReference_Click();
     // The orchestra header of the Header menu's item (0 to 8) at the orchestra's caret.
     void InsertOrchestraHeader(int index);
+    // Selects a whole line of the orchestra or the score and gives that editor the focus; a
+    // line the text does not have is not selected (the compile window's jump to an error).
+    void SelectTextLine(ProjectText text, int line);
 
     // ---- Editor keys, right click and wheel (FormORCSCO_keys.cpp) ----
     // Keys of the editors (Qt key codes; shift 1 Shift, 2 Ctrl, 4 Alt, summed).
@@ -277,7 +293,7 @@ class FormORCSCO : public Form {
 
     // ---- FormORCSCO_files.cpp ----
     void Form_Unload(bool& cancel) override;
-    void ConnectFileCommands();
+    void ConnectFileDrops();
     // One of the two texts and what its commands differ by.
     struct TextSide {
         LeditControl* edit;
@@ -319,6 +335,7 @@ class FormORCSCO : public Form {
     void HandOverToCsd(const QString& path);
 
     // ---- FormORCSCO_bookmarks.cpp ----
+    void ConnectBookmarkLists();
     void SaveBookmarksOf(const TextSide& side);
     void LoadBookmarksOf(const TextSide& side);
     // The text of the editor that has the focus (the orchestra tested first); none when
@@ -326,18 +343,23 @@ class FormORCSCO : public Form {
     std::optional<TextSide> FocusedText();
 
     // ---- FormORCSCO_editing.cpp ----
-    void ConnectEditingCommands();
+    // Enter in the instrument box.
+    void ConnectEditingControls();
     // The editor that holds the keyboard focus (focus inside it counts), or null.
     LeditControl* FocusedEditor() const;
 
     // ---- FormORCSCO_keys.cpp ----
+    // Keys, right clicks and wheel of the editors (and the wheel over their gutters).
+    void ConnectKeys();
     // The right click of either editor: the caret, the help word and the context menu.
     void ShowEditorMenu(LeditControl* editor, int button, int x, int y);
     void EditorKeyDown(LeditControl* editor, int& keyCode, int shift);
 
     // ---- FormORCSCO_layout.cpp ----
     void BuildPanels();
-    void ConnectLayoutCommands();
+    // The splitter grips; the gutters follow their editors' scrolling and size, and a click
+    // selects a line.
+    void ConnectLayout();
     // The layout in ProjectLayout, run again; and the layout commands.
     void RunLayout(PaneLayout layout);
     ProjectControlRects CurrentRects() const;
@@ -350,19 +372,21 @@ class FormORCSCO : public Form {
     int32_t SplitterVGrabOffset = 0;
 
     // ---- FormORCSCO_menus.cpp ----
+    // Builds the menu bar and the context menu, their items connected to their handlers.
     void BuildMenus();
-    QAction* AddAction(QMenu* menu, const QString& name, const QString& caption) {
-        return actions_.AddAction(menu, name, caption);
-    }
-    // Each concern connects its own commands, in its own file; these two the menu items and
-    // editor events of the others.
-    void ConnectWindowCommands();
-    void ConnectMenuCommands();
+    // The Window menu's panel items in their order; Ctrl+1 onwards run them (Form_KeyDown).
+    static std::span<const MenuItem> PanelMenuItems();
     // The window's menu items and toolbar actions by name.
     WindowActions actions_{this};
 
     // ---- FormORCSCO_toolbars.cpp ----
+    // Builds the three toolbars, their buttons connected to their click handlers.
     void BuildToolbars();
+    // The buttons of the instrument search, which the panels hold.
+    void ConnectInstrumentButtons();
+
+    // ---- FormORCSCO_colour.cpp ----
+    void ConnectColouring();
 
     // ---- FormORCSCO_fonts.cpp ----
     void ApplyEditorFontSize();

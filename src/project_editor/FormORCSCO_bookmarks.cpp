@@ -8,6 +8,13 @@
 
 namespace zs {
 
+void FormORCSCO::ConnectBookmarkLists() {
+    OrcBookmarks.SetEdit(LEDIT1);
+    ScoBookmarks.SetEdit(LEDIT2);
+    connect(Tree1, &QTreeWidget::itemClicked, this, &FormORCSCO::Tree1_NodeClick);
+    connect(Tree2, &QTreeWidget::itemClicked, this, &FormORCSCO::Tree2_NodeClick);
+}
+
 std::optional<FormORCSCO::TextSide> FormORCSCO::FocusedText() {
     LeditControl* focused = FocusedEditor();
     if (focused == LEDIT1) return Orchestra();

@@ -12,7 +12,6 @@
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
-#include "runs/RunChecks.h"
 
 namespace zs {
 
@@ -98,7 +97,7 @@ void FormORCSCO::menuFileConvertToCSD_Click() {
     CommonDialog1.FilterIndex = 1;
     CommonDialog1.FileName.clear();
     // The orchestra's name with ".csd"; an unnamed orchestra proposes no name.
-    if (!IsUnnamedPath(m.OrcFilePath))
+    if (!IsUnnamed(m.OrcFilePath))
         CommonDialog1.FileName =
             paths::ChangeLastExtension(paths::FileNameOf(m.OrcFilePath), QStringLiteral(".csd"));
     CommonDialog1.ShowSave(this);

@@ -1,69 +1,22 @@
 // The project window's editing aids: the edit commands and search launchers on the focused
-// editor, instrument navigation, definition and reference search in the orchestra, and the
-// orchestra headers.
-#include <QAction>
+// editor, instrument navigation, definition and reference search in the orchestra, the
+// orchestra headers, and the selection of a line that the compile window asks for.
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include "editing/CsdSnippets.h"
 #include "editing/DefinitionSearch.h"
 #include "editing/EditorPanes.h"
 #include "editing/InstrumentNavigation.h"
+#include "editing/PanelControls.h"
 #include "platform/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/SearchLaunch.h"
 
 namespace zs {
 
-void FormORCSCO::ConnectEditingCommands() {
-    auto on = [this](const char* name, auto handler) {
-        if (QAction* a = Action(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, handler);
-    };
-    // Edit commands, from the Edit menu and the context menu.
-    const std::pair<const char*, void (FormORCSCO::*)()> edits[] = {
-        {"menuModificaUndo", &FormORCSCO::menuModificaUndo_Click},
-        {"menuPopupUndo", &FormORCSCO::menuModificaUndo_Click},
-        {"menuModificaRedo", &FormORCSCO::menuModificaRedo_Click},
-        {"menuPopupRedo", &FormORCSCO::menuModificaRedo_Click},
-        {"menuModificaTaglia", &FormORCSCO::menuModificaTaglia_Click},
-        {"menuPopupTaglia", &FormORCSCO::menuModificaTaglia_Click},
-        {"menuModificaCopia", &FormORCSCO::menuModificaCopia_Click},
-        {"menuPopupCopia", &FormORCSCO::menuModificaCopia_Click},
-        {"menuModificaIncolla", &FormORCSCO::menuModificaIncolla_Click},
-        {"menuPopupIncolla", &FormORCSCO::menuModificaIncolla_Click},
-        {"menuModificaSelezionaTutto", &FormORCSCO::menuModificaSelezionaTutto_Click},
-        {"menuPopupSelezionaTutto", &FormORCSCO::menuModificaSelezionaTutto_Click},
-        {"menuPopupOpcodeHelp", &FormORCSCO::menuPopupOpcodeHelp_Click},
-        {"menuPopupDefinition", &FormORCSCO::menuPopupDefinition_Click},
-        {"menuPopupReference", &FormORCSCO::menuPopupReference_Click},
-        {"menuPopupBookmark", &FormORCSCO::menuPopupBookmark_Click},
-        {"menuToolsBookmark", &FormORCSCO::menuPopupBookmark_Click},
-        {"menuPopupRemoveBookmark", &FormORCSCO::menuPopupRemoveBookmark_Click},
-        {"menuToolsRemoveBookmark", &FormORCSCO::menuPopupRemoveBookmark_Click},
-        {"menuPopupRemoveAllBookmarks", &FormORCSCO::menuPopupRemoveAllBookmarks_Click},
-        {"menuToolsRemoveAllBookmark", &FormORCSCO::menuPopupRemoveAllBookmarks_Click},
-    };
-    for (const auto& [name, handler] : edits) on(name, handler);
-    on("menuFormatoTipocarattere", &FormORCSCO::menuFormatoTipocarattere_Click);
-    on("menuLista", &FormORCSCO::menuLista_Click);
-
-    // The orchestra headers of the Header menu.
-    for (int i = 0; i < int(kOrchestraHeaderItems.size()); ++i)
-        on(kOrchestraHeaderItems[i].name, [this, i] { InsertOrchestraHeader(i); });
-
-    // Keys and right clicks of the editors; the bookmark lists.
-    connect(LEDIT1, &LeditControl::KeyDown, this, &FormORCSCO::LEDIT1_KeyDown);
-    connect(LEDIT2, &LeditControl::KeyDown, this, &FormORCSCO::LEDIT2_KeyDown);
-    connect(LEDIT1, &LeditControl::MouseDown, this, &FormORCSCO::LEDIT1_MouseDown);
-    connect(LEDIT2, &LeditControl::MouseDown, this, &FormORCSCO::LEDIT2_MouseDown);
-    connect(Tree1, &QTreeWidget::itemClicked, this, &FormORCSCO::Tree1_NodeClick);
-    connect(Tree2, &QTreeWidget::itemClicked, this, &FormORCSCO::Tree2_NodeClick);
-
-    // The instrument search: four navigation buttons, the go button and Enter in the box.
-    ConnectInstrumentSearch(
-        InstrumentSearch, this, [this](int index) { Toolbar_INSTR_ButtonClick(index); },
-        [this] { Toolbar_INSTR_2_ButtonClick(1); });
+void FormORCSCO::ConnectEditingControls() {
+    ConnectEnterKey(TextInstr, this,
+                    [this](int& keyCode, int shift) { TextInstr_KeyDown(keyCode, shift); });
 }
 
 // ---- Edit commands ------------------------------------------------------------------------------
@@ -169,6 +122,19 @@ void FormORCSCO::InsertOrchestraHeader(int index) {
     // Always into the orchestra, whichever editor has the focus.
     InsertAtCaret(*LEDIT1, OrchestraHeader(kOrchestraHeaderItems[index]));
     LEDIT1->SetFocus();
+}
+
+// ---- A line selected from outside ---------------------------------------------------------------
+
+void FormORCSCO::SelectTextLine(ProjectText text, int line) {
+    LeditControl* edit = text == ProjectText::Orchestra ? LEDIT1 : LEDIT2;
+    if (line < 1 || line > edit->LineCount()) return;
+    edit->StartLine = line;
+    edit->EndLine = line;
+    edit->StartPos = 0;
+    edit->EndPos = edit->GetLineLength(line);
+    edit->SetSelection();
+    edit->setFocus();
 }
 
 }  // namespace zs

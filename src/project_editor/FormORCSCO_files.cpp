@@ -50,39 +50,7 @@ QString FindPartnerFile(const QString& path, const QString& newKind) {
         paths::ChangeLastExtension(path, QLatin1Char('.') + newKind), false);
 }
 
-void FormORCSCO::ConnectFileCommands() {
-    const struct {
-        const char* name;
-        void (FormORCSCO::*command)();
-    } commands[] = {
-        {"menuFileNuovoProgetto", &FormORCSCO::menuFileNuovoProgetto_Click},
-        {"menuFileApriProgetto", &FormORCSCO::menuFileApriProgetto_Click},
-        {"menuFileNuovaOrchestra", &FormORCSCO::menuFileNuovaOrchestra_Click},
-        {"menuFileApriOrchestra", &FormORCSCO::menuFileApriOrchestra_Click},
-        {"menuFileNuovaScore", &FormORCSCO::menuFileNuovaScore_Click},
-        {"menuFileApriScore", &FormORCSCO::menuFileApriScore_Click},
-        {"menuFileProprieta", &FormORCSCO::menuFileProprieta_Click},
-    };
-    for (const auto& c : commands)
-        if (QAction* a = Action(QLatin1String(c.name)))
-            connect(a, &QAction::triggered, this, c.command);
-    const struct {
-        const char* name;
-        bool (FormORCSCO::*command)();
-    } saves[] = {
-        {"menuFileSalvaProgetto", &FormORCSCO::menuFileSalvaProgetto_Click},
-        {"menuFileSalvaProgettoNome", &FormORCSCO::menuFileSalvaProgettoNome_Click},
-        {"menuFileSalvaOrchestra", &FormORCSCO::menuFileSalvaOrchestra_Click},
-        {"menuFileSalvaOrchestraNome", &FormORCSCO::menuFileSalvaOrchestraNome_Click},
-        {"menuFileSalvaScore", &FormORCSCO::menuFileSalvaScore_Click},
-        {"menuFileSalvaScoreNome", &FormORCSCO::menuFileSalvaScoreNome_Click},
-    };
-    for (const auto& c : saves)
-        if (QAction* a = Action(QLatin1String(c.name)))
-            connect(a, &QAction::triggered, this, [this, c] { (this->*c.command)(); });
-    for (int i = 0; i < int(menuLastFile.size()); ++i)
-        connect(menuLastFile[i], &QAction::triggered, this, [this, i] { menuLastFile_Click(i); });
-
+void FormORCSCO::ConnectFileDrops() {
     // Files dropped on the window's own background, its gutters, hint bar, labels and
     // toolbars; the editors, lists and panels take none.
     AcceptFileDrops(

@@ -8,12 +8,25 @@
 #include "editing/DefinitionSearch.h"
 #include "editing/EditorKeys.h"
 #include "editing/EditorPanes.h"
+#include "editing/LineNumberGutter.h"
 #include "platform/LeditControl.h"
 #include "platform/Twips.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/SearchLaunch.h"
 
 namespace zs {
+
+void FormORCSCO::ConnectKeys() {
+    connect(LEDIT1, &LeditControl::KeyDown, this, &FormORCSCO::LEDIT1_KeyDown);
+    connect(LEDIT2, &LeditControl::KeyDown, this, &FormORCSCO::LEDIT2_KeyDown);
+    connect(LEDIT1, &LeditControl::MouseDown, this, &FormORCSCO::LEDIT1_MouseDown);
+    connect(LEDIT2, &LeditControl::MouseDown, this, &FormORCSCO::LEDIT2_MouseDown);
+    // The wheel over an editor or its gutter.
+    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
+    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
+    connect(PicNumeri1, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
+    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
+}
 
 void FormORCSCO::LEDIT1_KeyDown(int& keyCode, int shift) {
     EditorKeyDown(LEDIT1, keyCode, shift);

@@ -95,16 +95,7 @@ void FormORCSCO::BuildPanels() {
     MakePanelDragHandle(ImageINSTR, PictureInstrument);
 }
 
-void FormORCSCO::ConnectLayoutCommands() {
-    auto on = [this](const char* name, auto handler) {
-        if (QAction* a = Action(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, handler);
-    };
-    on("menuVisualizzaOrizzontale", &FormORCSCO::menuVisualizzaOrizzontale_Click);
-    on("menuVisualizzaVerticale", &FormORCSCO::menuVisualizzaVerticale_Click);
-    on("menuVisualizzaOrchestra", &FormORCSCO::menuVisualizzaOrchestra_Click);
-    on("menuVisualizzaScore", &FormORCSCO::menuVisualizzaScore_Click);
-    on("menuVisualizzaReset", &FormORCSCO::menuVisualizzaReset_Click);
+void FormORCSCO::ConnectLayout() {
     connect(SplitterH, &SplitterGrip::MouseDown, this, &FormORCSCO::SplitterH_MouseDown);
     connect(SplitterV, &SplitterGrip::MouseDown, this, &FormORCSCO::SplitterV_MouseDown);
     connect(SplitterH, &SplitterGrip::MouseMove, this, &FormORCSCO::SplitterH_MouseMove);
@@ -116,23 +107,7 @@ void FormORCSCO::ConnectLayoutCommands() {
     connect(LEDIT2, &LeditControl::TextAreaResized, this, &FormORCSCO::DrawLineNumbers2);
     connect(PicNumeri1, &LineNumberGutter::MouseDown, this, &FormORCSCO::PicNumeri1_MouseDown);
     connect(PicNumeri2, &LineNumberGutter::MouseDown, this, &FormORCSCO::PicNumeri2_MouseDown);
-
-    if (auto* window = findChild<QMenu*>(QStringLiteral("menuWindow")))
-        connect(window, &QMenu::aboutToShow, this, &FormORCSCO::menuWindow_Click);
-    on("menuWindowLineNumbers", &FormORCSCO::ToggleLineNumbers);
-    on("menuWindowBarraBook", &FormORCSCO::menuWindowBarraBook_Click);
-    on("menuWindowHelp", &FormORCSCO::ToggleOpcodeBar);
-    on("menuWindowToolbar", &FormORCSCO::ToggleToolbar);
-    on("menuWindowAllTools", &FormORCSCO::ToggleAllPanels);
-    on("menuWindowRestore", &FormORCSCO::ShowAllPanels);
-    on("menuWindowInstrument", &FormORCSCO::menuWindowInstrument_Click);
-    on("menuWindowUp", [this] { SnapWindowHalf(WindowHalf::Up); });
-    on("menuWindowDown", [this] { SnapWindowHalf(WindowHalf::Down); });
-    on("menuWindowLeft", [this] { SnapWindowHalf(WindowHalf::Left); });
-    on("menuWindowRight", [this] { SnapWindowHalf(WindowHalf::Right); });
 }
-
-// ---- Layouts ----------------------------------------------------------------------------------
 
 void FormORCSCO::Form_Resize() {
     // The menu bar sits above the client area, which everything else is measured in.

@@ -1,67 +1,91 @@
-// The project window's menu bar and the editors' context menu, and the connection of the
-// window's menu items and editor events to their handlers.
+// The project window's menu bar and the editors' context menu, each item connected to its
+// handler by the table row that makes it.
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
-#include <QTimer>
 
-#include "editing/LineNumberGutter.h"
-#include "platform/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {
 
+std::span<const MenuItem> FormORCSCO::PanelMenuItems() {
+    static constexpr MenuItem items[] = {
+        {"menuWindowLineNumbers", "&Line Numbers", Calls<&FormORCSCO::ToggleLineNumbers>},
+        {"menuWindowBarraBook", "&Bookmarks", Calls<&FormORCSCO::menuWindowBarraBook_Click>},
+        {"menuWindowHelp", "&OnLine Help", Calls<&FormORCSCO::ToggleOpcodeBar>},
+        {"menuWindowToolbar", "Main &Toolbar", Calls<&FormORCSCO::ToggleToolbar>},
+        {"menuWindowAllTools", "Hide/Show &All Tools", Calls<&FormORCSCO::ToggleAllPanels>},
+        {"menuWindowRestore", "&Restore All Tools", Calls<&FormORCSCO::ShowAllPanels>},
+        {"menuWindowInstrument", "&Instrument Search",
+         Calls<&FormORCSCO::menuWindowInstrument_Click>}};
+    return items;
+}
+
 void FormORCSCO::BuildMenus() {
-    MenuBar = new QMenuBar(this);
-    MenuBar->setObjectName(QStringLiteral("MenuBar"));
-    // The menu bar stays in the window (no desktop-wide menu), so the layout below it holds.
-    MenuBar->setNativeMenuBar(false);
+    MenuBar = NewMenuBar(this);
 
     MenuTables menus(actions_, MenuBar);
 
     QMenu* file = menus.Menu(nullptr, "menuFile", "&File");
-    menus.Items(file, {{"menuFileNuovoProgetto", "&New Project"},
-                       {"menuFileApriProgetto", "&Open Project"},
-                       {"menuFileSalvaProgetto", "&Save Project"},
-                       {"menuFileSalvaProgettoNome", "Save Project &As ..."},
-                       {"", ""},
-                       {"menuFileNuovaOrchestra", "New Orchestra"},
-                       {"menuFileApriOrchestra", "Open Ochestra"},
-                       {"menuFileSalvaOrchestra", "Save Orchestra"},
-                       {"menuFileSalvaOrchestraNome", "Save Orchestra As ..."},
-                       {"", ""},
-                       {"menuFileNuovaScore", "New Score"},
-                       {"menuFileApriScore", "Open Score"},
-                       {"menuFileSalvaScore", "Save Score"},
-                       {"menuFileSalvaScoreNome", "Save Score As ..."},
-                       {"", ""},
-                       {"menuFileImportaCSD", "Import CSD to ORC/SCO"},
-                       {"menuFileConvertToCSD", "Export ORC/SCO to CSD"},
-                       {"", ""},
-                       {"menuFileMargineStampa", "Print &Margins Setup"},
-                       {"menuFileStampaProgetto", "&Print Project"},
-                       {"menuFileStampaOrchestra", "Print Orchestra"},
-                       {"menuFileStampaScore", "Print Score"},
-                       {"", ""}});
-    menus.FileMenuEnd(file, menuLastFile);
+    menus.Items(
+        file,
+        {{"menuFileNuovoProgetto", "&New Project", Calls<&FormORCSCO::menuFileNuovoProgetto_Click>},
+         {"menuFileApriProgetto", "&Open Project", Calls<&FormORCSCO::menuFileApriProgetto_Click>},
+         {"menuFileSalvaProgetto", "&Save Project",
+          Calls<&FormORCSCO::menuFileSalvaProgetto_Click>},
+         {"menuFileSalvaProgettoNome", "Save Project &As ...",
+          Calls<&FormORCSCO::menuFileSalvaProgettoNome_Click>},
+         {"", ""},
+         {"menuFileNuovaOrchestra", "New Orchestra",
+          Calls<&FormORCSCO::menuFileNuovaOrchestra_Click>},
+         {"menuFileApriOrchestra", "Open Ochestra",
+          Calls<&FormORCSCO::menuFileApriOrchestra_Click>},
+         {"menuFileSalvaOrchestra", "Save Orchestra",
+          Calls<&FormORCSCO::menuFileSalvaOrchestra_Click>},
+         {"menuFileSalvaOrchestraNome", "Save Orchestra As ...",
+          Calls<&FormORCSCO::menuFileSalvaOrchestraNome_Click>},
+         {"", ""},
+         {"menuFileNuovaScore", "New Score", Calls<&FormORCSCO::menuFileNuovaScore_Click>},
+         {"menuFileApriScore", "Open Score", Calls<&FormORCSCO::menuFileApriScore_Click>},
+         {"menuFileSalvaScore", "Save Score", Calls<&FormORCSCO::menuFileSalvaScore_Click>},
+         {"menuFileSalvaScoreNome", "Save Score As ...",
+          Calls<&FormORCSCO::menuFileSalvaScoreNome_Click>},
+         {"", ""},
+         {"menuFileImportaCSD", "Import CSD to ORC/SCO",
+          Calls<&FormORCSCO::menuFileImportaCSD_Click>},
+         {"menuFileConvertToCSD", "Export ORC/SCO to CSD",
+          Calls<&FormORCSCO::menuFileConvertToCSD_Click>},
+         {"", ""},
+         {"menuFileMargineStampa", "Print &Margins Setup",
+          Calls<&FormORCSCO::menuFileMargineStampa_Click>},
+         {"menuFileStampaProgetto", "&Print Project",
+          Calls<&FormORCSCO::menuFileStampaProgetto_Click>},
+         {"menuFileStampaOrchestra", "Print Orchestra",
+          Calls<&FormORCSCO::menuFileStampaOrchestra_Click>},
+         {"menuFileStampaScore", "Print Score", Calls<&FormORCSCO::menuFileStampaScore_Click>},
+         {"", ""}});
+    menus.FileMenuEnd<FormORCSCO>(file, menuLastFile);
     menus.Key("menuFileNuovoProgetto", QKeySequence(Qt::CTRL | Qt::Key_N));
     menus.Key("menuFileApriProgetto", QKeySequence(Qt::CTRL | Qt::Key_O));
     menus.Key("menuFileSalvaProgetto", QKeySequence(Qt::CTRL | Qt::Key_S));
     menus.Key("menuFileStampaProgetto", QKeySequence(Qt::CTRL | Qt::Key_P));
 
     // The load replaces the Edit captions by their words and key texts.
-    menus.Items(menus.Menu(nullptr, "menuModifica", "&Edit"), kEditMenuItems);
+    menus.Items(menus.Menu(nullptr, "menuModifica", "&Edit"), kEditMenuItems<FormORCSCO>);
 
-    menus.FontMenu(menuFontSize, "Dimensioni");
-    connect(menuFontSize[0], &QAction::triggered, this, [this] { menuFontSize_Click(0); });
+    menus.FontMenu<FormORCSCO>(menuFontSize, "Dimensioni");
 
     QMenu* view = menus.Menu(nullptr, "menuVisualizza", "&View");
-    menus.Items(view, {{"menuVisualizzaOrizzontale", "Arrange windows &horizontally"},
-                       {"menuVisualizzaVerticale", "Arrange windows &vertically"},
-                       {"menuVisualizzaOrchestra", "&Orchestra view"},
-                       {"menuVisualizzaScore", "&Score view"},
+    menus.Items(view, {{"menuVisualizzaOrizzontale", "Arrange windows &horizontally",
+                        Calls<&FormORCSCO::menuVisualizzaOrizzontale_Click>},
+                       {"menuVisualizzaVerticale", "Arrange windows &vertically",
+                        Calls<&FormORCSCO::menuVisualizzaVerticale_Click>},
+                       {"menuVisualizzaOrchestra", "&Orchestra view",
+                        Calls<&FormORCSCO::menuVisualizzaOrchestra_Click>},
+                       {"menuVisualizzaScore", "&Score view",
+                        Calls<&FormORCSCO::menuVisualizzaScore_Click>},
                        {"", ""},
-                       {"menuVisualizzaReset", "&Reset windows to normal position"}});
+                       {"menuVisualizzaReset", "&Reset windows to normal position",
+                        Calls<&FormORCSCO::menuVisualizzaReset_Click>}});
     const std::pair<const char*, Qt::Key> viewKeys[] = {{"menuVisualizzaOrizzontale", Qt::Key_F5},
                                                         {"menuVisualizzaVerticale", Qt::Key_F6},
                                                         {"menuVisualizzaOrchestra", Qt::Key_F7},
@@ -72,86 +96,35 @@ void FormORCSCO::BuildMenus() {
         if (k != Qt::Key_F9) Action(QLatin1String(name))->setCheckable(true);
 
     QMenu* header = menus.Menu(nullptr, "menuHeader", "&Header");
-    menus.OrchestraHeaderItems(header);
+    menus.OrchestraHeaderItems<FormORCSCO>(header);
 
     QMenu* tools = menus.Menu(nullptr, "menuStrumenti", "&Tools");
-    menus.Items(tools, {{"menuCSound", "&CSound"},
-                        {"menuToolsWinsound", "W&insound"},
-                        {"menuCSoundAV", "CSoundA&V"},
+    menus.Items(tools, {{"menuCSound", "&CSound", Calls<&FormORCSCO::RunCsound>},
+                        {"menuToolsWinsound", "W&insound", Calls<&FormORCSCO::RunWinsound>},
+                        {"menuCSoundAV", "CSoundA&V", Calls<&FormORCSCO::RunCSoundAV>},
                         {"", ""},
-                        {"menuAnalisi", "CSound &Analysis"},
-                        {"menuCommandLine", "Command &Line"},
+                        {"menuAnalisi", "CSound &Analysis", Calls<&FormORCSCO::menuAnalisi_Click>},
+                        {"menuCommandLine", "Command &Line", Calls<&FormORCSCO::OpenCommandPrompt>},
                         {"", ""}});
-    menus.Items(tools, kBookmarkMenuItems);
+    menus.Items(tools, kBookmarkMenuItems<FormORCSCO>);
     menus.ToolsMenuKeys();
 
     // The load appends the Ctrl+digit texts; the menu's opening sets the check marks.
-    menus.Items(menus.Menu(nullptr, "menuWindow", "&Window"),
-                {{"menuWindowLineNumbers", "&Line Numbers"},
-                 {"menuWindowBarraBook", "&Bookmarks"},
-                 {"menuWindowHelp", "&OnLine Help"},
-                 {"menuWindowToolbar", "Main &Toolbar"},
-                 {"menuWindowAllTools", "Hide/Show &All Tools"},
-                 {"menuWindowRestore", "&Restore All Tools"},
-                 {"menuWindowInstrument", "&Instrument Search"},
-                 {"", ""},
-                 {"menuWindowUp", "Window &Up"},
-                 {"menuWindowDown", "Window &Down"},
-                 {"menuWindowLeft", "Window L&eft"},
-                 {"menuWindowRight", "Window R&ight"}});
+    QMenu* window = menus.Menu(nullptr, "menuWindow", "&Window");
+    menus.Items(window, PanelMenuItems());
+    menus.Items(window, kWindowHalfMenuItems<FormORCSCO>);
     for (const char* name : {"menuWindowLineNumbers", "menuWindowBarraBook", "menuWindowHelp",
                              "menuWindowToolbar", "menuWindowInstrument"})
         Action(QLatin1String(name))->setCheckable(true);
+    connect(window, &QMenu::aboutToShow, this, &FormORCSCO::menuWindow_Click);
 
-    menus.Items(menus.Menu(nullptr, "menuInfo", "&Info"), kInfoMenuItems);
+    menus.Items(menus.Menu(nullptr, "menuInfo", "&Info"), kInfoMenuItems<FormORCSCO>);
 
     // The editors' context menu: never in the menu bar.
-    menuPopup = menus.ContextMenu(this);
-    menus.Items(menuPopup, {{"", ""}, {"menuPopupOpcodeHelp", "Opcode Help"}});
-}
-
-void FormORCSCO::ConnectWindowCommands() {
-    connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
-    // Colouring, opcode hint and the wheel of both editors and gutters.
-    LEDIT1->SetControlHighlight(
-        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
-               int& response) { LEDIT1_ControlHighlight(code, value, text, bk, fore, response); });
-    LEDIT2->SetControlHighlight(
-        [this](int code, int value, const QString& text, OleColor& bk, OleColor& fore,
-               int& response) { LEDIT2_ControlHighlight(code, value, text, bk, fore, response); });
-    connect(LEDIT1, &LeditControl::Change, this, &FormORCSCO::LEDIT1_Change);
-    connect(LEDIT1, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
-    connect(LEDIT2, &LeditControl::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
-    connect(PicNumeri1, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT1); });
-    connect(PicNumeri2, &LineNumberGutter::Wheel, this, [this](int d) { WheelORCSCO(d, LEDIT2); });
-    if (QAction* exit = Action(QStringLiteral("menuFileEsci")))
-        connect(exit, &QAction::triggered, this, &FormORCSCO::menuFileEsci_Click);
-}
-
-void FormORCSCO::ConnectMenuCommands() {
-    auto on = [this](const char* name, auto handler) {
-        if (QAction* a = Action(QLatin1String(name)))
-            connect(a, &QAction::triggered, this, handler);
-    };
-    on("menuFileImportaCSD", &FormORCSCO::menuFileImportaCSD_Click);
-    on("menuFileConvertToCSD", &FormORCSCO::menuFileConvertToCSD_Click);
-    on("menuFileMargineStampa", &FormORCSCO::menuFileMargineStampa_Click);
-    on("menuFileStampaProgetto", &FormORCSCO::menuFileStampaProgetto_Click);
-    on("menuFileStampaOrchestra", &FormORCSCO::menuFileStampaOrchestra_Click);
-    on("menuFileStampaScore", &FormORCSCO::menuFileStampaScore_Click);
-    on("menuFilePreferenze", &FormORCSCO::menuFilePreferenze_Click);
-    on("menuModificaTrova", &FormORCSCO::menuModificaTrova_Click);
-    on("menuModificaSostituisci", &FormORCSCO::menuModificaSostituisci_Click);
-    on("menuModificaTrovaRiga", &FormORCSCO::menuModificaTrovaRiga_Click);
-    on("menuCSound", &FormORCSCO::RunCsound);
-    on("menuToolsWinsound", &FormORCSCO::RunWinsound);
-    on("menuCSoundAV", &FormORCSCO::RunCSoundAV);
-    on("menuAnalisi", &FormORCSCO::menuAnalisi_Click);
-    on("menuCommandLine", &FormORCSCO::OpenCommandPrompt);
-    on("menuInfoCsoundHelp", &FormORCSCO::menuInfoCsoundHelp_Click);
-    on("menuInfoCSoundAVHelp", &FormORCSCO::menuInfoCSoundAVHelp_Click);
-    on("menuInfoZolvaneHelp", &FormORCSCO::menuInfoZolvaneHelp_Click);
-    on("menuInfoAbout", &FormORCSCO::menuInfoAbout_Click);
+    menuPopup = menus.ContextMenu<FormORCSCO>();
+    menus.Items(menuPopup, {{"", ""},
+                            {"menuPopupOpcodeHelp", "Opcode Help",
+                             Calls<&FormORCSCO::menuPopupOpcodeHelp_Click>}});
 }
 
 }  // namespace zs

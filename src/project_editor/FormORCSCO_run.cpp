@@ -3,7 +3,6 @@
 #include "analysis/AnalysisWindows.h"
 #include "app/Module1.h"
 #include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
 #include "platform/SystemPrograms.h"
 #include "project_editor/FormORCSCO.h"
 #include "runs/FormCSound.h"
@@ -14,19 +13,14 @@
 namespace zs {
 
 namespace {
-// The project's checks; a refusal is shown. Csound and Winsound also need one text at least
-// (an empty project ends the command silently).
+// The runs work on the files on disk: both must have a name and hold what the editors show. A
+// refusal with a message is shown.
 bool ProjectReadyToRun(RunProgram program, const LeditControl& orchestra,
                        const LeditControl& score) {
     const SharedState& m = Module1();
-    const QString refusal = ProjectRunRefusal(program, m.OrcFilePath, m.ScoFilePath,
-                                              orchestra.IsModified(2), score.IsModified(2));
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal, 48);
-        return false;
-    }
-    if (program != RunProgram::CSoundAV && orchestra.IsEmpty() && score.IsEmpty()) return false;
-    return true;
+    return RunMayStart(ProjectRunRefusal(program, m.OrcFilePath, m.ScoFilePath,
+                                         orchestra.IsModified(2), score.IsModified(2),
+                                         orchestra.IsEmpty() && score.IsEmpty()));
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/Module1.h"
 #include "platform/Paths.h"
 
 namespace zs {
@@ -32,7 +33,7 @@ QString LabelCaption(PaneLayout layout, const QString& prefix, const QString& pa
                      const QString& shown) {
     if (layout == PaneLayout::None) return shown;
     if (layout != PaneLayout::Vertical) return prefix + path;
-    if (path == QLatin1String("[Untitled]")) return shown;
+    if (IsUnnamed(path)) return shown;
     return ShortCaption(path);
 }
 

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextRules.h"
@@ -183,19 +182,11 @@ void FormCSound::ScanCompilerErrors() {
 
 void FormCSound::btnGoToError_Click() {
     if (!errorLine_.ErrorLineFound) return;
-    FormORCSCO* project = FormInstance<FormORCSCO>::Peek();
-    LeditControl* edit = nullptr;
-    if (project && errorLine_.ErrorLineTarget == kErrorTargetOrchestra) edit = project->LEDIT1;
-    if (project && errorLine_.ErrorLineTarget == kErrorTargetScore) edit = project->LEDIT2;
-    const int line = errorLine_.ErrorLineNumber;
-    // A line the text does not have is not selected.
-    if (edit && line >= 1 && line <= edit->LineCount()) {
-        edit->StartLine = line;
-        edit->EndLine = line;
-        edit->StartPos = 0;
-        edit->EndPos = edit->GetLineLength(line);
-        edit->SetSelection();
-        edit->setFocus();
+    if (FormORCSCO* project = FormInstance<FormORCSCO>::Peek()) {
+        if (errorLine_.ErrorLineTarget == kErrorTargetOrchestra)
+            project->SelectTextLine(ProjectText::Orchestra, errorLine_.ErrorLineNumber);
+        if (errorLine_.ErrorLineTarget == kErrorTargetScore)
+            project->SelectTextLine(ProjectText::Score, errorLine_.ErrorLineNumber);
     }
     Unload(UnloadMode::User);
 }

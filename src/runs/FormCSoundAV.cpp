@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,50 +17,30 @@
 #include "runs/FlagLists.h"
 #include "runs/RunChecks.h"
 #include "runs/RunJobs.h"
+#include "runs/RunWindowRows.h"
 
 namespace zs {
-namespace {
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-}  // namespace
 
 // ---- CSoundAVLauncher --------------------------------------------------------------------
 
 CSoundAVLauncher::CSoundAVLauncher() {
     SetKeyPreview(true);
-    Label1 = Named(new QLabel(QStringLiteral("DirectCSound:"), this), "Label1");
-    dir_Csound = Named(new QLineEdit(this), "dir_Csound");
-    CercaCsound = Named(new QPushButton(QStringLiteral("&Browse"), this), "CercaCsound");
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(rows_.Grid());
+    layout->addStretch(1);
+    rows_.AddProgram(this, QStringLiteral("DirectCSound:"), Label1, dir_Csound, CercaCsound);
     Compila = Named(new QPushButton(QStringLiteral("&Play"), this), "Compila");
     Command1 = Named(new QPushButton(QStringLiteral("E&xit"), this), "Command1");
-
-    auto* layout = new QVBoxLayout(this);
-    grid_ = new QGridLayout();
-    grid_->setColumnStretch(1, 1);
-    layout->addLayout(grid_);
-    layout->addStretch(1);
     buttons_ = new QHBoxLayout();
     buttons_->addStretch(1);
     buttons_->addWidget(Compila);
     buttons_->addWidget(Command1);
     layout->addLayout(buttons_);
-    AddRow(Label1, dir_Csound, CercaCsound);
     resize(560, 10);
 
     connect(CercaCsound, &QPushButton::clicked, this, &CSoundAVLauncher::CercaCsound_Click);
     connect(Compila, &QPushButton::clicked, this, [this] { Compila_Click(); });
     connect(Command1, &QPushButton::clicked, this, &CSoundAVLauncher::Command1_Click);
-}
-
-void CSoundAVLauncher::AddRow(QLabel* label, QWidget* field, QWidget* beside) {
-    grid_->addWidget(label, rows_, 0);
-    grid_->addWidget(field, rows_, 1);
-    if (beside) grid_->addWidget(beside, rows_, 2);
-    label->setBuddy(field);
-    ++rows_;
 }
 
 void CSoundAVLauncher::AddButton(QPushButton* button) {
@@ -109,9 +88,7 @@ void CSoundAVLauncher::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
 FormCSoundAV::FormCSoundAV() {
     setObjectName(QStringLiteral("FormCSoundAV"));
     setWindowTitle(QStringLiteral("CSoundAV"));
-    Label2 = Named(new QLabel(QStringLiteral("CSD File:"), this), "Label2");
-    Orchestra = Named(new QLineEdit(this), "Orchestra");
-    AddRow(Label2, Orchestra);
+    rows_.AddDocument(this, "Label2", QStringLiteral("CSD File:"), "Orchestra", Label2, Orchestra);
 }
 
 void FormCSoundAV::Form_Load() {
@@ -124,7 +101,7 @@ void FormCSoundAV::Form_Load() {
 void FormCSoundAV::Compila_Click() {
     const SharedState& m = Module1();
     // Not waited for; a start that fails is reported.
-    StartReportingFailure(CSoundAVCsdJob(m.CSoundAVExePath, m.CsdFilePath));
+    StartReportingFailure(LauncherCsdJob(m.CSoundAVExePath, m.CsdFilePath));
     Unload(UnloadMode::Program);
 }
 
@@ -138,19 +115,12 @@ void FormCSoundAV::Form_Unload(bool& cancel) {
 FormCSoundAVORC::FormCSoundAVORC() {
     setObjectName(QStringLiteral("FormCSoundAVORC"));
     setWindowTitle(QStringLiteral("CSoundAV (Orc. & Sco.)"));
-    Label2 = Named(new QLabel(QStringLiteral("Orchestra:"), this), "Label2");
-    Orchestra = Named(new QLineEdit(this), "Orchestra");
-    Label3 = Named(new QLabel(QStringLiteral("Score:"), this), "Label3");
-    Score = Named(new QLineEdit(this), "Score");
-    Label5 = Named(new QLabel(QStringLiteral("Flags:"), this), "Label5");
-    Flags = Named(new QComboBox(this), "Flags");
-    Command2 = Named(new QPushButton(QStringLiteral("&Add Flags"), this), "Command2");
-    Command4 = Named(new QPushButton(QStringLiteral("&Remove Flags"), this), "Command4");
-    Command5 = Named(new QPushButton(QStringLiteral("&Flags"), this), "Command5");
+    rows_.AddDocument(this, "Label2", QStringLiteral("Orchestra:"), "Orchestra", Label2, Orchestra);
+    rows_.AddDocument(this, "Label3", QStringLiteral("Score:"), "Score", Label3, Score);
+    rows_.AddFlags(this, "Command5", "Command4", Label5, Flags, Command5, Command2, Command4);
+    // Here the list's buttons sit in the bottom row, and Tab reaches them before the help.
+    setTabOrder(Command4, Command5);
     flagList_ = std::make_unique<FlagListEditor>(Flags, FlagListEditor::CSoundAVStyle());
-    AddRow(Label2, Orchestra);
-    AddRow(Label3, Score);
-    AddRow(Label5, Flags, Command5);
     AddButton(Command2);
     AddButton(Command4);
 

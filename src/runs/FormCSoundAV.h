@@ -6,9 +6,9 @@
 
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
+#include "runs/RunWindowRows.h"
 
 class QComboBox;
-class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -38,19 +38,17 @@ class CSoundAVLauncher : public Form {
 
   protected:
     CSoundAVLauncher();
-    // Adds a labelled row: label, field, and a control beside it.
-    void AddRow(QLabel* label, QWidget* field, QWidget* beside = nullptr);
     // Adds a button to the bottom row, left of Play and Exit.
     void AddButton(QPushButton* button);
     // Puts the setting's program path back.
     void RestoreCompilerPath();
 
     QString SavedCompilerPath;
+    // The labelled rows, the program's first.
+    RunWindowRows rows_;
 
   private:
-    QGridLayout* grid_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
-    int rows_ = 0;
     int leftButtons_ = 0;
 };
 

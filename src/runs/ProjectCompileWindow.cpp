@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,34 +20,33 @@
 #include "runs/FlagLists.h"
 #include "runs/MySlider.h"
 #include "runs/RunJobs.h"
+#include "runs/RunWindowRows.h"
 #include "runs/WavePlayerPanel.h"
 
 namespace zs {
-namespace {
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-}  // namespace
 
 ProjectCompileWindow::ProjectCompileWindow(Program program) : program_(std::move(program)) {
     SetKeyPreview(true);
-    Label1 = Named(new QLabel(program_.label, this), "Label1");
-    dir_Csound = Named(new QLineEdit(this), "dir_Csound");
-    CercaCsound = Named(new QPushButton(QStringLiteral("&Browse"), this), "CercaCsound");
-    Label2 = Named(new QLabel(QStringLiteral("Orchestra:"), this), "Label2");
-    Orchestra = Named(new QLineEdit(this), "Orchestra");
-    Label3 = Named(new QLabel(QStringLiteral("Score:"), this), "Label3");
-    Score = Named(new QLineEdit(this), "Score");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    RunWindowRows rows;
+    rows.Grid()->setVerticalSpacing(2);
+    layout->addLayout(rows.Grid());
+    rows.AddProgram(this, program_.label, Label1, dir_Csound, CercaCsound);
+    rows.AddDocument(this, "Label2", QStringLiteral("Orchestra:"), "Orchestra", Label2, Orchestra);
+    rows.AddDocument(this, "Label3", QStringLiteral("Score:"), "Score", Label3, Score);
     Label4 = Named(new QLabel(QStringLiteral("Wave:"), this), "Label4");
     Wave = Named(new QLineEdit(this), "Wave");
     CheckRealTime = Named(new QCheckBox(QStringLiteral("Realtime"), this), "CheckRealTime");
-    Label5 = Named(new QLabel(QStringLiteral("Flags:"), this), "Label5");
-    Flags = Named(new QComboBox(this), "Flags");
-    CommandFlags = Named(new QPushButton(QStringLiteral("&Flags"), this), "CommandFlags");
-    Command2 = Named(new QPushButton(QStringLiteral("&Add Flags"), this), "Command2");
-    Command3 = Named(new QPushButton(QStringLiteral("&Remove Flags"), this), "Command3");
+    rows.Add(Label4, Wave, CheckRealTime);
+    rows.AddFlags(this, "CommandFlags", "Command3", Label5, Flags, CommandFlags, Command2,
+                  Command3);
+    auto* listButtons = new QHBoxLayout();
+    listButtons->addWidget(Command2);
+    listButtons->addWidget(Command3);
+    listButtons->addStretch(1);
+    rows.AddUnderFields(listButtons);
     Frame1 = new WavePlayerPanel(this);
     Compila = Named(new QPushButton(QStringLiteral("&Compile"), this), "Compila");
     EditorFileWave = Named(new QPushButton(QStringLiteral("&Wave Editor"), this), "EditorFileWave");
@@ -56,24 +54,6 @@ ProjectCompileWindow::ProjectCompileWindow(Program program) : program_(std::move
     flagList_ = std::make_unique<FlagListEditor>(Flags, FlagListEditor::CompileWindowStyle());
     // The program, orchestra and score rows are shown, not edited.
     for (QLineEdit* shown : {dir_Csound, Orchestra, Score}) shown->setReadOnly(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(4);
-    grid_ = new QGridLayout();
-    grid_->setVerticalSpacing(2);
-    grid_->setColumnStretch(1, 1);
-    layout->addLayout(grid_);
-    AddRow(Label1, dir_Csound, CercaCsound);
-    AddRow(Label2, Orchestra);
-    AddRow(Label3, Score);
-    AddRow(Label4, Wave, CheckRealTime);
-    AddRow(Label5, Flags, CommandFlags);
-    auto* listButtons = new QHBoxLayout();
-    listButtons->addWidget(Command2);
-    listButtons->addWidget(Command3);
-    listButtons->addStretch(1);
-    grid_->addLayout(listButtons, rows_++, 1);
 
     auto* bottom = new QHBoxLayout();
     bottom->addWidget(Frame1, 1);
@@ -99,14 +79,6 @@ ProjectCompileWindow::ProjectCompileWindow(Program program) : program_(std::move
 }
 
 ProjectCompileWindow::~ProjectCompileWindow() = default;
-
-void ProjectCompileWindow::AddRow(QLabel* label, QWidget* field, QWidget* beside) {
-    grid_->addWidget(label, rows_, 0);
-    grid_->addWidget(field, rows_, 1);
-    if (beside) grid_->addWidget(beside, rows_, 2);
-    label->setBuddy(field);
-    ++rows_;
-}
 
 void ProjectCompileWindow::Form_Load() {
     SharedState& m = Module1();

@@ -12,7 +12,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -100,16 +99,11 @@ class ProjectCompileWindow : public Form {
     void ClosePlayer();
     void RestoreCompilerPath();
 
-    // Rows of the grid: label, field, and a control beside it.
-    void AddRow(QLabel* label, QWidget* field, QWidget* beside = nullptr);
-
     std::shared_ptr<RunState> run_ = std::make_shared<RunState>();
 
   private:
     Program program_;
     std::unique_ptr<FlagListEditor> flagList_;
-    QGridLayout* grid_ = nullptr;
-    int rows_ = 0;
 };
 
 }  // namespace zs

@@ -82,25 +82,24 @@ void StartReportingFailure(const ShellJob& job) {
         ReportFailedStart(error, program);
 }
 
-bool IsUnnamedPath(const QString& path) {
-    return path.isEmpty() || path == kUntitled;
-}
-
-QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
-                          bool orcModified, bool scoModified) {
+RunRefusal ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
+                             bool orcModified, bool scoModified, bool empty) {
     const QString orchestra = QStringLiteral("File Orchestra");
     const QString score = QStringLiteral("File Score");
-    if (IsUnnamedPath(orcPath)) return NotNamedMessage(orchestra, program);
-    if (IsUnnamedPath(scoPath)) return NotNamedMessage(score, program);
-    if (orcModified) return NotSavedMessage(orchestra, program);
-    if (scoModified) return NotSavedMessage(score, program);
-    return ProgramMissingRefusal(program);
+    if (IsUnnamed(orcPath)) return {true, NotNamedMessage(orchestra, program), {}};
+    if (IsUnnamed(scoPath)) return {true, NotNamedMessage(score, program), {}};
+    if (orcModified) return {true, NotSavedMessage(orchestra, program), {}};
+    if (scoModified) return {true, NotSavedMessage(score, program), {}};
+    if (QString missing = ProgramMissingRefusal(program); !missing.isEmpty())
+        return {true, missing, {}};
+    if (program != RunProgram::CSoundAV && empty) return {true, {}, {}};
+    return {};
 }
 
 RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modified,
                          const QString& text) {
     const QString document = QStringLiteral("File");
-    if (IsUnnamedPath(csdPath)) return {true, NotNamedMessage(document, program), {}};
+    if (IsUnnamed(csdPath)) return {true, NotNamedMessage(document, program), {}};
     if (modified) return {true, NotSavedMessage(document, program), {}};
     if (program != RunProgram::CSoundAV && text.isEmpty()) return {true, {}, {}};
     if (QString missing = ProgramMissingRefusal(program); !missing.isEmpty())
@@ -109,6 +108,11 @@ RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modifi
     if (program == RunProgram::Csound && CsdOptionsHoldLogFlag(text))
         return {true, QStringLiteral("Don't use '-O' flag in Zolvane!"), QStringLiteral("Error")};
     return {};
+}
+
+bool RunMayStart(const RunRefusal& refusal) {
+    if (!refusal.message.isEmpty()) MsgBox(refusal.message, 48, refusal.title);
+    return !refusal.refused;
 }
 
 }  // namespace zs

@@ -1,6 +1,7 @@
 // The checks both editor windows make before they hand a document to a run window: the
-// document named and saved, the program set (the analysis dialogs check it too); the message
-// of a program that did not start; and the modal showing of the run window.
+// document named and saved, the program set (the analysis dialogs check it too), and the
+// showing of a refusal; the message of a program that did not start; and the modal showing of
+// the run window.
 #pragma once
 
 #include <QString>
@@ -36,26 +37,27 @@ void ReportFailedStart(Shell::StartError error, const QString& program);
 // fails, also a target the desktop's handler cannot open, is reported as above.
 void StartReportingFailure(const ShellJob& job);
 
-// An unnamed text: its path is empty or "[Untitled]".
-bool IsUnnamedPath(const QString& path);
-
-// The project's checks in their order: orchestra named, score named, orchestra saved, score
-// saved, program set. The message of the first that fails; empty when all pass.
-QString ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
-                          bool orcModified, bool scoModified);
-
-// A refusal of the unified-file window: the message box it shows (style 48), or none.
+// A refusal of a run: the message box the editor window shows (style 48), or none.
 struct RunRefusal {
     bool refused = false;
     QString message;  // empty: the launcher ends without a message
     QString title;    // empty: the program's title
 };
 
+// The project's checks in their order: orchestra named, score named, orchestra saved, score
+// saved, the program set; Csound and Winsound: a text to run (a project whose orchestra and
+// score are both empty ends silently).
+RunRefusal ProjectRunRefusal(RunProgram program, const QString& orcPath, const QString& scoPath,
+                             bool orcModified, bool scoModified, bool empty);
+
 // The unified file's checks in their order: document named, document saved; Csound and
 // Winsound: a text to run (an empty one ends silently); the program set; Csound: no log flag
 // of the user's own in the options section.
 RunRefusal CsdRunRefusal(RunProgram program, const QString& csdPath, bool modified,
                          const QString& text);
+
+// Shows the refusal's message box, if it has one; true when nothing refused the run.
+bool RunMayStart(const RunRefusal& refusal);
 
 // Shows a run window modally, owned by the editor window, and releases it afterwards, so each
 // run gets a fresh window.

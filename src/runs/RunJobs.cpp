@@ -42,21 +42,11 @@ ShellJob CsoundCsdJob(const QString& csoundExe, const QString& csdPath, const QS
     return job;
 }
 
-ShellJob WinsoundCsdJob(const QString& winsoundExe, const QString& csdPath) {
+ShellJob LauncherCsdJob(const QString& program, const QString& csdPath) {
     ShellJob job;
-    job.program = winsoundExe;
+    job.program = program;
     job.arguments << csdPath;
-    job.workingFolder = ProgramFolder(winsoundExe);
-    job.hidden = false;
-    job.commandLine = RTrimBlanks(Quoted(csdPath));
-    return job;
-}
-
-ShellJob CSoundAVCsdJob(const QString& csoundAvExe, const QString& csdPath) {
-    ShellJob job;
-    job.program = csoundAvExe;
-    job.arguments << csdPath;
-    job.workingFolder = ProgramFolder(csoundAvExe);
+    job.workingFolder = ProgramFolder(program);
     job.hidden = false;
     job.commandLine = Quoted(csdPath);
     return job;

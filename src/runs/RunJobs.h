@@ -25,11 +25,9 @@ QString CsoundCsdCommandLine(const QString& csdPath, const QString& rootFolder);
 // no log flag is passed, so nothing is written under a fixed name elsewhere.
 ShellJob CsoundCsdJob(const QString& csoundExe, const QString& csdPath, const QString& rootFolder);
 
-// Winsound on the saved unified file, in a normal window, in Winsound's own folder.
-ShellJob WinsoundCsdJob(const QString& winsoundExe, const QString& csdPath);
-
-// CSoundAV on the unified file, in a normal window, in CSoundAV's own folder.
-ShellJob CSoundAVCsdJob(const QString& csoundAvExe, const QString& csdPath);
+// Winsound or CSoundAV (the program) on the saved unified file, in a normal window, in the
+// program's own folder; the command line is the quoted document path.
+ShellJob LauncherCsdJob(const QString& program, const QString& csdPath);
 
 // Flag text with trailing blanks removed, a blank, the quoted orchestra, a blank, the quoted
 // score. The flags are passed unchecked.

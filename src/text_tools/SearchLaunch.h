@@ -4,13 +4,13 @@
 
 #include <QString>
 
+#include "editing/SearchDialogs.h"
+
 class QWidget;
 
 namespace zs {
 
 class LeditControl;
-
-enum class SearchDialog { Find, Replace, GoToLine };
 
 // An empty pane: "No Document loaded!" (information) and the focus back in the pane.
 // Otherwise FindTarget, ReplaceTarget or GoToLineTarget := target, and formTrova,

@@ -16,9 +16,9 @@
 #include <QToolButton>
 #include <cerrno>
 
-#include "../runs/RunSupport.h"
 #include "AnalysisTestSupport.h"
 #include "KeyboardSupport.h"
+#include "RunSupport.h"
 #include "analysis/FormCVAnal.h"
 #include "analysis/FormDNoise.h"
 #include "analysis/FormHetro.h"

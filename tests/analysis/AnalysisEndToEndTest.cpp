@@ -17,9 +17,9 @@
 #include <QStandardPaths>
 #include <QtMath>
 
-#include "../platform/WaveFixtures.h"
-#include "../runs/RunSupport.h"
 #include "AnalysisTestSupport.h"
+#include "RunSupport.h"
+#include "WaveFixtures.h"
 #include "analysis/FormCVAnal.h"
 #include "analysis/FormDNoise.h"
 #include "analysis/FormHetro.h"

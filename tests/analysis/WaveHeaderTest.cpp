@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "../platform/WaveFixtures.h"
 #include "TestSupport.h"
+#include "WaveFixtures.h"
 #include "analysis/ModuleWaveFormat.h"
 
 using namespace zs;

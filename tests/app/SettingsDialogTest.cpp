@@ -18,8 +18,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "../runs/RunSupport.h"
 #include "AppTestSupport.h"
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/FormImpostazioni.h"

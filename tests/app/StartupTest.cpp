@@ -11,8 +11,8 @@
 #include <QTest>
 #include <optional>
 
-#include "../runs/RunSupport.h"
 #include "AppTestSupport.h"
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/Module1.h"

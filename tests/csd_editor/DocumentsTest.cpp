@@ -322,6 +322,20 @@ TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownNameGoes) {
     EXPECT_EQ(test::ReadFile(path), "kept\n");
 }
 
+// A stored or handed-over name of the form "[Untitled.CSD]" is no name: Save asks for one and
+// writes no file of that name.
+TEST_F(Documents, SaveOfATextNamedUntitledCsdAsksForAName) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("typed\n");
+    Module1().CsdFilePath = QStringLiteral("[Untitled.CSD]");
+    DialogScript::Answers({dir.file("named.csd")});
+    EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
+    EXPECT_EQ(Kinds(), std::vector<QString>{"save"});
+    EXPECT_EQ(Module1().CsdFilePath, dir.file("named.csd"));
+    EXPECT_EQ(test::ReadFile(dir.file("named.csd")), "typed\n");
+    EXPECT_FALSE(QFile::exists("[Untitled.CSD]"));
+}
+
 TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {
     FormCSD& f = Open();
     QStringList paths;

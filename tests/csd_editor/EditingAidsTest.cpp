@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "../runs/RunSupport.h"
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "../runs/RunSupport.h"
+#include "RunSupport.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"

@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 #include <cerrno>
 
-#include "../editing/SectionTexts.h"
 #include "CsdTestSupport.h"
+#include "SectionTexts.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"

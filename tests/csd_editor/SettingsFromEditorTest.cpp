@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../app/AppTestSupport.h"
+#include "AppTestSupport.h"
 #include "CsdTestSupport.h"
 #include "TestSupport.h"
 #include "app/FormFont.h"

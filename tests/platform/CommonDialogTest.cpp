@@ -17,7 +17,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "../runs/RunSupport.h"
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "platform/CommonDialog.h"
 #include "platform/Shell.h"

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "../runs/RunSupport.h"
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "platform/DesktopAssociation.h"
 

@@ -271,3 +271,15 @@ TEST(ProjectLayout, LabelCaptionsOfEachLayout) {
         EXPECT_EQ(ScoreLabelCaption(c.layout, c.path, "shown"), c.score) << c.path;
     }
 }
+
+TEST(ProjectLayout, TextsWithoutAFileKeepTheirCaptionSideBySide) {
+    // "[Untitled]" and the empty path of a partner that was missing are both texts without a
+    // file: the side-by-side layout has no folder and name to show for them.
+    for (const char* path : {"[Untitled]", ""}) {
+        EXPECT_EQ(OrchestraLabelCaption(PaneLayout::Vertical, path, "File Orchestra: "),
+                  "File Orchestra: ")
+            << path;
+        EXPECT_EQ(ScoreLabelCaption(PaneLayout::Vertical, path, "File Score: "), "File Score: ")
+            << path;
+    }
+}

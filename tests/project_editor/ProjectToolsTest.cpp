@@ -24,9 +24,9 @@
 #include <memory>
 #include <vector>
 
-#include "../platform/WaveFixtures.h"
 #include "KeyboardSupport.h"
 #include "ProjectTestSupport.h"
+#include "WaveFixtures.h"
 #include "app/FormHelp.h"
 #include "app/FormNew.h"
 #include "platform/CommonDialog.h"

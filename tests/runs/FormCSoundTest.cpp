@@ -16,8 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "../platform/WaveFixtures.h"
 #include "RunSupport.h"
+#include "WaveFixtures.h"
 #include "app/Module1.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"

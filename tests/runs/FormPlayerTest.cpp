@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "../platform/WaveFixtures.h"
 #include "SoundServer.h"
 #include "TestSupport.h"
+#include "WaveFixtures.h"
 #include "app/Module1.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"

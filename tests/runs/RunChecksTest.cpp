@@ -39,15 +39,37 @@ TEST(RunChecks, ProjectChecksInOrderWithTheirMessages) {
         {RunProgram::Winsound, orc, sco, false, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProjectRunRefusal(c.program, c.orc, c.sco, c.orcChanged, c.scoChanged), c.message)
+        EXPECT_EQ(
+            ProjectRunRefusal(c.program, c.orc, c.sco, c.orcChanged, c.scoChanged, false).message,
+            c.message)
             << c.message.toStdString();
 
     Module1().CsoundExePath.clear();
     Module1().WinsoundExePath.clear();
-    EXPECT_EQ(ProjectRunRefusal(RunProgram::Csound, orc, sco, false, false),
+    EXPECT_EQ(ProjectRunRefusal(RunProgram::Csound, orc, sco, false, false, false).message,
               "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
-    EXPECT_EQ(ProjectRunRefusal(RunProgram::Winsound, orc, sco, false, false),
+    EXPECT_EQ(ProjectRunRefusal(RunProgram::Winsound, orc, sco, false, false, false).message,
               "Cannot find Winsound.exe!\r\nSelect File->Settings->Winsound.exe!");
+    ResetModule1();
+}
+
+TEST(RunChecks, AnEmptyProjectEndsCsoundAndWinsoundSilentlyAfterTheProgramCheck) {
+    ResetModule1();
+    const QString orc = "/p/song.orc";
+    const QString sco = "/p/song.sco";
+    // The program check comes first.
+    EXPECT_EQ(ProjectRunRefusal(RunProgram::Csound, orc, sco, false, false, true).message,
+              "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
+    Module1().CsoundExePath = "/usr/bin/csound";
+    Module1().WinsoundExePath = "/opt/winsound";
+    Module1().CSoundAVExePath = "/opt/csoundav";
+    for (const RunProgram program : {RunProgram::Csound, RunProgram::Winsound}) {
+        const RunRefusal refusal = ProjectRunRefusal(program, orc, sco, false, false, true);
+        EXPECT_TRUE(refusal.refused) << int(program);
+        EXPECT_EQ(refusal.message, "") << int(program);
+    }
+    // CSoundAV runs an empty project.
+    EXPECT_FALSE(ProjectRunRefusal(RunProgram::CSoundAV, orc, sco, false, false, true).refused);
     ResetModule1();
 }
 

@@ -26,15 +26,15 @@ TEST(RunJobs, CsoundOnAUnifiedFileKeepsEachPathOneArgument) {
 }
 
 TEST(RunJobs, WindowsProgramsRunVisibleInTheirOwnFolder) {
-    const ShellJob ws = WinsoundCsdJob("/opt/ws/winsound", "/m/a b.csd");
+    const ShellJob ws = LauncherCsdJob("/opt/ws/winsound", "/m/a b.csd");
     EXPECT_EQ(ws.arguments, QStringList{"/m/a b.csd"});
     EXPECT_EQ(ws.workingFolder, "/opt/ws");
     EXPECT_FALSE(ws.hidden);
     EXPECT_EQ(ws.commandLine, "\"/m/a b.csd\"");
-    EXPECT_EQ(WinsoundCsdJob("winsound", "/m/a.csd").workingFolder, QString());
-    EXPECT_EQ(WinsoundCsdJob("/winsound", "/m/a.csd").workingFolder, "/");
+    EXPECT_EQ(LauncherCsdJob("winsound", "/m/a.csd").workingFolder, QString());
+    EXPECT_EQ(LauncherCsdJob("/winsound", "/m/a.csd").workingFolder, "/");
 
-    const ShellJob av = CSoundAVCsdJob("/opt/av/CSoundAV", "/m/a b.csd");
+    const ShellJob av = LauncherCsdJob("/opt/av/CSoundAV", "/m/a b.csd");
     EXPECT_EQ(av.arguments, QStringList{"/m/a b.csd"});
     EXPECT_EQ(av.workingFolder, "/opt/av");
     EXPECT_FALSE(av.hidden);
