@@ -1,6 +1,8 @@
 // The analysis windows as the editor windows open them.
 #include "analysis/AnalysisWindows.h"
 
+#include <QString>
+
 #include "analysis/FormAnalisi.h"
 #include "analysis/FormCVAnal.h"
 #include "analysis/FormDNoise.h"
@@ -32,6 +34,20 @@ void ShowAnalysisWindow(AnalysisWindow which, QWidget* owner) {
         case AnalysisWindow::SndInfo:
             return ShowRunWindow<FormSNDInfo>(owner);
     }
+}
+
+std::optional<AnalysisWindow> AnalysisWindowOfButton(const QString& key) {
+    static const struct {
+        const char* key;
+        AnalysisWindow window;
+    } buttons[] = {
+        {"buttonHetro", AnalysisWindow::Hetro},    {"buttonLPAnal", AnalysisWindow::LPAnal},
+        {"buttonPVAnal", AnalysisWindow::PVAnal},  {"buttonPVLook", AnalysisWindow::PVLook},
+        {"buttonCVAnal", AnalysisWindow::CVAnal},  {"buttonDNoise", AnalysisWindow::DNoise},
+        {"buttonSndInfo", AnalysisWindow::SndInfo}};
+    for (const auto& b : buttons)
+        if (key == QLatin1String(b.key)) return b.window;
+    return std::nullopt;
 }
 
 }  // namespace zs

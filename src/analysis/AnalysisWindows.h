@@ -2,6 +2,9 @@
 // modally, owned by the calling window, and released when it closes.
 #pragma once
 
+#include <optional>
+
+class QString;
 class QWidget;
 
 namespace zs {
@@ -9,5 +12,9 @@ namespace zs {
 enum class AnalysisWindow { Launcher, Hetro, LPAnal, PVAnal, PVLook, CVAnal, DNoise, SndInfo };
 
 void ShowAnalysisWindow(AnalysisWindow which, QWidget* owner);
+
+// The analysis window an entry of the editor windows' toolbar drop-down names ("buttonHetro" to
+// "buttonSndInfo"); none for any other key.
+std::optional<AnalysisWindow> AnalysisWindowOfButton(const QString& key);
 
 }  // namespace zs

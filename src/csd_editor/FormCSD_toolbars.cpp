@@ -79,19 +79,10 @@ void FormCSD::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void FormCSD::Toolbar1_ButtonMenuClick(const QString& key) {
-    auto analysis = [this](AnalysisWindow which) {
-        return [this, which] { ShowAnalysisWindow(which, this); };
-    };
-    RunKeyedCommand(key, {
-                             {"buttonHetro", analysis(AnalysisWindow::Hetro)},
-                             {"buttonLPAnal", analysis(AnalysisWindow::LPAnal)},
-                             {"buttonPVAnal", analysis(AnalysisWindow::PVAnal)},
-                             {"buttonPVLook", analysis(AnalysisWindow::PVLook)},
-                             {"buttonCVAnal", analysis(AnalysisWindow::CVAnal)},
-                             {"buttonDNoise", analysis(AnalysisWindow::DNoise)},
-                             {"buttonSndInfo", analysis(AnalysisWindow::SndInfo)},
-                             {"buttonDirectHtml", [this] { buttonDirectHtml_Click(); }},
-                         });
+    if (const auto which = AnalysisWindowOfButton(key))
+        ShowAnalysisWindow(*which, this);
+    else if (key == QLatin1String("buttonDirectHtml"))
+        buttonDirectHtml_Click();
 }
 
 void FormCSD::Toolbar_INSTR_ButtonClick(int index) {

@@ -118,19 +118,10 @@ void FormORCSCO::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void FormORCSCO::Toolbar1_ButtonMenuClick(const QString& key) {
-    auto analysis = [this](AnalysisWindow which) {
-        return [this, which] { ShowAnalysisWindow(which, this); };
-    };
-    RunKeyedCommand(key, {
-                             {"buttonHetro", analysis(AnalysisWindow::Hetro)},
-                             {"buttonLPAnal", analysis(AnalysisWindow::LPAnal)},
-                             {"buttonPVAnal", analysis(AnalysisWindow::PVAnal)},
-                             {"buttonPVLook", analysis(AnalysisWindow::PVLook)},
-                             {"buttonCVAnal", analysis(AnalysisWindow::CVAnal)},
-                             {"buttonDNoise", analysis(AnalysisWindow::DNoise)},
-                             {"buttonSndInfo", analysis(AnalysisWindow::SndInfo)},
-                             {"buttonDirectHtml", [] { ShowCSoundAVHtmlHelp(); }},
-                         });
+    if (const auto which = AnalysisWindowOfButton(key))
+        ShowAnalysisWindow(*which, this);
+    else if (key == QLatin1String("buttonDirectHtml"))
+        ShowCSoundAVHtmlHelp();
 }
 
 void FormORCSCO::Toolbar2_ButtonClick(const QString& key) {
