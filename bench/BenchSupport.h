@@ -2,9 +2,11 @@
 // figure never depends on the settings or data of whoever runs it.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace zs::bench {
 
@@ -19,5 +21,19 @@ inline void PointXdgFoldersAt(const QString& root) {
         qputenv(name, folder.toUtf8());
     }
 }
+
+// What a benchmark of windows starts with: the offscreen platform, the settings and data
+// folders in a fresh temporary folder (home), then the application.
+struct OffscreenHome {
+    OffscreenHome() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        PointXdgFoldersAt(home.path());
+    }
+    QTemporaryDir home;
+};
+class OffscreenApplication : public OffscreenHome, public QApplication {
+  public:
+    OffscreenApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+};
 
 }  // namespace zs::bench

@@ -130,10 +130,8 @@ void Close(zs::FormCSD& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    zs::bench::PointXdgFoldersAt(home.path());
-    QApplication app(argc, argv);
+    zs::bench::OffscreenApplication app(argc, argv);
+    const QTemporaryDir& home = app.home;
     zs::Form::SetLastWindowHandler([] {});
     zs::Module1().RootFolder = home.path() + "/";
     zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));

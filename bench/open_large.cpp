@@ -209,10 +209,8 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    zs::bench::PointXdgFoldersAt(home.path());
-    QApplication app(argc, argv);
+    zs::bench::OffscreenApplication app(argc, argv);
+    const QTemporaryDir& home = app.home;
 
     const QString path = home.path() + "/large.csd";
     const qint64 size = WriteLargeCsd(path, 10 * 1000 * 1000);

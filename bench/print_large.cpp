@@ -92,10 +92,8 @@ Figures Print(const QString& folder, int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    zs::bench::PointXdgFoldersAt(home.path());
-    QApplication app(argc, argv);
+    zs::bench::OffscreenApplication app(argc, argv);
+    const QTemporaryDir& home = app.home;
 
     const Figures base = Print(home.path(), 5000);
     std::printf("baseline: %d lines, %.1f MB, %d pages in %.0f ms: %.1f us a line\n\n", base.lines,

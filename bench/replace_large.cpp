@@ -108,10 +108,8 @@ void PlaceCaret(zs::LeditControl& pane, int line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    zs::bench::PointXdgFoldersAt(home.path());
-    QApplication app(argc, argv);
+    zs::bench::OffscreenApplication app(argc, argv);
+    const QTemporaryDir& home = app.home;
     zs::MsgBoxScript::Enable(true);
     zs::Form::SetLastWindowHandler([] {});
 
