@@ -88,9 +88,10 @@ InstrumentSearchControls BuildInstrumentSearch(QWidget* frame, const QString& go
 void ConnectInstrumentToolbars(const InstrumentSearchControls& controls, QObject* context,
                                const std::function<void(int)>& navigationClick,
                                const std::function<void(int)>& goClick) {
-    for (const auto& [toolbar, click] :
+    for (const auto& toolbarClick :
          {std::pair{controls.navigation, navigationClick}, std::pair{controls.go, goClick}}) {
-        const QList<QAction*> buttons = toolbar->actions();
+        const QList<QAction*> buttons = toolbarClick.first->actions();
+        const std::function<void(int)>& click = toolbarClick.second;
         for (int i = 0; i < buttons.size(); ++i)
             QObject::connect(buttons[i], &QAction::triggered, context,
                              [click, i] { click(i + 1); });
