@@ -21,7 +21,6 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -134,9 +133,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir& home = app.home;
     zs::Form::SetLastWindowHandler([] {});
     zs::Module1().RootFolder = home.path() + "/";
-    zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    zs::ReadScoreKeywords(zs::paths::ProgramDataFile(QStringLiteral("score.txt")));
-    zs::ReadOpcodeTable(zs::paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
 
     // 5 MB on one line: opening, then typing at its start, middle and end.

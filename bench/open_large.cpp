@@ -27,7 +27,6 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -139,9 +138,7 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
     zs::SharedState& m = zs::Module1();
     m.WindowPlacement = {0, 0, 15000, 12000, false};
     m.WheelScrollLines = 3;
-    zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    zs::ReadScoreKeywords(zs::paths::ProgramDataFile(QStringLiteral("score.txt")));
-    zs::ReadOpcodeTable(zs::paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
     // What the section tree must show once settled: each tag the file holds.
     QStringList expected;

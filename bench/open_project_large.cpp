@@ -23,7 +23,6 @@
 #include "platform/Form.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
-#include "platform/Paths.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace {
@@ -106,9 +105,7 @@ int Measure(const QString& which, const QString& folder) {
     zs::Form::SetLastWindowHandler([] {});
     zs::ResetModule1();
     zs::SharedState& m = zs::Module1();
-    zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    zs::ReadScoreKeywords(zs::paths::ProgramDataFile(QStringLiteral("score.txt")));
-    zs::ReadOpcodeTable(zs::paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
     m.WindowPlacement = {0, 0, 15000, 12000, false};
     m.DefaultFontNameSetting = QStringLiteral("Courier New");

@@ -25,7 +25,6 @@
 #include "platform/LeditControl.h"
 #include "platform/LeditLexer.h"
 #include "platform/MsgBox.h"
-#include "platform/Paths.h"
 #include "text_tools/FormSostituisci.h"
 #include "text_tools/ToolDialog.h"
 
@@ -124,9 +123,7 @@ int main(int argc, char** argv) {
     }
 
     zs::SharedState& m = zs::Module1();
-    zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    zs::ReadScoreKeywords(zs::paths::ProgramDataFile(QStringLiteral("score.txt")));
-    zs::ReadOpcodeTable(zs::paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
     m.WindowPlacement = {0, 0, 15000, 12000, false};
     m.CsdFilePath = path;

@@ -133,9 +133,7 @@ void Form1::ReadColors() {
 }
 
 void Form1::ReadDataFiles() {
-    ReadCsdKeywords(paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    ReadScoreKeywords(paths::ProgramDataFile(QStringLiteral("score.txt")));
-    ReadOpcodeTable(paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    ReadProgramDataFiles();
 }
 
 void Form1::BuildOpcodeLetterIndex() {

@@ -7,6 +7,7 @@
 #include "app/Module1.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/ItemReader.h"
+#include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
@@ -70,6 +71,12 @@ void ReadOpcodeTable(const QString& path) {
 
 void CloseOpcodeTable() {
     OpcodeFile().Close();
+}
+
+void ReadProgramDataFiles() {
+    ReadCsdKeywords(paths::ProgramDataFile(QStringLiteral("csd.txt")));
+    ReadScoreKeywords(paths::ProgramDataFile(QStringLiteral("score.txt")));
+    ReadOpcodeTable(paths::ProgramDataFile(QStringLiteral("opcode.txt")));
 }
 
 bool FetchOpcodeRecord(int index) {

@@ -28,6 +28,10 @@ void ReadScoreKeywords(const QString& path);
 void ReadOpcodeTable(const QString& path);
 void CloseOpcodeTable();
 
+// Reads the three tables above from the program's data folder (csd.txt, score.txt,
+// opcode.txt), as the start does.
+void ReadProgramDataFiles();
+
 // Fills Module1().OpcodeLetterIndex: for each character code 0..300 the index where the names
 // beginning with that character start (the start of the last run when they are not
 // consecutive); 0 when no name begins with it. An empty name belongs to the run before it.

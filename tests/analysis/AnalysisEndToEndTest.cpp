@@ -40,6 +40,24 @@ using namespace zs;
 
 namespace {
 
+template <class F>
+AnalysisToolDialog& OpenAs() {
+    return test::OpenDialog<F>();
+}
+
+// The dialogs that read a sound or analysis file chosen by the user.
+const struct {
+    const char* name;
+    AnalysisToolDialog& (*open)();
+} kFileDialogs[] = {
+    {"hetro", &OpenAs<FormHetro>},
+    {"lpanal", &OpenAs<FormLPAnal>},
+    {"pvanal", &OpenAs<FormPVAnal>},
+    {"cvanal", &OpenAs<FormCVAnal>},
+    {"dnoise", &OpenAs<FormDNoise>},
+    {"pvlook", &OpenAs<FormPVLook>},
+};
+
 class RealCsound : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -257,19 +275,8 @@ TEST_F(RealCsound, AFifoAsInputIsRefusedAsTheEditorsRefuseIt) {
     const QString stream = dir.file("stream.wav");
     test::FifoFeeder feeder(stream, test::ReadFile(wav));
     ASSERT_TRUE(feeder.Made());
-    const struct {
-        const char* name;
-        std::function<AnalysisToolDialog&()> open;
-    } members[] = {
-        {"hetro", []() -> AnalysisToolDialog& { return test::OpenDialog<FormHetro>(); }},
-        {"lpanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormLPAnal>(); }},
-        {"pvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormPVAnal>(); }},
-        {"cvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormCVAnal>(); }},
-        {"dnoise", []() -> AnalysisToolDialog& { return test::OpenDialog<FormDNoise>(); }},
-        {"pvlook", []() -> AnalysisToolDialog& { return test::OpenDialog<FormPVLook>(); }},
-    };
     const QString refusal = "Cannot read the file!\r\n" + stream;
-    for (const auto& m : members) {
+    for (const auto& m : kFileDialogs) {
         SCOPED_TRACE(m.name);
         MsgBoxScript::Clear();
         AnalysisToolDialog& form = m.open();
@@ -333,16 +340,9 @@ TEST_F(RealCsound, AnOutputThatIsAFifoIsRefusedAndNoUtilityWaitsOnIt) {
     dnoise.Unload();
 
     // The other analyses likewise, and the text file pvanal may write beside its analysis.
-    const struct {
-        const char* name;
-        std::function<AnalysisToolDialog&()> open;
-    } members[] = {
-        {"hetro", []() -> AnalysisToolDialog& { return test::OpenDialog<FormHetro>(); }},
-        {"lpanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormLPAnal>(); }},
-        {"pvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormPVAnal>(); }},
-        {"cvanal", []() -> AnalysisToolDialog& { return test::OpenDialog<FormCVAnal>(); }},
-    };
-    for (const auto& m : members) {
+    // DNOISE is tried above; PVLOOK writes no sound or analysis file.
+    for (const auto& m : kFileDialogs) {
+        if (m.name == std::string("dnoise") || m.name == std::string("pvlook")) continue;
         SCOPED_TRACE(m.name);
         MsgBoxScript::Clear();
         AnalysisToolDialog& form = m.open();

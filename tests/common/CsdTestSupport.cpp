@@ -25,7 +25,6 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
-#include "platform/Paths.h"
 #include "platform/TextRules.h"
 #include "text_tools/PrintModule.h"
 
@@ -51,9 +50,7 @@ void UseDistinctColours() {
 }
 
 void LoadDataTables() {
-    ReadCsdKeywords(paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    ReadScoreKeywords(paths::ProgramDataFile(QStringLiteral("score.txt")));
-    ReadOpcodeTable(paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    ReadProgramDataFiles();
     BuildOpcodeLetterIndex();
 }
 

@@ -14,7 +14,6 @@
 #include "editing/SyntaxColouring.h"
 #include "platform/LeditControl.h"
 #include "platform/LeditLexer.h"
-#include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -60,10 +59,8 @@ void CheckLexing(std::string_view text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zs::fuzz::Init();
-    zs::ReadOpcodeTable(zs::paths::ProgramDataFile(QStringLiteral("opcode.txt")));
+    zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
-    zs::ReadCsdKeywords(zs::paths::ProgramDataFile(QStringLiteral("csd.txt")));
-    zs::ReadScoreKeywords(zs::paths::ProgramDataFile(QStringLiteral("score.txt")));
     return 0;
 }
 
