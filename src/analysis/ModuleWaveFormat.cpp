@@ -7,7 +7,6 @@
 #include <QtEndian>
 
 #include "platform/SafeFile.h"
-#include "platform/TextRules.h"
 #include "platform/WavReader.h"
 
 namespace zs {
@@ -19,11 +18,11 @@ bool ReadExactly(QIODevice& device, char* into, qint64 size) {
     return device.read(into, size) == size;
 }
 
-int32_t Le32At(const char* p) {
-    return qFromLittleEndian<qint32>(p);
+uint32_t Le32At(const char* p) {
+    return qFromLittleEndian<quint32>(p);
 }
-int16_t Le16At(const char* p) {
-    return qFromLittleEndian<qint16>(p);
+uint16_t Le16At(const char* p) {
+    return qFromLittleEndian<quint16>(p);
 }
 
 // Position after a chunk of the given size that starts its body at pos: the size plus a pad
@@ -34,8 +33,15 @@ qint64 AfterChunk(qint64 pos, int32_t size) {
 }
 
 QString TwoDigits(qint64 v) {
-    if (v < 0) return QLatin1Char('-') + TwoDigits(-v);
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+// numerator / denominator to the nearest whole number, a half to the even neighbour.
+qint64 RoundedQuotient(qint64 numerator, qint64 denominator) {
+    const qint64 quotient = numerator / denominator;
+    const qint64 twice = 2 * (numerator % denominator);
+    if (twice > denominator || (twice == denominator && (quotient & 1))) return quotient + 1;
+    return quotient;
 }
 
 }  // namespace
@@ -45,7 +51,9 @@ WaveHeaderInfo ReadWaveHeader(QIODevice& device) {
     WaveHeaderInfo info;
     bool haveFormat = false;
     bool found = false;
-    // Sizes are signed here: a negative one skips nothing, so the next header follows at once.
+    // Sizes of the chunks passed over are signed here: a negative one skips nothing, so the next
+    // header follows at once (a size of 2 GB or more could not be passed within the largest
+    // header anyway). The data chunk's size is the sound's length, unsigned as stored.
     WalkWavChunks(device, [&](const WavChunk& chunk) -> int64_t {
         const auto size = static_cast<int32_t>(chunk.size);
         if (!haveFormat && chunk.Is("fmt ")) {
@@ -62,7 +70,7 @@ WaveHeaderInfo ReadWaveHeader(QIODevice& device) {
         } else if (chunk.Is("data")) {
             // Sound data before any format chunk cannot be described.
             found = haveFormat && chunk.body <= kLargestHeader;
-            info.DataSize = size;
+            info.DataSize = chunk.size;
             info.HeaderSize = static_cast<int16_t>(chunk.body);
             return -1;
         }
@@ -97,13 +105,11 @@ QString GroupedNumber(qint64 value) {
 }
 
 QString WaveInfoReport(const WaveHeaderInfo& info, qint64 fileSize) {
-    qint64 samples = 0;
-    if (info.BlockAlign != 0) {
-        if (const auto fits = ToInt32(double(info.DataSize) / info.BlockAlign)) samples = *fits;
-    }
-    // In 64 bits: the lowest 32-bit size over a rate of -1 does not fit 32 bits.
+    // In 64 bits: 4 GB of data over a block of one byte is more samples than 32 bits hold.
+    const qint64 samples =
+        info.BlockAlign != 0 ? RoundedQuotient(info.DataSize, info.BlockAlign) : 0;
     const qint64 seconds =
-        info.AvgBytesPerSec != 0 ? qint64(info.DataSize) / info.AvgBytesPerSec : 0;
+        info.AvgBytesPerSec != 0 ? qint64(info.DataSize) / qint64(info.AvgBytesPerSec) : 0;
     const QString duration = TwoDigits(seconds / 3600) + QLatin1Char(':') +
                              TwoDigits((seconds / 60) % 60) + QLatin1Char(':') +
                              TwoDigits(seconds % 60);

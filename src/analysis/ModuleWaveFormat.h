@@ -10,15 +10,16 @@ class QIODevice;
 namespace zs {
 
 // What a RIFF/WAVE header says; every field 0 stands for a file that is not a readable WAV file.
+// The format's fields are unsigned as stored: a recording may hold more than 2 GB of sound.
 struct WaveHeaderInfo {
-    int32_t AvgBytesPerSec = 0;
-    int32_t SampleRate = 0;
-    int16_t BitsPerSample = 0;
-    int16_t BlockAlign = 0;
-    int16_t Channels = 0;
-    int16_t FormatTag = 0;
-    int32_t DataSize = 0;
-    int16_t HeaderSize = 0;  // bytes before the first data byte
+    uint32_t AvgBytesPerSec = 0;
+    uint32_t SampleRate = 0;
+    uint16_t BitsPerSample = 0;
+    uint16_t BlockAlign = 0;
+    uint16_t Channels = 0;
+    uint16_t FormatTag = 0;
+    uint32_t DataSize = 0;
+    int16_t HeaderSize = 0;  // bytes before the first data byte, at most 32,767
 
     bool operator==(const WaveHeaderInfo&) const = default;
 };
@@ -37,7 +38,8 @@ WaveHeaderInfo ReadWaveHeader(QIODevice& device);
 // "44,100").
 QString GroupedNumber(qint64 value);
 
-// The report of the information dialog, lines ending in CRLF as shown.
+// The report of the information dialog, lines ending in CRLF as shown. Samples (the data size
+// over the block alignment, a half to the even neighbour) and seconds are counted in 64 bits.
 QString WaveInfoReport(const WaveHeaderInfo& info, qint64 fileSize);
 
 }  // namespace zs

@@ -1,16 +1,21 @@
 // The WAV header reader and the sound-file report: crafted headers (chunks before and between,
-// odd sizes, damaged files), grouping in the user's locale, and a float WAV written by Csound
-// against what Csound's own sndinfo says.
+// odd sizes, damaged files, figures past 2^31 shown unsigned), grouping in the user's locale,
+// and a float WAV written by Csound against what Csound's own sndinfo says.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QLabel>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
+#include "AnalysisTestSupport.h"
 #include "TestSupport.h"
 #include "WaveFixtures.h"
+#include "analysis/FormSNDInfo.h"
 #include "analysis/ModuleWaveFormat.h"
+#include "platform/CommonDialog.h"
 
 using namespace zs;
 using namespace zs::test;
@@ -22,7 +27,7 @@ QByteArray RiffOf(const QByteArray& chunks) {
 }
 
 // 44.1 kHz stereo 16-bit: 176,400 bytes a second.
-WaveHeaderInfo Stereo16(int32_t dataSize, int16_t headerSize) {
+WaveHeaderInfo Stereo16(uint32_t dataSize, int16_t headerSize) {
     WaveHeaderInfo info;
     info.AvgBytesPerSec = 176400;
     info.SampleRate = 44100;
@@ -105,7 +110,7 @@ TEST_F(EnglishLocale, ReportOfTheDescribedFigures) {
 }
 
 TEST_F(EnglishLocale, DurationSamplesAndZeroDivisors) {
-    const auto durationOf = [](int32_t dataSize, int32_t rate) {
+    const auto durationOf = [](uint32_t dataSize, uint32_t rate) {
         WaveHeaderInfo info = Stereo16(dataSize, 44);
         info.AvgBytesPerSec = rate;
         const QString report = WaveInfoReport(info, 0);
@@ -115,14 +120,78 @@ TEST_F(EnglishLocale, DurationSamplesAndZeroDivisors) {
     EXPECT_EQ(durationOf(360000, 1), "100:00:00");
     EXPECT_EQ(durationOf(176399, 176400), "00:00:00");
     EXPECT_EQ(durationOf(1000, 0), "00:00:00");
-    // A damaged header: the lowest size over a rate of -1 (2^31 seconds).
-    EXPECT_EQ(durationOf(INT32_MIN, -1), "596523:14:08");
+    // The largest size at one byte a second: hours take as many digits as they need.
+    EXPECT_EQ(durationOf(UINT32_MAX, 1), "1193046:28:15");
 
     WaveHeaderInfo info = Stereo16(10, 44);
     info.BlockAlign = 4;  // 2.5 rounds to the even 2
     EXPECT_TRUE(WaveInfoReport(info, 0).contains("Samples:  02\r\n"));
     info.BlockAlign = 0;
     EXPECT_TRUE(WaveInfoReport(info, 0).contains("Samples:  00\r\n"));
+}
+
+// The format's fields are unsigned: a recording of more than 2 GB, 65,535 channels or a rate
+// past 2^31 is shown with its own figures, and samples and duration are counted in 64 bits.
+// The files are sparse: their length is real, their sound data costs no disk.
+TEST_F(EnglishLocale, SoundFileInformationShowsFiguresPast2GB) {
+    const auto format = [](int tag, uint16_t channels, uint32_t rate, uint32_t avg, uint16_t block,
+                           uint16_t bits) {
+        return Le16(tag) + Le16(channels) + Le32(rate) + Le32(avg) + Le16(block) + Le16(bits);
+    };
+    const struct {
+        const char* what = "";
+        QByteArray format;
+        uint32_t dataSize = 0;
+        const char* report = "";
+    } cases[] = {
+        {"4 GB of stereo 16-bit sound", format(1, 2, 44100, 176400, 4, 16), 4294967248u,
+         "SampleRate:  44100  -  Bits:  16  -  Channels:  2\r\n\r\n"
+         "Samples:  1,073,741,812\r\n"
+         "Header size:  44  -  DataSize:  4,294,967,248\r\n"
+         "FileSize:  4,294,967,292  -  Duration (hh:mm:ss):  06:45:47\r\n\r\n"
+         "AvgBytesPerSec:  176,400  -  BlockAlign:  4"},
+        {"65,535 channels", format(1, 65535, 8000, 524272000, 65534, 8), 655340,
+         "SampleRate:  8000  -  Bits:  8  -  Channels:  65535\r\n\r\n"
+         "Samples:  10\r\n"
+         "Header size:  44  -  DataSize:  655,340\r\n"
+         "FileSize:  655,384  -  Duration (hh:mm:ss):  00:00:00\r\n\r\n"
+         "AvgBytesPerSec:  524,272,000  -  BlockAlign:  65534"},
+        {"a rate of 4,000,000,000", format(3, 1, 4000000000u, 4000000000u, 1, 8), 4000000000u,
+         "SampleRate:  4000000000  -  Bits:  8  -  Channels:  1\r\n\r\n"
+         "Samples:  4,000,000,000\r\n"
+         "Header size:  44  -  DataSize:  4,000,000,000\r\n"
+         "FileSize:  4,000,000,044  -  Duration (hh:mm:ss):  00:00:01\r\n\r\n"
+         "AvgBytesPerSec:  4,000,000,000  -  BlockAlign:  1"},
+        {"the largest data size at a byte a second", format(1, 1, 1, 1, 1, 8), 4294967295u,
+         "SampleRate:  1  -  Bits:  8  -  Channels:  1\r\n\r\n"
+         "Samples:  4,294,967,295\r\n"
+         "Header size:  44  -  DataSize:  4,294,967,295\r\n"
+         "FileSize:  4,294,967,339  -  Duration (hh:mm:ss):  1193046:28:15\r\n\r\n"
+         "AvgBytesPerSec:  01  -  BlockAlign:  1"},
+        // 1,073,741,823.5 samples: the half goes to the even neighbour.
+        {"half a sample past 2^31 bytes", format(1, 2, 44100, 176400, 4, 16), 4294967294u,
+         "SampleRate:  44100  -  Bits:  16  -  Channels:  2\r\n\r\n"
+         "Samples:  1,073,741,824\r\n"
+         "Header size:  44  -  DataSize:  4,294,967,294\r\n"
+         "FileSize:  4,294,967,338  -  Duration (hh:mm:ss):  06:45:47\r\n\r\n"
+         "AvgBytesPerSec:  176,400  -  BlockAlign:  4"},
+    };
+    TempDir dir;
+    auto& form = test::OpenDialog<FormSNDInfo>();
+    for (const auto& c : cases) {
+        const QString path = dir.file(QString::fromUtf8(c.what) + ".wav");
+        ASSERT_TRUE(WriteFile(path, RiffOf(Chunk("fmt ", c.format) + "data" + Le32(c.dataSize))));
+        QFile sparse(path);
+        ASSERT_TRUE(sparse.resize(44 + qint64(c.dataSize))) << c.what;
+        DialogScript::Answers({path});
+        form.Command1->click();
+        EXPECT_EQ(form.LabelInput->text(), path);
+        EXPECT_EQ(form.InfoText().toStdString(), c.report) << c.what;
+        EXPECT_EQ(form.LabelInfo->text(), QString::fromUtf8(c.report).replace("\r\n", "\n"))
+            << c.what;
+        QFile::remove(path);
+    }
+    form.Unload();
 }
 
 TEST(GroupedNumber, UsesTheLocalesSeparatorAndTwoDigits) {
