@@ -114,11 +114,10 @@ void WavePlayerPanel::UpdateTransport() {
 
 void WavePlayerPanel::LoadWaveIntoPlayer(const QString& wavePath) {
     // Linux names may end in blanks: the path is tested and opened exactly as given.
-    const QFileInfo file(wavePath);
-    if (wavePath.isEmpty() || !file.isFile()) return;
-    if (file.size() == 0) return;
+    if (wavePath.isEmpty() || !QFileInfo(wavePath).isFile()) return;
     device_->FileName = wavePath;
-    // A file the player cannot take is said so, not left as an empty player.
+    // A file the player cannot take is said so, not left as an empty player: an empty file
+    // too, which has no header at all.
     if (!device_->Command(QStringLiteral("Open"))) SayUnplayable(wavePath);
     waveLength_ = device_->Length();
     if (waveLength_ > 1) slider_->SetMax(waveLength_);

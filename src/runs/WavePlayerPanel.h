@@ -39,8 +39,9 @@ class WavePlayerPanel : public QGroupBox {
     int32_t WaveLength() const { return waveLength_; }
     int16_t SliderPressMode() const { return sliderPressMode_; }
 
-    // Opens the file (the path exactly as the owner's control holds it) when it exists and
-    // is not empty, and shows its length; the slider value is left to the owner.
+    // Opens the file (the path exactly as the owner's control holds it) when it exists, and
+    // shows its length; a file that cannot be played (an empty one included) is said so. The
+    // slider value is left to the owner.
     void LoadWaveIntoPlayer(const QString& wavePath);
 
     // Device events.

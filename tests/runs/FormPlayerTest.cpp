@@ -21,6 +21,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/WaveDevice.h"
+#include "runs/FormCSound.h"
 #include "runs/FormPlayer.h"
 #include "runs/MySlider.h"
 #include "runs/PlayerRules.h"
@@ -208,39 +209,48 @@ TEST_F(FormPlayerTest, TrackClickWhileStoppedSeeksOnlyStopKeepsPrevRewinds) {
 
 TEST_F(FormPlayerTest, FileChoicesReplaceCancelAndRejectWithAReason) {
     test::TempDir dir;
-    const QString notWave = dir.file("notes.wav");
-    const QString empty = dir.file("empty.wav");
     const QString longer = dir.file("longer.wav");
-    test::WriteFile(notWave, "These are notes, not sound.");
-    test::WriteFile(empty, "");
     test::WriteFile(longer, test::Riff({test::Chunk("fmt ", test::FmtBody(1, 1, 8000, 8)),
                                         test::Chunk("data", QByteArray(20000, '\x80'))}));
     FormPlayer& f = Player();
     WavePlayerPanel* p = f.Frame1();
 
-    // An empty file: nothing is opened and the panel stays empty.
-    OpenWave(f, empty);
-    EXPECT_EQ(f.Wave()->text(), empty);
-    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time:");
-    EXPECT_EQ(p->title(), "Wave Player");
-
     // A folder named like a wave: nothing is opened, and nothing waits on it.
     QDir().mkpath(dir.file("folder.wav"));
     OpenWave(f, dir.file("folder.wav"));
     EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time:");
+    EXPECT_EQ(p->title(), "Wave Player");
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
 
-    // Not a WAV: the player says so; length 0, the slider keeps its maximum, nothing can play.
-    OpenWave(f, notWave);
-    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
-              "Cannot play the file!\r\n" + notWave + "\r\nIt is not a WAV file.");
-    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
-    EXPECT_EQ(p->WaveLength(), 0);
-    EXPECT_EQ(p->MySlider1()->Max(), 1);
-    EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
-    EXPECT_EQ(p->title(), "Wave Player - Ready");
-    EXPECT_FALSE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+    // Files the player cannot take, an empty one and one shorter than a header among them: the
+    // player says so; length 0, the slider keeps its maximum, nothing can play.
+    const struct {
+        const char* name = "";
+        QByteArray bytes;
+        const char* reason = "";
+    } unplayable[] = {
+        {"empty.wav", "", "It is not a WAV file."},
+        {"notes.wav", "These are notes, not sound.", "It is not a WAV file."},
+        {"riff.wav", "RIFF", "It is not a WAV file."},
+        {"cut.wav", "RIFF" + test::Le32(36) + "WAVEfmt " + test::Le32(16),
+         "Its WAV header has no format or no sound data."},
+    };
+    for (const auto& c : unplayable) {
+        const QString path = dir.file(c.name);
+        ASSERT_TRUE(test::WriteFile(path, c.bytes));
+        MsgBoxScript::Clear();
+        OpenWave(f, path);
+        EXPECT_EQ(f.Wave()->text(), path);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u) << c.name;
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(),
+                  ("Cannot play the file!\r\n" + path + "\r\n" + c.reason).toStdString());
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(p->WaveLength(), 0);
+        EXPECT_EQ(p->MySlider1()->Max(), 1);
+        EXPECT_EQ(p->Lbl_Durata()->text(), "Total Time: \n00:00 (mm:ss)");
+        EXPECT_EQ(p->title(), "Wave Player - Ready");
+        EXPECT_FALSE(p->TransportButton(WaveDevice::Button::Play)->isEnabled());
+    }
 
     OpenWave(f, Tone());
     EXPECT_EQ(p->MySlider1()->Max(), 1000);
@@ -531,4 +541,25 @@ TEST_F(FormPlayerTest, AFileGoneSinceItWasOpenedIsSaidSoAtTheNextSeekOrPlay) {
     ASSERT_TRUE(test::WriteFile(path, "RIFF"));
     Press(f, WaveDevice::Button::Play);
     expectSaidAndClosed("It is not a WAV file.");
+}
+
+// The compile windows share the panel: an empty render beside the orchestra is said as in the
+// dialog when the window loads it.
+TEST_F(FormPlayerTest, AnEmptyRenderIsSaidInTheCompileWindowToo) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("song.orc"), "instr 1\nendin\n"));
+    ASSERT_TRUE(test::WriteFile(dir.file("song.sco"), "e\n"));
+    ASSERT_TRUE(test::WriteFile(dir.file("song.wav"), ""));
+    Module1().OrcFilePath = dir.file("song.orc");
+    Module1().ScoFilePath = dir.file("song.sco");
+    FormCSound& f = FormInstance<FormCSound>::Get();
+    f.Show();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(),
+              ("Cannot play the file!\r\n" + dir.file("song.wav") + "\r\nIt is not a WAV file.")
+                  .toStdString());
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(f.Frame1->title(), "Wave Player - Ready");
+    EXPECT_FALSE(f.Frame1->TransportButton(WaveDevice::Button::Play)->isEnabled());
+    f.Unload();
 }
