@@ -307,11 +307,14 @@ void OpenHelpPage(const QString& page) {
     ShellJob open;
     open.program = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()).toString() : page;
     open.commandLine = page;
-    Shell::Start(open, nullptr, [page] {
+    const auto notOpened = [page] {
         MsgBox(QStringLiteral("Cannot open the help page: ") + page +
                    QStringLiteral("\r\nThe desktop has no program for it."),
                48);
-    });
+    };
+    // A desktop whose handler cannot even start (none on PATH) has no program for it either.
+    Shell::StartError error = Shell::StartError::None;
+    if (!Shell::Start(open, &error, notOpened) && error == Shell::StartError::Failed) notOpened();
 }
 
 namespace DialogScript {

@@ -72,7 +72,8 @@ QString HelpTarget(const QString& helpFile, int helpCommand, const QString& help
 
 // Opens a help page (a file) in the desktop's browser, not waited for. When the desktop has no
 // program for it, "Cannot open the help page: <page>" CRLF "The desktop has no program for
-// it." is shown (style 48) once the desktop's handler has given up.
+// it." is shown (style 48) once the desktop's handler has given up, or at once when the handler
+// itself cannot be started.
 void OpenHelpPage(const QString& page);
 
 // Test hook: while enabled, no dialog appears; each Show* records its request and takes the

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "runs/FormCSoundAV.h"
 #include "text_tools/FormSostituisci.h"
 #include "text_tools/FormTrovaRiga.h"
 #include "text_tools/formTrova.h"
@@ -406,6 +408,75 @@ TEST_F(EditingAids, HelpThatTheDesktopCannotOpenIsReportedWithItsPage) {
         [&] { return test::ReadFile(dir.file("opened.txt")).count('\n') == 4; }, 10000));
     test::Pump(300);
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
+// Where the desktop's handler itself cannot start (no xdg-open on PATH, or one whose
+// interpreter is missing), F1 and the help buttons say so as when it finds no program.
+TEST_F(EditingAids, HelpWithNoDesktopHandlerIsReportedWithItsPage) {
+    const QString index = Manual();
+    const QString folder = QFileInfo(index).absolutePath();
+    Module1().CsoundHelpFile = index;
+    Module1().CSoundAVHtmlHelpFile = dir.file("html/csoundav.html");
+    WriteFile(Module1().CSoundAVHtmlHelpFile, "<html></html>");
+    DialogScript::Enable(false);
+    struct Rescript {
+        ~Rescript() { DialogScript::Enable(true); }
+    } rescript;
+    pane().SetText(" a1 oscili 0.5, 440\n");
+    const struct {
+        const char* what = "";
+        QString opener;  // the handler's script, none when empty
+    } handlers[] = {
+        {"no xdg-open on PATH", {}},
+        {"xdg-open that cannot start", "#!" + dir.file("missing/sh") + "\nexit 0\n"},
+    };
+    for (const auto& h : handlers) {
+        test::ProgramsOnPath programs(dir.file(QString("bin ") + h.what));
+        if (!h.opener.isEmpty()) {
+            WriteFile(dir.file(QString("bin ") + h.what + "/xdg-open"), h.opener.toUtf8());
+            QFile::setPermissions(dir.file(QString("bin ") + h.what + "/xdg-open"),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const struct {
+            const char* how = "";
+            std::function<void()> press;
+            QString page;
+        } presses[] = {
+            {"F1",
+             [&] {
+                 Caret(1, 6);
+                 pane().SetFocus();
+                 QTest::keyClick(pane().Engine(), Qt::Key_F1);
+             },
+             folder + "/oscili.html"},
+            {"Csound help button", [&] { csd->Action("buttonHelp")->trigger(); }, index},
+            {"CSoundAV help button", [&] { csd->Action("buttonDirectHtml")->trigger(); },
+             Module1().CSoundAVHtmlHelpFile},
+            {"a compile dialog's flags help button",
+             [&] {
+                 FormCSoundAVORC& dialog = FormInstance<FormCSoundAVORC>::Get();
+                 dialog.Show();
+                 QTest::mouseClick(dialog.Command5, Qt::LeftButton);
+                 dialog.Unload();
+             },
+             folder + "/CommandFlags.html"},
+        };
+        for (const auto& p : presses) {
+            MsgBoxScript::Clear();
+            p.press();
+            test::Pump(50);
+            if (MsgBoxScript::Shown().size() != 1u) {
+                ADD_FAILURE() << MsgBoxScript::Shown().size() << " messages: " << h.what << ", "
+                              << p.how;
+                continue;
+            }
+            const QString said =
+                "Cannot open the help page: " + p.page + "\r\nThe desktop has no program for it.";
+            EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(), said.toStdString())
+                << h.what << ", " << p.how;
+            EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        }
+    }
 }
 
 TEST_F(EditingAids, ManualPagesOnlyForPlainNamesThatExist) {
