@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -261,6 +262,12 @@ class ProcessRun final : public Shell::Run {
         return process_->exitCode();
     }
 
+    int ExitSignal() const override {
+        // Of a program that a signal ended, the exit code Qt reports is the signal's number.
+        if (!Finished() || process_->exitStatus() != QProcess::CrashExit) return 0;
+        return process_->exitCode();
+    }
+
     void Terminate() override {
         if (pid_ <= 0 || Finished()) return;
         const auto group = static_cast<pid_t>(pid_);
@@ -388,6 +395,12 @@ void Shell::EndAllRuns() {
     }
     for (auto& slot : g_groups)
         if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGKILL);
+}
+
+QString Shell::SignalName(int signo) {
+    if (const char* name = ::sigabbrev_np(signo))
+        return QStringLiteral("SIG") + QString::fromLatin1(name);
+    return QStringLiteral("signal %1").arg(signo);
 }
 
 uint32_t Shell::TickCount() {

@@ -49,7 +49,10 @@ class Shell {
         // Waits up to ms milliseconds; true when the process has ended.
         virtual bool WaitFor(int ms) = 0;
         virtual bool Finished() const = 0;
+        // The program's own exit code; -1 while it runs or when a signal ended it.
         virtual int ExitCode() const = 0;
+        // The signal that ended the program; 0 while it runs or when it exited by itself.
+        virtual int ExitSignal() const { return 0; }
         // Asks the program to end (SIGTERM to its process group, so Csound completes the file
         // it writes) and waits for it up to a second; what is left of the group then is
         // killed. A run that already ended is left alone.
@@ -67,6 +70,9 @@ class Shell {
     // Ends every run still going the way Terminate does, without the event loop: safe to call
     // from any thread, for the program's own end on a termination signal.
     static void EndAllRuns();
+
+    // The conventional name of a signal ("SIGSEGV"); "signal N" for a number without one.
+    static QString SignalName(int signo);
 
     // Milliseconds from a monotonic clock; replaceable by tests.
     static uint32_t TickCount();

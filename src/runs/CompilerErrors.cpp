@@ -46,39 +46,19 @@ bool IsWarningLine(const QString& log, const LogLine& line) {
         .startsWith(QLatin1String("WARNING"));
 }
 
-// The first match of a word as the box's whole-word search finds it, in any letter case, that
-// is not on a warning line; -1 when there is none. One pass, however many warnings there are.
-qsizetype FindOutsideWarnings(const QString& log, const QString& word, qsizetype* length,
-                              LogLine* line) {
-    const QRegularExpression whole(
-        QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) +
-            QStringLiteral("(?![\\w])"),
-        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
-    qsizetype warningEnd = -1;
-    QRegularExpressionMatchIterator it = whole.globalMatch(log);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedStart() < warningEnd) continue;
-        *line = LineAt(log, m.capturedStart());
-        if (!IsWarningLine(log, *line)) {
-            *length = m.capturedLength();
-            return m.capturedStart();
-        }
-        warningEnd = line->end;
-    }
-    return -1;
-}
-
-// The line number Csound 6 prints on a line of its own after a message: "Line 5", "Line: 7",
-// "line 5". Only the whole line counts: the echo of a source line that uses the opcode line
-// ("kenv line 0 ...") names no line number.
-std::optional<int32_t> LoneLine(const QString& text) {
-    if (!text.contains(QLatin1String("ine"))) return std::nullopt;
-    static const QRegularExpression lone(
-        QStringLiteral("^[ \\t]*[Ll]ine:?[ \\t]*([0-9]+)[ \\t]*:?[ \\t]*$"));
-    const QRegularExpressionMatch m = lone.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    return ToInt32(Val(m.captured(1))).value_or(0);
+// The lines where Csound echoes the names of the files it was given or found (its orchestra,
+// the sound files it writes or reads, and with -v its search folders and the parse tree): a
+// name may hold any word ("error/error.orc"), and the line is no message.
+bool IsEchoLine(const QString& text) {
+    static const QRegularExpression echo(
+        QStringLiteral("^[ \\t]*(?:(?:orchname|scorename):"
+                       "|(?:writing|reading) [0-9]+(?:-byte| sample) blks of .+ (?:to|from) "
+                       "|[0-9]+ [0-9]+ sample blks of .+ written to "
+                       "|Environment variable '[^']*' has been set to "
+                       "|Creating search path cache for '"
+                       "|[0-9]+: \"[^\"]*\"[ \\t]*$"
+                       "|</?tree(?:left|right|next)?\\b[^>]* loc=\")"));
+    return echo.match(text).hasMatch();
 }
 
 // Csound's list of the files a message comes from, " from file NAME (depth)," once per file
@@ -105,6 +85,48 @@ FileChain ChainIn(const QString& text) {
         chain.end = m.capturedEnd();
     }
     return chain;
+}
+
+// The first match of a word as the box's whole-word search finds it, in any letter case, that
+// is part of a message: not on a warning line, not on a line that echoes file names, not
+// inside the list of files a message comes from; -1 when there is none. One pass, however
+// many such lines there are.
+qsizetype FindInMessages(const QString& log, const QString& word, qsizetype* length,
+                         LogLine* line) {
+    const QRegularExpression whole(
+        QStringLiteral("(?<![\\w])") + QRegularExpression::escape(word) +
+            QStringLiteral("(?![\\w])"),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    qsizetype passedEnd = -1;
+    QRegularExpressionMatchIterator it = whole.globalMatch(log);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < passedEnd) continue;
+        *line = LineAt(log, m.capturedStart());
+        const QString text = TextOf(log, *line);
+        if (IsWarningLine(log, *line) || IsEchoLine(text)) {
+            passedEnd = line->end;
+            continue;
+        }
+        const FileChain chain = ChainIn(text);
+        const qsizetype inLine = m.capturedStart() - line->start;
+        if (chain.start >= 0 && inLine >= chain.start && inLine < chain.end) continue;
+        *length = m.capturedLength();
+        return m.capturedStart();
+    }
+    return -1;
+}
+
+// The line number Csound 6 prints on a line of its own after a message: "Line 5", "Line: 7",
+// "line 5". Only the whole line counts: the echo of a source line that uses the opcode line
+// ("kenv line 0 ...") names no line number.
+std::optional<int32_t> LoneLine(const QString& text) {
+    if (!text.contains(QLatin1String("ine"))) return std::nullopt;
+    static const QRegularExpression lone(
+        QStringLiteral("^[ \\t]*[Ll]ine:?[ \\t]*([0-9]+)[ \\t]*:?[ \\t]*$"));
+    const QRegularExpressionMatch m = lone.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return ToInt32(Val(m.captured(1))).value_or(0);
 }
 
 // The number the parser prints right after the file list: " from file song.orc (1), line 6:".
@@ -181,7 +203,7 @@ CompilerErrorScan ScanCompilerErrors(const QString& log, const QString& orchestr
     for (const Rule& rule : rules) {
         LogLine line;
         qsizetype length = 0;
-        const qsizetype match = FindOutsideWarnings(log, rule.word, &length, &line);
+        const qsizetype match = FindInMessages(log, rule.word, &length, &line);
         if (match < 0) continue;
         scan.SelStart = static_cast<int>(match);
         scan.SelLength = static_cast<int>(length);

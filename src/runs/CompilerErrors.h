@@ -26,7 +26,12 @@ struct CompilerErrorScan {
 
 // Searches the log (as the output box shows it, summary included) for the whole word
 // "error", else "unexpected char", else "illegal opcode", in any letter case; only the first
-// match of the first word found is looked at, a match on a Csound warning line passed over.
+// match of the first word found is looked at. Matches outside Csound's messages are passed
+// over: on a warning line, on a line where Csound echoes file names ("orchname:",
+// "scorename:", "writing ... blks of ... to", "reading ... blks of ... from", "... sample blks
+// of ... written to", and with -v "Environment variable ... has been set to", "Creating search
+// path cache for", its numbered search folders and the parse tree's loc="..." lines), and
+// inside a message's " from file NAME (N)," list.
 // Its line, from the match to the line end (LF, with or without CR before it), must hold
 // " line" (for "error"; "line" for the others, exact case), and the number after it (blanks
 // skipped, rounded to a whole number) is the line: of the orchestra for "error", of the score

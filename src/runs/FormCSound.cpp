@@ -164,7 +164,8 @@ void FormCSound::Compila_Click() {
     const RunOutcome outcome = RunAndWait(state, job, TxtOutputs);
     if (!self || outcome != RunOutcome::Ended) return;
 
-    ShowRunLog(*TxtOutputs, CsoundLogPath(Module1().RootFolder), state->RunStartTick);
+    ShowRunLog(*TxtOutputs, CsoundLogPath(Module1().RootFolder), state->RunStartTick,
+               state->LastEnd);
     TxtOutputs->setFocus();
     LoadWaveIntoPlayer();
     btnStop->setEnabled(false);

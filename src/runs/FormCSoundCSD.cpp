@@ -92,7 +92,7 @@ void FormCSoundCSD::CompileCsdFile() {
     const RunOutcome outcome = RunAndWait(state, job, TxtOutputs);
     if (!self || outcome != RunOutcome::Ended) return;
 
-    ShowRunLog(*TxtOutputs, log, state->RunStartTick);
+    ShowRunLog(*TxtOutputs, log, state->RunStartTick, state->LastEnd);
     btnStop->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -54,6 +55,7 @@ QString ElapsedTimeText(uint32_t elapsedMs) {
 RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& job,
                       RichTextBox* progressBox) {
     RunScope scope(state);
+    state->LastEnd = RunEnd();
     Shell::StartError error = Shell::StartError::None;
     const std::unique_ptr<Shell::Run> run = Shell::StartRun(job, &error);
     if (!run) {
@@ -90,6 +92,7 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
         // The window's handlers (Stop, Exit, the close box) run while this sleeps.
         run->WaitFor(100);
     }
+    state->LastEnd = RunEnd{run->ExitCode(), run->ExitSignal()};
     return RunOutcome::Ended;
 }
 
@@ -147,17 +150,55 @@ std::optional<QString> BoundedFileText(const QString& path, const QString& kind)
            InPiecesOfLines(DecodeDocument(tail).text);
 }
 
-void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick) {
+QStringList RunEndLines(const RunEnd& end, LogState log) {
+    QStringList lines;
+    if (end.signal != 0) {
+        const QString name = Shell::SignalName(end.signal);
+        lines << (name.startsWith(QLatin1String("SIG"))
+                      ? QStringLiteral("CSound was ended by signal ") + name
+                      : QStringLiteral("CSound was ended by ") + name);
+    } else if (end.exitCode != 0) {
+        lines << QStringLiteral("CSound ended with exit code %1").arg(end.exitCode);
+    } else {
+        return lines;
+    }
+    switch (log) {
+        case LogState::Missing:
+            lines << QStringLiteral("The log file is missing.");
+            break;
+        case LogState::Empty:
+            lines << QStringLiteral("The log file is empty.");
+            break;
+        case LogState::Unreadable:
+            lines << QStringLiteral("The log file cannot be read.");
+            break;
+        case LogState::Shown:
+        case LogState::NoLogFile:
+            break;
+    }
+    return lines;
+}
+
+void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick,
+                const RunEnd& end) {
     QApplication::beep();
     const std::optional<QString> log = logPath.isEmpty() ? std::nullopt : RunLogText(logPath);
+    LogState logState = LogState::Shown;
+    if (logPath.isEmpty())
+        logState = LogState::NoLogFile;
+    else if (!log)
+        logState = QFileInfo::exists(logPath) ? LogState::Unreadable : LogState::Missing;
+    else if (log->isEmpty())
+        logState = LogState::Empty;
+    const QStringList endLines = RunEndLines(end, logState);
     if (!log) {
-        ShowRunSummary(box, runStartTick);
+        ShowRunSummary(box, runStartTick, endLines);
         return;
     }
     // The summary goes into the empty box and the log after it: putting a summary in front of
     // a long text costs the box as much as the text itself.
     box.SetText(QString());
-    ShowRunSummary(box, runStartTick);
+    ShowRunSummary(box, runStartTick, endLines);
     const int afterSummary = box.SelStart();
     box.SetSelText(*log);
     box.SetSelStart(afterSummary);
@@ -165,7 +206,7 @@ void ShowRunLog(RichTextBox& box, const QString& logPath, uint32_t runStartTick)
     box.verticalScrollBar()->setValue(0);
 }
 
-void ShowRunSummary(RichTextBox& box, uint32_t runStartTick) {
+void ShowRunSummary(RichTextBox& box, uint32_t runStartTick, const QStringList& endLines) {
     const QString rule(50, QLatin1Char('='));
     const QString crlf = QStringLiteral("\r\n");
     const uint32_t elapsed = Shell::TickCount() - runStartTick;
@@ -176,7 +217,9 @@ void ShowRunSummary(RichTextBox& box, uint32_t runStartTick) {
                    QStringLiteral(" ") + crlf + rule + crlf);
     box.SetSelAlignment(rtfLeft);
     box.SetSelColor(RGB(200, 0, 0));
-    box.SetSelText(crlf + crlf + QStringLiteral("CSound Compiler Details:") + crlf);
+    QString details;
+    for (const QString& line : endLines) details += line + crlf;
+    box.SetSelText(details + crlf + crlf + QStringLiteral("CSound Compiler Details:") + crlf);
     box.SetSelColor(RGB(0, 0, 0));
 }
 

@@ -38,6 +38,18 @@ inline QString WriteLateLogCsound(const QString& path) {
                        "while :; do sleep 0.05; done");
 }
 
+// A stand-in Csound that copies the file logSource to the file after -O (an empty logSource:
+// it writes no log) and then ends as the shell command `ending` says: "exit 3", or
+// "kill -SEGV $$" to die of a signal (without a core file).
+inline QString WriteEndingCsound(const QString& path, const QString& logSource,
+                                 const QString& ending) {
+    return WriteScript(path,
+                       "ulimit -c 0\n"
+                       "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n" +
+                           (logSource.isEmpty() ? QString() : "cp '" + logSource + "' \"$out\"\n") +
+                           ending);
+}
+
 // Lines of a recorder's file once its working-folder line has been written.
 inline QStringList WaitForRecord(const QString& record) {
     WaitUntil([&] { return ReadFile(record).contains("cwd="); });

@@ -91,11 +91,13 @@ class ProjectTools : public test::ProjectWindowTest {
         DialogScript::Clear();
         ProjectWindowTest::TearDown();
     }
-    // A saved project song.orc / song.sco in the folder, opened in the window.
-    FormORCSCO& OpenProject(const QString& folder, const QByteArray& orc, const QByteArray& sco) {
-        test::WriteFile(folder + "/song.orc", orc);
-        test::WriteFile(folder + "/song.sco", sco);
-        Module1().OrcFilePath = folder + "/song.orc";
+    // A saved project song.orc / song.sco in the folder (or another name, in a folder of the
+    // folder where the name has one), opened in the window.
+    FormORCSCO& OpenProject(const QString& folder, const QByteArray& orc, const QByteArray& sco,
+                            const QString& name = "song") {
+        test::WriteFile(folder + "/" + name + ".orc", orc);
+        test::WriteFile(folder + "/" + name + ".sco", sco);
+        Module1().OrcFilePath = folder + "/" + name + ".orc";
         return Open();
     }
     static QAction* Button(QToolBar* toolbar, const QString& key) {
@@ -364,21 +366,25 @@ TEST_F(ProjectTools, RunLaunchersCheckInOrderThenShowTheirWindow) {
 
 TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
     // An error met while the notes play names its line on the error's own line; the parser's
-    // errors name it on the line after.
+    // errors name it on the line after. Csound names the files of the run before the error: a
+    // name that holds the word "error" is no error.
     const struct {
         const char* what;
         QByteArray line6;
         bool rendered;
+        QString project;  // folder and name, without the extension
     } cases[] = {
-        {"init error", "a1 soundin \"missing_file.wav\"", true},
-        {"unknown opcode", "a1 oscilXX 0.5, 440", false},
+        {"init error", "a1 soundin \"missing_file.wav\"", true, "song"},
+        {"unknown opcode", "a1 oscilXX 0.5, 440", false, "song"},
+        {"init error in error/error.orc", "a1 soundin \"missing_file.wav\"", true, "error/error"},
+        {"unknown opcode in error/error.orc", "a1 oscilXX 0.5, 440", false, "error/error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         const QByteArray orc = "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n" +
                                c.line6 + "\nout a1\nendin\n";
-        FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n");
+        FormORCSCO& f = OpenProject(dir.path(), orc, "i 1 0 1\ne\n", c.project);
         Module1().RootFolder = paths::RootFolder();
         Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
         ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
@@ -402,7 +408,7 @@ TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
         EXPECT_EQ(f.LEDIT1->StartLine, 6);
         EXPECT_EQ(f.LEDIT1->EndLine, 6);
         EXPECT_EQ(f.LEDIT1->SelText(), QString::fromUtf8(c.line6));
-        EXPECT_EQ(QFileInfo(dir.file("song.wav")).isFile(), c.rendered);
+        EXPECT_EQ(QFileInfo(dir.file(c.project + ".wav")).isFile(), c.rendered);
         // Typing goes on in the orchestra, at the error line.
         EXPECT_EQ(f.focusWidget() && f.LEDIT1->isAncestorOf(f.focusWidget()), true);
         f.Unload();

@@ -2,6 +2,8 @@
 // by logs/make-logs.sh) and on single lines that show each rule.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "TestSupport.h"
 #include "platform/TextCodec.h"
 #include "runs/CompilerErrors.h"
@@ -26,11 +28,12 @@ QString Selected(const QString& text, const CompilerErrorScan& scan) {
     return scan.SelStart < 0 ? QString() : text.mid(scan.SelStart, scan.SelLength);
 }
 
-// The orchestra the logged run was given, as the log's first line names it.
+// The orchestra the logged run was given, as the log's "orchname:" line names it.
 QString OrchestraOf(const QString& log) {
-    const QString first = log.section('\n', 0, 0);
-    EXPECT_TRUE(first.startsWith("orchname:  ")) << first.toStdString();
-    return first.mid(11);
+    for (const QString& line : log.split('\n'))
+        if (line.startsWith("orchname:  ")) return line.mid(11);
+    ADD_FAILURE() << "no orchname: line";
+    return {};
 }
 }  // namespace
 
@@ -75,8 +78,20 @@ TEST(ScanCompilerErrors, RealCsoundLogs) {
         // The warning that holds the word "error" is passed over; the score reader's message
         // names no line.
         {"score-bad-field.log", false, 0, kErrorTargetNone, "unexpected char x"},
-        // Only the first "error" counts, even inside the orchestra's name.
-        {"my-error-song.log", false, 0, kErrorTargetNone, "error-song.orc"},
+        // Where Csound echoes the names of the run's files, a name that holds the word "error"
+        // is no message: the scan goes on to the real error.
+        {"my-error-song.log", true, 6, kErrorTargetOrchestra,
+         "ERROR in instr 1 (opcode soundin) line 6: diskin2: missing_file.wav"},
+        {"error-folder.log", true, 7, kErrorTargetOrchestra,
+         "ERROR in instr 1 (opcode oscili.a) line 7: Invalid ftable no. 7.000000"},
+        {"error-folder-syntax.log", true, 8, kErrorTargetOrchestra,
+         "error: syntax error, unexpected ENDIN_TOKEN  (token \"endin\")"},
+        {"error-tests-folder.log", true, 6, kErrorTargetOrchestra,
+         "error:  Variable 'kundef' used before defined"},
+        {"error-score-and-wave.log", true, 7, kErrorTargetOrchestra,
+         "ERROR in instr 1 (opcode oscili.a) line 7: Invalid ftable no. 7.000000"},
+        {"error-folder-verbose.log", true, 6, kErrorTargetOrchestra,
+         "ERROR in instr 1 (opcode soundin) line 6: diskin2: missing_file.wav"},
         // "errors" is not the word "error".
         {"score-missing-instrument.log", false, 0, kErrorTargetNone, ""},
         {"clean.log", false, 0, kErrorTargetNone, ""},
@@ -186,6 +201,26 @@ TEST(ScanCompilerErrors, EachRuleOnOneLine) {
         {"WARNING: Internal error in print_input_backtrace()\n line 4\nerror line 3\n", true, 3,
          kErrorTargetOrchestra, "error line 3"},
         {"  WARNING: Internal error in f() line 4\nLine 5\n", false, 0, kErrorTargetNone, ""},
+        // Lines where Csound echoes names are no messages, whatever the names hold; a name in a
+        // message's list of files is none either. A message that names such a file still is one.
+        {"orchname:  /s/error/song.orc line 2\nerror: x line 5\n", true, 5, kErrorTargetOrchestra,
+         "error: x line 5"},
+        {"scorename: /s/error.sco line 2\n  Error line 3\n", true, 3, kErrorTargetOrchestra,
+         "Error line 3"},
+        {"writing 512-byte blks of shorts to /s/error line 1.wav (WAV)\n"
+         "reading 4096 sample blks of 64-bit floats from /s/error line 2.wav\n"
+         "256 512 sample blks of shorts written to /s/error line 3.wav (WAV)\nerror line 4\n",
+         true, 4, kErrorTargetOrchestra, "error line 4"},
+        {"Environment variable 'SADIR' has been set to '/s/error line 1'\n"
+         "Creating search path cache for '/s/error line 2':\n    1: \"/s/error line 3/\"\n"
+         "<tree (0x1 : 0x2) type=\"61\" name=\"=\" loc=\"2:/s/error line 4.orc\">\n"
+         " </treeleft loc=\"1:/s/error.orc\">\nerror line 5\n",
+         true, 5, kErrorTargetOrchestra, "error line 5"},
+        {" from file /s/error line 2.orc (1),error: y line 4\n", true, 4, kErrorTargetOrchestra,
+         "error: y line 4"},
+        {"Cannot open #include'd file error.inc line 3\n", true, 3, kErrorTargetOrchestra,
+         "error.inc line 3"},
+        {"xorchname: /s/error line 2\n", true, 2, kErrorTargetOrchestra, "error line 2"},
         {QString::fromLatin1("error\0 line 4\n", 14), true, 4, kErrorTargetOrchestra,
          QString::fromLatin1("error\0 line 4", 13)},
     };

@@ -149,6 +149,82 @@ TEST_F(ConsoleCompile, RendersTheSavedFileAndShowsSummaryAndLog) {
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
 
+TEST_F(ConsoleCompile, ARunThatDidNotEndWithExitCode0SaysHowItEndedAfterTheSummary) {
+    test::TempDir dir;
+    const QString csound = Module1().CsoundExePath;
+    const QString standIn = dir.file("csound");
+    test::WriteFile(dir.file("log.txt"), "the stand-in's log\n");
+    test::WriteFile(dir.file("empty.txt"), "");
+    QByteArray syntax = test::SineCsd("", 1);
+    syntax.replace("out a1\r\n", "out a1 +\r\n");
+    struct Case {
+        QString what;
+        QString program;    // empty: the stand-in that copies the log and ends as below
+        QString logSource;  // for the stand-in; empty: it writes no log
+        QString ending;     // how the stand-in ends
+        QStringList lines;  // the red lines right after the summary
+        QString logStart;   // what the box shows after "CSound Compiler Details:"
+    };
+    const Case cases[] = {
+        {"syntax error", csound, {}, {}, {"CSound ended with exit code 1"}, "UnifiedCSD:"},
+        {"exit 3",
+         {},
+         dir.file("log.txt"),
+         "exit 3",
+         {"CSound ended with exit code 3"},
+         "the stand-in's log"},
+        {"SIGSEGV",
+         {},
+         dir.file("log.txt"),
+         "kill -SEGV $$",
+         {"CSound was ended by signal SIGSEGV"},
+         "the stand-in's log"},
+        {"no log",
+         {},
+         {},
+         "exit 3",
+         {"CSound ended with exit code 3", "The log file is missing."},
+         "Compiling"},
+        {"empty log",
+         {},
+         dir.file("empty.txt"),
+         "exit 2",
+         {"CSound ended with exit code 2", "The log file is empty."},
+         ""},
+        {"exit 0", {}, dir.file("log.txt"), "exit 0", {}, "the stand-in's log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        Module1().CsdFilePath = dir.file("song.csd");
+        ASSERT_TRUE(test::WriteFile(Module1().CsdFilePath, syntax));
+        Module1().CsoundExePath = c.program.isEmpty()
+                                      ? test::WriteEndingCsound(standIn, c.logSource, c.ending)
+                                      : c.program;
+        FormCSoundCSD& f = ShowWindow();
+        f.Command2->click();
+        const QString text = f.TxtOutputs->Text();
+        const QStringList lines = text.split('\n');
+        ASSERT_GE(lines.size(), 8 + c.lines.size()) << text.toStdString();
+        EXPECT_EQ(lines[1], "Finished!!!");
+        EXPECT_EQ(lines[3], QString(50, '='));
+        EXPECT_EQ(lines.mid(4, c.lines.size()).join('|').toStdString(),
+                  c.lines.join('|').toStdString());
+        EXPECT_EQ(lines.mid(4 + c.lines.size(), 3).join('|').toStdString(),
+                  "||CSound Compiler Details:");
+        EXPECT_TRUE(lines[7 + c.lines.size()].startsWith(c.logStart))
+            << lines[7 + c.lines.size()].toStdString();
+        for (int i = 0; i < c.lines.size(); ++i) {
+            QTextCursor at(f.TxtOutputs->document()->findBlockByNumber(4 + i));
+            at.movePosition(QTextCursor::NextCharacter);
+            EXPECT_EQ(FromQColor(at.charFormat().foreground().color()), RGB(200, 0, 0));
+        }
+        // The caret stands between the summary and the log.
+        EXPECT_EQ(f.TxtOutputs->SelStart(), text.indexOf("CSound Compiler Details:\n") + 25);
+        f.Command1->click();
+        test::Pump();
+    }
+}
+
 TEST_F(ConsoleCompile, AHugeLogOnOneLineShowsItsBeginningAndItsEnd) {
     // Csound prints a hundred characters at every sample: a log of some 20 MB on one line.
     test::TempDir dir;

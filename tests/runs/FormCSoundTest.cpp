@@ -217,6 +217,57 @@ TEST_F(ProjectCompile, TheCommonestMistakesJumpToTheLineCsoundNames) {
     }
 }
 
+// A run that did not end with exit code 0 says how it ended right after the summary; the
+// error scan reads past that line to Csound's own message.
+TEST_F(ProjectCompile, ARunThatDidNotEndWithExitCode0SaysHowItEndedAndTheJumpStays) {
+    test::TempDir dir;
+    test::WriteFile(dir.file("log.txt"), "error: x\n from file song.orc (1), line 7:\n");
+    struct Case {
+        QString what;
+        QString logSource;  // for the stand-in; empty: the real Csound
+        QString ending;
+        QStringList lines;  // the red lines right after the summary
+        int line = 0;       // the error line offered; 0: no button
+    };
+    const Case cases[] = {
+        {"syntax error", {}, {}, {"CSound ended with exit code 1"}, 8},
+        {"exit 3", dir.file("log.txt"), "exit 3", {"CSound ended with exit code 3"}, 7},
+        {"SIGSEGV without a log",
+         dir.file("missing.txt"),
+         "kill -SEGV $$",
+         {"CSound was ended by signal SIGSEGV", "The log file is missing."},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        test::TempDir project;
+        MakeProject(project.path(),
+                    "sr = 44100\nksmps = 32\nnchnls = 1\n0dbfs = 1\ninstr 1\n"
+                    "a1 oscili 0.2, 440\nout a1 +\nendin\n");
+        if (!c.logSource.isEmpty()) {
+            const QString source = QFile::exists(c.logSource) ? c.logSource : QString();
+            Module1().CsoundExePath = test::WriteEndingCsound(dir.file("csound"), source, c.ending);
+        }
+        FormCSound& f = ShowWindow();
+        f.Compila->click();
+        const QStringList lines = f.TxtOutputs->Text().split('\n');
+        ASSERT_GE(lines.size(), 8 + c.lines.size());
+        EXPECT_EQ(lines[1], "Finished!!!");
+        EXPECT_EQ(lines.mid(4, c.lines.size()).join('|').toStdString(),
+                  c.lines.join('|').toStdString());
+        EXPECT_EQ(lines.mid(4 + c.lines.size(), 3).join('|').toStdString(),
+                  "||CSound Compiler Details:");
+        EXPECT_EQ(f.btnGoToError->isVisible(), c.line != 0);
+        EXPECT_EQ(f.ErrorLine().ErrorLineNumber, c.line);
+        if (c.line == 0) {
+            EXPECT_EQ(f.TxtOutputs->SelLength(), 0);
+        }
+        f.Command1->click();
+        test::Pump(20);
+        Module1().CsoundExePath = QStandardPaths::findExecutable("csound");
+    }
+}
+
 TEST_F(ProjectCompile, CleanProjectRendersBesideItsFilesAndThePlayerLoadsTheWave) {
     test::TempDir dir;
     const QString folder = dir.file("my \"best\" songs; -o x");

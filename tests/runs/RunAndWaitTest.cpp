@@ -1,5 +1,7 @@
-// The run-and-wait loop: failed starts, progress steps, stop, the end, and the run summary.
+// The run-and-wait loop: failed starts, progress steps, stop, the end and how the program
+// ended, and the run summary.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QSet>
 #include <QTextBlock>
@@ -250,4 +252,96 @@ TEST(RunAndWait, LogTextIsBoundedAndCutAtLineEnds) {
     test::FifoFeeder fifo(dir.file("tmp.txt"), "fed");
     ASSERT_TRUE(fifo.Made());
     EXPECT_EQ(RunLogText(dir.file("tmp.txt")), std::nullopt);
+}
+
+TEST(RunAndWait, ARunThatEndsByItselfLeavesItsExitCodeOrTheSignalThatEndedIt) {
+    struct Case {
+        QString ending;
+        int exitCode = 0;
+        int signal = 0;
+    };
+    const Case cases[] = {
+        {"exit 0", 0, 0},
+        {"exit 3", 3, 0},
+        {"kill -SEGV $$", -1, SIGSEGV},
+        {"kill -KILL $$", -1, SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending.toStdString());
+        test::TempDir dir;
+        const QString program = test::WriteEndingCsound(dir.file("csound"), {}, c.ending);
+        auto state = std::make_shared<RunState>();
+        state->LastEnd = RunEnd{7, 7};  // left over from an earlier run
+        RichTextBox box;
+        ASSERT_EQ(RunAndWait(state, ShellJob{program, {}, dir.path(), true, {}}, &box),
+                  RunOutcome::Ended);
+        EXPECT_EQ(state->LastEnd.exitCode, c.exitCode);
+        EXPECT_EQ(state->LastEnd.signal, c.signal);
+    }
+    EXPECT_EQ(Shell::SignalName(SIGSEGV), "SIGSEGV");
+    EXPECT_EQ(Shell::SignalName(SIGKILL), "SIGKILL");
+    EXPECT_EQ(Shell::SignalName(SIGTERM), "SIGTERM");
+    EXPECT_EQ(Shell::SignalName(200), "signal 200");
+}
+
+TEST(RunAndWait, ARunThatFailedSaysHowRightAfterTheSummaryInRed) {
+    test::TempDir dir;
+    test::WriteFile(dir.file("log.txt"), "log line 1\r\nlog line 2\r\n");
+    test::WriteFile(dir.file("empty.txt"), "");
+    QDir(dir.path()).mkdir("folder.txt");
+    const QString logText = "log line 1\nlog line 2\n";
+    struct Case {
+        RunEnd end;
+        QString log;        // file name in the folder
+        QStringList lines;  // the red lines between the summary and its two empty lines
+        QString rest;       // what follows "CSound Compiler Details:"
+    };
+    const Case cases[] = {
+        {{0, 0}, "log.txt", {}, logText},
+        {{0, 0}, "missing.txt", {}, "Compiling ."},
+        {{0, 0}, "empty.txt", {}, ""},
+        {{3, 0}, "log.txt", {"CSound ended with exit code 3"}, logText},
+        {{1, 0}, "empty.txt", {"CSound ended with exit code 1", "The log file is empty."}, ""},
+        {{-1, SIGSEGV}, "log.txt", {"CSound was ended by signal SIGSEGV"}, logText},
+        {{-1, SIGKILL},
+         "missing.txt",
+         {"CSound was ended by signal SIGKILL", "The log file is missing."},
+         "Compiling ."},
+        {{-1, 200},
+         "folder.txt",
+         {"CSound was ended by signal 200", "The log file cannot be read."},
+         "Compiling ."},
+    };
+    const QString rule(50, '=');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log.toStdString() + " " + std::to_string(c.end.exitCode) + " " +
+                     std::to_string(c.end.signal));
+        RichTextBox box;
+        box.SetText("Compiling .");
+        ShowRunLog(box, dir.file(c.log), Shell::TickCount(), c.end);
+        const QString text = box.Text();
+        const QStringList lines = text.split('\n');
+        ASSERT_GE(lines.size(), 7 + c.lines.size());
+        EXPECT_EQ(lines[0], rule);
+        EXPECT_EQ(lines[1], "Finished!!!");
+        EXPECT_EQ(lines[3], rule);
+        EXPECT_EQ(lines.mid(4, c.lines.size()).join('|').toStdString(),
+                  c.lines.join('|').toStdString());
+        EXPECT_EQ(lines.mid(4 + c.lines.size(), 3).join('|').toStdString(),
+                  "||CSound Compiler Details:");
+        const qsizetype details = text.indexOf("CSound Compiler Details:\n") + 25;
+        EXPECT_EQ(text.mid(details), c.rest);
+        // The caret stands between the summary and the log.
+        EXPECT_EQ(box.SelStart(), details);
+
+        // The lines are red and flush left, as "CSound Compiler Details:".
+        QTextBlock b = box.document()->findBlockByNumber(4);
+        for (int i = 0; i < c.lines.size() + 3; ++i, b = b.next()) {
+            if (b.text().isEmpty()) continue;
+            QTextCursor at(b);
+            at.movePosition(QTextCursor::NextCharacter);
+            EXPECT_EQ(FromQColor(at.charFormat().foreground().color()), RGB(200, 0, 0)) << i;
+            EXPECT_FALSE(b.blockFormat().alignment() & Qt::AlignHCenter) << i;
+        }
+    }
 }

@@ -19,6 +19,19 @@ render() {  # name, orchestra body, score file
     cp "$work/tmp.txt" "./$1.log"
 }
 
+# The same with the orchestra, score and wave named (each inside the work folder, in a folder
+# of its own where the name has one) and with flags: name, orchestra, score, wave, flags,
+# orchestra body.
+render_at() {
+    for f in "$2" "$3" "$4"; do mkdir -p "$work/$(dirname "$f")"; done
+    printf '%s\n%s' "$header" "$6" > "$work/$2"
+    [ -e "$work/$3" ] || cp "$work/one.sco" "$work/$3"
+    # The flags go unquoted: split by blanks, as the window splits them.
+    (cd "$(dirname "$work/$2")" && timeout 20 csound $5 -o "$work/$4" "$work/$2" "$work/$3" \
+        -O"$work/tmp.txt" </dev/null >/dev/null 2>&1)
+    cp "$work/tmp.txt" "./$1.log"
+}
+
 render clean 'instr 1
 a1 oscili 0.2, 440
 out a1
@@ -117,3 +130,32 @@ a1 soundin "missing_file.wav"
 out a1
 endin
 ' one.sco
+# Paths that hold the word "error": Csound echoes them (orchname:, the wave it writes, with -v
+# its search folders and the parse tree) before the real error.
+render_at error-folder error/error.orc one.sco error/error.wav '' 'instr 1
+ifn = 7
+a1 oscili 0.2, 440, ifn
+out a1
+endin
+'
+render_at error-folder-syntax error/error.orc one.sco error/error.wav '' 'instr 1
+a1 oscili 0.2, 440
+out a1 +
+endin
+'
+render_at error-tests-folder error-tests/song.orc one.sco error-tests/song.wav '' 'instr 1
+a1 = kundef
+out a1
+endin
+'
+render_at error-score-and-wave songs/song.orc songs/error.sco songs/error.wav '' 'instr 1
+ifn = 7
+a1 oscili 0.2, 440, ifn
+out a1
+endin
+'
+render_at error-folder-verbose error/error.orc one.sco error/error.wav -v 'instr 1
+a1 soundin "missing_file.wav"
+out a1
+endin
+'
