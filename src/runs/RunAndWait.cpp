@@ -159,9 +159,8 @@ QStringList RunEndLines(const RunEnd& end, LogState log) {
                       : QStringLiteral("CSound was ended by ") + name);
     } else if (end.exitCode != 0) {
         lines << QStringLiteral("CSound ended with exit code %1").arg(end.exitCode);
-    } else {
-        return lines;
     }
+    // A run that ended well but left no log is said too: the box would show nothing of it.
     switch (log) {
         case LogState::Missing:
             lines << QStringLiteral("The log file is missing.");

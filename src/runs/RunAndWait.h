@@ -61,9 +61,10 @@ RunOutcome RunAndWait(const std::shared_ptr<RunState>& state, const ShellJob& jo
 // What became of a run's log file.
 enum class LogState { Shown, NoLogFile, Missing, Empty, Unreadable };
 
-// The red lines that follow the summary of a run that did not end with exit code 0: "CSound
-// ended with exit code N" or "CSound was ended by signal NAME", then a line when its log is
-// missing, empty or cannot be read. None after exit code 0.
+// The red lines that follow a run's summary: for a run that did not end with exit code 0,
+// "CSound ended with exit code N" or "CSound was ended by signal NAME"; then, whatever the
+// exit code, a line when its log is missing, empty or cannot be read. None for a run that
+// ended with 0 and left a log.
 QStringList RunEndLines(const RunEnd& end, LogState log);
 
 // Inserts the run summary at the box's insertion point: four green centred lines (rule,

@@ -298,8 +298,8 @@ TEST(RunAndWait, ARunThatFailedSaysHowRightAfterTheSummaryInRed) {
     };
     const Case cases[] = {
         {{0, 0}, "log.txt", {}, logText},
-        {{0, 0}, "missing.txt", {}, "Compiling ."},
-        {{0, 0}, "empty.txt", {}, ""},
+        {{0, 0}, "missing.txt", {"The log file is missing."}, "Compiling ."},
+        {{0, 0}, "empty.txt", {"The log file is empty."}, ""},
         {{3, 0}, "log.txt", {"CSound ended with exit code 3"}, logText},
         {{1, 0}, "empty.txt", {"CSound ended with exit code 1", "The log file is empty."}, ""},
         {{-1, SIGSEGV}, "log.txt", {"CSound was ended by signal SIGSEGV"}, logText},
