@@ -2,8 +2,13 @@
 // program's start-up until its first window is loaded, for stores of many keys, of a single
 // very large value and of a very deep key path, and the time of the dialog's Save and Exit on a
 // large store; each against reading the same store file raw, and the start-up also against
-// one on a store of the program's own settings alone.
+// one on a store of the program's own settings alone. Then the same start-up, with a document on
+// the command line too, and the time of Save and Exit to report its refusal, while another
+// holder keeps the store's lock.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -20,6 +26,7 @@
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
+#include "platform/MsgBox.h"
 #include "platform/Registry.h"
 #include "project_editor/FormORCSCO.h"
 
@@ -74,6 +81,28 @@ double PeakMb() {
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
+
+// The store's lock held as a stopped instance holds it: from an open file description of its
+// own, which conflicts with the program's even in this process.
+class HeldLock {
+  public:
+    HeldLock() {
+        const QByteArray path =
+            QFile::encodeName(zs::Registry::FilePath(zs::RegRoot::CurrentUser) + ".lock");
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool Held() const { return held_; }
+
+  private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 void UnloadAll() {
     if (auto* f = zs::FormInstance<zs::FormImpostazioni>::Peek()) f->Unload();
@@ -153,5 +182,52 @@ int main(int argc, char** argv) {
             std::printf(" %10s %8s", "-", "-");
         std::printf(" %9.0f\n", PeakMb());
     }
+
+    // Another holder keeps the store's lock: the start reads without it, and its writes (the
+    // installed Csound recorded, the document put first in the recent files) do not hold it up.
+    std::printf("\n%-30s %15s %9s %10s\n", "lock held by another", "first window ms", "vs own",
+                "refusal ms");
+    const QString document = root.path() + "/song.csd";
+    QFile song(document);
+    if (!song.open(QIODevice::WriteOnly) ||
+        song.write("<CsoundSynthesizer>\n<CsInstruments>\ninstr 1\nendin\n</CsInstruments>\n"
+                   "<CsScore>\ni1 0 1\n</CsScore>\n</CsoundSynthesizer>\n") < 0)
+        return 1;
+    song.close();
+    zs::MsgBoxScript::Enable(true);
+    for (const QString& commandLine : {QString(), document}) {
+        zs::bench::PointXdgFoldersAt(root.path() + "/case" + QString::number(n++));
+        if (!WriteStore(0, 0, 0)) return 1;
+        HeldLock lock;
+        if (!lock.Held()) return 1;
+        zs::ResetModule1();
+        zs::Form1::SetCommandLine(commandLine);
+        QElapsedTimer start;
+        start.start();
+        zs::FormInstance<zs::Form1>::Get();
+        const double startMs = start.nsecsElapsed() / 1e6;
+
+        // Save and Exit, some seconds later as a user changes a setting, waits its bounded time
+        // for the lock, then reports the refusal.
+        zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
+        dialog.Show();
+        QCoreApplication::processEvents();
+        dialog.textTabSize->setText(QStringLiteral("6"));
+        QThread::sleep(3);
+        zs::MsgBoxScript::Clear();
+        QElapsedTimer save;
+        save.start();
+        dialog.Command1_Click();
+        const double saveMs = save.nsecsElapsed() / 1e6;
+        if (zs::MsgBoxScript::Shown().size() != 1) {
+            std::fprintf(stderr, "the refused save was not reported\n");
+            return 1;
+        }
+        UnloadAll();
+        std::printf("%-30s %15.1f %9.1f %10.1f\n",
+                    commandLine.isEmpty() ? "start window" : "document on the command line",
+                    startMs, startMs / std::max(ownMs, 0.001), saveMs);
+    }
+    zs::Form1::SetCommandLine(QString());
     return 0;
 }

@@ -117,8 +117,9 @@ void RecordInstalledCsound() {
     const QString key = StoreKey(kSettingsKey);
     // One step under the store's lock: a value another running program stores meanwhile (an
     // emptied path included) is never overwritten. A refused write leaves the values
-    // unrecorded; the run's own message still guides the user.
-    Registry::Transact(RegRoot::CurrentUser, [&](RegistryStore& store) {
+    // unrecorded; the run's own message still guides the user. The start does not wait for a
+    // lock another running program holds: what is not recorded now is recorded at a later start.
+    const auto record = [&](RegistryStore& store) {
         bool changed = false;
         auto recordWhereNever = [&](const QString& name, const QString& path) {
             if (path.isEmpty() || store.Value(key, name)) return;
@@ -131,7 +132,8 @@ void RecordInstalledCsound() {
         recordWhereNever(QStringLiteral("FileCsound"), program);
         recordWhereNever(QStringLiteral("FileGuida"), manual);
         return changed;
-    });
+    };
+    Registry::Transact(RegRoot::CurrentUser, record, RegLockWait::None);
 }
 
 void ReadStoredSettings(SharedState& m) {

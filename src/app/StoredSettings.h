@@ -15,7 +15,9 @@ namespace zs {
 // Records the installed Csound program (FileCSound) and its HTML manual (FileGuida) as an
 // installer would have, each only when the store has never held that value (a value the user
 // stored, an empty one included, is never replaced), and only when a csound program is
-// installed at all. For the start-up, before the settings are read.
+// installed at all. For the start-up, before the settings are read; it does not wait while
+// another running program holds the store's lock (the next start records what this one could
+// not).
 void RecordInstalledCsound();
 
 // The start-up's read: the fourteen settings into their mirrors with their defaults, the

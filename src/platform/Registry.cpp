@@ -1,5 +1,5 @@
-// Settings store: registry-export files read under a shared lock and parsed once per change of
-// the file, rewritten atomically under an exclusive lock.
+// Settings store: registry-export files read without a lock and parsed once per change of the
+// file, rewritten atomically under an exclusive lock that a write waits for a bounded time.
 #include "platform/Registry.h"
 
 #include <errno.h>
@@ -27,31 +27,66 @@ namespace zs {
 
 namespace {
 
-constexpr int kLockWaitMs = 30000;
+// The longest a write waits for the store's lock. A write of another running instance holds it
+// for milliseconds; a holder that keeps it longer is stopped or frozen, and the write fails with
+// a reason instead of hanging the window that made it.
+constexpr int kLockWaitMs = 2000;
 
 // ---- Locking ------------------------------------------------------------------------------
 
-// A lock on "<file>.lock": shared for readers, exclusive for a read-modify-write. The system
-// releases it when its holder ends, so a program that died holding it blocks no one.
+// The lock files whose lock a write of this process last found held by another, with when
+// (monotonic milliseconds). A write that follows within kLockWaitMs of such a failure does not
+// wait again: it takes the lock only when it is free at once, so a burst of writes (a window's
+// close storing its panels, the start-up) costs one wait in all, not one each. Each failure
+// starts the period anew; a write that gets the lock ends it.
+QMutex& HeldMutex() {
+    static QMutex m;
+    return m;
+}
+QHash<QByteArray, qint64>& FoundHeld() {
+    static QHash<QByteArray, qint64> held;
+    return held;
+}
+qint64 MonotonicMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The exclusive lock on "<file>.lock" that a read-modify-write holds. The system releases it
+// when its holder ends, so a program that died holding it blocks no one. Reads take no lock:
+// every writer replaces the file whole by rename, so a read sees one whole file.
 class StoreLock {
   public:
-    StoreLock(const QString& storePath, bool exclusive) {
-        const QByteArray path = QFile::encodeName(storePath + QStringLiteral(".lock"));
-        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0 && !exclusive) fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    StoreLock(const QString& storePath, RegLockWait wait)
+        : path_(QFile::encodeName(storePath + QStringLiteral(".lock"))) {
+        fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             error_ = errno;
             return;
         }
-        const int kind = exclusive ? LOCK_EX : LOCK_SH;
-        QDeadlineTimer deadline(kLockWaitMs);
-        while (::flock(fd_, kind | LOCK_NB) != 0) {
+        int waitMs = wait == RegLockWait::None ? 0 : kLockWaitMs;
+        {
+            QMutexLocker locker(&HeldMutex());
+            const auto found = FoundHeld().constFind(path_);
+            if (found != FoundHeld().cend() && MonotonicMs() - *found < kLockWaitMs) waitMs = 0;
+        }
+        QDeadlineTimer deadline(waitMs);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             error_ = errno;
-            if ((error_ != EWOULDBLOCK && error_ != EINTR) || deadline.hasExpired()) return;
+            if (error_ == EINTR) continue;
+            if (error_ != EWOULDBLOCK) return;
+            if (deadline.hasExpired()) {
+                QMutexLocker locker(&HeldMutex());
+                FoundHeld().insert(path_, MonotonicMs());
+                return;
+            }
             QThread::usleep(500 + QRandomGenerator::global()->bounded(2000));
         }
         error_ = 0;
         held_ = true;
+        QMutexLocker locker(&HeldMutex());
+        FoundHeld().remove(path_);
     }
     ~StoreLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -59,9 +94,15 @@ class StoreLock {
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
     bool Held() const { return held_; }
-    int Error() const { return error_; }  // why it is not held
+    // Why it is not held: another holds it, or the system's reason.
+    QString Error() const {
+        return error_ == EWOULDBLOCK
+                   ? QStringLiteral("Another running ZolvaneStudio holds the settings store.")
+                   : qt_error_string(error_);
+    }
 
   private:
+    QByteArray path_;
     int fd_ = -1;
     bool held_ = false;
     int error_ = 0;
@@ -142,8 +183,8 @@ bool ReadAll(int fd, qint64 expected, QByteArray& out) {
     return true;
 }
 
-// The store as the file holds it now; the caller holds the file's lock where it could be had.
-// The file is opened directly (a missing file is an empty store), once more when it vanished
+// The store as the file holds it now: a writer calls it under the lock, a reader without. The
+// file is opened directly (a missing file is an empty store), once more when it vanished
 // between the two steps, and parsed only when it changed since the last parse.
 Loaded Load(RegRoot root, const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
@@ -187,12 +228,11 @@ Loaded Load(RegRoot root, const QString& path) {
     return {store, bytes};
 }
 
-// The store for a read: under the shared lock when it can be had (the folder may not exist
-// yet, or be read-only); the atomic replace keeps a read without it whole too.
+// The store for a read, without the lock: a writer that holds it (or a stopped instance that
+// still does) never delays a read, and the rename that replaces the file keeps what is read
+// whole.
 std::shared_ptr<const RegistryStore> LoadForReading(RegRoot root) {
-    const QString path = Registry::FilePath(root);
-    StoreLock lock(path, false);
-    return Load(root, path).store;
+    return Load(root, Registry::FilePath(root)).store;
 }
 
 QMutex& WriteMutex() {
@@ -207,7 +247,8 @@ thread_local QString lastWriteError;
 // change left it as it was); null when the store could not be written, and when change()
 // refused, which leaves the file as it is.
 std::shared_ptr<const RegistryStore> Modify(RegRoot root,
-                                            const std::function<bool(RegistryStore&)>& change) {
+                                            const std::function<bool(RegistryStore&)>& change,
+                                            RegLockWait wait = RegLockWait::Bounded) {
     lastWriteError.clear();
     auto fail = [](int error) {
         lastWriteError = qt_error_string(error);
@@ -218,8 +259,11 @@ std::shared_ptr<const RegistryStore> Modify(RegRoot root,
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return fail(errno ? errno : EACCES);
 
     QMutexLocker inProcess(&WriteMutex());
-    StoreLock lock(path, true);
-    if (!lock.Held()) return fail(lock.Error());
+    StoreLock lock(path, wait);
+    if (!lock.Held()) {
+        lastWriteError = lock.Error();
+        return nullptr;
+    }
     const Loaded before = Load(root, path);
     // Never replace a file that could not be read.
     if (!before.store) return fail(before.error);
@@ -351,8 +395,9 @@ bool Registry::DeleteValue(RegRoot root, const QString& keyPath, const QString& 
            nullptr;
 }
 
-bool Registry::Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change) {
-    return Modify(root, change) != nullptr;
+bool Registry::Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change,
+                        RegLockWait wait) {
+    return Modify(root, change, wait) != nullptr;
 }
 
 QString Registry::LastWriteError() {

@@ -15,6 +15,9 @@ class RegistryStore;
 
 enum class RegRoot { CurrentUser, ClassesRoot };
 enum class RegType { String, ExpandString, Dword, Binary };
+// How long a write waits while another holds the store's lock: a few seconds at most, or not at
+// all (for a write that is merely tried again later, such as one of the start-up's).
+enum class RegLockWait { Bounded, None };
 
 struct RegValue {
     RegType type = RegType::String;
@@ -43,14 +46,19 @@ struct RegWrite {
 //
 // Key paths and value names compare without regard to case and keep the case first written;
 // leading, trailing and doubled backslashes are dropped. A damaged line is skipped when reading
-// and kept as it was when the file is rewritten (RegistryStore holds the format). Reads take a
-// shared lock on "<file>.lock" and parse the file only when it changed since the last parse;
-// each write takes the lock exclusively, reads, changes and replaces the file atomically, so
-// concurrent writers in any number of processes never lose each other's values.
+// and kept as it was when the file is rewritten (RegistryStore holds the format). Reads take no
+// lock and parse the file only when it changed since the last parse: every write replaces the
+// file whole by rename, so a read sees one whole file however long another holds the lock.
+// Each write takes an exclusive lock on "<file>.lock", reads, changes and replaces the file
+// atomically, so concurrent writers in any number of processes never lose each other's values.
+// A write waits at most about two seconds for the lock, then fails and leaves the file as it
+// was; writes that follow such a failure within that time do not wait again while the lock is
+// still held, so a burst of writes (a window's close) waits once in all.
 // Writes return false when the store cannot be written, or when a key path or value name
 // cannot stand in one line of the file (it holds CR, LF, NUL or a broken surrogate); a key
 // path deeper than the registry's 512 levels is refused too, and its section line in a file is
-// no key (kept as it was, as a damaged one). LastWriteError() tells the system's reason.
+// no key (kept as it was, as a damaged one). LastWriteError() tells the reason: the system's,
+// or that another running instance holds the store.
 class Registry {
   public:
     // Text of a plain text value; nullopt when the key or value is missing or the value is of
@@ -86,9 +94,11 @@ class Registry {
     // as the file holds them, under the exclusive lock, so no other writer in any process comes
     // between its reads and its writes. change returns false to leave the store as it was.
     // False when change refused or the store could not be written.
-    static bool Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change);
-    // The system's words for why the last write of this thread failed ("No space left on
-    // device"); empty after a write that succeeded or that its change refused.
+    static bool Transact(RegRoot root, const std::function<bool(RegistryStore&)>& change,
+                         RegLockWait wait = RegLockWait::Bounded);
+    // Why the last write of this thread failed: the system's words ("No space left on device"),
+    // or "Another running ZolvaneStudio holds the settings store." when the lock stayed held;
+    // empty after a write that succeeded or that its change refused.
     static QString LastWriteError();
     // $XDG_CONFIG_HOME/ZolvaneStudio/user.reg or classes.reg ($HOME/.config when unset).
     static QString FilePath(RegRoot root);

@@ -1,6 +1,6 @@
 // The settings dialog: what it shows, its pages and browse buttons, Save and Exit with its
-// checks and what it stores, a refused or full store, Esc, what another running instance stored
-// meanwhile, and a path stored and used after a restart.
+// checks and what it stores, a refused or full store or one another running instance holds, Esc,
+// what another running instance stored meanwhile, and a path stored and used after a restart.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 #include "AppTestSupport.h"
 #include "RunSupport.h"
+#include "StoreLockHolder.h"
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/FormImpostazioni.h"
@@ -436,6 +437,41 @@ TEST_F(SettingsDialog, AFullDiskIsReportedWithTheSystemsReasonAndTheStoreKeepsIt
     EXPECT_EQ(Stored(kSettings, "TabSize"), "8");
     f.Unload();
     test::Pump();
+}
+
+TEST_F(SettingsDialog, SaveAndExitWhileAnotherInstanceHoldsTheStoreIsReportedAndLosesNothing) {
+    // The store as an earlier Save and Exit left it.
+    Click(Open().Command1);
+    ASSERT_TRUE(Closed());
+    ASSERT_EQ(Stored(kSettings, "TabSize"), "8");
+    const QByteArray stored = test::ReadFile(Registry::FilePath(RegRoot::CurrentUser));
+
+    FormImpostazioni& f = Open();
+    Click(f.mostraText);
+    TypeInto(f, f.textTabSize, "6");
+    test::StoreLockHolder other;
+    ASSERT_TRUE(other.Holding());
+    Click(f.Command1);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Settings could not be saved!\r\nCheck that " +
+                  Registry::FilePath(RegRoot::CurrentUser) +
+                  " can be written.\r\nAnother running ZolvaneStudio holds the settings store.");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_FALSE(Closed());
+    // It gave up while the other instance still held the lock, and the store is as it was.
+    EXPECT_TRUE(other.Holding());
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(RegRoot::CurrentUser)).toStdString(),
+              stored.toStdString());
+
+    // Once the other instance lets go, the same command stores and closes.
+    other.Release();
+    Click(f.Command1);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(Stored(kSettings, "TabSize"), "6");
+    EXPECT_EQ(Stored(kSettings, "DefaultFontSize"), "10");
+    EXPECT_EQ(Stored(kColors, "colorOrchestra"), NumText(RGB(0, 0, 255)));
 }
 
 TEST_F(SettingsDialog, SaveAndExitKeepsWhatAnotherInstanceStoredWhileTheDialogWasOpen) {

@@ -1,5 +1,6 @@
-// Start-up: settings normalisation, colour defaults, what opens first, the command line, and
-// the installed Csound and its manual recorded on the first start.
+// Start-up: settings normalisation, colour defaults, what opens first, the command line, the
+// installed Csound and its manual recorded on the first start, and a start while another running
+// instance holds the settings store.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "RunSupport.h"
+#include "StoreLockHolder.h"
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/Module1.h"
@@ -408,4 +410,64 @@ TEST_F(Startup, WithoutCsoundOnThePathNothingIsRecordedAndF3SaysSo) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].text,
               "Cannot find CSound.exe!\r\nSelect File->Settings->Csound.exe!");
     EXPECT_FALSE(QFile::exists(dir.file("song.wav")));
+}
+
+TEST_F(Startup, TheFirstWindowComesWhileAnotherInstanceHoldsTheStoreAndNothingStoredIsLost) {
+    test::TempDir dir;
+    test::ProgramsOnPath path(dir.file("bin"));
+    const QString csound = path.Install("csound");
+    InstalledManual manual;
+    const QString song = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(song, "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n"));
+    const QString recent = "Software\\Zolvane\\RecentFiles";
+    struct Case {
+        QString commandLine;
+        bool editor = false;
+    };
+    for (const Case& c : {Case{"", false}, Case{song, true}}) {
+        SCOPED_TRACE(c.commandLine.toStdString());
+        test::ResetEnvironment();
+        ResetModule1();
+        Setting("TabSize", "5");
+        ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, kColors, "colorOrchestra", " 255"));
+        ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, recent, "File1", "/home/a/one.csd"));
+        ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, kInstall, "First", "0"));
+        const QByteArray stored = test::ReadFile(Registry::FilePath(RegRoot::CurrentUser));
+
+        // Another instance, stopped while it held the store's lock; this one starts.
+        auto other = std::make_unique<test::StoreLockHolder>();
+        ASSERT_TRUE(other->Holding());
+        Form1::SetCommandLine(c.commandLine);
+        FormInstance<Form1>::Get();
+        if (c.editor) {
+            ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+            EXPECT_EQ(Module1().CsdFilePath, song);
+            EXPECT_EQ(FormInstance<FormCSD>::Peek()->LEDIT1->Text(),
+                      "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n");
+        } else {
+            ASSERT_TRUE(FormInstance<Form1>::Exists());
+            EXPECT_EQ(FormInstance<Form1>::Peek()->LabelFiles[0]->text(), "/home/a/one.csd");
+        }
+        // The stored settings are in use.
+        EXPECT_EQ(Module1().TabSizeSetting, "5");
+        EXPECT_EQ(Module1().OrchestraColor, 255);
+        // The window came while the other instance still held the lock, and closing it does not
+        // wait for it either; the store stays as it was.
+        UnloadAll();
+        EXPECT_TRUE(other->Holding());
+        EXPECT_EQ(test::ReadFile(Registry::FilePath(RegRoot::CurrentUser)).toStdString(),
+                  stored.toStdString());
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+
+        // Once it lets go, the next start records the installed Csound beside what was stored.
+        other.reset();
+        ResetModule1();
+        FormInstance<Form1>::Get();
+        EXPECT_EQ(StoredSetting("FileCSound")->text, csound);
+        EXPECT_EQ(StoredSetting("TabSize")->text, "5");
+        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kColors, "ColorOrchestra", ""), " 255");
+        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, recent, "File1", ""),
+                  c.editor ? song : "/home/a/one.csd");
+        UnloadAll();
+    }
 }

@@ -1,6 +1,6 @@
 // Documents of the unified-file editor window: the save prompt and failed saves, opening,
 // unreadable files, recent files, bookmarks and their side file, drops, hand-over, printing and
-// closing.
+// closing, also while another running instance holds the settings store.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 
 #include "CsdTestSupport.h"
 #include "KeyboardSupport.h"
+#include "StoreLockHolder.h"
 #include "TestSupport.h"
 #include "app/FormNew.h"
 #include "app/Module1.h"
@@ -32,6 +33,7 @@
 #include "platform/FileProperties.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/Registry.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/PrintModule.h"
 
@@ -777,6 +779,37 @@ TEST_F(Documents, ClosingWritesThePanelsAndDeletesTheLogUnlessCancelled) {
         EXPECT_EQ(MsgBoxScript::Shown().size(), 2u);
         MsgBoxScript::Clear();
     }
+}
+
+TEST_F(Documents, AWindowClosesWhileAnotherInstanceHoldsTheStoreAndLosesNothingStored) {
+    const QString window = "Software\\Zolvane\\Window\\";
+    Module1().RememberLayout = "YES";
+    ASSERT_TRUE(SetRegString(HKEY_CURRENT_USER, window, "Toolbar", "HIDE"));
+    const QString song = File("song.csd", "<CsoundSynthesizer>\n</CsoundSynthesizer>\n");
+    FormCSD& f = Open(song);
+    const QByteArray stored = test::ReadFile(Registry::FilePath(RegRoot::CurrentUser));
+
+    test::StoreLockHolder other;
+    ASSERT_TRUE(other.Holding());
+    f.Action("menuWindowLineNumbers")->trigger();  // hidden
+    EXPECT_TRUE(f.Unload(UnloadMode::User));
+    test::Pump();
+    EXPECT_FALSE(FormInstance<FormCSD>::Exists());
+    // The close did not wait for the other instance to let go, and the store is as it was.
+    EXPECT_TRUE(other.Holding());
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(RegRoot::CurrentUser)).toStdString(),
+              stored.toStdString());
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+
+    // Once it lets go, the next close stores the panels beside what was stored.
+    other.Release();
+    FormCSD& g = Open(song);
+    g.Action("menuWindowLineNumbers")->trigger();
+    EXPECT_TRUE(g.Unload(UnloadMode::User));
+    test::Pump();
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, window, "LineNumbers", "unset"), "HIDE");
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, window, "Toolbar", "unset"), "HIDE");
+    EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, kRecentFilesKey, "File1", "unset"), song);
 }
 
 TEST_F(Documents, NewEmptiesTheDocumentAndLoadGivesTheOwnerWriteAccess) {

@@ -1,6 +1,6 @@
 // Settings store: export layout, typed values, case rules, deletes, damaged files and keys too
-// deep for the registry, several values in one write, refused writes, and concurrent writers in
-// several processes.
+// deep for the registry, several values in one write, refused writes, concurrent writers in
+// several processes, and reads and writes while another instance holds the lock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -12,9 +12,12 @@
 #include <QProcess>
 #include <QThread>
 #include <cerrno>
+#include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
+#include "StoreLockHolder.h"
 #include "TestSupport.h"
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"
@@ -446,30 +449,104 @@ TEST(Registry, SeveralValuesAreWrittenInOneStep) {
     EXPECT_EQ(Registry::LastWriteError(), qt_error_string(EISDIR));
 }
 
-TEST(Registry, AReadWaitsForAWriterThatHoldsTheLock) {
-    if (ChildRole() == "replace") {
-        // A writer that takes the store away for a moment while it holds the lock.
-        const QString path = Registry::FilePath(HKCU);
-        const int fd =
-            ::open(QFile::encodeName(path + ".lock").constData(), O_RDWR | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        ASSERT_TRUE(QFile::rename(path, path + ".away"));
-        printf("GONE\n");
-        fflush(stdout);
-        QThread::msleep(1500);
-        ASSERT_TRUE(QFile::rename(path + ".away", path));
+TEST(Registry, ReadsDoNotWaitWhileAnotherInstanceHoldsTheLock) {
+    ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Zolvane\\Settings\\", "TabSize", "5"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Zolvane\\RecentFiles", "File1", "/a.csd"));
+    test::StoreLockHolder other;
+    ASSERT_TRUE(other.Holding());
+    EXPECT_EQ(Registry::ReadString(HKCU, "software\\zolvane\\settings", "TabSize"), "5");
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\RecentFiles", "File1"), "/a.csd");
+    EXPECT_TRUE(Registry::KeyExists(HKCU, "Software\\Zolvane"));
+    const auto store = Registry::Read(HKCU);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Value("Software\\Zolvane\\Settings", "tabsize")->text, "5");
+    // The reads came while the lock was still held: they did not wait for it to be let go.
+    EXPECT_TRUE(other.Holding());
+}
+
+TEST(Registry, AWriteWhileAnotherInstanceHoldsTheLockFailsWithItsReasonAndLosesNothing) {
+    const std::string reason = "Another running ZolvaneStudio holds the settings store.";
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K\\Sub", "A", "1"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "B", "2"));
+    const QByteArray before = test::ReadFile(Registry::FilePath(HKCU));
+    test::StoreLockHolder other;
+    ASSERT_TRUE(other.Holding());
+
+    // Every kind of write fails, with the reason, and leaves the file as it was.
+    const std::function<bool()> writes[] = {
+        [] { return Registry::WriteString(HKCU, "K", "New", "x"); },
+        [] {
+            return Registry::WriteValues(HKCU, {{"K", "B", Typed(RegType::String, "3")}}) !=
+                   nullptr;
+        },
+        [] { return Registry::CreateKey(HKCU, "K\\Other"); },
+        [] { return Registry::DeleteValue(HKCU, "K", "B"); },
+        [] { return Registry::DeleteKey(HKCU, "K\\Sub"); },
+        [] { return Registry::Transact(HKCU, [](RegistryStore&) { return true; }); },
+    };
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(writes[i]());
+        EXPECT_EQ(Registry::LastWriteError().toStdString(), reason);
+        EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)).toStdString(), before.toStdString());
+    }
+    // The writes gave up while the lock was still held.
+    EXPECT_TRUE(other.Holding());
+
+    // The other instance stores a value of its own before it lets go; a write after that goes
+    // into the store as it is then.
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), before + "[HKEY_CURRENT_USER\\K]\n"
+                                                                   "\"Theirs\"=\"t\"\n"));
+    other.Release();
+    EXPECT_TRUE(Registry::WriteString(HKCU, "K", "New", "x"));
+    EXPECT_TRUE(Registry::LastWriteError().isEmpty());
+    EXPECT_EQ(Registry::ReadString(HKCU, "K\\Sub", "A"), "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "Theirs"), "t");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "New"), "x");
+}
+
+TEST(Registry, AReadWithoutTheLockSeesOneWholeWriteOrTheOneBefore) {
+    constexpr int kValues = 40;
+    constexpr int kGenerations = 60;
+    auto generation = [](int g) {
+        std::vector<RegWrite> writes;
+        for (int i = 0; i < kValues; ++i)
+            writes.push_back({"Software\\Churn\\Key" + QString::number(i % 4),
+                              "V" + QString::number(i),
+                              Typed(RegType::String, QString::number(g) + QString(2000, 'p'))});
+        return writes;
+    };
+    if (ChildRole() == "churn") {  // a child: rewrite every value, generation after generation
+        for (int g = 1; g <= kGenerations; ++g)
+            ASSERT_NE(Registry::WriteValues(HKCU, generation(g)), nullptr);
         return;
     }
-    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "Stored", "yes"));
-    std::unique_ptr<QProcess> child(StartChild("AReadWaitsForAWriterThatHoldsTheLock", "replace",
-                                               qEnvironmentVariable("XDG_CONFIG_HOME")));
-    QByteArray out;
-    while (!out.contains("GONE") && child->waitForReadyRead(60000)) out += child->readAll();
-    ASSERT_TRUE(out.contains("GONE")) << out.toStdString();
-    EXPECT_EQ(Registry::ReadString(HKCU, "K", "Stored"), "yes");
-    ASSERT_TRUE(child->waitForFinished(60000));
+    ASSERT_NE(Registry::WriteValues(HKCU, generation(0)), nullptr);
+    std::unique_ptr<QProcess> child(StartChild("AReadWithoutTheLockSeesOneWholeWriteOrTheOneBefore",
+                                               "churn", qEnvironmentVariable("XDG_CONFIG_HOME")));
+    int reads = 0;
+    int last = 0;
+    while (child->state() != QProcess::NotRunning || reads == 0) {
+        const auto store = Registry::Read(HKCU);
+        ASSERT_NE(store, nullptr);
+        const auto first = store->Value("Software\\Churn\\Key0", "V0");
+        ASSERT_TRUE(first.has_value());
+        const QString text = first->text;
+        for (int i = 1; i < kValues; ++i) {
+            const auto v = store->Value("Software\\Churn\\Key" + QString::number(i % 4),
+                                        "V" + QString::number(i));
+            ASSERT_TRUE(v.has_value()) << i;
+            ASSERT_EQ(v->text, text) << "value " << i << " of a write not whole";
+        }
+        const int g = text.left(text.indexOf('p')).toInt();
+        EXPECT_GE(g, last);
+        last = g;
+        ++reads;
+        child->waitForFinished(1);
+    }
     EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    EXPECT_GT(reads, 1);
 }
 
 TEST(Registry, AStoreThatIsAFifoIsNeitherWaitedOnNorReplaced) {
