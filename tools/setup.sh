@@ -23,8 +23,15 @@ zs_install_packages() {
 }
 
 zs_build() {
+    # ZS_WERROR=1 (as CI sets it) makes a warning in the library or the program fail the build.
+    # A build folder configured with the other setting is configured again, keeping the rest.
+    local werror=OFF
+    case "${ZS_WERROR:-}" in 1 | ON | on | true | yes) werror=ON ;; esac
     if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-        cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DZS_WERROR="$werror"
+    elif ! grep -qx "ZS_WERROR:BOOL=$werror" "$BUILD_DIR/CMakeCache.txt"; then
+        cmake -S "$ROOT_DIR" -B "$BUILD_DIR" -DZS_WERROR="$werror"
     fi
     # The build makes the opcode table from the installed Csound manual itself.
     cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -24,6 +24,7 @@
 #include "app/SharedProcedures.h"
 #include "editing/DocumentSave.h"
 #include "platform/MsgBox.h"
+#include "platform/NamedControl.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "runs/RunChecks.h"
@@ -76,8 +77,7 @@ class DecorationStrip : public QWidget {
 };
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto* button = NewNamed<QPushButton>(parent, name, caption);
     button->setAutoDefault(false);
     return button;
 }

@@ -15,6 +15,7 @@
 #include "analysis/FormLPAnal.h"
 #include "analysis/FormPVAnal.h"
 #include "analysis/FormSNDInfo.h"
+#include "platform/NamedControl.h"
 #include "runs/RunChecks.h"
 
 namespace zs {
@@ -51,8 +52,7 @@ const char* const kParagraphs[7] = {
     "then SFDIR). For an AIFF file some further details are listed first."};
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    auto* button = NewNamed<QPushButton>(parent, name, caption);
     button->setAutoDefault(false);
     button->setMinimumWidth(120);
     return button;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/UtilityCommandLines.h"
+#include "platform/NamedControl.h"
 #include "platform/Twips.h"
 
 namespace zs {
@@ -67,13 +68,6 @@ std::vector<AnalysisHelpItem> Help() {
             {QStringLiteral("Verbose:"), QStringLiteral("Verbose - print status info")}};
 }
 
-template <class T>
-T* Named(QWidget* parent, const char* name, const QString& caption) {
-    auto* widget = new T(caption, parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 }  // namespace
 
 FormDNoise::FormDNoise()
@@ -90,18 +84,18 @@ FormDNoise::FormDNoise()
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems(
         {QStringLiteral("Filter Overlap (-w):"), QStringLiteral("Window Length (-M):")});
-    OptionWav = Named<QRadioButton>(this, "OptionWav", QStringLiteral("WAV (-W)"));
+    OptionWav = NewNamed<QRadioButton>(this, "OptionWav", QStringLiteral("WAV (-W)"));
     OptionWav->setChecked(true);
-    OptionAIFF = Named<QRadioButton>(this, "OptionAIFF", QStringLiteral("AIFF (-A)"));
-    OptionIRCAM = Named<QRadioButton>(this, "OptionIRCAM", QStringLiteral("IRCAM (-J)"));
-    TextSoundfileFlags = Named<QLineEdit>(this, "TextSoundfileFlags", QString());
+    OptionAIFF = NewNamed<QRadioButton>(this, "OptionAIFF", QStringLiteral("AIFF (-A)"));
+    OptionIRCAM = NewNamed<QRadioButton>(this, "OptionIRCAM", QStringLiteral("IRCAM (-J)"));
+    TextSoundfileFlags = NewNamed<QLineEdit>(this, "TextSoundfileFlags", QString());
     CheckRewrite =
-        Named<QCheckBox>(this, "CheckRewrite", QStringLiteral("Rewrite header WAV/AIFF (-R)"));
-    CheckHeartbeat = Named<QCheckBox>(this, "CheckHeartbeat", QStringLiteral("Heartbeat (-H)"));
-    TextHeartbeat = Named<QLineEdit>(this, "TextHeartbeat", QStringLiteral("1"));
+        NewNamed<QCheckBox>(this, "CheckRewrite", QStringLiteral("Rewrite header WAV/AIFF (-R)"));
+    CheckHeartbeat = NewNamed<QCheckBox>(this, "CheckHeartbeat", QStringLiteral("Heartbeat (-H)"));
+    TextHeartbeat = NewNamed<QLineEdit>(this, "TextHeartbeat", QStringLiteral("1"));
     TextHeartbeat->setEnabled(false);
     TextHeartbeat->setFixedWidth(60);
-    CheckVerbose = Named<QCheckBox>(this, "CheckVerbose", QStringLiteral("Verbose (-V)"));
+    CheckVerbose = NewNamed<QCheckBox>(this, "CheckVerbose", QStringLiteral("Verbose (-V)"));
 
     // The flags frame: fields 0 to 5 on the left, 6 to 11 on the right.
     auto* flags = new QGroupBox(QStringLiteral("DNoise specific flags"), this);

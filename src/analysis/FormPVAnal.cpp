@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/UtilityCommandLines.h"
+#include "platform/NamedControl.h"
 
 namespace zs {
 namespace {
@@ -56,12 +57,6 @@ std::vector<AnalysisHelpItem> Help() {
         {QStringLiteral("Show graphic:"), QStringLiteral("Graphical display of results")}};
 }
 
-QCheckBox* Check(QWidget* parent, const char* name, const QString& caption) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 }  // namespace
 
 FormPVAnal::FormPVAnal()
@@ -76,10 +71,11 @@ FormPVAnal::FormPVAnal()
     OptionPV->setChecked(true);
     OptionPVX = new QRadioButton(QStringLiteral(".pvx"), this);
     OptionPVX->setObjectName(QStringLiteral("OptionPVX"));
-    CheckLatch = Check(this, "CheckLatch", QStringLiteral("Latch graphics (-G):"));
-    CheckText = Check(this, "CheckText", QStringLiteral("Text ouput filename (-V):"));
-    CheckGraphic = Check(this, "CheckGraphic", QStringLiteral("Show Graphic (-g)"));
-    CheckVerbose = Check(this, "CheckVerbose", QStringLiteral("Use verbose mode (-v)"));
+    CheckLatch = NewNamed<QCheckBox>(this, "CheckLatch", QStringLiteral("Latch graphics (-G):"));
+    CheckText = NewNamed<QCheckBox>(this, "CheckText", QStringLiteral("Text ouput filename (-V):"));
+    CheckGraphic = NewNamed<QCheckBox>(this, "CheckGraphic", QStringLiteral("Show Graphic (-g)"));
+    CheckVerbose =
+        NewNamed<QCheckBox>(this, "CheckVerbose", QStringLiteral("Use verbose mode (-v)"));
     TextFlags[6]->setEnabled(false);
     TextFlags[7]->setEnabled(false);
 

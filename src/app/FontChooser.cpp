@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "platform/NamedControl.h"
 #include "platform/RichTextBox.h"
 #include "platform/ScreenFonts.h"
 #include "platform/TextRules.h"
@@ -98,8 +99,7 @@ void FontChooser::SelectFont(const QString& name, bool lastMatch) {
 }
 
 QPushButton* FontChooser::MakeButton(const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(name));
+    auto* button = NewNamed<QPushButton>(this, name, caption);
     button->setAutoDefault(false);
     return button;
 }

@@ -11,6 +11,7 @@
 
 #include "app/Module1.h"
 #include "platform/MsgBox.h"
+#include "platform/NamedControl.h"
 #include "platform/RichTextBox.h"
 
 namespace zs {
@@ -19,8 +20,7 @@ FormFont::FormFont() : FontChooser(QStringLiteral("FormFont")) {
     setWindowTitle(QStringLiteral("Select font"));
     SetKeyPreview(true);
     auto label = [this](QLabel*& member, const char* name, const QString& text, bool bold) {
-        member = new QLabel(text, this);
-        member->setObjectName(QString::fromLatin1(name));
+        member = NewNamed<QLabel>(this, name, text);
         if (bold) {
             QFont f = member->font();
             f.setBold(true);

@@ -21,6 +21,7 @@
 #include "csd_editor/FormCSD.h"
 #include "editing/EditorPanes.h"
 #include "platform/MsgBox.h"
+#include "platform/NamedControl.h"
 #include "platform/Registry.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
@@ -38,13 +39,6 @@ void SetButtonBackColor(QPushButton* button, int32_t color) {
     palette.setColor(QPalette::Button, c);
     button->setPalette(palette);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
-}
-
-template <class T, class... Args>
-T* Make(QWidget* parent, T*& member, const char* name, Args&&... args) {
-    member = new T(std::forward<Args>(args)..., parent);
-    member->setObjectName(QString::fromLatin1(name));
-    return member;
 }
 }  // namespace
 
@@ -65,17 +59,20 @@ FormImpostazioni::FormImpostazioni() {
     setWindowTitle(QStringLiteral("Settings"));
     SetKeyPreview(true);
 
-    Make(this, mostraDirectory, "mostraDirectory", QStringLiteral("&Directory"));
-    Make(this, mostraColors, "mostraColors", QStringLiteral("&Colors"));
-    Make(this, mostraText, "mostraText", QStringLiteral("&Text"));
-    Make(this, mostraGeneral, "mostraGeneral", QStringLiteral("&General"));
-    Make(this, mostraAssociation, "mostraAssociation", QStringLiteral("&Files Association"));
-    Make(this, FrameDirectory, "FrameDirectory", QStringLiteral("Directory"));
-    Make(this, FrameColors, "FrameColors", QStringLiteral("Colors (Click on color to change it)"));
-    Make(this, FrameText, "FrameText", QStringLiteral("Text"));
-    Make(this, FrameGeneral, "FrameGeneral", QStringLiteral("General settings"));
-    Make(this, FrameAssociation, "FrameAssociation", QStringLiteral("CSound Files Association"));
-    Make(this, Command1, "Command1", QStringLiteral("&Save and Exit"));
+    mostraDirectory = NewNamed<QPushButton>(this, "mostraDirectory", QStringLiteral("&Directory"));
+    mostraColors = NewNamed<QPushButton>(this, "mostraColors", QStringLiteral("&Colors"));
+    mostraText = NewNamed<QPushButton>(this, "mostraText", QStringLiteral("&Text"));
+    mostraGeneral = NewNamed<QPushButton>(this, "mostraGeneral", QStringLiteral("&General"));
+    mostraAssociation =
+        NewNamed<QPushButton>(this, "mostraAssociation", QStringLiteral("&Files Association"));
+    FrameDirectory = NewNamed<QGroupBox>(this, "FrameDirectory", QStringLiteral("Directory"));
+    FrameColors = NewNamed<QGroupBox>(this, "FrameColors",
+                                      QStringLiteral("Colors (Click on color to change it)"));
+    FrameText = NewNamed<QGroupBox>(this, "FrameText", QStringLiteral("Text"));
+    FrameGeneral = NewNamed<QGroupBox>(this, "FrameGeneral", QStringLiteral("General settings"));
+    FrameAssociation =
+        NewNamed<QGroupBox>(this, "FrameAssociation", QStringLiteral("CSound Files Association"));
+    Command1 = NewNamed<QPushButton>(this, "Command1", QStringLiteral("&Save and Exit"));
     BuildDirectoryPage();
     BuildColourPage();
     BuildTextPage();
@@ -146,8 +143,10 @@ void FormImpostazioni::BuildDirectoryPage() {
     int r = 0;
     for (const Row& row : rows) {
         grid->addWidget(new QLabel(QString::fromLatin1(row.label), FrameDirectory), r, 0);
-        Make(FrameDirectory, *row.box, row.boxName)->setReadOnly(true);
-        Make(FrameDirectory, *row.button, row.buttonName, QStringLiteral("Browse"));
+        *row.box = NewNamed<QLineEdit>(FrameDirectory, row.boxName);
+        (*row.box)->setReadOnly(true);
+        *row.button =
+            NewNamed<QPushButton>(FrameDirectory, row.buttonName, QStringLiteral("Browse"));
         grid->addWidget(*row.box, r, 1);
         grid->addWidget(*row.button, r, 2);
         ++r;
@@ -158,11 +157,12 @@ void FormImpostazioni::BuildDirectoryPage() {
 
 void FormImpostazioni::BuildTextPage() {
     auto* grid = new QGridLayout(FrameText);
-    Make(FrameText, textFontName, "textFontName")->setReadOnly(true);
-    Make(FrameText, Command6, "Command6", QStringLiteral("Browse"));
-    Make(FrameText, textFontSize, "textFontSize");
-    Make(FrameText, textTabSize, "textTabSize");
-    Make(FrameText, Command5, "Command5", QStringLiteral("Default"));
+    textFontName = NewNamed<QLineEdit>(FrameText, "textFontName");
+    textFontName->setReadOnly(true);
+    Command6 = NewNamed<QPushButton>(FrameText, "Command6", QStringLiteral("Browse"));
+    textFontSize = NewNamed<QLineEdit>(FrameText, "textFontSize");
+    textTabSize = NewNamed<QLineEdit>(FrameText, "textTabSize");
+    Command5 = NewNamed<QPushButton>(FrameText, "Command5", QStringLiteral("Default"));
     grid->addWidget(new QLabel(QStringLiteral("Default Font Name:"), FrameText), 0, 0);
     grid->addWidget(textFontName, 0, 1);
     grid->addWidget(Command6, 0, 2);
@@ -191,22 +191,24 @@ void FormImpostazioni::BuildGeneralPage() {
         return box;
     };
     QGroupBox* startup = group(QStringLiteral("Default startup action:"));
-    Make(startup, OptionNewWindow, "OptionNewWindow", QStringLiteral("Zolvane startup window"));
-    Make(startup, OptionCSD, "OptionCSD", QStringLiteral("New CSD file"));
-    Make(startup, OptionORCSCO, "OptionORCSCO", QStringLiteral("New ORC/SCO project"));
+    OptionNewWindow = NewNamed<QRadioButton>(startup, "OptionNewWindow",
+                                             QStringLiteral("Zolvane startup window"));
+    OptionCSD = NewNamed<QRadioButton>(startup, "OptionCSD", QStringLiteral("New CSD file"));
+    OptionORCSCO =
+        NewNamed<QRadioButton>(startup, "OptionORCSCO", QStringLiteral("New ORC/SCO project"));
     for (QWidget* w : {static_cast<QWidget*>(OptionNewWindow), static_cast<QWidget*>(OptionCSD),
                        static_cast<QWidget*>(OptionORCSCO)})
         startup->layout()->addWidget(w);
     QGroupBox* exit = group(QStringLiteral("Exit action:"));
-    Make(exit, CheckToolsPreferences, "CheckToolsPreferences",
-         QStringLiteral("Save Tools preferences on Exit"));
+    CheckToolsPreferences = NewNamed<QCheckBox>(exit, "CheckToolsPreferences",
+                                                QStringLiteral("Save Tools preferences on Exit"));
     exit->layout()->addWidget(CheckToolsPreferences);
     QGroupBox* wheel = group(QStringLiteral("Mouse Wheel Scroll:"));
-    Make(wheel, ComboWheel, "ComboWheel");
+    ComboWheel = NewNamed<QComboBox>(wheel, "ComboWheel");
     wheel->layout()->addWidget(ComboWheel);
     wheel->layout()->addWidget(new QLabel(QStringLiteral("Default: 3"), wheel));
     QGroupBox* indent = group(QStringLiteral("Tab Auto Indent:"));
-    Make(indent, CheckAutoIndent, "CheckAutoIndent");
+    CheckAutoIndent = NewNamed<QCheckBox>(indent, "CheckAutoIndent");
     // The box alone, no wider than its mark, so a click beside it does not toggle it.
     indent->layout()->addWidget(CheckAutoIndent);
     indent->layout()->setAlignment(CheckAutoIndent, Qt::AlignLeft);
@@ -221,9 +223,10 @@ void FormImpostazioni::BuildGeneralPage() {
 
 void FormImpostazioni::BuildAssociationPage() {
     auto* grid = new QGridLayout(FrameAssociation);
-    Make(FrameAssociation, btnAssociate, "btnAssociate", QStringLiteral("Associate extensions"));
-    Make(FrameAssociation, btnRemoveAssociation, "btnRemoveAssociation",
-         QStringLiteral("Remove files association"));
+    btnAssociate = NewNamed<QPushButton>(FrameAssociation, "btnAssociate",
+                                         QStringLiteral("Associate extensions"));
+    btnRemoveAssociation = NewNamed<QPushButton>(FrameAssociation, "btnRemoveAssociation",
+                                                 QStringLiteral("Remove files association"));
     grid->addWidget(new QLabel(QStringLiteral("Associate CSound file extension "
                                               "(*.csd,*.orc,*.sco)  with Zolvane:"),
                                FrameAssociation),

@@ -10,6 +10,7 @@
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "editing/EditorPanes.h"
+#include "platform/NamedControl.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -70,11 +71,6 @@ const SwatchRule kSwatches[] = {
 }  // namespace
 
 void FormImpostazioni::BuildColourPage() {
-    auto swatch = [](QWidget* parent, ColourSwatch*& member, const char* name) {
-        member = new ColourSwatch(parent);
-        member->setObjectName(QString::fromLatin1(name));
-        return member;
-    };
     Frame3 = new QGroupBox(QStringLiteral("Syntax Highlight"), FrameColors);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     Frame4 = new QGroupBox(QStringLiteral("Text colors"), FrameColors);
@@ -108,8 +104,12 @@ void FormImpostazioni::BuildColourPage() {
         int r = 1;
         for (const Row& row : rows) {
             grid->addWidget(label(QString::fromLatin1(row.label)), r, column);
-            grid->addWidget(swatch(Frame3, *row.fore, row.foreName), r, column + 1);
-            if (row.back) grid->addWidget(swatch(Frame3, *row.back, row.backName), r, column + 2);
+            *row.fore = NewNamed<ColourSwatch>(Frame3, row.foreName);
+            grid->addWidget(*row.fore, r, column + 1);
+            if (row.back) {
+                *row.back = NewNamed<ColourSwatch>(Frame3, row.backName);
+                grid->addWidget(*row.back, r, column + 2);
+            }
             ++r;
         }
     };
@@ -119,9 +119,11 @@ void FormImpostazioni::BuildColourPage() {
 
     auto* text = new QGridLayout(Frame4);
     text->addWidget(new QLabel(QStringLiteral("BackColor:"), Frame4), 0, 0);
-    text->addWidget(swatch(Frame4, picBackColor, "picBackColor"), 0, 1);
+    picBackColor = NewNamed<ColourSwatch>(Frame4, "picBackColor");
+    text->addWidget(picBackColor, 0, 1);
     text->addWidget(new QLabel(QStringLiteral("ForeColor:"), Frame4), 1, 0);
-    text->addWidget(swatch(Frame4, picForeColor, "picForeColor"), 1, 1);
+    picForeColor = NewNamed<ColourSwatch>(Frame4, "picForeColor");
+    text->addWidget(picForeColor, 1, 1);
 
     auto* page = new QGridLayout(FrameColors);
     page->addWidget(Frame3, 0, 0, 1, 2);

@@ -22,6 +22,8 @@ FixedRecordFile& OpcodeFile() {
 }
 
 constexpr int kLastLetterCode = 300;
+// Every single-byte code has its entry, so a first character's code needs no range check.
+static_assert(kLastLetterCode >= 255);
 
 }  // namespace
 
@@ -116,7 +118,7 @@ int FindOpcode(const QString& word) {
     m.OpcodeSearchLast = 0;
     if (word.isEmpty()) return 0;
     const auto ansi = AnsiCode(word[0]);
-    if (!ansi || *ansi > kLastLetterCode) return 0;
+    if (!ansi) return 0;
     const int k = *ansi;
     m.OpcodeSearchFirst = m.OpcodeLetterIndex[k];
     m.OpcodeSearchLast = k < kLastLetterCode ? m.OpcodeLetterIndex[k + 1] - 1 : 0;

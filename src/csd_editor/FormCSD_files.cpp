@@ -29,6 +29,7 @@
 #include "platform/MsgBox.h"
 #include "platform/TextRules.h"
 #include "project_editor/FormORCSCO.h"
+#include "runs/RunJobs.h"
 
 namespace zs {
 
@@ -279,7 +280,7 @@ void FormCSD::Form_Unload(bool& cancel) {
     // A hand-over leaves the program's files open for the project window.
     if (!(UnloadingByProgram() && !m.ExitRequested)) CloseOpcodeTable();
     if (!m.RootFolder.isEmpty()) {
-        const QString log = m.RootFolder + QStringLiteral("tmp.txt");
+        const QString log = m.RootFolder + kCsoundLogName;
         if (QFile::exists(log)) QFile::remove(log);
     }
 }

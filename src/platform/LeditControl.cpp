@@ -1143,8 +1143,11 @@ void LeditControl::ApplyDefaultStyle() {
 void LeditControl::ApplyFontToStyle(int style) {
     const QByteArray face = fontFamilyInUse_.toUtf8();
     sci_->SendText(SB::SCI_STYLESETFONT, static_cast<unsigned long>(style), face.constData());
+    // Fractional sizes are hundredths of a point (the multiplier is an enumerator, so it is
+    // made a number before the arithmetic).
+    constexpr int kSizeMultiplier = SB::SC_FONT_SIZE_MULTIPLIER;
     sci_->Send(SB::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(style),
-               std::lround(font_.pointSizeF() * SB::SC_FONT_SIZE_MULTIPLIER));
+               std::lround(font_.pointSizeF() * kSizeMultiplier));
     sci_->Send(SB::SCI_STYLESETBOLD, static_cast<unsigned long>(style), font_.bold() ? 1 : 0);
     sci_->Send(SB::SCI_STYLESETITALIC, static_cast<unsigned long>(style), font_.italic() ? 1 : 0);
     sci_->Send(SB::SCI_STYLESETUNDERLINE, static_cast<unsigned long>(style),

@@ -21,7 +21,7 @@ struct ShellJob {
     // with captureOutput, into a pipe that Run::ReadOutput empties.
     QString outputFile;
     bool captureOutput = false;
-    QString commandLine;  // the command-line text as shown to the user (display only)
+    QString commandLine = {};  // the command-line text as shown to the user (display only)
 };
 
 // Splits a flag text the user typed into arguments, by blanks and double quotes.

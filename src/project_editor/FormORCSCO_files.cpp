@@ -24,6 +24,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "project_editor/FormORCSCO.h"
+#include "runs/RunJobs.h"
 
 namespace zs {
 
@@ -509,7 +510,7 @@ void FormORCSCO::Form_Unload(bool& cancel) {
     if (!scoreDeclined && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
     // A hand-over leaves the program's files open for the unified-file editor.
     if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
-    if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + QStringLiteral("tmp.txt"));
+    if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + kCsoundLogName);
     Timer1->stop();
 }
 

@@ -13,6 +13,7 @@
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "platform/MsgBox.h"
+#include "platform/NamedControl.h"
 #include "platform/Paths.h"
 #include "runs/FlagLists.h"
 #include "runs/RunChecks.h"
@@ -29,8 +30,8 @@ CSoundAVLauncher::CSoundAVLauncher() {
     layout->addLayout(rows_.Grid());
     layout->addStretch(1);
     rows_.AddProgram(this, QStringLiteral("DirectCSound:"), Label1, dir_Csound, CercaCsound);
-    Compila = Named(new QPushButton(QStringLiteral("&Play"), this), "Compila");
-    Command1 = Named(new QPushButton(QStringLiteral("E&xit"), this), "Command1");
+    Compila = NewNamed<QPushButton>(this, "Compila", QStringLiteral("&Play"));
+    Command1 = NewNamed<QPushButton>(this, "Command1", QStringLiteral("E&xit"));
     buttons_ = new QHBoxLayout();
     buttons_->addStretch(1);
     buttons_->addWidget(Compila);

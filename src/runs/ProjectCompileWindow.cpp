@@ -14,6 +14,7 @@
 
 #include "app/Module1.h"
 #include "platform/MsgBox.h"
+#include "platform/NamedControl.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
@@ -36,9 +37,9 @@ ProjectCompileWindow::ProjectCompileWindow(Program program) : program_(std::move
     rows.AddProgram(this, program_.label, Label1, dir_Csound, CercaCsound);
     rows.AddDocument(this, "Label2", QStringLiteral("Orchestra:"), "Orchestra", Label2, Orchestra);
     rows.AddDocument(this, "Label3", QStringLiteral("Score:"), "Score", Label3, Score);
-    Label4 = Named(new QLabel(QStringLiteral("Wave:"), this), "Label4");
-    Wave = Named(new QLineEdit(this), "Wave");
-    CheckRealTime = Named(new QCheckBox(QStringLiteral("Realtime"), this), "CheckRealTime");
+    Label4 = NewNamed<QLabel>(this, "Label4", QStringLiteral("Wave:"));
+    Wave = NewNamed<QLineEdit>(this, "Wave");
+    CheckRealTime = NewNamed<QCheckBox>(this, "CheckRealTime", QStringLiteral("Realtime"));
     rows.Add(Label4, Wave, CheckRealTime);
     rows.AddFlags(this, "CommandFlags", "Command3", Label5, Flags, CommandFlags, Command2,
                   Command3);
@@ -48,9 +49,9 @@ ProjectCompileWindow::ProjectCompileWindow(Program program) : program_(std::move
     listButtons->addStretch(1);
     rows.AddUnderFields(listButtons);
     Frame1 = new WavePlayerPanel(this);
-    Compila = Named(new QPushButton(QStringLiteral("&Compile"), this), "Compila");
-    EditorFileWave = Named(new QPushButton(QStringLiteral("&Wave Editor"), this), "EditorFileWave");
-    Command1 = Named(new QPushButton(QStringLiteral("E&xit"), this), "Command1");
+    Compila = NewNamed<QPushButton>(this, "Compila", QStringLiteral("&Compile"));
+    EditorFileWave = NewNamed<QPushButton>(this, "EditorFileWave", QStringLiteral("&Wave Editor"));
+    Command1 = NewNamed<QPushButton>(this, "Command1", QStringLiteral("E&xit"));
     flagList_ = std::make_unique<FlagListEditor>(Flags, FlagListEditor::CompileWindowStyle());
     // The program, orchestra and score rows are shown, not edited.
     for (QLineEdit* shown : {dir_Csound, Orchestra, Score}) shown->setReadOnly(true);

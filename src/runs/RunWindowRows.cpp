@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/NamedControl.h"
+
 namespace zs {
 
 RunWindowRows::RunWindowRows() : grid_(new QGridLayout()) {
@@ -27,27 +29,27 @@ void RunWindowRows::AddUnderFields(QLayout* layout) {
 
 void RunWindowRows::AddProgram(QWidget* window, const QString& caption, QLabel*& label,
                                QLineEdit*& path, QPushButton*& browse) {
-    label = Named(new QLabel(caption, window), "Label1");
-    path = Named(new QLineEdit(window), "dir_Csound");
-    browse = Named(new QPushButton(QStringLiteral("&Browse"), window), "CercaCsound");
+    label = NewNamed<QLabel>(window, "Label1", caption);
+    path = NewNamed<QLineEdit>(window, "dir_Csound");
+    browse = NewNamed<QPushButton>(window, "CercaCsound", QStringLiteral("&Browse"));
     Add(label, path, browse);
 }
 
 void RunWindowRows::AddDocument(QWidget* window, const char* labelName, const QString& caption,
                                 const char* boxName, QLabel*& label, QLineEdit*& box) {
-    label = Named(new QLabel(caption, window), labelName);
-    box = Named(new QLineEdit(window), boxName);
+    label = NewNamed<QLabel>(window, labelName, caption);
+    box = NewNamed<QLineEdit>(window, boxName);
     Add(label, box);
 }
 
 void RunWindowRows::AddFlags(QWidget* window, const char* helpName, const char* removeName,
                              QLabel*& label, QComboBox*& flags, QPushButton*& help,
                              QPushButton*& add, QPushButton*& remove) {
-    label = Named(new QLabel(QStringLiteral("Flags:"), window), "Label5");
-    flags = Named(new QComboBox(window), "Flags");
-    help = Named(new QPushButton(QStringLiteral("&Flags"), window), helpName);
-    add = Named(new QPushButton(QStringLiteral("&Add Flags"), window), "Command2");
-    remove = Named(new QPushButton(QStringLiteral("&Remove Flags"), window), removeName);
+    label = NewNamed<QLabel>(window, "Label5", QStringLiteral("Flags:"));
+    flags = NewNamed<QComboBox>(window, "Flags");
+    help = NewNamed<QPushButton>(window, helpName, QStringLiteral("&Flags"));
+    add = NewNamed<QPushButton>(window, "Command2", QStringLiteral("&Add Flags"));
+    remove = NewNamed<QPushButton>(window, removeName, QStringLiteral("&Remove Flags"));
     Add(label, flags, help);
 }
 

@@ -14,13 +14,6 @@ class QWidget;
 
 namespace zs {
 
-// The widget, with the object name tests and the windows reach it by.
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // The labelled rows of a run window, top down: a label, its field (the label's buddy) and a
 // control beside the field. Each row's controls are made in the order they are listed, the
 // order Tab goes through them.

@@ -13,6 +13,7 @@
 
 #include "app/Module1.h"
 #include "platform/MsgBox.h"
+#include "platform/NamedControl.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -57,24 +58,20 @@ FormImpostaMargini::FormImpostaMargini() {
     setWindowTitle(QStringLiteral("Print margins"));
     SetKeyPreview(true);
 
-    auto make = [this](auto*& member, const char* name, auto&&... args) {
-        using T = std::remove_pointer_t<std::remove_reference_t<decltype(member)>>;
-        member = new T(args..., this);
-        member->setObjectName(QString::fromLatin1(name));
-    };
-    make(Frame1, "Frame1", QStringLiteral("Set Print Margins (mm - Min 0 / Max 100)"));
-    make(txtSuperiore, "txtSuperiore", QStringLiteral("0"));
-    make(txtSinistro, "txtSinistro", QStringLiteral("0"));
-    make(txtDestro, "txtDestro", QStringLiteral("0"));
-    make(txtInferiore, "txtInferiore", QStringLiteral("0"));
-    make(Label1, "Label1", QStringLiteral("Left:"));
-    make(Label2, "Label2", QStringLiteral("Right:"));
-    make(Label3, "Label3", QStringLiteral("Top:"));
-    make(Label4, "Label4", QStringLiteral("Bottom:"));
-    make(Command3, "Command3", QStringLiteral("&Default"));
-    make(Command1, "Command1", QStringLiteral("&OK"));
-    make(Command2, "Command2", QStringLiteral("C&ancel"));
-    make(Image1, "Image1", QString());
+    Frame1 = NewNamed<QGroupBox>(this, "Frame1",
+                                 QStringLiteral("Set Print Margins (mm - Min 0 / Max 100)"));
+    txtSuperiore = NewNamed<QLineEdit>(this, "txtSuperiore", QStringLiteral("0"));
+    txtSinistro = NewNamed<QLineEdit>(this, "txtSinistro", QStringLiteral("0"));
+    txtDestro = NewNamed<QLineEdit>(this, "txtDestro", QStringLiteral("0"));
+    txtInferiore = NewNamed<QLineEdit>(this, "txtInferiore", QStringLiteral("0"));
+    Label1 = NewNamed<QLabel>(this, "Label1", QStringLiteral("Left:"));
+    Label2 = NewNamed<QLabel>(this, "Label2", QStringLiteral("Right:"));
+    Label3 = NewNamed<QLabel>(this, "Label3", QStringLiteral("Top:"));
+    Label4 = NewNamed<QLabel>(this, "Label4", QStringLiteral("Bottom:"));
+    Command3 = NewNamed<QPushButton>(this, "Command3", QStringLiteral("&Default"));
+    Command1 = NewNamed<QPushButton>(this, "Command1", QStringLiteral("&OK"));
+    Command2 = NewNamed<QPushButton>(this, "Command2", QStringLiteral("C&ancel"));
+    Image1 = NewNamed<QLabel>(this, "Image1", QString());
     // No default button: Enter does not press OK.
     for (QPushButton* b : {Command1, Command2, Command3}) {
         b->setAutoDefault(false);

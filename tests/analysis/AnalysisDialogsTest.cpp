@@ -127,7 +127,9 @@ TEST_F(AnalysisDialogs, EachMemberOpensWithItsFieldsOverTheSharedFrame) {
         EXPECT_EQ(Texts(form.TextFlags), m.defaults);
         EXPECT_EQ(int(form.ImageHelp.size()), m.helpItems);
         EXPECT_EQ(form.CheckMoreFlags != nullptr, m.moreFlags);
-        if (form.TextMoreFlags) EXPECT_FALSE(form.TextMoreFlags->isEnabled());
+        if (form.TextMoreFlags) {
+            EXPECT_FALSE(form.TextMoreFlags->isEnabled());
+        }
         EXPECT_FALSE(form.Frame1->isVisible());
         EXPECT_TRUE(form.LabelInput->text().isEmpty());
         EXPECT_EQ(form.Command1->text(), "&Browse");

@@ -212,8 +212,9 @@ TEST_F(FontChoosers, DefaultChooserCancelAndCloseBoxPutBackTheNameItOpenedWith) 
         EXPECT_EQ(Module1().DefaultFontNameSetting, "Courier New");
         EXPECT_EQ(d.TextFont->text(), "Courier New");
         EXPECT_EQ(d.SavedDefaultFontName, "Courier New");
-        if (!ScreenFonts::IsInstalled("Courier New"))
+        if (!ScreenFonts::IsInstalled("Courier New")) {
             EXPECT_TRUE(d.lblInUse->text().startsWith("Courier New is not installed"));
+        }
         ClickEntry(d, "Zeta");
         EXPECT_EQ(Module1().DefaultFontNameSetting, "Zeta");
         if (way == 0)

@@ -143,7 +143,9 @@ TEST_F(OpcodeTable, IndexFollowsRunsEmptyNamesAndCodes) {
     EXPECT_EQ(m.OpcodeLetterIndex['b'], 5);
     EXPECT_EQ(m.OpcodeLetterIndex[0xE9], 4);
     for (int code = 0; code <= 300; ++code) {
-        if (code != 'a' && code != 'b' && code != 0xE9) EXPECT_EQ(m.OpcodeLetterIndex[code], 0);
+        if (code != 'a' && code != 'b' && code != 0xE9) {
+            EXPECT_EQ(m.OpcodeLetterIndex[code], 0);
+        }
     }
     EXPECT_EQ(FindOpcode(QString::fromUtf8("été")), 4);
     EXPECT_EQ(FindOpcode("b1"), 5);
@@ -229,7 +231,9 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     BuildOpcodeLetterIndex();
     ASSERT_GT(Module1().OpcodeCount, 1000);
     ASSERT_TRUE(FetchOpcodeRecord(FindOpcode("oscil")));
-    if (withManual) EXPECT_FALSE(Module1().OpcodeRecord.Description.trimmed().isEmpty());
+    if (withManual) {
+        EXPECT_FALSE(Module1().OpcodeRecord.Description.trimmed().isEmpty());
+    }
     EXPECT_TRUE(Module1().OpcodeHelpVersion.startsWith("Csound 6"));
 
     // A failure is reported by the exit status and leaves no table behind.

@@ -343,7 +343,9 @@ TEST_F(StartWindow, TheFirstStartAsksOnceAboutAssociations) {
         FormInstance<Form1>::Get();
         test::Pump();
         EXPECT_EQ(asked, c.asks);
-        if (c.asks) EXPECT_EQ(First(), "0");
+        if (c.asks) {
+            EXPECT_EQ(First(), "0");
+        }
         EXPECT_FALSE(Registry::KeyExists(RegRoot::ClassesRoot, ".csd"));
         EXPECT_TRUE(MsgBoxScript::Shown().empty());
         UnloadAll();

@@ -173,7 +173,9 @@ TEST_F(Startup, StartupActionChoosesTheFirstWindow) {
         EXPECT_EQ(FormInstance<FormCSD>::Exists(), c.csd);
         EXPECT_EQ(FormInstance<FormORCSCO>::Exists(), c.project);
         EXPECT_EQ(FormInstance<Form1>::Exists(), c.start);
-        if (c.csd) EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+        if (c.csd) {
+            EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+        }
         if (c.project) {
             EXPECT_EQ(Module1().OrcFilePath, kUntitled);
             EXPECT_EQ(Module1().ScoFilePath, kUntitled);

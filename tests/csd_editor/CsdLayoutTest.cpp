@@ -86,7 +86,9 @@ TEST(CsdLayout, PanelFlagsMoveTheEditorArea) {
         } else {
             EXPECT_EQ(out.rects.TextOpcode, before.current.TextOpcode);
         }
-        if (!c.bookBar) EXPECT_EQ(out.rects.Tree, before.current.Tree);
+        if (!c.bookBar) {
+            EXPECT_EQ(out.rects.Tree, before.current.Tree);
+        }
     }
 }
 

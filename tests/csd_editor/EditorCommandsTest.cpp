@@ -86,11 +86,11 @@ struct Seen {
 
 // One row: what clicking the item must show, and the state it must leave.
 struct Effect {
-    QString modal;
-    QString modeless;
-    QString message;
-    QString dialog;
-    QString started;
+    QString modal = {};
+    QString modeless = {};
+    QString message = {};
+    QString dialog = {};
+    QString started = {};
     Caret caret = {};
     std::function<void(FormCSD&)> arrange = nullptr;
     std::function<void(FormCSD&)> check = nullptr;
@@ -426,7 +426,9 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
         return Effect{.check = [size](FormCSD& w) {
             EXPECT_EQ(Module1().EditorFontSize, size);
             EXPECT_EQ(w.LEDIT1->FontSize(), size);
-            if (size >= 6 && size <= 20) EXPECT_TRUE(w.menuFontSize[size - 6]->isChecked());
+            if (size >= 6 && size <= 20) {
+                EXPECT_TRUE(w.menuFontSize[size - 6]->isChecked());
+            }
         }};
     };
     const auto header = [](int index) {
@@ -656,7 +658,7 @@ TEST_F(EditorCommands, OnAnEmptyDocumentAndWithoutHelpFilesTheCommandsSaySo) {
     m.CSoundAVHtmlHelpFile.clear();
     qputenv("PATH", dir.file("nothing-installed").toUtf8());
     // The search commands refuse with the focus in the main pane, naming no target.
-    const auto noDocument = [this] {
+    const auto noDocument = [] {
         return Effect{.message = Message("No Document loaded!", 64),
                       .arrange = [](FormCSD& w) { w.TextInstr->setFocus(); },
                       .check =

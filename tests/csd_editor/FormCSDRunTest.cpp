@@ -75,13 +75,13 @@ class RunLaunchers : public ::testing::Test {
 TEST_F(RunLaunchers, EachRefusalShowsItsMessage) {
     const QString ok = "<CsOptions>\r\n-W -o a.wav\r\n</CsOptions>\r\n";
     struct Case {
-        const char* name;
-        void (FormCSD::*launcher)();
-        QString path;
-        QString text;
-        bool modified;
-        QString message;
-        QString title;
+        const char* name = nullptr;
+        void (FormCSD::*launcher)() = nullptr;
+        QString path = {};
+        QString text = {};
+        bool modified = false;
+        QString message = {};
+        QString title = {};
     };
     const QString named = dir.file("a.csd");
     const Case cases[] = {

@@ -232,7 +232,7 @@ void MakeCsoundFiles(const QTemporaryDir& work) {
             ++g_failures;
             continue;
         }
-        for (const QString target : {QStringLiteral("wav_player"), QStringLiteral("wave_header")})
+        for (const QString& target : {QStringLiteral("wav_player"), QStringLiteral("wave_header")})
             CopyIn(target, QString::fromLatin1(r.name) + QStringLiteral(".wav"), wav);
         if (QByteArray(r.name) == "short")
             CopyIn(QStringLiteral("csound_log"), QStringLiteral("rendered.txt"), log);

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // no layout could tell the two apart: such a text only has to compose and split.
     const bool plain =
         !orchestra.contains(zs::kTagCsScore) && !orchestra.contains(zs::kTagCsScoreEnd);
-    for (const QString lineEnd :
+    for (const QString& lineEnd :
          {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
         const QString frame = lineEnd + lineEnd;
         const std::optional<zs::CsdSplit> again =

@@ -34,9 +34,9 @@ QString Items(const std::string& line, bool inComment = false, bool* endsInComme
     if (endsInComment) *endsInComment = ends;
     QStringList out;
     for (const LexToken& t : tokens) {
-        const char* kind = "WNSDC" + static_cast<int>(t.kind);
+        const char kind = "WNSDC"[static_cast<int>(t.kind)];
         out << QString("%1:%2")
-                   .arg(QChar(*kind))
+                   .arg(QChar(kind))
                    .arg(QString::fromUtf8(line.substr(t.start, t.length)));
     }
     return out.join(' ');
@@ -589,7 +589,9 @@ TEST(LeditFind, DirectionsAndCase) {
         p.Select(1, c.from, 1, c.from);
         const int result = p.c.Find();
         EXPECT_EQ(result, *c.result ? 1 : 0) << c.direction << " " << c.from;
-        if (*c.result) EXPECT_EQ(p.Selection(), c.result) << c.direction << " " << c.from;
+        if (*c.result) {
+            EXPECT_EQ(p.Selection(), c.result) << c.direction << " " << c.from;
+        }
     }
     p.c.SearchFindString = "";
     EXPECT_EQ(p.c.Find(), 0);
@@ -1272,7 +1274,8 @@ TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
             menu->close();
         }
     });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(30, 20));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(30, 20),
+                                view->mapToGlobal(QPoint(30, 20)));
     QApplication::sendEvent(view, &menuEvent);
     test::Pump(400);
     EXPECT_FALSE(popup);

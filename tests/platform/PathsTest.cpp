@@ -23,10 +23,6 @@ struct stat StatOf(const QString& path) {
     return st;
 }
 
-int ModeOf(const QString& path) {
-    return StatOf(path).st_mode & 07777;
-}
-
 QString Pid() {
     return QString::number(QCoreApplication::applicationPid());
 }

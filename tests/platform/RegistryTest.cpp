@@ -158,15 +158,17 @@ TEST(Registry, EveryTextReadsBackExactly) {
         const QString name = "Name" + QString::number(i++);
         ASSERT_TRUE(Registry::WriteString(HKCU, "K", name, t)) << name.toStdString();
         // Value names may be any text that stays on one line.
-        if (!t.contains('\n') && !t.contains(QChar(0)) && t.isValidUtf16())
+        if (!t.contains('\n') && !t.contains(QChar(0)) && t.isValidUtf16()) {
             ASSERT_TRUE(Registry::WriteString(HKCU, "K", "n" + t, "v"));
+        }
     }
     i = 0;
     for (const QString& t : texts) {
         const QString name = "Name" + QString::number(i++);
         EXPECT_EQ(Registry::ReadString(HKCU, "K", name), t) << name.toStdString();
-        if (!t.contains('\n') && !t.contains(QChar(0)) && t.isValidUtf16())
+        if (!t.contains('\n') && !t.contains(QChar(0)) && t.isValidUtf16()) {
             EXPECT_EQ(Registry::ReadString(HKCU, "K", "n" + t), "v") << name.toStdString();
+        }
     }
     // A text with a line break still takes one value line (continued by backslashes).
     for (const QString& line : UserFile().split('\n'))

@@ -284,7 +284,9 @@ TEST_F(WaveDeviceTest, FormatsAndChunkLayouts) {
         EXPECT_EQ(d.Length(), c.lengthMs) << c.name;
         EXPECT_EQ(d.Mode(), c.valid ? WaveDevice::kModeStopped : WaveDevice::kModeNotOpen)
             << c.name;
-        if (!c.valid) EXPECT_FALSE(d.Command("Play")) << c.name;
+        if (!c.valid) {
+            EXPECT_FALSE(d.Command("Play")) << c.name;
+        }
     }
 }
 
@@ -355,7 +357,9 @@ TEST_F(WaveDeviceTest, EveryTruncationOfAFileIsHandled) {
         ASSERT_TRUE(test::WriteFile(path, whole.left(size)));
         const WavInfo info = ReadWavInfo(path);
         EXPECT_LE(info.frames, 100);
-        if (info.valid) EXPECT_LE(info.dataOffset + info.frames * info.frameBytes, size);
+        if (info.valid) {
+            EXPECT_LE(info.dataOffset + info.frames * info.frameBytes, size);
+        }
         d.FileName = path;
         d.Command("Open");
     }

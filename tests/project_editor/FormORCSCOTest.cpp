@@ -602,8 +602,12 @@ TEST_F(ProjectWindow, LayoutKeysArrangeThePanesAsTheLayoutRulesSay) {
         EXPECT_EQ(Module1().ProjectLayout, c.name);
         const PaneLayout layout = PaneLayoutNamed(c.name);
         const ProjectControlRects r = expected(layout);
-        if (c.orchestra) EXPECT_EQ(f.LEDIT1->geometry(), px(r.LEDIT1));
-        if (c.score) EXPECT_EQ(f.LEDIT2->geometry(), px(r.LEDIT2));
+        if (c.orchestra) {
+            EXPECT_EQ(f.LEDIT1->geometry(), px(r.LEDIT1));
+        }
+        if (c.score) {
+            EXPECT_EQ(f.LEDIT2->geometry(), px(r.LEDIT2));
+        }
         EXPECT_EQ(f.LEDIT1->isHidden(), !c.orchestra);
         EXPECT_EQ(f.LEDIT2->isHidden(), !c.score);
         EXPECT_EQ(f.SplitterV->isHidden(), layout != PaneLayout::Vertical);
@@ -612,8 +616,12 @@ TEST_F(ProjectWindow, LayoutKeysArrangeThePanesAsTheLayoutRulesSay) {
                                  "menuVisualizzaOrchestra", "menuVisualizzaScore"})
             EXPECT_EQ(f.Action(item)->isChecked(), QString(item) == c.item) << item;
         // A single text takes the focus.
-        if (!c.orchestra) EXPECT_TRUE(f.LEDIT2->HasFocus());
-        if (!c.score) EXPECT_TRUE(f.LEDIT1->HasFocus());
+        if (!c.orchestra) {
+            EXPECT_TRUE(f.LEDIT2->HasFocus());
+        }
+        if (!c.score) {
+            EXPECT_TRUE(f.LEDIT1->HasFocus());
+        }
     }
 
     // A resize runs the layout again, also after a window made as small as it gets.

@@ -89,7 +89,9 @@ TEST(ProjectLayout, EditorAreaFollowsThePanelsShown) {
                 EXPECT_EQ(out.gutter1Shown, numbers && layout != PaneLayout::Score);
                 EXPECT_EQ(out.gutter2Shown, numbers && layout != PaneLayout::Orchestra);
                 // The help bar keeps its place when hidden.
-                if (!c.help) EXPECT_EQ(out.rects.TextOpcode, TwRect{});
+                if (!c.help) {
+                    EXPECT_EQ(out.rects.TextOpcode, TwRect{});
+                }
             }
         }
     }

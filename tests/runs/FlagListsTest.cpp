@@ -179,8 +179,9 @@ TEST(FlagListEditor, HelpOpensTheFlagsPageOrSaysThatNoHelpIsSet) {
         EXPECT_EQ(dialog.HelpKey, c.key);
         EXPECT_EQ(dialog.HelpCommand, 257);
         // With the manual installed, its command-line flags page opens, not its index.
-        if (QFile::exists("/usr/share/doc/csound-doc/html/CommandFlags.html"))
+        if (QFile::exists("/usr/share/doc/csound-doc/html/CommandFlags.html")) {
             EXPECT_EQ(DialogScript::Requests()[0].target,
                       "/usr/share/doc/csound-doc/html/CommandFlags.html");
+        }
     }
 }

@@ -376,7 +376,9 @@ TEST_F(ConsoleCompile, ExitOrTheCloseBoxDuringARunEndsTheRunAndClosesTheWindow) 
     Module1().CsdFilePath = csd;
     for (const bool closeBox : {false, true}) {
         QPointer<FormCSoundCSD> window = CloseDuringARun(ShowWindow(), closeBox);
-        if (window) EXPECT_FALSE(window->IsLoaded()) << closeBox;
+        if (window) {
+            EXPECT_FALSE(window->IsLoaded()) << closeBox;
+        }
         EXPECT_TRUE(test::WaitUntil([] { return !FormInstance<FormCSoundCSD>::Exists(); }));
         EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }))
             << closeBox;

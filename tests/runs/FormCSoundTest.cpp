@@ -303,8 +303,9 @@ TEST_F(ProjectCompile, CleanProjectRendersBesideItsFilesAndThePlayerLoadsTheWave
     EXPECT_EQ(f.Frame1->title(), "Wave Player - Ready");
     EXPECT_NEAR(f.Frame1->MySlider1()->Max(), 3100, 10);
     // On the screen, whatever its place before.
-    if (const QScreen* s = f.screen())
+    if (const QScreen* s = f.screen()) {
         EXPECT_TRUE(s->availableGeometry().contains(f.frameGeometry()));
+    }
 
     f.btnClose->click();
     EXPECT_FALSE(f.FrameCompiler->isVisible());

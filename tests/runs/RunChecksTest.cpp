@@ -75,13 +75,13 @@ TEST(RunChecks, AnEmptyProjectEndsCsoundAndWinsoundSilentlyAfterTheProgramCheck)
 
 TEST(RunChecks, UnifiedFileChecksInOrder) {
     struct Case {
-        RunProgram program;
-        QString path;
-        bool modified;
-        QString text;
-        bool programsSet;
-        QString message;  // empty: the run goes on; silent: refused without a message
-        QString title;
+        RunProgram program = RunProgram::Csound;
+        QString path = {};
+        bool modified = false;
+        QString text = {};
+        bool programsSet = false;
+        QString message = {};  // empty: the run goes on; silent: refused without a message
+        QString title = {};
     };
     const QString named = "/p/song.csd";
     const QString logFlag = "<CsOptions>\r\n-W -O log.txt\r\n</CsOptions>\r\n";

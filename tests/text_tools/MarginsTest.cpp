@@ -33,7 +33,9 @@ TEST(CheckMargins, NumberPassThenRangePass) {
         const MarginCheck check = CheckMargins(c.l, c.r, c.t, c.b);
         EXPECT_EQ(check.messages, c.messages) << c.l << " " << c.r << " " << c.t << " " << c.b;
         EXPECT_EQ(check.ok, c.messages.empty());
-        if (check.ok) EXPECT_EQ(check.values, c.values);
+        if (check.ok) {
+            EXPECT_EQ(check.values, c.values);
+        }
     }
 }
 

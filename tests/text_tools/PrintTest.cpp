@@ -166,7 +166,9 @@ TEST(PrintRichText, LongTextLaidOutAsItPrintsTellsItsProgressAndFillsEveryPageAl
     for (std::size_t i = 0; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i].page, int(i));
         EXPECT_EQ(reports[i].total, total);
-        if (i > 0) EXPECT_GT(reports[i].done, reports[i - 1].done);
+        if (i > 0) {
+            EXPECT_GT(reports[i].done, reports[i - 1].done);
+        }
         EXPECT_LT(reports[i].done, total);
     }
 
@@ -180,7 +182,9 @@ TEST(PrintRichText, LongTextLaidOutAsItPrintsTellsItsProgressAndFillsEveryPageAl
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_EQ(rows.first(), QStringLiteral("score.sco - Page %1").arg(p + 1));
         if (perPage < 0) perPage = rows.size();
-        if (p + 1 < texts.size()) EXPECT_EQ(rows.size(), perPage) << "page " << p + 1;
+        if (p + 1 < texts.size()) {
+            EXPECT_EQ(rows.size(), perPage) << "page " << p + 1;
+        }
         printed << rows.mid(1);
     }
     EXPECT_EQ(printed, lines);

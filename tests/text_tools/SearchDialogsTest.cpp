@@ -49,7 +49,9 @@ TEST(SearchRules, NumberTextsAndLineNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsNumberText(QString::fromUtf8(c.text)), c.number);
-        if (c.number) EXPECT_EQ(LineNumberOf(QString::fromUtf8(c.text)), c.line);
+        if (c.number) {
+            EXPECT_EQ(LineNumberOf(QString::fromUtf8(c.text)), c.line);
+        }
     }
     // A number past either end of the 32-bit range, however many digits it has, is held to
     // that end.
