@@ -558,15 +558,19 @@ std::size_t WholeCharactersEnd(const char* p, std::size_t n) {
 
 }  // namespace
 
-bool LeditControl::LoadFromFile(const QString& path) {
+DocumentRead LeditControl::LoadFromFile(const QString& path) {
     BoundedFileReader file;
-    if (!file.Open(path)) return false;
+    DocumentRead read = file.OpenDocument(path);
+    if (!read) return read;
     // The file goes to the engine in pieces, checked for UTF-8 on the way, so no second copy
     // of a large score is ever held. The first piece is read before the old text goes.
     constexpr qint64 kPiece = 1 << 20;
     QByteArray buffer(kPiece + 4, Qt::Uninitialized);
     qint64 got = file.Read(buffer.data(), kPiece);
-    if (got < 0) return false;
+    if (got < 0) {
+        read.outcome = DocumentReadOutcome::Unreadable;
+        return read;
+    }
     const int eol = EolModeOf(std::string_view(buffer.constData(), static_cast<std::size_t>(got)));
 
     OpGuard guard(this);
@@ -623,7 +627,8 @@ bool LeditControl::LoadFromFile(const QString& path) {
     sci_->Send(SB::SCI_SETFIRSTVISIBLELINE, 0);
     sci_->Send(SB::SCI_SETXOFFSET, 0);
     ansi_ = ok && !utf8;
-    return ok;
+    if (!ok) read.outcome = DocumentReadOutcome::Unreadable;
+    return read;
 }
 
 bool LeditControl::SaveToFile(const QString& path) {
