@@ -5,8 +5,8 @@
 // time to the first screen, a few keystrokes and the memory. Each figure is printed beside
 // reading the same file raw. Last, each in a process of its own so its peak memory is its own,
 // the costliest documents of the largest size a window opens (one line of bytes that are not
-// UTF-8, one line of characters from many scripts that never repeat), alone and as both texts
-// of a project, and a file far over that size, which is refused unread.
+// UTF-8, one line of characters from all of Unicode), alone and as both texts of a project, and
+// a file far over that size, which is refused unread.
 #include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 
@@ -161,20 +161,35 @@ bool WriteNonUtf8Line(const QString& path, qint64 bytes) {
     return true;
 }
 
-// One line of characters drawn at random from many scripts (CJK with its rare extension,
-// Hangul, Cyrillic, Arabic, pictographs): tens of thousands of different characters, each
-// measured by the engine the first time it meets it.
-bool WriteManyScriptsLine(const QString& path, qint64 bytes) {
-    const std::pair<char32_t, char32_t> ranges[] = {{0x4E00, 0x9FFF},   {0xAC00, 0xD7A3},
-                                                    {0x0400, 0x04FF},   {0x0621, 0x064A},
-                                                    {0x1F300, 0x1F64F}, {0x20000, 0x2A6DF}};
+// One line of characters drawn at random from every letter, digit, mark of punctuation and
+// symbol of the first three Unicode planes: over a hundred thousand different characters, many
+// in no installed font, each measured by the engine the first time it meets it.
+bool WriteAllScriptsLine(const QString& path, qint64 bytes) {
+    std::vector<char32_t> characters;
+    for (char32_t c = 0x20; c < 0x2FA20; ++c) {
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_NotAssigned:
+            case QChar::Separator_Space:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+                break;
+            default:
+                characters.push_back(c);
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QRandomGenerator random(2);
     QByteArray piece;
     for (qint64 written = 0;;) {
-        const auto& [first, last] = ranges[random.bounded(static_cast<int>(std::size(ranges)))];
-        const char32_t c = first + random.bounded(static_cast<quint32>(last - first + 1));
+        const char32_t c = characters[random.bounded(static_cast<quint32>(characters.size()))];
         const QByteArray encoded = QString::fromUcs4(&c, 1).toUtf8();
         if (written + piece.size() + encoded.size() > bytes) break;
         piece += encoded;
@@ -302,7 +317,7 @@ int main(int argc, char** argv) {
     const QString scripts = home.path() + "/scripts.csd";
     const QString huge = home.path() + "/huge.csd";
     if (!WriteNonUtf8Line(nonUtf8, zs::kMaxDocumentBytes) ||
-        !WriteManyScriptsLine(scripts, zs::kMaxDocumentBytes))
+        !WriteAllScriptsLine(scripts, zs::kMaxDocumentBytes))
         return 1;
     for (const QString& pair : {QStringLiteral("/not-utf8"), QStringLiteral("/scripts")}) {
         const QString source = home.path() + pair + ".csd";
@@ -318,16 +333,17 @@ int main(int argc, char** argv) {
         QString path;
     } worst[] = {
         {"one line of bytes that are not UTF-8, at the limit", nonUtf8},
-        {"one line of characters from many scripts, at the limit", scripts},
+        {"one line of characters from all of Unicode, at the limit", scripts},
         {"project window, orchestra and score each one line not UTF-8 at the limit",
          home.path() + "/not-utf8.orc"},
-        {"project window, orchestra and score each one line of many scripts at the limit",
+        {"project window, orchestra and score each one line from all of Unicode at the limit",
          home.path() + "/scripts.orc"},
         {"a file of 8 GB (refused unread)", huge},
     };
     for (const auto& w : worst) {
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The font system's notes on scripts without fonts would bury the figures.
+        child.setStandardErrorFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--open"), QString::fromUtf8(w.what), w.path});
         if (!child.waitForFinished(300000)) {
