@@ -1,8 +1,12 @@
 // Very long lines in the unified-file editor window: a document whose score holds one line of
 // 5 MB (a table of numbers), opened as the command line opens it, then keystrokes on that line
 // at its start, in its middle and at its end, each until the window has handled it and the
-// screen is drawn; then the same with 50 MB on one line: time to the first screen, a few
-// keystrokes and the memory. Each figure is printed beside reading the same file raw.
+// screen is drawn; then the same with a line as long as the largest document a window opens:
+// time to the first screen, a few keystrokes and the memory. Each figure is printed beside
+// reading the same file raw. Last, each in a process of its own so its peak memory is its own,
+// the costliest documents of the largest size a window opens (one line of bytes that are not
+// UTF-8, one line of characters from all of Unicode), alone and as both texts of a project, and
+// a file far over that size, which is refused unread.
 #include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 
@@ -10,10 +14,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -21,6 +29,9 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
+#include "project_editor/FormORCSCO.h"
 
 namespace {
 
@@ -28,6 +39,16 @@ long PeakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The peak of this program's own memory since it started: unlike the usage count above, not
+// inherited from the process that started it.
+long OwnPeakRssKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return PeakRssKb();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return PeakRssKb();
 }
 
 double Ms(qint64 ns) {
@@ -126,6 +147,100 @@ void Close(zs::FormCSD& form) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// One line of bytes 0x80 to 0xFF in random order: not UTF-8, so read as Windows-1252, every
+// byte becoming a character of two bytes in the engine, and no stretch of it repeating.
+bool WriteNonUtf8Line(const QString& path, qint64 bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QRandomGenerator random(1);
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (qint64 left = bytes; left > 0; left -= piece.size()) {
+        for (char& c : piece) c = static_cast<char>(0x80 | random.bounded(0x80));
+        if (file.write(piece.constData(), std::min<qint64>(left, piece.size())) < 0) return false;
+    }
+    return true;
+}
+
+// One line of characters drawn at random from every letter, digit, mark of punctuation and
+// symbol of the first three Unicode planes: over a hundred thousand different characters, many
+// in no installed font, each measured by the engine the first time it meets it.
+bool WriteAllScriptsLine(const QString& path, qint64 bytes) {
+    std::vector<char32_t> characters;
+    for (char32_t c = 0x20; c < 0x2FA20; ++c) {
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Other_PrivateUse:
+            case QChar::Other_NotAssigned:
+            case QChar::Separator_Space:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+                break;
+            default:
+                characters.push_back(c);
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QRandomGenerator random(2);
+    QByteArray piece;
+    for (qint64 written = 0;;) {
+        const char32_t c = characters[random.bounded(static_cast<quint32>(characters.size()))];
+        const QByteArray encoded = QString::fromUcs4(&c, 1).toUtf8();
+        if (written + piece.size() + encoded.size() > bytes) break;
+        piece += encoded;
+        if (piece.size() >= (1 << 20)) {
+            written += file.write(piece);
+            piece.clear();
+        }
+    }
+    return file.write(piece) == piece.size();
+}
+
+// In a process of its own: opens path in its window (an orchestra with its score in the
+// project window), waits for the first screen, prints the time and the peak memory.
+int OpenOnly(const char* what, const QString& path) {
+    zs::MsgBoxScript::Enable(true);
+    const long before = OwnPeakRssKb();
+    QElapsedTimer t;
+    t.start();
+    std::vector<zs::LeditControl*> panes;
+    if (path.endsWith(QLatin1String(".orc"))) {
+        zs::Module1().OrcFilePath = path;
+        zs::FormORCSCO& form = zs::FormInstance<zs::FormORCSCO>::Get();
+        form.Show();
+        panes = {form.LEDIT1, form.LEDIT2};
+    } else {
+        zs::Module1().CsdFilePath = path;
+        zs::FormCSD& form = zs::FormInstance<zs::FormCSD>::Get();
+        form.Show();
+        panes = {form.LEDIT1};
+    }
+    QApplication::processEvents();
+    qint64 characters = 0;
+    for (zs::LeditControl* pane : panes) {
+        pane->Engine()->viewport()->grab();
+        characters += pane->TextLength();
+    }
+    const qint64 readyNs = t.nsecsElapsed();
+    const long peak = OwnPeakRssKb();
+    std::printf("%s:\n", what);
+    std::printf("open until the first screen:         %9.2f ms  (goal under 15000)\n", Ms(readyNs));
+    std::printf(
+        "peak memory:                         %9.1f MB  (%.1f MB before; goal under "
+        "3072)\n",
+        peak / 1024.0, before / 1024.0);
+    std::printf("characters shown: %lld; messages: %zu\n", static_cast<long long>(characters),
+                zs::MsgBoxScript::Shown().size());
+    std::fflush(stdout);
+    // The process ends here: its windows need no orderly close.
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +250,8 @@ int main(int argc, char** argv) {
     zs::Module1().RootFolder = home.path() + "/";
     zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
+    if (argc == 4 && std::strcmp(argv[1], "--open") == 0)
+        return OpenOnly(argv[2], QString::fromLocal8Bit(argv[3]));
 
     // 5 MB on one line: opening, then typing at its start, middle and end.
     const QString five = home.path() + "/five.csd";
@@ -172,24 +289,70 @@ int main(int argc, char** argv) {
                 (PeakRssKb() - before5) / 1024.0, (PeakRssKb() - before5) * 1024.0 / 5e6);
     Close(form);
 
-    // 50 MB on one line.
-    const QString fifty = home.path() + "/fifty.csd";
-    if (WriteLongLineCsd(fifty, 50 * 1000 * 1000) < 0) return 1;
-    const double raw50 = Ms(RawReadNs(fifty));
-    const long before50 = PeakRssKb();
-    opened = Open(fifty);
+    // A line as long as the largest document a window opens.
+    const QString largest = home.path() + "/largest.csd";
+    if (WriteLongLineCsd(largest, zs::kMaxDocumentBytes - (1 << 16)) < 0) return 1;
+    const double rawLargest = Ms(RawReadNs(largest));
+    const long beforeLargest = PeakRssKb();
+    opened = Open(largest);
     zs::FormCSD& big = *opened.form;
     big.LEDIT1->SetFocus();
-    std::printf("\n50 MB line:\n");
-    std::printf("raw read:                            %9.2f ms\n", raw50);
+    const double largestBytes = static_cast<double>(QFileInfo(largest).size());
+    std::printf("\n%.1f MB line (the largest document a window opens):\n",
+                largestBytes / (1 << 20));
+    std::printf("raw read:                            %9.2f ms\n", rawLargest);
     std::printf("open until the first screen:         %9.2f ms  (%.1fx raw read)\n",
-                Ms(opened.readyNs), Ms(opened.readyNs) / raw50);
+                Ms(opened.readyNs), Ms(opened.readyNs) / rawLargest);
     PlaceCaret(big.LEDIT1, line, big.LEDIT1->GetLineLength(line) / 2);
-    const Strokes s50 = Type(big, 5);
-    std::printf("keystroke in the middle (median):    %9.2f ms  (worst %.2f ms)\n", Ms(s50.median),
-                Ms(s50.worst));
+    const Strokes sLargest = Type(big, 5);
+    std::printf("keystroke in the middle (median):    %9.2f ms  (worst %.2f ms)\n",
+                Ms(sLargest.median), Ms(sLargest.worst));
     std::printf("peak memory growth:                  %9.1f MB  (%.1fx file size)\n",
-                (PeakRssKb() - before50) / 1024.0, (PeakRssKb() - before50) * 1024.0 / 50e6);
+                (PeakRssKb() - beforeLargest) / 1024.0,
+                (PeakRssKb() - beforeLargest) * 1024.0 / largestBytes);
     Close(big);
+
+    // The costliest documents of the largest size, each opened in a fresh process.
+    const QString nonUtf8 = home.path() + "/not-utf8.csd";
+    const QString scripts = home.path() + "/scripts.csd";
+    const QString huge = home.path() + "/huge.csd";
+    if (!WriteNonUtf8Line(nonUtf8, zs::kMaxDocumentBytes) ||
+        !WriteAllScriptsLine(scripts, zs::kMaxDocumentBytes))
+        return 1;
+    for (const QString& pair : {QStringLiteral("/not-utf8"), QStringLiteral("/scripts")}) {
+        const QString source = home.path() + pair + ".csd";
+        if (!QFile::copy(source, home.path() + pair + ".orc") ||
+            !QFile::copy(source, home.path() + pair + ".sco"))
+            return 1;
+    }
+    QFile sparse(huge);
+    if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(qint64(8) << 30)) return 1;
+    sparse.close();
+    const struct {
+        const char* what;
+        QString path;
+    } worst[] = {
+        {"one line of bytes that are not UTF-8, at the limit", nonUtf8},
+        {"one line of characters from all of Unicode, at the limit", scripts},
+        {"project window, orchestra and score each one line not UTF-8 at the limit",
+         home.path() + "/not-utf8.orc"},
+        {"project window, orchestra and score each one line from all of Unicode at the limit",
+         home.path() + "/scripts.orc"},
+        {"a file of 8 GB (refused unread)", huge},
+    };
+    for (const auto& w : worst) {
+        QProcess child;
+        // The font system's notes on scripts without fonts would bury the figures.
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open"), QString::fromUtf8(w.what), w.path});
+        if (!child.waitForFinished(300000)) {
+            child.kill();
+            child.waitForFinished();
+            std::printf("\n%s: no first screen within 300 s\n", w.what);
+            continue;
+        }
+        std::printf("\n%s", child.readAllStandardOutput().constData());
+    }
     return 0;
 }

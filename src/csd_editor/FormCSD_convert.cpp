@@ -151,9 +151,16 @@ void FormCSD::menuFileImportaORCSCO_Click() {
         return;
     }
 
-    if (!RichTextBox1.LoadFile(m.OrcFilePath) || !RichTextBox2.LoadFile(m.ScoFilePath)) {
+    // Each text is read as a document is opened: one too large to open is named as such.
+    for (const auto& [buffer, path] :
+         {std::pair{&RichTextBox1, m.OrcFilePath}, std::pair{&RichTextBox2, m.ScoFilePath}}) {
+        const DocumentRead read = LoadBufferText(*buffer, path);
+        if (read) continue;
         EndConversion();
-        MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
+        if (read.outcome == DocumentReadOutcome::TooLarge)
+            ReportTooLarge(path, read.size);
+        else
+            MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
         return;
     }
     // The composed text takes the line ends and the encoding of the files it came from: a

@@ -1,4 +1,5 @@
-// Loading and saving a pane's text with failures reported; file-name dialogs.
+// Loading and saving a pane's text with failures reported (a document too large to open among
+// them); file-name dialogs.
 #include "editing/DocumentSave.h"
 
 #include <QFile>
@@ -8,12 +9,36 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/RichTextBox.h"
 #include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 
 namespace zs {
 
 void ReportUnreadable(const QString& path) {
     MsgBox(QStringLiteral("Cannot read the file!\r\n") + path, 48, QStringLiteral("File Error"));
+}
+
+QString TooLargeMessage(const QString& path, qint64 size) {
+    constexpr qint64 kMB = qint64(1) << 20;
+    const qint64 sizeMB = size / kMB + (size % kMB != 0 ? 1 : 0);
+    return QStringLiteral(
+               "The file is too large to open!\r\n%1\r\nIts size is %2 MB; the largest "
+               "document ZolvaneStudio opens is %3 MB.")
+        .arg(path)
+        .arg(sizeMB)
+        .arg(kMaxDocumentBytes / kMB);
+}
+
+void ReportTooLarge(const QString& path, qint64 size) {
+    MsgBox(TooLargeMessage(path, size), 48, QStringLiteral("File Error"));
+}
+
+void ReportReadFailure(const QString& path, const DocumentRead& read) {
+    if (read.outcome == DocumentReadOutcome::TooLarge)
+        ReportTooLarge(path, read.size);
+    else
+        ReportUnreadable(path);
 }
 
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title) {
@@ -23,9 +48,28 @@ bool SavePaneText(LeditControl& pane, const QString& path, const QString& title)
 }
 
 bool LoadPaneText(LeditControl& pane, const QString& path) {
-    if (pane.LoadFromFile(path)) return true;
-    ReportUnreadable(path);
+    const DocumentRead read = pane.LoadFromFile(path);
+    if (read) return true;
+    ReportReadFailure(path, read);
     return false;
+}
+
+bool CheckDocument(const QString& path) {
+    QFile file;
+    const DocumentRead read = OpenDocumentFile(file, path);
+    if (read) return true;
+    ReportReadFailure(path, read);
+    return false;
+}
+
+DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path) {
+    DocumentRead read;
+    const std::optional<QByteArray> bytes = ReadDocumentFile(path, read);
+    if (!bytes) return read;
+    const DecodedText decoded = DecodeDocument(*bytes);
+    buffer.SetText(decoded.text);
+    buffer.SetUtf8(decoded.utf8);
+    return read;
 }
 
 bool CheckReadable(const QString& path) {

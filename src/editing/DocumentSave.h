@@ -1,8 +1,11 @@
-// Documents of both editor windows: loading and saving a pane's text with a failure reported,
-// the attributes of an opened file, and the file-name dialogs.
+// Documents of both editor windows: loading and saving a pane's text with a failure reported
+// (a document too large to open among them), the attributes of an opened file, and the
+// file-name dialogs.
 #pragma once
 
 #include <QString>
+
+#include "platform/SafeFile.h"
 
 class QWidget;
 
@@ -10,20 +13,34 @@ namespace zs {
 
 class CommonDialog;
 class LeditControl;
+class RichTextBuffer;
 
 // Writes the pane's text to path; a failure shows "Cannot save the file!", the path and the
 // system's reason (style 48, the given title) and returns false, leaving the text marked
 // modified.
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title);
 
-// Loads the file into the pane; a failure shows "Cannot read the file!" and the path (style
-// 48, "File Error") and returns false.
+// Loads the file into the pane; a failure shows why (ReportReadFailure) and returns false.
 bool LoadPaneText(LeditControl& pane, const QString& path);
 
-// Whether the file can be opened for reading; false shows the same message as LoadPaneText.
+// Whether the file can be opened as a document: a regular file no larger than
+// kMaxDocumentBytes. False shows why, as LoadPaneText does; nothing of the file is read.
+bool CheckDocument(const QString& path);
+// Reads a document into a work buffer (an import) as LoadPaneText reads it into a pane: the
+// same size rule, the same decoding. Shows nothing; a buffer whose read fails is left as it was.
+DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path);
+
+// Whether the file can be opened for reading (any size); false shows ReportUnreadable.
 bool CheckReadable(const QString& path);
-// The message of LoadPaneText and CheckReadable for a file that cannot be read.
+// "Cannot read the file!" and the path (style 48, "File Error").
 void ReportUnreadable(const QString& path);
+// "The file is too large to open!", the path, and the file's size and the largest size a
+// document may have, in MB (a size just over the limit counts as the next whole MB).
+QString TooLargeMessage(const QString& path, qint64 size);
+// TooLargeMessage, shown like ReportUnreadable's message (style 48, "File Error").
+void ReportTooLarge(const QString& path, qint64 size);
+// ReportTooLarge or ReportUnreadable, as the read went.
+void ReportReadFailure(const QString& path, const DocumentRead& read);
 
 // The normal state of an opened document on Linux: its owner may read and write it. A file
 // that is missing or cannot be changed is left alone.

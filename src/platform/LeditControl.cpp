@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/LeditLexer.h"
@@ -557,15 +558,19 @@ std::size_t WholeCharactersEnd(const char* p, std::size_t n) {
 
 }  // namespace
 
-bool LeditControl::LoadFromFile(const QString& path) {
+DocumentRead LeditControl::LoadFromFile(const QString& path) {
     BoundedFileReader file;
-    if (!file.Open(path)) return false;
+    DocumentRead read = file.OpenDocument(path);
+    if (!read) return read;
     // The file goes to the engine in pieces, checked for UTF-8 on the way, so no second copy
     // of a large score is ever held. The first piece is read before the old text goes.
     constexpr qint64 kPiece = 1 << 20;
     QByteArray buffer(kPiece + 4, Qt::Uninitialized);
     qint64 got = file.Read(buffer.data(), kPiece);
-    if (got < 0) return false;
+    if (got < 0) {
+        read.outcome = DocumentReadOutcome::Unreadable;
+        return read;
+    }
     const int eol = EolModeOf(std::string_view(buffer.constData(), static_cast<std::size_t>(got)));
 
     OpGuard guard(this);
@@ -615,9 +620,15 @@ bool LeditControl::LoadFromFile(const QString& path) {
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
     sci_->Send(SB::SCI_SETSAVEPOINT);
     sci_->Send(SB::SCI_SETEOLMODE, eol);
-    sci_->Send(SB::SCI_GOTOPOS, 0);
+    // The caret goes to the start without being scrolled into view: that would lay out the
+    // first line before it is coloured, and a line of megabytes laid out in one colour takes
+    // the engine many times longer than once coloured (see CutIntoShortRuns).
+    sci_->Send(SB::SCI_SETEMPTYSELECTION, 0);
+    sci_->Send(SB::SCI_SETFIRSTVISIBLELINE, 0);
+    sci_->Send(SB::SCI_SETXOFFSET, 0);
     ansi_ = ok && !utf8;
-    return ok;
+    if (!ok) read.outcome = DocumentReadOutcome::Unreadable;
+    return read;
 }
 
 bool LeditControl::SaveToFile(const QString& path) {
@@ -1343,40 +1354,73 @@ int LeditControl::TwinStyle(int style) {
 // at every keystroke, which on a line of megabytes takes seconds. The runs of a long line are
 // cut into short pieces that alternate between a style and its twin (same colours, same font):
 // a keystroke then re-measures only the pieces it changed and finds the rest remembered.
+//
+// Each piece the engine has not seen yet costs it a text layout (tens of microseconds), so a
+// long line whose pieces seldom repeat (random table values, a file that is not UTF-8) would
+// take seconds to show at all. A line of more than kMostDifferentPieces different pieces is cut
+// into single characters instead: there are few different ones, all remembered at once.
 void LeditControl::CutIntoShortRuns(char* styles, std::string_view line) {
     constexpr std::size_t kPreferred = 20;  // from here on a piece ends after a blank or comma
     constexpr std::size_t kLongest = 29;    // the longest the engine remembers
+    constexpr std::size_t kMostDifferentPieces = 1 << 15;
     const std::size_t n = line.size();
-    std::size_t pieces = 0;
-    for (std::size_t runStart = 0; runStart < n;) {
-        const char style = styles[runStart];
-        std::size_t runEnd = runStart + 1;
-        while (runEnd < n && styles[runEnd] == style) ++runEnd;
-        bool twin = false;
-        for (std::size_t p = runStart; p < runEnd; twin = !twin, ++pieces) {
-            std::size_t end = runEnd;
-            if (runEnd - p > kLongest) {
-                // Ends chosen by the text itself, so pieces after an edit fall where they fell.
-                end = p + kLongest;
-                for (std::size_t q = p + kPreferred; q <= p + kLongest; ++q) {
-                    const char c = line[q - 1];
-                    if (c == ' ' || c == '\t' || c == ',') {
-                        end = q;
-                        break;
-                    }
+    // Where the piece that starts at p ends, within its run.
+    const auto pieceEnd = [&](std::size_t p, std::size_t runEnd, bool singleCharacters) {
+        std::size_t end = runEnd;
+        if (singleCharacters) {
+            end = p + 1;
+            while (end < runEnd && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+        } else if (runEnd - p > kLongest) {
+            // Ends chosen by the text itself, so pieces after an edit fall where they fell.
+            end = p + kLongest;
+            for (std::size_t q = p + kPreferred; q <= p + kLongest; ++q) {
+                const char c = line[q - 1];
+                if (c == ' ' || c == '\t' || c == ',') {
+                    end = q;
+                    break;
                 }
-                // Never inside a character: back to the start of a UTF-8 sequence.
-                while (end > p + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
             }
-            if (twin) {
-                const char twinStyle =
-                    static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
-                std::fill(styles + p, styles + end, twinStyle);
-            }
-            p = end;
+            // Never inside a character: back to the start of a UTF-8 sequence.
+            while (end > p + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
         }
-        runStart = runEnd;
-    }
+        return end;
+    };
+    // Calls piece(start, end, style, index in its run) for every piece of the line, until it
+    // returns false. A piece may restyle itself: the runs are found before their pieces.
+    const auto eachPiece = [&](bool singleCharacters, const auto& piece) {
+        for (std::size_t runStart = 0; runStart < n;) {
+            const char style = styles[runStart];
+            std::size_t runEnd = runStart + 1;
+            while (runEnd < n && styles[runEnd] == style) ++runEnd;
+            std::size_t index = 0;
+            for (std::size_t p = runStart; p < runEnd; ++index) {
+                const std::size_t end = pieceEnd(p, runEnd, singleCharacters);
+                if (!piece(p, end, style, index)) return;
+                p = end;
+            }
+            runStart = runEnd;
+        }
+    };
+
+    std::unordered_set<std::size_t> seen;
+    bool singleCharacters = false;
+    eachPiece(false, [&](std::size_t p, std::size_t end, char style, std::size_t) {
+        const std::size_t hash = std::hash<std::string_view>{}(line.substr(p, end - p));
+        seen.insert(hash ^ static_cast<unsigned char>(style));
+        singleCharacters = seen.size() > kMostDifferentPieces;
+        return !singleCharacters;
+    });
+
+    std::size_t pieces = 0;
+    eachPiece(singleCharacters, [&](std::size_t p, std::size_t end, char style, std::size_t index) {
+        // A run starts in its own style; the pieces after it alternate with the twin.
+        if (index % 2 == 1) {
+            const char twinStyle = static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
+            std::fill(styles + p, styles + end, twinStyle);
+        }
+        ++pieces;
+        return true;
+    });
     // Room to remember every piece of the line (two places per entry), grown, never shrunk:
     // resizing empties it.
     constexpr long kMostRemembered = 1L << 20;

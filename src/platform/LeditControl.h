@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/LeditLexer.h"
+#include "platform/SafeFile.h"
 #include "platform/WheelNotches.h"
 
 class QKeyEvent;
@@ -74,10 +75,11 @@ class LeditControl : public QWidget {
 
     // Loads a file: bytes that are valid UTF-8 go to the engine as they are, anything else
     // is read as Windows-1252; the choice and the line ends are kept for SaveToFile. Empties
-    // the undo history. The read is a BoundedFileReader's. Returns false when the file cannot
-    // be read: a file that cannot be opened leaves the text as it was; a read that breaks off
-    // half way (a read error, a file that grows while it is read) leaves it empty.
-    bool LoadFromFile(const QString& path);
+    // the undo history. The read is a BoundedFileReader's document read. Says why a file was
+    // not loaded: one that cannot be opened, or is larger than kMaxDocumentBytes, leaves the
+    // text as it was (nothing of it is read); a read that breaks off half way (a read error, a
+    // file that grows while it is read) leaves it empty.
+    DocumentRead LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
     // over the old one; false on failure (the old file is left as it was).
     bool SaveToFile(const QString& path);

@@ -67,11 +67,32 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64* size) {
     return true;
 }
 
+DocumentRead OpenDocumentFile(QFile& file, const QString& path) {
+    DocumentRead read;
+    if (!OpenRegularFile(file, path, &read.size)) return read;
+    if (!IsOpenableDocumentSize(read.size)) {
+        file.close();
+        read.outcome = DocumentReadOutcome::TooLarge;
+        return read;
+    }
+    read.outcome = DocumentReadOutcome::Read;
+    return read;
+}
+
 bool BoundedFileReader::Open(const QString& path) {
     file_.close();
     size_ = 0;
     done_ = 0;
     return OpenRegularFile(file_, path, &size_);
+}
+
+DocumentRead BoundedFileReader::OpenDocument(const QString& path) {
+    file_.close();
+    size_ = 0;
+    done_ = 0;
+    const DocumentRead read = OpenDocumentFile(file_, path);
+    if (read) size_ = read.size;
+    return read;
 }
 
 qint64 BoundedFileReader::Read(char* into, qint64 max) {
@@ -109,6 +130,15 @@ std::optional<QByteArray> ReadRegularFile(const QString& path) {
     BoundedFileReader reader;
     if (!reader.Open(path)) return std::nullopt;
     return reader.ReadRest();
+}
+
+std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read) {
+    BoundedFileReader reader;
+    read = reader.OpenDocument(path);
+    if (!read) return std::nullopt;
+    std::optional<QByteArray> bytes = reader.ReadRest();
+    if (!bytes) read.outcome = DocumentReadOutcome::Unreadable;
+    return bytes;
 }
 
 bool IsRegularFile(const QString& path) {

@@ -1,6 +1,6 @@
 // Reading only regular files with a bound (a FIFO, a device or a kernel file never blocks or
-// floods a loader), and saves that replace a file only once every byte of its new content is on
-// disk.
+// floods a loader, a document larger than the editors open is never read), and saves that
+// replace a file only once every byte of its new content is on disk.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +19,33 @@ namespace zs {
 // callers report the path they asked for.
 bool OpenRegularFile(QFile& file, const QString& path, qint64* size = nullptr);
 
+// The largest document the editor windows open. The costliest text of this size (one endless
+// line of characters that never repeat, bytes that are not UTF-8 and double when decoded) is on
+// screen within seconds and takes a few hundred megabytes, in each pane of a window; a larger
+// document is refused before a byte of it is read.
+inline constexpr qint64 kMaxDocumentBytes = qint64(16) << 20;
+
+// Whether a document of this many bytes is opened.
+constexpr bool IsOpenableDocumentSize(qint64 bytes) {
+    return bytes <= kMaxDocumentBytes;
+}
+
+// How a read of a document went.
+enum class DocumentReadOutcome {
+    Read,
+    Unreadable,  // missing, not a regular file, a read error, a file that grew while read
+    TooLarge,    // larger than kMaxDocumentBytes: refused before a byte was read
+};
+struct DocumentRead {
+    DocumentReadOutcome outcome = DocumentReadOutcome::Unreadable;
+    qint64 size = 0;  // the file's size when it was opened; 0 when it could not be opened
+    explicit operator bool() const { return outcome == DocumentReadOutcome::Read; }
+};
+
+// OpenRegularFile for a document: a file larger than kMaxDocumentBytes is closed again unread
+// (TooLarge), its size taken from the opened file itself.
+DocumentRead OpenDocumentFile(QFile& file, const QString& path);
+
 // A whole-file read bounded by the size the file had when it was opened: no more is ever read,
 // and a file found to hold more (it grew while it was read) is refused, so a read neither
 // blocks nor grows without end.
@@ -26,6 +53,8 @@ class BoundedFileReader {
   public:
     // OpenRegularFile on path.
     bool Open(const QString& path);
+    // OpenDocumentFile on path.
+    DocumentRead OpenDocument(const QString& path);
     qint64 Size() const { return size_; }
     // The next piece of at most max bytes: the count read, 0 at the end, -1 on a read error or
     // when the file holds more than its size said.
@@ -44,6 +73,10 @@ class BoundedFileReader {
 // The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is
 // missing, not a regular file, cannot be read or grows while it is read.
 std::optional<QByteArray> ReadRegularFile(const QString& path);
+
+// The whole content of a document, read as BoundedFileReader reads it, or nullopt with the
+// reason in read: a file larger than kMaxDocumentBytes is not read at all.
+std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read);
 
 // True when path names an existing regular file (symbolic links followed).
 bool IsRegularFile(const QString& path);

@@ -6,6 +6,7 @@
 #include "app/SharedProcedures.h"
 #include "editing/Bookmarks.h"
 #include "editing/CsdSections.h"
+#include "editing/DocumentSave.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -37,7 +38,13 @@ void FormORCSCO::menuFileImportaCSD_Click() {
     CommonDialog1.ShowOpen(this);
     const QString chosen = CommonDialog1.FileName;
     if (chosen.isEmpty()) return;
-    RichTextBox1.LoadFile(chosen);
+    // Read as a document is opened: one too large to open changes nothing. A file that cannot
+    // be read leaves the buffer empty, which holds no sections.
+    const DocumentRead read = LoadBufferText(RichTextBox1, chosen);
+    if (read.outcome == DocumentReadOutcome::TooLarge) {
+        ReportTooLarge(chosen, read.size);
+        return;
+    }
     const QString text = RichTextBox1.Text();
     // The texts keep the unified file's encoding when they are saved.
     const bool ansi = !RichTextBox1.IsUtf8();

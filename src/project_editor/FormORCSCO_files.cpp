@@ -233,7 +233,7 @@ void FormORCSCO::menuFileApriProgetto_Click() {
         return;
     }
     // Both files are read, or nothing changes.
-    if (!CheckReadable(path) || !CheckReadable(score)) return;
+    if (!CheckDocument(path) || !CheckDocument(score)) return;
     LoadText(Orchestra(), path);
     LoadText(Score(), score);
     ClearOrcBookmarks();
@@ -299,7 +299,7 @@ void FormORCSCO::OpenText(const TextSide& side) {
                     QStringLiteral("Open %1 (*.%2)").arg(side.name, upper), side.openFilter);
     if (path.isEmpty()) return;
     // A file that cannot be read leaves the text as it is.
-    if (!CheckReadable(path)) return;
+    if (!CheckDocument(path)) return;
     const bool loaded = LoadText(side, path);
     if (Module1().EditorFontSize > 0) side.edit->SetFontSize(Module1().EditorFontSize);
     side.bookmarks.Clear();
@@ -446,7 +446,7 @@ void FormORCSCO::menuLastFile_Click(int index) {
     // A recent text replaces only its own side of the project.
     const TextSide side = kind == QLatin1String("ORC") ? Orchestra() : Score();
     if (AskToSaveText(side, QStringLiteral("Save ") + side.name) == SavePrompt::Stop) return;
-    if (!CheckReadable(path)) return;
+    if (!CheckDocument(path)) return;
     LoadText(side, path);
     side.bookmarks.Clear();
     LoadBookmarksOf(side);

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 #include "TestSupport.h"
 #include "app/Form1.h"
@@ -20,6 +21,7 @@
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;
@@ -206,6 +208,65 @@ TEST_F(StartWindow, RecentFilesAndTheOpenDialogOpenEachDocumentInItsWindow) {
         EXPECT_EQ(FormInstance<FormCSD>::Exists(), !c.project);
         EXPECT_EQ(c.project ? Module1().OrcFilePath : Module1().CsdFilePath, c.answer);
         UnloadAll();
+    }
+}
+
+// A document larger than the largest a window opens, named on the command line, in the recent
+// list or in the open dialog: its window comes up at once, says so and reads nothing of it.
+TEST_F(StartWindow, ADocumentLargerThanTheLimitOpensItsWindowWithoutIt) {
+    const QString unified = dir.file("huge.csd");
+    const QString orchestra = dir.file("huge.orc");
+    for (const QString& path : {unified, orchestra})
+        ASSERT_TRUE(test::WriteSparseFile(path, kMaxDocumentBytes + 1));
+    const QString score = File("huge.sco");
+    const struct {
+        const char* way = "";
+        std::function<void(const QString&)> open;
+    } ways[] = {
+        {"command line",
+         [](const QString& path) {
+             Form1::SetCommandLine(path);
+             FormInstance<Form1>::Get();
+             Form1::SetCommandLine(QString());
+         }},
+        {"recent",
+         [this](const QString& path) {
+             SetRegString(HKEY_CURRENT_USER, kRecent, "File1", path);
+             QTest::mouseClick(Show().LabelFiles[0], Qt::LeftButton);
+         }},
+        {"open dialog",
+         [this](const QString& path) {
+             DialogScript::Answers({path});
+             QTest::mouseClick(Show().LabelFiles[4], Qt::LeftButton);
+         }},
+    };
+    for (const auto& w : ways) {
+        for (const QString& path : {unified, orchestra}) {
+            SCOPED_TRACE(std::string(w.way) + " " + path.toStdString());
+            ResetModule1();
+            MsgBoxScript::Clear();
+            DialogScript::Clear();
+            w.open(path);
+            test::Pump();
+            ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+            EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+                      "The file is too large to open!\r\n" + path +
+                          "\r\nIts size is 17 MB; the largest document ZolvaneStudio opens is "
+                          "16 MB.");
+            EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+            EXPECT_FALSE(FormInstance<Form1>::Exists());
+            if (path == unified) {
+                ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+                EXPECT_TRUE(FormInstance<FormCSD>::Peek()->LEDIT1->IsEmpty());
+                EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+            } else {
+                ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+                EXPECT_TRUE(FormInstance<FormORCSCO>::Peek()->LEDIT1->IsEmpty());
+                EXPECT_EQ(Module1().OrcFilePath, kUntitled);
+                EXPECT_EQ(Module1().ScoFilePath, score);
+            }
+            UnloadAll();
+        }
     }
 }
 

@@ -50,6 +50,10 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
+bool WriteSparseFile(const QString& path, qint64 size) {
+    return WriteFile(path, QByteArray()) && QFile::resize(path, size);
+}
+
 void ResetEnvironment() {
     static QTemporaryDir* root = nullptr;
     static int counter = 0;

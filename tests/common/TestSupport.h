@@ -31,6 +31,9 @@ class TempDir {
 // Writes bytes to a file (creating folders), returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+// A file of size bytes that takes no room on disk (its bytes read as zeros), as
+// `truncate -s` makes it.
+bool WriteSparseFile(const QString& path, qint64 size);
 
 // A live process of this machine (zombies left out): its id, its process group and its command
 // line, the arguments joined by blanks.

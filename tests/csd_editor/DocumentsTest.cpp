@@ -34,6 +34,7 @@
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/PrintModule.h"
 
@@ -322,6 +323,78 @@ TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownNameGoes) {
     EXPECT_FALSE(f.menuFileSalvaOrchestra_Click());
     EXPECT_EQ(Kinds(), std::vector<QString>{"save"});
     EXPECT_EQ(test::ReadFile(path), "kept\n");
+}
+
+// Every way a document reaches the window refuses one larger than the largest a window opens,
+// before reading it: the message names the file, its size and the limit, and the window stays
+// as after a file that cannot be read.
+TEST_F(Documents, ADocumentLargerThanTheLimitIsRefusedUnreadByEveryWayIn) {
+    const QString huge = dir.file("huge.csd");
+    const QString hugeOrc = dir.file("huge.orc");
+    const QString hugeSco = dir.file("tune.sco");
+    for (const QString& path : {huge, hugeOrc, hugeSco})
+        ASSERT_TRUE(test::WriteSparseFile(path, kMaxDocumentBytes + 1));
+    File("huge.sco", "i1 0 1\n");
+    const QString smallOrc = File("tune.orc", "instr 1\nendin\n");
+    const auto refusal = [](const QString& path) {
+        return "The file is too large to open!\r\n" + path +
+               "\r\nIts size is 17 MB; the largest document ZolvaneStudio opens is 16 MB.";
+    };
+    const QString path = File("song.csd", "kept\n");
+    const auto drop = [&](FormCSD& f) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(huge)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &event);
+        test::Pump(20);
+    };
+    const struct {
+        const char* way = "";
+        QString answer;  // of the file dialog
+        std::function<void(FormCSD&)> run;
+        QString refused;
+    } ways[] = {
+        {"open", huge, [](FormCSD& f) { f.menuFileApriOrchestra_Click(); }, huge},
+        {"recent", "", [](FormCSD& f) { f.menuLastFile_Click(0); }, huge},
+        {"drop", "", drop, huge},
+        {"import, orchestra", hugeOrc, [](FormCSD& f) { f.menuFileImportaORCSCO_Click(); },
+         hugeOrc},
+        {"import, score", smallOrc, [](FormCSD& f) { f.menuFileImportaORCSCO_Click(); }, hugeSco},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        FormCSD& f = Open(path);
+        f.UpdateRecentFiles(huge);
+        MsgBoxScript::Clear();
+        DialogScript::Clear();
+        if (!w.answer.isEmpty()) DialogScript::Answers({w.answer});
+        w.run(f);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, refusal(w.refused));
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+        // The document shown stays, with its name: a Save writes to its own file.
+        EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
+        EXPECT_FALSE(f.LEDIT1->IsModified(2));
+        EXPECT_EQ(Module1().CsdFilePath, path);
+        EXPECT_TRUE(f.windowTitle().endsWith(path));
+        // The refused file is not listed again.
+        EXPECT_EQ(ReadRecentFiles()[0], huge);
+        EXPECT_EQ(ReadRecentFiles()[1], path);
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
+
+    // The start-up document: reported, and the window starts untitled and empty.
+    MsgBoxScript::Clear();
+    FormCSD& f = Open(huge);
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text, refusal(huge));
+    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+    EXPECT_TRUE(f.LEDIT1->IsEmpty());
+    EXPECT_EQ(QFileInfo(huge).size(), kMaxDocumentBytes + 1);
 }
 
 // A stored or handed-over name of the form "[Untitled.CSD]" is no name: Save asks for one and

@@ -1,5 +1,6 @@
 // Pure rules both editor windows use: gutter numbers, word colours, opcode hint texts, recent-file
-// captions, help topics, keys, menu tables, snippet texts and instrument lines.
+// captions, help topics, keys, menu tables, snippet texts, instrument lines and the message for a
+// document too large to open.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include "app/OpcodeTable.h"
 #include "editing/CsdSnippets.h"
 #include "editing/CsoundHelp.h"
+#include "editing/DocumentSave.h"
 #include "editing/EditorKeys.h"
 #include "editing/EditorPanes.h"
 #include "editing/InstrumentNavigation.h"
@@ -226,6 +228,24 @@ TEST(CsoundHelp, ScoreWordsAndFixedTopicsStandForManualPages) {
     };
     for (const auto& [topic, page] : pages) EXPECT_EQ(ManualPageForTopic(topic), page) << topic;
     ResetModule1();
+}
+
+TEST(DocumentSize, TheRefusalNamesTheFileItsSizeInWholeMegabytesAndTheLimit) {
+    const struct {
+        qint64 size = 0;
+        const char* shown = "";
+    } cases[] = {
+        {kMaxDocumentBytes + 1, "17"},  // just over the limit never reads as the limit
+        {qint64(256) << 20, "256"},
+        {qint64(1) << 30, "1024"},
+        {(qint64(8) << 30) + 5, "8193"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TooLargeMessage("/music/big.csd", c.size),
+                  QString("The file is too large to open!\r\n/music/big.csd\r\nIts size is %1 MB; "
+                          "the largest document ZolvaneStudio opens is 16 MB.")
+                      .arg(c.shown))
+            << c.size;
 }
 
 TEST(EditorSteps, FontSizeStepsStopAtTheBoundSteppedTowards) {

@@ -214,7 +214,7 @@ TEST(SafeFile, EveryLoaderRefusesAFifoInsteadOfWaitingForAWriter) {
         {"editor pane",
          [&] {
              LeditControl pane;
-             return pane.LoadFromFile(fifo);
+             return static_cast<bool>(pane.LoadFromFile(fifo));
          }},
         {"log box",
          [&] {
@@ -254,7 +254,7 @@ TEST(SafeFile, KernelFilesAreRefusedBeforeAnythingIsRead) {
          [](const QString& path) {
              LeditControl pane;
              pane.SetText("kept");
-             const bool loaded = pane.LoadFromFile(path);
+             const bool loaded = static_cast<bool>(pane.LoadFromFile(path));
              EXPECT_EQ(pane.Text(), "kept");
              return loaded;
          }},
@@ -308,4 +308,49 @@ TEST(SafeFile, AReadEndsAtTheSizeTheOpenGaveAndRefusesAFileThatGrew) {
     LeditControl pane;
     EXPECT_FALSE(pane.LoadFromFile(dir.file("big.csd")));
     EXPECT_TRUE(growing.Grew());
+}
+
+TEST(SafeFile, ADocumentLargerThanTheLimitIsRefusedBeforeAByteIsRead) {
+    EXPECT_TRUE(IsOpenableDocumentSize(kMaxDocumentBytes));
+    EXPECT_FALSE(IsOpenableDocumentSize(kMaxDocumentBytes + 1));
+
+    test::TempDir dir;
+    const QString at = dir.file("at.csd");
+    const QString over = dir.file("over.csd");
+    const QString huge = dir.file("huge.csd");
+    ASSERT_TRUE(test::WriteSparseFile(at, kMaxDocumentBytes));
+    ASSERT_TRUE(test::WriteSparseFile(over, kMaxDocumentBytes + 1));
+    ASSERT_TRUE(test::WriteSparseFile(huge, qint64(8) << 30));
+
+    // The size comes from the opened file, which is closed again unread.
+    for (const auto& [path, size] :
+         {std::pair{over, kMaxDocumentBytes + 1}, std::pair{huge, qint64(8) << 30}}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file;
+        const DocumentRead opened = OpenDocumentFile(file, path);
+        EXPECT_EQ(opened.outcome, DocumentReadOutcome::TooLarge);
+        EXPECT_EQ(opened.size, size);
+        EXPECT_FALSE(file.isOpen());
+    }
+    DocumentRead read;
+    EXPECT_FALSE(ReadDocumentFile(over, read).has_value());
+    EXPECT_EQ(read.outcome, DocumentReadOutcome::TooLarge);
+    EXPECT_EQ(read.size, kMaxDocumentBytes + 1);
+
+    // The editor pane keeps its text; a file of exactly the limit is read.
+    LeditControl pane;
+    pane.SetText("kept");
+    const DocumentRead refused = pane.LoadFromFile(over);
+    EXPECT_EQ(refused.outcome, DocumentReadOutcome::TooLarge);
+    EXPECT_EQ(refused.size, kMaxDocumentBytes + 1);
+    EXPECT_EQ(pane.Text(), "kept");
+    const DocumentRead loaded = pane.LoadFromFile(at);
+    EXPECT_EQ(loaded.outcome, DocumentReadOutcome::Read);
+    EXPECT_EQ(pane.TextLength(), kMaxDocumentBytes);
+
+    // A file that cannot be opened is no document of any size.
+    QFile file;
+    EXPECT_EQ(OpenDocumentFile(file, dir.file("missing.csd")).outcome,
+              DocumentReadOutcome::Unreadable);
+    EXPECT_EQ(OpenDocumentFile(file, dir.path()).outcome, DocumentReadOutcome::Unreadable);
 }
