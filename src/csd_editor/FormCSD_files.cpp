@@ -279,10 +279,7 @@ void FormCSD::Form_Unload(bool& cancel) {
     }
     // A hand-over leaves the program's files open for the project window.
     if (!(UnloadingByProgram() && !m.ExitRequested)) CloseOpcodeTable();
-    if (!m.RootFolder.isEmpty()) {
-        const QString log = m.RootFolder + kCsoundLogName;
-        if (QFile::exists(log)) QFile::remove(log);
-    }
+    if (!m.RootFolder.isEmpty()) QFile::remove(CsoundLogPath(m.RootFolder));
 }
 
 void FormCSD::menuFileProprieta_Click() {

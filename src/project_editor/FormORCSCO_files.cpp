@@ -510,7 +510,7 @@ void FormORCSCO::Form_Unload(bool& cancel) {
     if (!scoreDeclined && m.RememberLayout == QLatin1String("YES")) StorePanelValues(false);
     // A hand-over leaves the program's files open for the unified-file editor.
     if (!UnloadingByProgram() || m.ExitRequested) CloseOpcodeTable();
-    if (!m.RootFolder.isEmpty()) QFile::remove(m.RootFolder + kCsoundLogName);
+    if (!m.RootFolder.isEmpty()) QFile::remove(CsoundLogPath(m.RootFolder));
     Timer1->stop();
 }
 
