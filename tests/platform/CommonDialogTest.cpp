@@ -296,16 +296,24 @@ TEST(CommonDialog, RealOpenDialogUsesFiltersIndexAndMustExist) {
     QString selected;
     bool modeExisting = false;
     bool refusedMissing = false;
+    bool toldNotFound = false;
     WhenModal<QFileDialog>([&](QFileDialog* d) {
         filters = d->nameFilters();
         selected = d->selectedNameFilter();
         modeExisting = d->fileMode() == QFileDialog::ExistingFile;
-        d->selectFile(dir.file("missing.orc"));
-        WhenModal<QMessageBox>([](QMessageBox* m) { m->accept(); });  // "File not found"
+        // Names go into the name box as a user types them: selectFile() leaves that box alone
+        // while it has the keyboard, and whether it has it yet depends on the window system.
+        auto* nameBox = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(nameBox);
+        nameBox->setText(dir.file("missing.orc"));
+        WhenModal<QMessageBox>([&](QMessageBox* m) {  // "File not found"
+            toldNotFound = true;
+            m->accept();
+        });
         static_cast<QDialog*>(d)->accept();
         refusedMissing = d->isVisible();
         d->selectNameFilter(d->nameFilters().first());
-        d->selectFile(dir.file("sub/song.orc"));
+        nameBox->setText(dir.file("sub/song.orc"));
         static_cast<QDialog*>(d)->accept();
     });
     EXPECT_TRUE(cd.ShowOpen());
@@ -314,6 +322,7 @@ TEST(CommonDialog, RealOpenDialogUsesFiltersIndexAndMustExist) {
     EXPECT_EQ(cd.FilterIndex, 1);
     EXPECT_TRUE(modeExisting);
     EXPECT_TRUE(refusedMissing);
+    EXPECT_TRUE(toldNotFound);
     EXPECT_EQ(cd.FileName, dir.file("sub/song.orc"));
     EXPECT_EQ(CommonDialog::CurrentFolder(), dir.file("sub"));
 
