@@ -28,7 +28,7 @@
 namespace zs {
 namespace {
 
-int g_listingTimeoutMs = 120000;
+int g_listingTimeoutMs = FormPVLook::kListingTimeoutMs;
 
 std::vector<AnalysisField> Fields() {
     return {{QStringLiteral("Begin Bin (-bb):"), QStringLiteral("1")},

@@ -33,6 +33,7 @@ class FormPVLook : public AnalysisToolDialog {
     void Command2_Click();
 
     // Longest wait for a listing; a listing still running then is stopped.
+    static constexpr int kListingTimeoutMs = 120000;
     static void SetListingTimeout(int ms);
 
   protected:

@@ -440,8 +440,8 @@ TEST_F(AnalysisDialogs, AnalyzeStartsCsoundWithOneArgumentPerFlagAndPathInTheInp
 TEST_F(AnalysisDialogs, OutputWindowOutlivesTheDialogAndShowsAFailure) {
     const QString go = dir.file("go");
     Module1().CsoundExePath = test::WriteScript(
-        dir.file("csound"), "echo analysing \"$3\"\nwhile [ ! -e '" + go +
-                                "' ]; do sleep 0.05; done\necho 'cannot write'\nexit 3");
+        dir.file("csound"), "echo analysing \"$3\"\n" + test::StandInWait("[ -e '" + go + "' ]") +
+                                "\necho 'cannot write'\nexit 3");
     QPointer<Form> owner = new Form;
     owner->Load();
     owner->Show();
@@ -779,12 +779,13 @@ TEST_F(AnalysisDialogs, PvlookLongListingThatCannotBeSavedSaysWhy) {
 TEST_F(AnalysisDialogs, PvlookListingThatRunsTooLongIsStoppedAndCutShort) {
     const QString pidFile = dir.file("pid");
     Module1().CsoundExePath = test::WriteScript(
-        dir.file("csound"), "echo $$ > '" + pidFile + "'\necho '; partial listing'\nsleep 60");
+        dir.file("csound"),
+        "echo $$ > '" + pidFile + "'\necho '; partial listing'\n" + test::StandInWait());
     FormPVLook::SetListingTimeout(3000);
     auto& form = test::OpenDialog<FormPVLook>();
     Browse(form, dir.file("voice.pv"));
     form.CommandAnalyze->click();
-    FormPVLook::SetListingTimeout(120000);
+    FormPVLook::SetListingTimeout(FormPVLook::kListingTimeoutMs);
 
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
     EXPECT_EQ(MsgBoxScript::Shown()[0].text,
@@ -803,11 +804,11 @@ TEST_F(AnalysisDialogs, PvlookListingThatRunsTooLongIsStoppedAndCutShort) {
 
 TEST_F(AnalysisDialogs, ClosingThePvlookViewerWhileItReadsEndsTheListing) {
     const QString pidFile = dir.file("pid");
-    Module1().CsoundExePath =
-        test::WriteScript(dir.file("csound"), "echo $$ > '" + pidFile + "'\nsleep 60");
+    Module1().CsoundExePath = test::WriteScript(
+        dir.file("csound"), "echo $$ > '" + pidFile + "'\n" + test::StandInWait());
     auto& form = test::OpenDialog<FormPVLook>();
     Browse(form, dir.file("voice.pv"));
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, test::TestScope(), [&] {
         test::WaitUntil([&] { return QFile::exists(pidFile); });
         QTest::keyClick(form.TextFlags[0], Qt::Key_Escape);
     });

@@ -26,15 +26,10 @@ T& OpenDialog() {
 // Acts once on the window of kind T when it is visible (a modal showing runs its own loop).
 template <class T>
 void WhenVisible(std::function<void(T&)> act) {
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        T* form = FormInstance<T>::Peek();
-        if (!form || !form->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*form);
-    });
-    timer->start(20);
+    test::When(
+        QStringLiteral("the window %1").arg(T::staticMetaObject.className()),
+        [] { return FormInstance<T>::Peek() && FormInstance<T>::Peek()->isVisible(); },
+        [act] { act(*FormInstance<T>::Peek()); });
 }
 
 // Unloads the window of kind T when it exists.

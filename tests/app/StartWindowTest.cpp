@@ -349,6 +349,7 @@ TEST_F(StartWindow, InfoShowsTheAboutWindowAndThePictureClosesTheProgram) {
     Form1& f = Show();
     bool seen = false;
     test::WhenReady answer(
+        "the about window",
         [] {
             return FormInstance<FormAbout>::Exists() &&
                    FormInstance<FormAbout>::Peek()->isVisible();
@@ -385,6 +386,7 @@ TEST_F(StartWindow, TheFirstStartAsksOnceAboutAssociations) {
         if (c.stored) SetRegString(HKEY_CURRENT_USER, kInstall, "First", c.stored);
         bool asked = false;
         test::WhenReady answer(
+            "the first-run question",
             [] {
                 return FormInstance<FormAssociate>::Exists() &&
                        FormInstance<FormAssociate>::Peek()->isVisible();
@@ -433,6 +435,7 @@ TEST_F(StartWindow, YesAssociatesTheFilesOrReportsWhatFailed) {
         if (c.refused)
             test::WriteFile(qEnvironmentVariable("XDG_DATA_HOME") + "/applications", "file");
         test::WhenReady answer(
+            "the first-run question",
             [] {
                 return FormInstance<FormAssociate>::Exists() &&
                        FormInstance<FormAssociate>::Peek()->isVisible();

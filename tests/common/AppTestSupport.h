@@ -18,26 +18,16 @@
 namespace zs::test {
 
 // Acts once on the window of kind F as soon as it is shown modally (the modal showing runs
-// its own event loop, so the act comes from inside it). A window that never shows is a
-// failure after a generous wait.
+// its own event loop, so the act comes from inside it).
 template <class F>
 void WhenModal(std::function<void(F&)> act) {
-    auto* timer = new QTimer();
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-        F* f = FormInstance<F>::Peek();
-        if (f && f->IsModalShown() && f->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(*f);
-        } else if (clock->elapsed() > 30000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the window was never shown modally";
-        }
-    });
-    timer->start(10);
+    When(
+        QStringLiteral("the window %1 shown modally").arg(F::staticMetaObject.className()),
+        [] {
+            F* f = FormInstance<F>::Peek();
+            return f && f->IsModalShown() && f->isVisible();
+        },
+        [act] { act(*FormInstance<F>::Peek()); });
 }
 
 // Closes the settings dialog and both editor windows, their texts counted as unchanged.

@@ -122,7 +122,8 @@ Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& comm
     QFile::remove(pdf);
     {
         auto dialog = [] { return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()); };
-        WhenReady accept([&] { return dialog() != nullptr; }, [&] { dialog()->accept(); });
+        WhenReady accept(
+            "the printer dialog", [&] { return dialog() != nullptr; }, [&] { dialog()->accept(); });
         command();
     }
     printer.setOutputFileName(file);

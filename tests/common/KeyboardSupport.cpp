@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "Waits.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 
@@ -103,9 +104,12 @@ RealDialogs::RealDialogs()
     clock->start();
     rescue_->setInterval(100);
     QObject::connect(rescue_.get(), &QTimer::timeout, [clock] {
-        if (clock->elapsed() < 60000) return;
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
+        if (clock->elapsed() < kWaitMs) return;
+        const QString modal = ModalWindowName();
+        if (modal.isEmpty()) return;
+        ADD_FAILURE() << "The test left " << modal.toStdString() << " unanswered for "
+                      << clock->elapsed() / 1000 << " s; closing it";
+        CloseModalWindow();
     });
     rescue_->start();
 }

@@ -18,8 +18,9 @@ bool PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 bool TypeKeys(const QString& text);
 
 // Real message boxes and file dialogs for one scope: the test answers them with keys. The
-// scripted ones come back at its end. A box or dialog still open when the test should long
-// have answered it is closed, so a failing test ends instead of waiting for ever.
+// scripted ones come back at its end. A box, dialog or modal window still open when the test
+// should long have answered it fails the test and is closed, so that the test ends instead of
+// waiting for ever.
 class RealDialogs {
   public:
     RealDialogs();

@@ -2,6 +2,8 @@
 // conditions, and a tiny unified file for the real Csound.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,22 @@ inline QString WriteScript(const QString& path, const QString& body) {
     return path;
 }
 
+// One shell line for a stand-in program that waits, a twentieth of a second at a time, until
+// condition (a simple shell command, "[ -e 'go' ]" say) holds, and never longer than its test:
+// it also stops once folder (by default the script's own folder, the test's temporary folder)
+// is gone, and after kWaitMs in any case. With "false" it waits as a program that runs until it
+// is ended would, without outliving the test.
+inline QString StandInWait(const QString& condition = QStringLiteral("false"),
+                           const QString& folder = QString()) {
+    const QString where =
+        folder.isEmpty() ? QStringLiteral("\"$(dirname \"$0\")\"") : "'" + folder + "'";
+    return QStringLiteral(
+               "n=0; while ! %1 && [ -d %2 ] && [ $n -lt %3 ]; do sleep 0.05; "
+               "n=$((n+1)); done")
+        .arg(condition, where)
+        .arg(kWaitMs / 50);
+}
+
 // A stand-in program that records each argument on a line of its own, in brackets, and then
 // its working folder, into the record file (one block per start, appended).
 inline QString WriteRecorder(const QString& path, const QString& record) {
@@ -34,8 +52,8 @@ inline QString WriteRecorder(const QString& path, const QString& record) {
 inline QString WriteLateLogCsound(const QString& path) {
     return WriteScript(path,
                        "for a in \"$@\"; do case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
-                       "trap 'echo late > \"$out\"; exit 0' TERM\n"
-                       "while :; do sleep 0.05; done");
+                       "trap 'echo late > \"$out\"; exit 0' TERM\n" +
+                           StandInWait());
 }
 
 // A stand-in Csound that copies the file logSource to the file after -O (an empty logSource:
@@ -50,9 +68,12 @@ inline QString WriteEndingCsound(const QString& path, const QString& logSource,
                            ending);
 }
 
-// Lines of a recorder's file once its working-folder line has been written.
+// Lines of a recorder's file once its working-folder line has been written; a record that does
+// not come within kWaitMs fails the test, and what there is of it is returned.
 inline QStringList WaitForRecord(const QString& record) {
-    WaitUntil([&] { return ReadFile(record).contains("cwd="); });
+    if (!WaitUntil([&] { return ReadFile(record).contains("cwd="); }, kWaitMs))
+        ADD_FAILURE() << "Gave up after " << kWaitMs / 1000 << " s waiting for a stand-in "
+                      << "program's record in " << record.toStdString();
     QStringList lines = QString::fromUtf8(ReadFile(record)).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
@@ -92,16 +113,11 @@ inline QByteArray SineSco(double seconds) {
     return QStringLiteral("i 1 0 %1\ne\n").arg(seconds).toUtf8();
 }
 
-// Calls act once, from inside a running loop, as soon as running() holds.
+// Calls act once, from inside a running loop, as soon as running() holds (When, for a run:
+// the timer dies with owner too).
 inline void WhenRunning(QObject* owner, std::function<bool()> running, std::function<void()> act) {
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, [timer, running, act] {
-        if (!running()) return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start(20);
+    When(QStringLiteral("a run of %1").arg(owner->objectName()), std::move(running), std::move(act),
+         kWaitMs, owner);
 }
 
 }  // namespace zs::test

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -52,6 +54,17 @@ QByteArray ReadFile(const QString& path) {
 
 bool WriteSparseFile(const QString& path, qint64 size) {
     return WriteFile(path, QByteArray()) && QFile::resize(path, size);
+}
+
+void DefaultSignalsInChild(QProcess& process) {
+    process.setChildProcessModifier([] {
+        // Between fork and exec: only async-signal-safe calls.
+        for (int signo = 1; signo < NSIG; ++signo)
+            if (signo != SIGKILL && signo != SIGSTOP) ::signal(signo, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
 }
 
 void ResetEnvironment() {
@@ -100,6 +113,7 @@ bool WaitUntil(const std::function<bool()>& condition, int ms) {
 
 struct FifoFeederState {
     std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
 };
 
 FifoFeeder::FifoFeeder(const QString& path, const QByteArray& bytes)
@@ -120,17 +134,42 @@ FifoFeeder::FifoFeeder(const QString& path, const QByteArray& bytes)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
             }
-            const int flags = ::fcntl(fd, F_GETFL);
-            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-            (void)!::write(fd, bytes.constData(), bytes.size());
+            // The writes stay non-blocking: a reader that opened the FIFO and never reads must
+            // not keep the feeder, and with it the test's end, waiting.
+            qsizetype done = 0;
+            while (done < bytes.size() && !state->stop) {
+                const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
+                if (n > 0) {
+                    done += n;
+                } else if (n < 0 && errno == EAGAIN) {
+                    pollfd room{fd, POLLOUT, 0};
+                    ::poll(&room, 1, 20);
+                } else {
+                    break;
+                }
+            }
             ::close(fd);
         }
+        state->ended = true;
     });
 }
 
 FifoFeeder::~FifoFeeder() {
     if (state_) state_->stop = true;
-    if (feeder_.joinable()) feeder_.join();
+    if (feeder_.joinable()) {
+        // The feeder looks at stop at least every 20 ms; one that still runs long after is
+        // left to end on its own (it holds nothing of this object's) and the test fails.
+        QElapsedTimer clock;
+        clock.start();
+        while (!state_->ended && clock.elapsed() < 5000) QThread::msleep(2);
+        if (state_->ended) {
+            feeder_.join();
+        } else {
+            feeder_.detach();
+            ADD_FAILURE() << "The feeder of the FIFO " << path_.toStdString()
+                          << " did not end within 5 s";
+        }
+    }
     if (made_) QFile::remove(path_);
 }
 
@@ -227,23 +266,6 @@ qint64 SmallFileSystem::FreeBytes() const {
     if (::statvfs(QFile::encodeName(dir_.path()).constData(), &st) != 0) return -1;
     return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
 }
-
-WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> act, int timeoutMs)
-    : timer_(std::make_unique<QTimer>()) {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer_->setInterval(5);
-    QTimer* timer = timer_.get();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        const bool now = ready();
-        if (!now && clock->elapsed() < timeoutMs) return;
-        timer->stop();
-        if (now) act();
-    });
-    timer_->start();
-}
-
-WhenReady::~WhenReady() = default;
 
 ProgramsOnPath::ProgramsOnPath(const QString& folder)
     : folder_(folder), oldPath_(qgetenv("PATH")), oldTerminal_(qgetenv("TERMINAL")) {

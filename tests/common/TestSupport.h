@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+class QProcess;
 class QTemporaryDir;
-class QTimer;
 
 namespace zs::test {
 
@@ -43,6 +43,11 @@ struct LiveProcess {
     QString commandLine;
 };
 std::vector<LiveProcess> LiveProcesses();
+
+// Makes the process start its program with every signal handled the default way and none
+// blocked. A test program started as a background job has SIGINT ignored, under nohup SIGHUP,
+// and a child inherits that: a test that sends its child a signal must not depend on it.
+void DefaultSignalsInChild(QProcess& process);
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at fresh empty
 // folders of the test program's own temporary tree (called before each test).
@@ -121,20 +126,6 @@ class SmallFileSystem {
     QString why_;
 };
 
-// Runs act once from the event loop as soon as ready() holds: for a window the code under test
-// shows modally (its own loop runs the check). Gives up after timeoutMs, and when it goes out
-// of scope, so a waiter never acts in a later test.
-class WhenReady {
-  public:
-    WhenReady(std::function<bool()> ready, std::function<void()> act, int timeoutMs = 10000);
-    ~WhenReady();
-    WhenReady(const WhenReady&) = delete;
-    WhenReady& operator=(const WhenReady&) = delete;
-
-  private:
-    std::unique_ptr<QTimer> timer_;
-};
-
 // A PATH of one folder, for the desktop programs the system looks up by name (a terminal, a
 // calculator), with TERMINAL unset; both come back when it goes out of scope.
 class ProgramsOnPath {
@@ -153,3 +144,5 @@ class ProgramsOnPath {
 };
 
 }  // namespace zs::test
+
+#include "Waits.h"

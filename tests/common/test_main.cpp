@@ -14,6 +14,14 @@ class IsolatedEnvironment : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         zs::test::ResetEnvironment();
         zs::MsgBoxScript::Clear();
+        zs::test::WatchTest();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        // The test's timers go before anything else can run; a window it left modal is closed.
+        zs::test::EndTestScope();
+        for (int i = 0; i < 10 && zs::test::CloseModalWindow(); ++i) {
+        }
+        zs::test::Pump();
     }
 };
 }  // namespace

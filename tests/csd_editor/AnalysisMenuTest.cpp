@@ -28,19 +28,17 @@ namespace {
 template <class T>
 std::function<bool()> ExpectShownAbove(QWidget* editor) {
     auto seen = std::make_shared<bool>(false);
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, editor] {
-        T* form = FormInstance<T>::Peek();
-        if (!form || !form->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = form->parentWidget() == editor && form->isModal();
-        int esc = Qt::Key_Escape;
-        form->Form_KeyDown(esc, Qt::NoModifier);
-    });
-    timer->start(20);
-    return [seen, timer = QPointer<QTimer>(timer)] {
-        if (timer) timer->deleteLater();
+    QPointer<QTimer> timer = test::When(
+        QStringLiteral("the window %1").arg(T::staticMetaObject.className()),
+        [] { return FormInstance<T>::Peek() && FormInstance<T>::Peek()->isVisible(); },
+        [seen, editor] {
+            T* form = FormInstance<T>::Peek();
+            *seen = form->parentWidget() == editor && form->isModal();
+            int esc = Qt::Key_Escape;
+            form->Form_KeyDown(esc, Qt::NoModifier);
+        });
+    return [seen, timer] {
+        delete timer.data();
         return *seen;
     };
 }

@@ -895,8 +895,9 @@ TEST_F(Documents, NewEmptiesTheDocumentAndLoadGivesTheOwnerWriteAccess) {
     EXPECT_FALSE(mode & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
     f.LEDIT1->SetText("changed\n");
     MsgBoxScript::Answers({vbNo});
-    test::WhenReady answer([] { return FormInstance<FormNew>::Exists(); },
-                           [] { QTest::keyClick(FormInstance<FormNew>::Peek(), Qt::Key_C); });
+    test::WhenReady answer(
+        "the new-document chooser", [] { return FormInstance<FormNew>::Exists(); },
+        [] { QTest::keyClick(FormInstance<FormNew>::Peek(), Qt::Key_C); });
     f.menuFileNuovaOrchestra_Click();
     EXPECT_EQ(MsgBoxScript::Shown()[0].title, "New File");
     EXPECT_EQ(Module1().CsdFilePath, kUntitled);

@@ -29,15 +29,10 @@ namespace {
 // Acts once on the run window of kind F when it shows.
 template <class F>
 void WhenShown(std::function<void(F&)> act) {
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        F* f = FormInstance<F>::Peek();
-        if (!f || !f->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*f);
-    });
-    timer->start(20);
+    test::When(
+        QStringLiteral("the window %1").arg(F::staticMetaObject.className()),
+        [] { return FormInstance<F>::Peek() && FormInstance<F>::Peek()->isVisible(); },
+        [act] { act(*FormInstance<F>::Peek()); });
 }
 
 class RunLaunchers : public ::testing::Test {

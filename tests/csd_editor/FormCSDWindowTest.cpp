@@ -769,7 +769,7 @@ TEST_F(CsdWindow, WavePlayerIsShownModallyAndReleased) {
     FormCSD& f = Open();
     bool wasModal = false;
     QWidget* owner = nullptr;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(50, test::TestScope(), [&] {
         if (FormPlayer* p = FormInstance<FormPlayer>::Peek()) {
             wasModal = p->IsModalShown();
             owner = p->parentWidget();

@@ -67,7 +67,7 @@ TEST_F(EditorChooser, CtrlNAsksWhichKindAndActsOnTheAnswer) {
         SCOPED_TRACE(c.expect);
         FormCSD& f = Editor();
         bool owned = false;
-        test::WhenReady answer(ChooserShown, [&] {
+        test::WhenReady answer("the new-document chooser", ChooserShown, [&] {
             FormNew& chooser = *FormInstance<FormNew>::Peek();
             owned = chooser.parentWidget() == &f && chooser.isModal();
             QTest::keyClick(&chooser, c.key);
@@ -98,6 +98,7 @@ TEST_F(EditorChooser, AboutIsModalAndShortcutHelpLeavesTheEditorUsable) {
     bool owned = false;
     {
         test::WhenReady answer(
+            "the about window",
             [] {
                 return FormInstance<FormAbout>::Exists() &&
                        FormInstance<FormAbout>::Peek()->isVisible();

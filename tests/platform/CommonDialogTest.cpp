@@ -28,16 +28,10 @@ namespace {
 // Runs act on the first modal dialog of type D that appears (the test's exec is running).
 template <class D>
 void WhenModal(std::function<void(D*)> act) {
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
+    test::When(
+        QStringLiteral("a modal %1").arg(D::staticMetaObject.className()),
+        [] { return qobject_cast<D*>(QApplication::activeModalWidget()) != nullptr; },
+        [act] { act(qobject_cast<D*>(QApplication::activeModalWidget())); });
 }
 
 // The names of the files (not folders) opened in one folder while it lives.

@@ -75,7 +75,7 @@ TEST(Form, KeyPreviewSeesKeysBeforeTheControlAndCanSwallowThem) {
 
 TEST(Form, ModalShowReturnsWhenUnloaded) {
     ProbeForm& f = FormInstance<ProbeForm>::Get();
-    QTimer::singleShot(50, [&f] { f.Unload(); });
+    QTimer::singleShot(50, test::TestScope(), [&f] { f.Unload(); });
     f.Show(true);
     EXPECT_FALSE(FormInstance<ProbeForm>::Exists());
     test::Pump();
@@ -91,7 +91,7 @@ TEST(Form, ModalShowGivesTheKeyboardBackToTheWindowBehind) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
     ProbeForm& f = FormInstance<ProbeForm>::Get();
-    QTimer::singleShot(50, [&f] { f.Unload(); });
+    QTimer::singleShot(50, test::TestScope(), [&f] { f.Unload(); });
     f.Show(true);
     EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }, 10000));
     EXPECT_EQ(QApplication::focusWidget(), edit);

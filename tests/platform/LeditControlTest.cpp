@@ -1268,7 +1268,7 @@ TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
     EXPECT_EQ(downs[2][1], 1);
     // No menu of the engine's own (one that did appear is closed so the test goes on).
     bool popup = false;
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, test::TestScope(), [&] {
         if (QWidget* menu = QApplication::activePopupWidget()) {
             popup = true;
             menu->close();

@@ -38,7 +38,7 @@ TEST(MsgBox, ClosingTheBoxReactivatesTheWindowBehindIt) {
     edit->setFocus();
     const bool scripted = MsgBoxScript::Enabled();
     MsgBoxScript::Enable(false);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, test::TestScope(), [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_Escape);

@@ -195,7 +195,7 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
     const QString linkPid = endedPid();
     const QString filePid = endedPid();
     QProcess running;
-    running.start("sleep", {"1000"});
+    running.start("sleep", {QString::number(test::kWaitMs / 1000)});
     ASSERT_TRUE(running.waitForStarted());
     const QString runningPid = QString::number(running.processId());
 

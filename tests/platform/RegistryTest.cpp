@@ -672,7 +672,7 @@ TEST(Registry, AWriterThatDiedHoldingTheLockBlocksNoOne) {
         ASSERT_EQ(::flock(fd, LOCK_EX), 0);
         printf("LOCKED\n");
         fflush(stdout);
-        QThread::sleep(600);
+        QThread::msleep(test::kWaitMs);  // left alone, it ends on its own
         return;
     }
     ASSERT_TRUE(Registry::WriteString(HKCU, "K", "Before", "1"));

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
+#include "RunSupport.h"
 #include "TestSupport.h"
 #include "platform/Shell.h"
 
@@ -18,13 +20,7 @@ using namespace zs;
 
 namespace {
 
-// Writes an executable shell script.
-QString WriteScript(const QString& path, const QString& body) {
-    EXPECT_TRUE(test::WriteFile(path, ("#!/bin/sh\n" + body + "\n").toUtf8()));
-    QFile::setPermissions(path,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
+using test::WriteScript;
 
 // Waits (generously) until a file exists and holds a complete last line.
 QByteArray WaitForFile(const QString& path, int ms = 20000) {
@@ -65,15 +61,18 @@ TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
         // Started by the test below: a run that ignores SIGTERM and has a child of its own, then
         // nothing until this program is killed.
         const QString pids = qEnvironmentVariable("ZS_GUARD_PIDS");
-        auto run = Shell::StartRun(
-            ShellJob{"/bin/sh",
-                     {"-c", "trap '' TERM; sleep 1000 & echo $$ $! > '" + pids + ".new'; mv '" +
-                                pids + ".new' '" + pids + "'; wait"},
-                     {},
-                     true,
-                     {}});
+        auto run = Shell::StartRun(ShellJob{
+            "/bin/sh",
+            {"-c", "trap '' TERM; ( " + test::StandInWait("false", QFileInfo(pids).path()) +
+                       " ) & echo $$ $! > '" + pids + ".new'; mv '" + pids + ".new' '" + pids +
+                       "'; wait"},
+            {},
+            true,
+            {}});
         ASSERT_TRUE(run);
-        for (;;) ::pause();
+        // Left alone, it ends on its own.
+        QThread::msleep(test::kWaitMs);
+        return;
     }
     test::TempDir dir;
     const QString pids = dir.file("pids.txt");
@@ -152,8 +151,8 @@ TEST(Shell, ArgumentsReachTheProgramOneByOneInItsWorkingFolder) {
 TEST(Shell, TerminateKillsTheWholeProcessGroup) {
     test::TempDir dir;
     const QString pidFile = dir.file("grandchild.pid");
-    const QString script =
-        WriteScript(dir.file("parent"), "sleep 1000 &\necho $! > '" + pidFile + "'\nwait");
+    const QString script = WriteScript(
+        dir.file("parent"), "( " + test::StandInWait() + " ) &\necho $! > '" + pidFile + "'\nwait");
     auto run = Shell::StartRun(ShellJob{script, {}, dir.path(), true, QString()});
     ASSERT_TRUE(run);
     const QByteArray pidText = WaitForFile(pidFile).trimmed();
@@ -219,9 +218,8 @@ TEST(Shell, AWatchedOpenHearsWhenTheDesktopHasNoProgramForTheTarget) {
         QFile::remove(gate);
         QFile::remove(dir.file("done"));
         WriteScript(bin + "/xdg-open",
-                    QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done\n: > '%2'\nexit %3")
-                        .arg(gate, dir.file("done"))
-                        .arg(status));
+                    test::StandInWait("[ -e '" + gate + "' ]") +
+                        QStringLiteral("\n: > '%1'\nexit %2").arg(dir.file("done")).arg(status));
         int heard = 0;
         Shell::StartError error = Shell::StartError::Failed;
         EXPECT_TRUE(Shell::Start(page, &error, [&heard] { ++heard; }));

@@ -95,16 +95,20 @@ TEST_F(KeyboardReturn, OpenAfterNoToTheSavePromptLeavesCtrlOWorking) {
     QString asked;
     {
         test::RealDialogs real;
-        test::WhenReady no([] { return WithKeyboard<QMessageBox>() != nullptr; },
-                           [&] {
-                               asked = WithKeyboard<QMessageBox>()->text();
-                               test::PressKey(Qt::Key_N, Qt::AltModifier);
-                           });
-        test::WhenReady pick([] { return WithKeyboard<QFileDialog>() != nullptr; },
-                             [&] {
-                                 test::TypeKeys(dir.file("other.orc"));
-                                 test::PressKey(Qt::Key_Return);
-                             });
+        test::WhenReady no(
+            "the save prompt with the keyboard",
+            [] { return WithKeyboard<QMessageBox>() != nullptr; },
+            [&] {
+                asked = WithKeyboard<QMessageBox>()->text();
+                test::PressKey(Qt::Key_N, Qt::AltModifier);
+            });
+        test::WhenReady pick(
+            "the open dialog with the keyboard",
+            [] { return WithKeyboard<QFileDialog>() != nullptr; },
+            [&] {
+                test::TypeKeys(dir.file("other.orc"));
+                test::PressKey(Qt::Key_Return);
+            });
         ASSERT_TRUE(test::PressKey(Qt::Key_O, Qt::ControlModifier));
     }
     EXPECT_TRUE(asked.startsWith("Project has changed!")) << asked.toStdString();
@@ -118,16 +122,20 @@ TEST_F(KeyboardReturn, AFailedSaveAsAndItsMessageGiveTheKeyboardBack) {
     QString reported;
     {
         test::RealDialogs real;
-        test::WhenReady name([] { return WithKeyboard<QFileDialog>() != nullptr; },
-                             [&] {
-                                 test::TypeKeys(dir.file("missing/x.orc"));
-                                 test::PressKey(Qt::Key_Return);
-                             });
-        test::WhenReady ok([] { return WithKeyboard<QMessageBox>() != nullptr; },
-                           [&] {
-                               reported = WithKeyboard<QMessageBox>()->text();
-                               test::PressKey(Qt::Key_Return);
-                           });
+        test::WhenReady name(
+            "the save dialog with the keyboard",
+            [] { return WithKeyboard<QFileDialog>() != nullptr; },
+            [&] {
+                test::TypeKeys(dir.file("missing/x.orc"));
+                test::PressKey(Qt::Key_Return);
+            });
+        test::WhenReady ok(
+            "the failure message with the keyboard",
+            [] { return WithKeyboard<QMessageBox>() != nullptr; },
+            [&] {
+                reported = WithKeyboard<QMessageBox>()->text();
+                test::PressKey(Qt::Key_Return);
+            });
         Choose(f, "menuFileSalvaProgettoNome");
     }
     EXPECT_TRUE(reported.startsWith("Cannot save the file!")) << reported.toStdString();

@@ -353,6 +353,7 @@ TEST_F(ProjectDocuments, NewProjectAsksWhichKindAndActsOnTheAnswer) {
         MsgBoxScript::Answers({vbNo});
         bool owned = false;
         test::WhenReady answer(
+            "the new-document chooser",
             [] {
                 return FormInstance<FormNew>::Exists() &&
                        FormInstance<FormNew>::Peek()->isVisible();

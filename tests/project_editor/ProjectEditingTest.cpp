@@ -692,7 +692,7 @@ TEST_F(ProjectEditing, FontSizeAndFaceCommandsReachBothEditorsAndGutters) {
     // orchestra.
     f.LEDIT2->SetFontBold(true);
     f.LEDIT2->SetFocus();
-    QTimer::singleShot(50, [] {
+    QTimer::singleShot(50, test::TestScope(), [] {
         if (FormFont* font = FormInstance<FormFont>::Peek()) font->Unload();
     });
     f.Action("menuFormatoTipocarattere")->trigger();

@@ -44,23 +44,17 @@ using namespace zs;
 namespace {
 
 // Calls act with the next modal window, from inside its modal loop. The watch ends with the
-// returned object (delete it when no window came).
-QTimer* OnNextModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        act(modal);
-    });
-    timer->start(10);
-    return timer;
+// returned object.
+std::unique_ptr<test::WhenReady> OnNextModal(std::function<void(QWidget*)> act) {
+    return std::make_unique<test::WhenReady>(
+        "a modal window", [] { return QApplication::activeModalWidget() != nullptr; },
+        [act] { act(QApplication::activeModalWidget()); });
 }
 
 // The name of the modal window that action opens; the window is closed at once.
 QString ModalOpenedBy(const std::function<void()>& action) {
     QString name;
-    QTimer* watch = OnNextModal([&name](QWidget* modal) {
+    const auto watch = OnNextModal([&name](QWidget* modal) {
         name = modal->objectName();
         if (auto* form = qobject_cast<Form*>(modal))
             form->Unload();
@@ -69,7 +63,6 @@ QString ModalOpenedBy(const std::function<void()>& action) {
     });
     action();
     test::Pump(20);
-    delete watch;
     return name;
 }
 
@@ -390,7 +383,7 @@ TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
         ASSERT_FALSE(Module1().CsoundExePath.isEmpty());
         f.LEDIT2->SetFocus();
         bool buttonShown = false;
-        std::unique_ptr<QTimer> watch(OnNextModal([&buttonShown](QWidget* modal) {
+        const auto watch = OnNextModal([&buttonShown](QWidget* modal) {
             auto* compile = qobject_cast<FormCSound*>(modal);
             ASSERT_NE(compile, nullptr);
             compile->Compila->click();
@@ -399,7 +392,7 @@ TEST_F(ProjectTools, CompileFromTheProjectWindowJumpsToTheErrorLine) {
                 compile->btnGoToError->click();
             else
                 compile->Unload();
-        }));
+        });
         QTest::keyClick(f.LEDIT2, Qt::Key_F3);
         test::Pump(20);
         EXPECT_TRUE(buttonShown);
@@ -429,13 +422,13 @@ TEST_F(ProjectTools, F3BesideAWaveOfEndlessEmptyChunksSaysAtOnceThatItCannotBePl
     ASSERT_TRUE(test::WriteFile(wave, "RIFF" + test::Le32(body.size()) + body));
     QString caption;
     int length = -1;
-    std::unique_ptr<QTimer> watch(OnNextModal([&](QWidget* modal) {
+    const auto watch = OnNextModal([&](QWidget* modal) {
         auto* compile = qobject_cast<FormCSound*>(modal);
         ASSERT_NE(compile, nullptr);
         caption = compile->Frame1->title();
         length = compile->Frame1->WaveLength();
         compile->Unload();
-    }));
+    });
     MsgBoxScript::Clear();
     QTest::keyClick(f.LEDIT1, Qt::Key_F3);
     test::Pump(20);
@@ -949,6 +942,7 @@ TEST_F(ProjectTools, ButtonsThatStandForMenuItemsDoWhatTheItemsDo) {
     std::unique_ptr<test::WhenReady> chooser;
     const auto answerProject = [&chooser] {
         chooser = std::make_unique<test::WhenReady>(
+            "the new-document chooser",
             [] {
                 return FormInstance<FormNew>::Exists() &&
                        FormInstance<FormNew>::Peek()->isVisible();

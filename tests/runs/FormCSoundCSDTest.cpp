@@ -83,14 +83,9 @@ class ConsoleCompile : public ::testing::Test {
 
     // Calls act once, from inside the running loop, when the window reports a run.
     static void WhenRunning(FormCSoundCSD& f, std::function<void()> act) {
-        auto* timer = new QTimer(&f);
-        QObject::connect(timer, &QTimer::timeout, [timer, &f, act] {
-            if (!f.Run().Running() || !f.TxtOutputs->Text().startsWith("Compiling")) return;
-            timer->stop();
-            timer->deleteLater();
-            act();
-        });
-        timer->start(20);
+        test::WhenRunning(
+            &f, [&f] { return f.Run().Running() && f.TxtOutputs->Text().startsWith("Compiling"); },
+            std::move(act));
     }
 };
 
@@ -272,7 +267,9 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
             std::fflush(stdout);
         });
         f.Command2->click();
-        for (;;) test::Pump(50);  // the program goes on until the signal's work ends it
+        // The program goes on until the signal's work ends it; left alone, it ends on its own.
+        test::Pump(test::kWaitMs);
+        return;
     }
     test::TempDir dir;
     const QString csd = dir.file("endless.csd");
@@ -285,6 +282,7 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
         env.insert("ZS_SIGNAL_RUNTIME", dir.file("runtime" + QString::number(signo)));
         QDir().mkpath(dir.file("runtime" + QString::number(signo)));
         child.setProcessEnvironment(env);
+        test::DefaultSignalsInChild(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=ConsoleCompile."
                      "ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder"});

@@ -640,7 +640,7 @@ TEST_F(ProjectCompile, WinsoundRunsWithoutLogAndThePlayerLoadsWhatItWrote) {
 TEST_F(ProjectCompile, WinsoundClosedDuringARunIsEnded) {
     test::TempDir dir;
     MakeProject(dir.path());
-    const QString winsound = test::WriteScript(dir.file("winsound"), "sleep 1000");
+    const QString winsound = test::WriteScript(dir.file("winsound"), test::StandInWait());
     Module1().WinsoundExePath = "/elsewhere/winsound";
     FormWinsound& w = FormInstance<FormWinsound>::Get();
     w.Show();

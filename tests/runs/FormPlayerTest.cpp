@@ -399,7 +399,7 @@ TEST_F(FormPlayerTest, ShownModalOwnedByTheEditorAndFreshEachTime) {
     bool sawModal = false;
     bool sawOwner = false;
     QString waveAtSecondShow = "unset";
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, test::TestScope(), [&] {
         FormPlayer* f = FormInstance<FormPlayer>::Peek();
         ASSERT_NE(f, nullptr);
         sawModal = f->IsModalShown() && f->isVisible();
@@ -413,7 +413,7 @@ TEST_F(FormPlayerTest, ShownModalOwnedByTheEditorAndFreshEachTime) {
     EXPECT_FALSE(FormInstance<FormPlayer>::Exists());
     test::Pump(20);
 
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, test::TestScope(), [&] {
         FormPlayer* f = FormInstance<FormPlayer>::Peek();
         ASSERT_NE(f, nullptr);
         waveAtSecondShow = f->Wave()->text();

@@ -92,8 +92,8 @@ TEST(RunAndWait, ProgressStepsOncePerNewSecondUntilTheProgramEnds) {
     test::TempDir dir;
     const QString flag = dir.file("go");
     // Ends once the test has seen a full cycle of the progress text.
-    const QString program = test::WriteScript(dir.file("program"),
-                                              "while [ ! -e '" + flag + "' ]; do sleep 0.02; done");
+    const QString program =
+        test::WriteScript(dir.file("program"), test::StandInWait("[ -e '" + flag + "' ]"));
     uint32_t now = 5000;
     FakeTicks ticks([&] { return now; });
     RichTextBox box;
@@ -125,7 +125,7 @@ TEST(RunAndWait, TextEditedDuringTheRunStopsChangingAndTheRunEndsNormally) {
     uint32_t now = 5000;
     FakeTicks ticks([&] { return now += 400; });
     RichTextBox box;
-    QTimer::singleShot(100, [&] { box.SetText("my own note"); });
+    QTimer::singleShot(100, test::TestScope(), [&] { box.SetText("my own note"); });
     auto state = std::make_shared<RunState>();
     const QStringList texts = TextsShown(box, [&] {
         EXPECT_EQ(RunAndWait(state, ShellJob{program, {}, {}, true, {}}, &box), RunOutcome::Ended);
@@ -137,7 +137,8 @@ TEST(RunAndWait, StopKillsTheProgramAndShowsOnlyTheStopText) {
     test::TempDir dir;
     const QString pidFile = dir.file("child.pid");
     const QString program =
-        test::WriteScript(dir.file("program"), "sleep 1000 &\necho $! > '" + pidFile + "'\nwait");
+        test::WriteScript(dir.file("program"),
+                          "( " + test::StandInWait() + " ) &\necho $! > '" + pidFile + "'\nwait");
     RichTextBox box;
     auto state = std::make_shared<RunState>();
     QTimer poll;
@@ -166,10 +167,10 @@ TEST(RunAndWait, StopKillsTheProgramAndShowsOnlyTheStopText) {
 
 TEST(RunAndWait, ABoxDestroyedDuringTheRunIsLeftAlone) {
     test::TempDir dir;
-    const QString program = test::WriteScript(dir.file("program"), "sleep 1000");
+    const QString program = test::WriteScript(dir.file("program"), test::StandInWait());
     auto* box = new RichTextBox();
     auto state = std::make_shared<RunState>();
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(200, test::TestScope(), [&] {
         delete box;
         state->RequestStop();
     });
