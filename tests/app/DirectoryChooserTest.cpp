@@ -51,9 +51,10 @@ class DirectoryChooser : public ::testing::Test {
         const int row = Row(list, path);
         ASSERT_GE(row, 0) << path.toStdString();
         const QPoint at = list->visualItemRect(list->item(row)).center();
-        // A double click is a press and release followed by a second press.
+        // A double click is a press and release followed by a second press and its release.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
         test::Pump();
     }
     test::TempDir dir;

@@ -1,19 +1,55 @@
-// Test program entry: a QApplication before GoogleTest, scripted message boxes, isolated folders.
+// Test program entry: a QApplication before GoogleTest, scripted message boxes, isolated folders,
+// and every test starting from the same state whatever ran before it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <optional>
 
 #include "KeyboardSupport.h"
 #include "TestSupport.h"
+#include "analysis/FormPVLook.h"
+#include "app/Form1.h"
+#include "app/Module1.h"
 #include "platform/CommonDialog.h"
+#include "platform/FileProperties.h"
 #include "platform/Form.h"
 #include "platform/MsgBox.h"
+#include "platform/ScreenFonts.h"
+#include "platform/Shell.h"
+#include "platform/WaveDevice.h"
 
 namespace {
-class IsolatedEnvironment : public ::testing::EmptyTestEventListener {
+// What the program keeps between calls, and what a test may have set or scripted, back to how
+// the program starts; the mouse with no button held.
+void ResetProgramState() {
+    zs::test::ResetEnvironment();
+    zs::MsgBoxScript::Enable(true);
+    zs::MsgBoxScript::Clear();
+    zs::DialogScript::Enable(true);
+    zs::DialogScript::Clear();
+    zs::CommonDialog::SetCurrentFolder(QDir::currentPath());
+    zs::Shell::SetStartHook(nullptr);
+    zs::Shell::SetTickSource(nullptr);
+    zs::FileProperties::SetFileManagerHook(nullptr);
+    zs::ScreenFonts::SetForTest(std::nullopt);
+    zs::WaveDevice::ForceSilentOutput(false);
+    zs::Form1::SetCommandLine(QString());
+    zs::FormPVLook::SetListingTimeout(zs::FormPVLook::kListingTimeoutMs);
+    zs::ResetModule1();
+    // Tests load and unload windows freely; the last unload must not end the event loops.
+    zs::Form::SetLastWindowHandler([] {});
+    QApplication::setQuitOnLastWindowClosed(true);
+    // A press or double click without its release leaves QTest holding the button: every later
+    // move would be a drag. The gap keeps the next test's first click from making a double one.
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
+}
+
+class IsolatedTests : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        zs::test::ResetEnvironment();
-        zs::MsgBoxScript::Clear();
+        ResetProgramState();
         zs::test::WatchTest();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -31,11 +67,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", zs::test::OnPrivateScreen() ? "xcb" : "offscreen");
     zs::test::ResetEnvironment();
     QApplication app(argc, argv);
-    zs::MsgBoxScript::Enable(true);
-    zs::DialogScript::Enable(true);
-    // Tests load and unload windows freely; the last unload must not end the event loops.
-    zs::Form::SetLastWindowHandler([] {});
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedTests);
     return RUN_ALL_TESTS();
 }
