@@ -210,14 +210,6 @@ void RichTextBuffer::SetSelText(const QString& text) {
     selLength_ = 0;
 }
 
-bool RichTextBuffer::LoadFile(const QString& path) {
-    DecodedText decoded;
-    if (!ReadDecoded(path, &decoded)) return false;
-    utf8_ = decoded.utf8;
-    SetText(decoded.text);
-    return true;
-}
-
 bool RichTextBuffer::SaveFile(const QString& path) const {
     return WriteEncoded(path, text_, utf8_);
 }

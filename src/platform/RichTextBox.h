@@ -88,9 +88,8 @@ class RichTextBuffer {
     double FontSize = 10;
     int TabSize = 8;
 
-    // The bytes decode as UTF-8 when valid, else as Windows-1252; saving writes the text back
-    // in the encoding it was loaded with (UTF-8 for text that was set, not loaded).
-    bool LoadFile(const QString& path);
+    // Saving writes the text back in the encoding it was loaded with (UTF-8 for text that was
+    // set, not loaded); a document is read into a buffer with the editors' own reader.
     bool SaveFile(const QString& path) const;
     // False when the loaded bytes were read as Windows-1252.
     bool IsUtf8() const { return utf8_; }

@@ -2,9 +2,10 @@
 // that lies between its two tags, and export then import gives the orchestra and the score
 // back, each between the frame of line breaks the composed layout puts around it (and whole once
 // the frame is taken away), in each line-end form and through the files of a pair in either
-// encoding (unless the orchestra holds a score tag).
+// encoding, read as the windows' import reads them (unless the orchestra holds a score tag).
 #include "FuzzSupport.h"
 #include "editing/CsdSections.h"
+#include "editing/DocumentSave.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextCodec.h"
 
@@ -32,7 +33,7 @@ QString ThroughFile(const QString& name, const QString& text, bool utf8) {
     const QByteArray bytes = zs::EncodeDocument(text, utf8);
     if (!zs::test::WriteFile(path, bytes)) return text;
     zs::RichTextBuffer buffer;
-    ZS_FUZZ_CHECK(buffer.LoadFile(path));
+    ZS_FUZZ_CHECK(static_cast<bool>(zs::LoadBufferText(buffer, path)));
     if (!utf8 && zs::IsValidUtf8(bytes)) return text;
     return buffer.Text();
 }

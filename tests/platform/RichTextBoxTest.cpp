@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include "TestSupport.h"
+#include "editing/DocumentSave.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextRules.h"
 
@@ -22,15 +23,15 @@ TEST(RichTextBuffer, LoadAndSaveKeepEveryByte) {
     for (const QByteArray& bytes : cases) {
         ASSERT_TRUE(test::WriteFile(dir.file("in.txt"), bytes));
         RichTextBuffer buffer;
-        ASSERT_TRUE(buffer.LoadFile(dir.file("in.txt")));
+        ASSERT_TRUE(static_cast<bool>(LoadBufferText(buffer, dir.file("in.txt"))));
         ASSERT_TRUE(buffer.SaveFile(dir.file("out.txt")));
         EXPECT_EQ(test::ReadFile(dir.file("out.txt")), bytes);
     }
     RichTextBuffer buffer;
     ASSERT_TRUE(test::WriteFile(dir.file("crlf.txt"), "a\r\nb"));
-    ASSERT_TRUE(buffer.LoadFile(dir.file("crlf.txt")));
+    ASSERT_TRUE(static_cast<bool>(LoadBufferText(buffer, dir.file("crlf.txt"))));
     EXPECT_EQ(buffer.Text(), "a\r\nb");
-    EXPECT_FALSE(buffer.LoadFile(dir.file("missing.txt")));
+    EXPECT_FALSE(static_cast<bool>(LoadBufferText(buffer, dir.file("missing.txt"))));
     EXPECT_EQ(buffer.Text(), "a\r\nb");
     EXPECT_FALSE(buffer.SaveFile(dir.file("no/such/folder/x.txt")));
 }

@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "WaveFixtures.h"
+#include "editing/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/ItemReader.h"
 #include "platform/LeditControl.h"
@@ -224,7 +225,7 @@ TEST(SafeFile, EveryLoaderRefusesAFifoInsteadOfWaitingForAWriter) {
         {"text buffer",
          [&] {
              RichTextBuffer buffer;
-             return buffer.LoadFile(fifo);
+             return static_cast<bool>(LoadBufferText(buffer, fifo));
          }},
         {"data table",
          [&] {
@@ -261,7 +262,7 @@ TEST(SafeFile, KernelFilesAreRefusedBeforeAnythingIsRead) {
         {"text buffer",
          [](const QString& path) {
              RichTextBuffer buffer;
-             return buffer.LoadFile(path);
+             return static_cast<bool>(LoadBufferText(buffer, path));
          }},
         {"data table",
          [](const QString& path) {
