@@ -322,7 +322,16 @@ QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firs
 bool RemoveFile(const QString& path) {
     lastSaveError.clear();
     if (path.isEmpty()) return true;
-    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+    const QByteArray name = QFile::encodeName(path);
+    // As a save does, a removal leaves a file the user may not write alone (a link is removed
+    // itself, whatever it points to).
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(name.constData(), W_OK) != 0) {
+        lastSaveError = qt_error_string(errno);
+        return false;
+    }
+    if (::unlink(name.constData()) == 0 || errno == ENOENT) return true;
     lastSaveError = qt_error_string(errno);
     return false;
 }

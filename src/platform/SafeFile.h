@@ -169,7 +169,8 @@ QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firs
                                 LinkSave secondLinks = LinkSave::Through);
 
 // Removes the file at path; a symbolic link is removed itself, never what it points to. A
-// missing file counts as removed; a folder is refused.
+// missing file counts as removed; a folder is refused, and so is a file the user may not write
+// (as AtomicFileWriter refuses to replace it).
 bool RemoveFile(const QString& path);
 
 // The system's words for why the last of the saves and removals above, or of the

@@ -219,9 +219,9 @@ TEST_F(SaveOver, SaveAsAsksAboutAChangedFileOnlyWhenItIsTheDocumentsOwn) {
     EXPECT_TRUE(f.LEDIT1->IsModified(2));
 }
 
-// Another user's file (mode 0644) in a folder anyone may write: the document, its bookmark side
-// file and an export onto such files all fail with the system's reason and leave the files as
-// they were, with their owner.
+// Another user's file (mode 0644) in a folder anyone may write: the document, an export and a
+// bookmark side file written or removed onto such files all fail with the system's reason and
+// leave the files as they were, with their owner.
 TEST_F(SaveOver, AnotherUsersFilesKeepTheirBytesAndOwnerAndTheSavesSayWhy) {
     const QString denied = qt_error_string(EACCES);
     if (const test::UnprivilegedPart part; part) {
@@ -255,12 +255,19 @@ TEST_F(SaveOver, AnotherUsersFilesKeepTheirBytesAndOwnerAndTheSavesSayWhy) {
                   "Cannot write the file!\r\n" + folder + "/theirs.orc\r\n" + denied);
         EXPECT_FALSE(QFile::exists(folder + "/theirs.sco"));
 
-        // A document of one's own with their side file beside it.
+        // Opening another document saves the bookmarks of this one: none, which removes their
+        // side file, which is refused.
         f.LEDIT1->ClearModify(2);
         const QString mine = folder + "/mine.csd";
         ASSERT_TRUE(test::WriteFile(mine, kSong));
+        MsgBoxScript::Clear();
         f.OpenFileByName(mine);
         ASSERT_EQ(Module1().CsdFilePath, mine);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+                  "Cannot save the file!\r\n" + folder + "/theirs.bkm\r\n" + denied);
+
+        // A document of one's own with their side file beside it.
         MsgBoxScript::Clear();
         f.LEDIT1->SetFocus();
         QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_B, Qt::ControlModifier);
@@ -279,6 +286,9 @@ TEST_F(SaveOver, AnotherUsersFilesKeepTheirBytesAndOwnerAndTheSavesSayWhy) {
         ASSERT_TRUE(test::WriteFile(path, kSong));
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
     }
+    const QString theirMarks = dir.file("theirs.bkm");
+    ASSERT_TRUE(test::WriteFile(theirMarks, ""));
+    ASSERT_EQ(::chmod(QFile::encodeName(theirMarks).constData(), 0644), 0);
     const test::UnprivilegedRun run = test::RunThisTestUnprivileged(dir.path());
     if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
     EXPECT_TRUE(run.Passed()) << run.output.toStdString();
@@ -288,6 +298,8 @@ TEST_F(SaveOver, AnotherUsersFilesKeepTheirBytesAndOwnerAndTheSavesSayWhy) {
         EXPECT_EQ(test::StatOf(path).st_uid, 0u);
         EXPECT_EQ(test::StatOf(path).st_mode & 07777, 0644u);
     }
+    EXPECT_TRUE(QFileInfo(theirMarks).isFile());
+    EXPECT_EQ(test::StatOf(theirMarks).st_uid, 0u);
     EXPECT_TRUE(QFile::exists(dir.file("mine.csd")));
 }
 

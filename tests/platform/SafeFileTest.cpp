@@ -181,11 +181,11 @@ std::vector<std::pair<const char*, std::function<bool()>>> WholeFileSaves(const 
 
 }  // namespace
 
-// A file the user may not write is never replaced, though its folder would let the rename go
-// round the file's own permission: every save fails with the system's reason and leaves the
-// file and the folder as they were. As root, the file is another user's, and the saves run as
-// "nobody"; as an ordinary user, it is the user's own, made read-only.
-TEST(SafeFile, AFileTheUserMayNotWriteIsNeverReplaced) {
+// A file the user may not write is never replaced nor removed, though its folder would let the
+// rename or the removal go round the file's own permission: every save and a removal fail with
+// the system's reason and leave the file and the folder as they were. As root, the file is another
+// user's, and the saves run as "nobody"; as an ordinary user, it is the user's own, made read-only.
+TEST(SafeFile, AFileTheUserMayNotWriteIsNeverReplacedNorRemoved) {
     const auto expectRefused = [](const QString& folder) {
         const QString path = folder + "/theirs.csd";
         const std::string entries = test::FolderEntries(folder);
@@ -196,6 +196,9 @@ TEST(SafeFile, AFileTheUserMayNotWriteIsNeverReplaced) {
             EXPECT_EQ(test::ReadFile(path), "theirs");
             EXPECT_EQ(test::FolderEntries(folder), entries);
         }
+        EXPECT_FALSE(RemoveFile(path));
+        EXPECT_EQ(LastSaveError(), qt_error_string(EACCES));
+        EXPECT_EQ(test::ReadFile(path), "theirs");
     };
     if (const test::UnprivilegedPart part; part) {
         expectRefused(part.Folder());
