@@ -33,6 +33,7 @@
 
 #include "csd_editor/CsdLayout.h"
 #include "editing/Bookmarks.h"
+#include "editing/DocumentFileState.h"
 #include "editing/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
@@ -132,6 +133,8 @@ class FormCSD : public Form {
     // Hands an orchestra or score path (empty: a new project) to the project window.
     void HandOver(const QString& path);
     bool HandingOver = false;
+    // The file the document was last read from or written to, which a save over it checks.
+    DocumentFileState CsdFileState;
 
     // ---- Bookmarks of LEDIT1, listed in Tree2 (FormCSD_bookmarks.cpp) ----
     void menuPopupBookmark_Click();

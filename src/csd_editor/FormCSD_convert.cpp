@@ -178,6 +178,7 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     // A named document that becomes untitled is saved nowhere, even when the text is the same.
     if (!IsUnnamed(m.CsdFilePath)) LEDIT1->MarkModified();
     m.CsdFilePath = kUntitled;
+    CsdFileState.Forget();
     SetCaption(m.CsdFilePath);
     EndConversion();
 }

@@ -86,11 +86,12 @@ bool FormCSD::LoadDocument(const QString& path, bool fromRecentList) {
     SharedState& m = Module1();
     const bool hadText = !LEDIT1->IsEmpty();
     // An unreadable file is not adopted: a later Save must not overwrite it with this text.
-    if (!LoadPaneText(*LEDIT1, path)) {
+    if (!LoadPaneText(*LEDIT1, path, CsdFileState)) {
         // A read that broke off half way (the file grew while it was read) has emptied the
         // pane: the name of the document that was shown goes too, so a Save cannot empty it.
         if (hadText && LEDIT1->IsEmpty()) {
             m.CsdFilePath = kUntitled;
+            CsdFileState.Forget();
             ResetNavigatorTrees();
             LEDIT1->ClearModify(2);
             SetCaption(m.CsdFilePath);
@@ -132,9 +133,10 @@ void FormCSD::HandOver(const QString& path) {
 
 void FormCSD::LoadCurrentFile(const QString& path) {
     SharedState& m = Module1();
-    if (!LoadPaneText(*LEDIT1, path)) {
+    if (!LoadPaneText(*LEDIT1, path, CsdFileState)) {
         LEDIT1->Clear();
         m.CsdFilePath = kUntitled;
+        CsdFileState.Forget();
         SetCaption(m.CsdFilePath);
         LEDIT1->ClearModify(2);
         return;
@@ -192,6 +194,7 @@ void FormCSD::menuFileNuovaOrchestra_Click() {
     LEDIT2->Clear();
     ResetNavigatorTrees();
     m.CsdFilePath = kUntitled;
+    CsdFileState.Forget();
     LEDIT1->SetFocus();
     ResetOpcodeBar(*TextOpcode, *TextParametri);
     SetCaption(m.CsdFilePath);
@@ -227,7 +230,8 @@ void FormCSD::menuFileApriOrchestra_Click() {
 bool FormCSD::menuFileSalvaOrchestra_Click() {
     SharedState& m = Module1();
     if (IsUnnamed(m.CsdFilePath)) return menuFileSalvaOrchestraNome_Click();
-    if (!SavePaneText(*LEDIT1, m.CsdFilePath, QStringLiteral("Save File"))) return false;
+    if (!SavePaneText(*LEDIT1, m.CsdFilePath, QStringLiteral("Save File"), CsdFileState))
+        return false;
     SaveBookmarksWithText();
     SetCaption(m.CsdFilePath);
     LEDIT1->ClearModify(2);
@@ -240,7 +244,7 @@ bool FormCSD::menuFileSalvaOrchestraNome_Click() {
                                      QStringLiteral("Save File As ..."), kSaveFilter);
     if (path.isEmpty()) return false;
     // The document takes the new name only once it is written there.
-    if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."))) {
+    if (!SavePaneText(*LEDIT1, path, QStringLiteral("Save File As ..."), CsdFileState)) {
         CommonDialog1.SaveFailed();
         return false;
     }

@@ -41,15 +41,25 @@ void ReportReadFailure(const QString& path, const DocumentRead& read) {
         ReportUnreadable(path);
 }
 
-bool SavePaneText(LeditControl& pane, const QString& path, const QString& title) {
-    if (pane.SaveToFile(path)) return true;
+bool SavePaneText(LeditControl& pane, const QString& path, const QString& title,
+                  DocumentFileState& file) {
+    if (!file.MaySaveOver(path, title)) return false;
+    FileIdentity written;
+    if (pane.SaveToFile(path, &written)) {
+        file.Remember(path, written);
+        return true;
+    }
     MsgBox(CannotSaveMessage(path), 48, title);
     return false;
 }
 
-bool LoadPaneText(LeditControl& pane, const QString& path) {
+bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& file) {
     const DocumentRead read = pane.LoadFromFile(path);
-    if (read) return true;
+    if (read) {
+        // What was read: a change made after the open is seen by the next save.
+        file.Remember(path, read.identity);
+        return true;
+    }
     ReportReadFailure(path, read);
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "editing/DocumentFileState.h"
 #include "platform/SafeFile.h"
 
 class QWidget;
@@ -15,13 +16,17 @@ class CommonDialog;
 class LeditControl;
 class RichTextBuffer;
 
-// Writes the pane's text to path; a failure shows "Cannot save the file!", the path and the
-// system's reason (style 48, the given title) and returns false, leaving the text marked
-// modified.
-bool SavePaneText(LeditControl& pane, const QString& path, const QString& title);
+// Writes the pane's text to path, once file (what the window knows of the document's file)
+// allows it: a file changed since it was read or written is saved over only when the user says
+// so, and No returns false with nothing written. A failure shows "Cannot save the file!", the
+// path and the system's reason (style 48, the given title) and returns false, leaving the text
+// marked modified. After a save, file knows the file written.
+bool SavePaneText(LeditControl& pane, const QString& path, const QString& title,
+                  DocumentFileState& file);
 
-// Loads the file into the pane; a failure shows why (ReportReadFailure) and returns false.
-bool LoadPaneText(LeditControl& pane, const QString& path);
+// Loads the file into the pane, and file knows the file read; a failure shows why
+// (ReportReadFailure), returns false and leaves file as it was.
+bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& file);
 
 // Whether the file can be opened as a document: a regular file no larger than
 // kMaxDocumentBytes. False shows why, as LoadPaneText does; nothing of the file is read.

@@ -631,7 +631,7 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     return read;
 }
 
-bool LeditControl::SaveToFile(const QString& path) {
+bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
     QByteArray encoded;
     std::string_view bytes = RangeView(0, ByteLength());
     bool ansi = ansi_;
@@ -647,7 +647,7 @@ bool LeditControl::SaveToFile(const QString& path) {
             bytes = std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()));
         }
     }
-    if (!WriteFileAtomically(path, bytes)) return false;
+    if (!WriteFileAtomically(path, bytes, LinkSave::Through, written)) return false;
     ansi_ = ansi;
     return true;
 }

@@ -81,8 +81,9 @@ class LeditControl : public QWidget {
     // file that grows while it is read) leaves it empty.
     DocumentRead LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
-    // over the old one; false on failure (the old file is left as it was).
-    bool SaveToFile(const QString& path);
+    // over the old one; false on failure (the old file is left as it was). written, when
+    // given, receives the new file's identity.
+    bool SaveToFile(const QString& path, FileIdentity* written = nullptr);
     // True when the text came from a Windows-1252 file (and is saved that way).
     bool IsAnsiEncoded() const { return ansi_; }
     // Sets the encoding SaveToFile writes, for a text that came from elsewhere (an import).

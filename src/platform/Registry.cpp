@@ -34,15 +34,13 @@ constexpr int kLockWaitMs = 2000;
 
 // ---- Locking ------------------------------------------------------------------------------
 
-// The lock files whose lock a write of this process last found held by another, with when
-// (monotonic milliseconds). A write that follows within kLockWaitMs of such a failure does not
+// The lock files whose lock a write of this process last waited for in vain, with when the wait
+// ran out (monotonic milliseconds). A write that follows within kLockWaitMs of that does not
 // wait again: it takes the lock only when it is free at once, so a burst of writes (a window's
-// close storing its panels, the start-up) costs one wait in all, not one each. Each failure
-// starts the period anew; a write that gets the lock ends it.
-QMutex& HeldMutex() {
-    static QMutex m;
-    return m;
-}
+// close storing its panels) costs one wait in all, not one each. Only a wait that ran out
+// starts the period: a write that tries once (the start-up's) and finds the lock busy says
+// nothing of how long it stays held. A write that gets the lock ends the period. Only used
+// while WriteMutex is held.
 QHash<QByteArray, qint64>& FoundHeld() {
     static QHash<QByteArray, qint64> held;
     return held;
@@ -66,26 +64,21 @@ class StoreLock {
             return;
         }
         int waitMs = wait == RegLockWait::None ? 0 : kLockWaitMs;
-        {
-            QMutexLocker locker(&HeldMutex());
-            const auto found = FoundHeld().constFind(path_);
-            if (found != FoundHeld().cend() && MonotonicMs() - *found < kLockWaitMs) waitMs = 0;
-        }
+        const auto found = FoundHeld().constFind(path_);
+        if (found != FoundHeld().cend() && MonotonicMs() - *found < kLockWaitMs) waitMs = 0;
         QDeadlineTimer deadline(waitMs);
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             error_ = errno;
             if (error_ == EINTR) continue;
             if (error_ != EWOULDBLOCK) return;
             if (deadline.hasExpired()) {
-                QMutexLocker locker(&HeldMutex());
-                FoundHeld().insert(path_, MonotonicMs());
+                if (waitMs > 0) FoundHeld().insert(path_, MonotonicMs());
                 return;
             }
             QThread::usleep(500 + QRandomGenerator::global()->bounded(2000));
         }
         error_ = 0;
         held_ = true;
-        QMutexLocker locker(&HeldMutex());
         FoundHeld().remove(path_);
     }
     ~StoreLock() {

@@ -46,7 +46,7 @@ bool IsPseudoFileSystem(int fd) {
 
 }  // namespace
 
-bool OpenRegularFile(QFile& file, const QString& path, qint64* size) {
+bool OpenRegularFile(QFile& file, const QString& path, FileIdentity* identity) {
     if (path.isEmpty()) return false;
     // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come. What was
     // opened is checked, not the path, which may have changed in between.
@@ -63,13 +63,14 @@ bool OpenRegularFile(QFile& file, const QString& path, qint64* size) {
         ::close(fd);
         return false;
     }
-    if (size) *size = st.st_size;
+    if (identity) *identity = IdentityOf(st);
     return true;
 }
 
 DocumentRead OpenDocumentFile(QFile& file, const QString& path) {
     DocumentRead read;
-    if (!OpenRegularFile(file, path, &read.size)) return read;
+    if (!OpenRegularFile(file, path, &read.identity)) return read;
+    read.size = read.identity.size;
     if (!IsOpenableDocumentSize(read.size)) {
         file.close();
         read.outcome = DocumentReadOutcome::TooLarge;
@@ -83,7 +84,10 @@ bool BoundedFileReader::Open(const QString& path) {
     file_.close();
     size_ = 0;
     done_ = 0;
-    return OpenRegularFile(file_, path, &size_);
+    FileIdentity identity;
+    if (!OpenRegularFile(file_, path, &identity)) return false;
+    size_ = identity.size;
+    return true;
 }
 
 DocumentRead BoundedFileReader::OpenDocument(const QString& path) {
@@ -196,6 +200,9 @@ bool AtomicFileWriter::Open() {
     const bool link = exists && S_ISLNK(old.st_mode);
     if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
     if (exists && !link && !S_ISREG(old.st_mode)) return Fail(EINVAL);
+    // The rename would go round the file's own permission: a file the user may not write (one
+    // of another user, or made read-only) keeps its bytes and its owner.
+    if (exists && !link && ::access(target.constData(), W_OK) != 0) return Fail(errno);
 
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
@@ -240,6 +247,9 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 bool AtomicFileWriter::Finish() {
     if (failed_ || fd_ < 0) return false;
     if (::fsync(fd_) != 0) return Fail(errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Fail(errno);
+    written_ = IdentityOf(st);
     const int fd = fd_;
     fd_ = -1;
     // close reports the last delayed write error on some file systems.
@@ -281,10 +291,12 @@ void AtomicFileWriter::Cancel() {
     finished_ = false;
 }
 
-bool WriteFileAtomically(const QString& path, std::string_view bytes, LinkSave links) {
+bool WriteFileAtomically(const QString& path, std::string_view bytes, LinkSave links,
+                         FileIdentity* written) {
     AtomicFileWriter writer(path, links);
     const bool ok = writer.Open() && writer.Write(bytes) && writer.Commit();
     lastSaveError = writer.ErrorString();
+    if (ok && written) *written = writer.Written();
     return ok;
 }
 
@@ -310,7 +322,16 @@ QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firs
 bool RemoveFile(const QString& path) {
     lastSaveError.clear();
     if (path.isEmpty()) return true;
-    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) return true;
+    const QByteArray name = QFile::encodeName(path);
+    // As a save does, a removal leaves a file the user may not write alone (a link is removed
+    // itself, whatever it points to).
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(name.constData(), W_OK) != 0) {
+        lastSaveError = qt_error_string(errno);
+        return false;
+    }
+    if (::unlink(name.constData()) == 0 || errno == ENOENT) return true;
     lastSaveError = qt_error_string(errno);
     return false;
 }

@@ -9,15 +9,17 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/FileIdentity.h"
+
 namespace zs {
 
 // Opens path for reading when it is a regular file that stores its bytes (symbolic links
 // followed). A FIFO, device, socket or folder is refused at once, without waiting for a
 // writer, and so is a file of a kernel's pseudo file system (/proc, /sys and their kind): its
 // size says nothing of what a read gives, which may never end or may take messages from
-// others. size, when given, receives the file's size at the open. The file's name stays empty:
-// callers report the path they asked for.
-bool OpenRegularFile(QFile& file, const QString& path, qint64* size = nullptr);
+// others. identity, when given, receives the opened file's identity (its size among it) at the
+// open. The file's name stays empty: callers report the path they asked for.
+bool OpenRegularFile(QFile& file, const QString& path, FileIdentity* identity = nullptr);
 
 // The largest document the editor windows open. The costliest text of this size (one endless
 // line of characters that never repeat, bytes that are not UTF-8 and double when decoded) is on
@@ -39,6 +41,8 @@ enum class DocumentReadOutcome {
 struct DocumentRead {
     DocumentReadOutcome outcome = DocumentReadOutcome::Unreadable;
     qint64 size = 0;  // the file's size when it was opened; 0 when it could not be opened
+    // The opened file as it was at the open: what a read read.
+    FileIdentity identity;
     explicit operator bool() const { return outcome == DocumentReadOutcome::Read; }
 };
 
@@ -97,8 +101,9 @@ enum class LinkSave {
 // file has been flushed, synced and closed without an error. There is no direct-write
 // fallback: when the folder cannot take a temporary file, the save fails and the old file
 // stays as it was. A symbolic link is handled as links says; the old file's permissions are
-// kept (a replaced link's target gives none). A writer that is destroyed before Replace
-// removes its temporary file.
+// kept (a replaced link's target gives none). An existing file that the user may not write is
+// never replaced, though the folder would allow the rename: Open fails with the system's
+// reason. A writer that is destroyed before Replace removes its temporary file.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(const QString& path, LinkSave links = LinkSave::Through);
@@ -107,7 +112,7 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the temporary file. False when the target is not a regular file (a folder, a
-    // FIFO) or no temporary file can be made beside it.
+    // FIFO), is one the user may not write, or no temporary file can be made beside it.
     bool Open();
     // Appends bytes; false (and every later step false) once a write fails.
     bool Write(std::string_view bytes);
@@ -116,6 +121,8 @@ class AtomicFileWriter {
     }
     // Flushes, syncs and closes the temporary file: true when all bytes are on disk.
     bool Finish();
+    // The finished file's identity, which the replaced file has from the rename on.
+    FileIdentity Written() const { return written_; }
     // Renames the finished temporary file over the target.
     bool Replace();
     // Finish then Replace.
@@ -138,16 +145,20 @@ class AtomicFileWriter {
     int fd_ = -1;
     bool failed_ = false;
     bool finished_ = false;
+    FileIdentity written_;
     QString error_;
 };
 
-// Writes bytes to path through an AtomicFileWriter.
+// Writes bytes to path through an AtomicFileWriter; written, when given, receives the new
+// file's identity.
 bool WriteFileAtomically(const QString& path, std::string_view bytes,
-                         LinkSave links = LinkSave::Through);
+                         LinkSave links = LinkSave::Through, FileIdentity* written = nullptr);
 inline bool WriteFileAtomically(const QString& path, const QByteArray& bytes,
-                                LinkSave links = LinkSave::Through) {
+                                LinkSave links = LinkSave::Through,
+                                FileIdentity* written = nullptr) {
     return WriteFileAtomically(
-        path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), links);
+        path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), links,
+        written);
 }
 
 // Writes two files that belong together: each old file is replaced only once both new ones are
@@ -158,7 +169,8 @@ QString WriteFilePairAtomically(const QString& firstPath, const QByteArray& firs
                                 LinkSave secondLinks = LinkSave::Through);
 
 // Removes the file at path; a symbolic link is removed itself, never what it points to. A
-// missing file counts as removed; a folder is refused.
+// missing file counts as removed; a folder is refused, and so is a file the user may not write
+// (as AtomicFileWriter refuses to replace it).
 bool RemoveFile(const QString& path);
 
 // The system's words for why the last of the saves and removals above, or of the

@@ -36,6 +36,7 @@
 #include <optional>
 
 #include "editing/Bookmarks.h"
+#include "editing/DocumentFileState.h"
 #include "editing/PanelControls.h"
 #include "editing/WindowMenus.h"
 #include "platform/CommonDialog.h"
@@ -140,6 +141,9 @@ class FormORCSCO : public Form {
     void OpenProjectFile(const QString& path);
     void ResetOrcFileAttributes();
     void ResetScoFileAttributes();
+    // The files the two texts were last read from or written to, which a save over them checks.
+    DocumentFileState OrcFileState;
+    DocumentFileState ScoFileState;
     // Recent files: pushes a path and refreshes the four menu captions; reopens an item.
     void UpdateRecentFiles(const QString& path);
     void menuLastFile_Click(int index);
@@ -311,6 +315,7 @@ class FormORCSCO : public Form {
         bool (FormORCSCO::*save)();
         bool (FormORCSCO::*saveAs)();
         void (FormORCSCO::*resetAttributes)();
+        DocumentFileState& file;
     };
     TextSide Orchestra();
     TextSide Score();

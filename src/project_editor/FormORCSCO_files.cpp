@@ -81,7 +81,8 @@ FormORCSCO::TextSide FormORCSCO::Orchestra() {
             kNoBookmark,
             &FormORCSCO::menuFileSalvaOrchestra_Click,
             &FormORCSCO::menuFileSalvaOrchestraNome_Click,
-            &FormORCSCO::ResetOrcFileAttributes};
+            &FormORCSCO::ResetOrcFileAttributes,
+            OrcFileState};
 }
 
 FormORCSCO::TextSide FormORCSCO::Score() {
@@ -101,7 +102,8 @@ FormORCSCO::TextSide FormORCSCO::Score() {
         QStringLiteral("---"),
         &FormORCSCO::menuFileSalvaScore_Click,
         &FormORCSCO::menuFileSalvaScoreNome_Click,
-        &FormORCSCO::ResetScoFileAttributes};
+        &FormORCSCO::ResetScoFileAttributes,
+        ScoFileState};
 }
 
 // ---- Prompts, loading, writing ------------------------------------------------------------------
@@ -142,10 +144,11 @@ void FormORCSCO::ShowLabel(const TextSide& side) {
 
 bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {
     side.edit->Clear();
-    if (!LoadPaneText(*side.edit, path)) {
+    if (!LoadPaneText(*side.edit, path, side.file)) {
         // Not adopted: a later save must not overwrite the file with what was not read.
         side.edit->Clear();
         side.path = kUntitled;
+        side.file.Forget();
         ShowLabel(side);
         side.edit->ClearModify(2);
         return false;
@@ -158,7 +161,7 @@ bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {
 }
 
 bool FormORCSCO::WriteText(const TextSide& side, const QString& path, const QString& title) {
-    if (!SavePaneText(*side.edit, path, title)) return false;
+    if (!SavePaneText(*side.edit, path, title, side.file)) return false;
     side.path = path;
     if (SideFileDueOnSave(side.bookmarks, side.bookmarksChanged, side.path, side.sideExtension))
         SaveBookmarksOf(side);
@@ -173,6 +176,8 @@ void FormORCSCO::MakeEmptyProject() {
     ClearScoBookmarks();
     m.OrcFilePath = kUntitled;
     m.ScoFilePath = kUntitled;
+    OrcFileState.Forget();
+    ScoFileState.Forget();
     LabelOrchestra->setText(QStringLiteral("File Orchestra: [Untitled]"));
     LabelScore->setText(QStringLiteral("File Score: [Untitled]"));
     ResetOpcodeBar(*TextOpcode, *TextParametri);
@@ -283,6 +288,7 @@ void FormORCSCO::NewText(const TextSide& side) {
     if (AskToSaveText(side, QStringLiteral("New ") + side.name) == SavePrompt::Stop) return;
     side.bookmarks.Clear();
     side.path = kUntitled;
+    side.file.Forget();
     side.edit->Clear();
     side.edit->SetFocus();
     ResetOpcodeBar(*TextOpcode, *TextParametri);
@@ -377,11 +383,13 @@ void FormORCSCO::OpenProjectFile(const QString& requested) {
     if (found.isEmpty()) {
         // No partner: its path stays empty and its label as it was.
         partner.path.clear();
+        partner.file.Forget();
     } else if (LoadText(partner, found)) {
         LoadBookmarksOf(partner);
     } else {
         // A partner that cannot be read counts as missing.
         partner.path.clear();
+        partner.file.Forget();
         ShowLabel(partner);
     }
     // The next file dialogs start in the project's folder.

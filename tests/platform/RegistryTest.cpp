@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <thread>
@@ -506,6 +507,31 @@ TEST(Registry, AWriteWhileAnotherInstanceHoldsTheLockFailsWithItsReasonAndLosesN
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "Theirs"), "t");
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "New"), "x");
+}
+
+// The start-up's write tries the lock once and gives up when it is busy: that says nothing of
+// how long it stays held, so the next write still waits for it and gets it when it is let go.
+TEST(Registry, AOnceOnlyTryThatFindsTheLockBusyLeavesTheNextWriteItsWait) {
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "A", "1"));
+    // Another holder: an open file description of its own conflicts with the store's.
+    const int other = ::open(QFile::encodeName(Registry::FilePath(HKCU) + ".lock").constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(Registry::Transact(
+        HKCU, [](RegistryStore&) { return true; }, RegLockWait::None));
+
+    // The holder lets go shortly after the next write has begun to wait, well within its
+    // bound.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(other);
+    });
+    const bool written = Registry::WriteString(HKCU, "K", "B", "2");
+    release.join();
+    EXPECT_TRUE(written) << Registry::LastWriteError().toStdString();
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
 }
 
 TEST(Registry, AReadWithoutTheLockSeesOneWholeWriteOrTheOneBefore) {

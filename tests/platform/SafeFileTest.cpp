@@ -9,8 +9,13 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "SaveOverSupport.h"
 #include "TestSupport.h"
+#include "UnprivilegedChild.h"
 #include "WaveFixtures.h"
 #include "editing/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
@@ -150,6 +155,90 @@ TEST(SafeFile, AMadeNameReplacesALinkAndNeverWritesThroughIt) {
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(test::ReadFile(elsewhere), "precious");
     EXPECT_TRUE(RemoveFile(link));  // nothing left to remove
+}
+
+namespace {
+
+// Each way the program replaces a whole file, writing bytes to path (a pair's other file is
+// beside it, x.orc or x.sco).
+std::vector<std::pair<const char*, std::function<bool()>>> WholeFileSaves(const QString& path,
+                                                                          const QByteArray& bytes) {
+    const auto pane = std::make_shared<LeditControl>();
+    pane->SetText(QString::fromLatin1(bytes));
+    const auto buffer = std::make_shared<RichTextBuffer>();
+    buffer->SetText(QString::fromLatin1(bytes));
+    const QString folder = QFileInfo(path).absolutePath();
+    return {
+        {"atomic write", [=] { return WriteFileAtomically(path, bytes); }},
+        {"made name", [=] { return WriteFileAtomically(path, bytes, LinkSave::ReplaceLink); }},
+        {"editor pane", [=] { return pane->SaveToFile(path); }},
+        {"text buffer", [=] { return buffer->SaveFile(path); }},
+        {"pair, first file",
+         [=] { return WriteFilePairAtomically(path, bytes, folder + "/x.sco", "s").isEmpty(); }},
+        {"pair, second file",
+         [=] { return WriteFilePairAtomically(folder + "/x.orc", "o", path, bytes).isEmpty(); }},
+    };
+}
+
+}  // namespace
+
+// A file the user may not write is never replaced nor removed, though its folder would let the
+// rename or the removal go round the file's own permission: every save and a removal fail with
+// the system's reason and leave the file and the folder as they were. As root, the file is another
+// user's, and the saves run as "nobody"; as an ordinary user, it is the user's own, made read-only.
+TEST(SafeFile, AFileTheUserMayNotWriteIsNeverReplacedNorRemoved) {
+    const auto expectRefused = [](const QString& folder) {
+        const QString path = folder + "/theirs.csd";
+        const std::string entries = test::FolderEntries(folder);
+        for (const auto& [name, save] : WholeFileSaves(path, "mine")) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(save());
+            EXPECT_EQ(LastSaveError(), qt_error_string(EACCES));
+            EXPECT_EQ(test::ReadFile(path), "theirs");
+            EXPECT_EQ(test::FolderEntries(folder), entries);
+        }
+        EXPECT_FALSE(RemoveFile(path));
+        EXPECT_EQ(LastSaveError(), qt_error_string(EACCES));
+        EXPECT_EQ(test::ReadFile(path), "theirs");
+    };
+    if (const test::UnprivilegedPart part; part) {
+        expectRefused(part.Folder());
+        return;
+    }
+    test::TempDir dir;
+    const QString path = dir.file("theirs.csd");
+    ASSERT_TRUE(test::WriteFile(path, "theirs"));
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        expectRefused(dir.path());
+        return;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const test::UnprivilegedRun run = test::RunThisTestUnprivileged(dir.path());
+    if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
+    EXPECT_TRUE(run.Passed()) << run.output.toStdString();
+    EXPECT_EQ(test::ReadFile(path), "theirs");
+    EXPECT_EQ(test::StatOf(path).st_uid, 0u);
+}
+
+// Root saving over another user's file, every way: the new file keeps that user as owner and
+// group, and the file's mode.
+TEST(SafeFile, ARootSaveKeepsTheOwnerAndModeOfAnotherUsersFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may save over another user's file";
+    test::TempDir dir;
+    const QString path = dir.file("theirs.csd");
+    for (const auto& [name, save] : WholeFileSaves(path, "root's")) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(test::WriteFile(path, "theirs"));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        EXPECT_TRUE(save());
+        EXPECT_EQ(test::ReadFile(path), "root's");
+        const struct stat st = test::StatOf(path);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
 }
 
 // A failed save or removal leaves the system's reason for the message that reports it.

@@ -1,0 +1,125 @@
+// Part of a test run as an ordinary user when the tests run as root (as CI runs them): the test
+// program starts itself again for that one test, and the child gives up root's rights for those
+// of "nobody" before it does its part. So another user's file, and the permission the system
+// checks for it, are real.
+#pragma once
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zs::test {
+
+// How a child run went, seen from the parent.
+struct UnprivilegedRun {
+    QString skipped;  // why no child could run as "nobody" (the test skips); empty when it ran
+    int exitCode = -1;
+    QString output;
+    // The child ran the test, and it passed.
+    bool Passed() const {
+        return exitCode == 0 && output.contains(QStringLiteral("[  PASSED  ] 1 test."));
+    }
+};
+
+namespace unprivileged_detail {
+inline constexpr char kFolderVariable[] = "ZS_UNPRIVILEGED_FOLDER";
+inline constexpr int kCannotDrop = 77;
+}  // namespace unprivileged_detail
+
+// The part itself. In the child, while it lives, the process runs as "nobody" (real and
+// effective user and group, no other groups, no root rights in effect), with its settings,
+// data, cache and runtime folders inside the folder the parent shares, made there as its own;
+// at its end root's rights come back, so the test's clean-up can remove what root made. A child
+// that cannot give up root's rights ends with a code the parent reads as a skip. In the parent
+// it does nothing and is false.
+class UnprivilegedPart {
+  public:
+    UnprivilegedPart() : folder_(qEnvironmentVariable(unprivileged_detail::kFolderVariable)) {
+        if (folder_.isEmpty()) return;
+        if (::geteuid() == 0) {
+            // Root stays the saved user only, to come back at the end: rights are checked for
+            // the real and effective user alone.
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgroups(0, nullptr) != 0 ||
+                ::setresgid(nobody->pw_gid, nobody->pw_gid, 0) != 0 ||
+                ::setresuid(nobody->pw_uid, nobody->pw_uid, 0) != 0 || ::geteuid() == 0) {
+                std::printf("cannot run as nobody\n");
+                std::fflush(stdout);
+                std::_Exit(unprivileged_detail::kCannotDrop);
+            }
+            dropped_ = true;
+        }
+        const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                               "XDG_RUNTIME_DIR"};
+        const char* folders[] = {"config", "data", "cache", "runtime"};
+        for (int i = 0; i < 4; ++i) {
+            const QString path = folder_ + "/.nobody/" + folders[i];
+            QDir().mkpath(path);
+            QFile::setPermissions(
+                path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv(names[i], QFile::encodeName(path));
+        }
+    }
+    ~UnprivilegedPart() {
+        if (dropped_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0))
+            std::printf("root's rights did not come back\n");
+    }
+    UnprivilegedPart(const UnprivilegedPart&) = delete;
+    UnprivilegedPart& operator=(const UnprivilegedPart&) = delete;
+    explicit operator bool() const { return !folder_.isEmpty(); }
+    // The folder the parent shares.
+    const QString& Folder() const { return folder_; }
+
+  private:
+    QString folder_;
+    bool dropped_ = false;
+};
+
+// In the parent, run as root: the current test again in a child process that runs as "nobody"
+// and works in folder (made writable for everyone here, without the sticky bit, so the child
+// may replace any file in it as far as the folder's permission goes). Waits at most two
+// minutes. Not root, or no user "nobody": skipped says why.
+inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
+    using namespace unprivileged_detail;
+    UnprivilegedRun run;
+    if (::geteuid() != 0) {
+        run.skipped = "runs as an ordinary user already: no file of another user can be made";
+        return run;
+    }
+    if (!::getpwnam("nobody")) {
+        run.skipped = "no user \"nobody\" to run as";
+        return run;
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kFolderVariable, folder);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished(10000);
+        run.output = "the child did not end within two minutes\n";
+    }
+    run.output += QString::fromLocal8Bit(child.readAll());
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    if (run.exitCode == kCannotDrop) run.skipped = "this system does not let root become nobody";
+    return run;
+}
+
+}  // namespace zs::test
