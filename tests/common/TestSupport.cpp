@@ -67,11 +67,7 @@ void DefaultSignalsInChild(QProcess& process) {
     });
 }
 
-void ResetEnvironment() {
-    static QTemporaryDir* root = nullptr;
-    static int counter = 0;
-    if (!root) root = new QTemporaryDir();
-    const QString base = root->path() + "/env" + QString::number(++counter);
+void UseXdgFoldersUnder(const QString& base) {
     const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
     const char* folders[] = {"config", "data", "cache", "runtime"};
     for (int i = 0; i < 4; ++i) {
@@ -79,8 +75,15 @@ void ResetEnvironment() {
         QDir().mkpath(p);
         QFile::setPermissions(
             p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(names[i], p.toLocal8Bit());
+        qputenv(names[i], QFile::encodeName(p));
     }
+}
+
+void ResetEnvironment() {
+    static QTemporaryDir* root = nullptr;
+    static int counter = 0;
+    if (!root) root = new QTemporaryDir();
+    UseXdgFoldersUnder(root->path() + "/env" + QString::number(++counter));
 }
 
 void Pump(int ms) {

@@ -49,8 +49,11 @@ std::vector<LiveProcess> LiveProcesses();
 // and a child inherits that: a test that sends its child a signal must not depend on it.
 void DefaultSignalsInChild(QProcess& process);
 
-// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at fresh empty
-// folders of the test program's own temporary tree (called before each test).
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at the folders
+// config, data, cache and runtime under base, made where missing and private to their owner.
+void UseXdgFoldersUnder(const QString& base);
+// UseXdgFoldersUnder fresh empty folders of the test program's own temporary tree (called
+// before each test).
 void ResetEnvironment();
 
 // Runs the event loop for the given milliseconds.

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TestSupport.h"
+
 namespace zs::test {
 
 // How a child run went, seen from the parent.
@@ -59,16 +61,7 @@ class UnprivilegedPart {
             }
             dropped_ = true;
         }
-        const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                               "XDG_RUNTIME_DIR"};
-        const char* folders[] = {"config", "data", "cache", "runtime"};
-        for (int i = 0; i < 4; ++i) {
-            const QString path = folder_ + "/.nobody/" + folders[i];
-            QDir().mkpath(path);
-            QFile::setPermissions(
-                path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(names[i], QFile::encodeName(path));
-        }
+        UseXdgFoldersUnder(folder_ + "/.nobody");
     }
     ~UnprivilegedPart() {
         if (dropped_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0))
