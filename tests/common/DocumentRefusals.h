@@ -33,7 +33,7 @@ inline bool WriteRepeated(const QString& path, const QByteArray& piece, qint64 b
 // Windows-1252 file becomes, too many lines, a line too long, too much in long lines, too many
 // different characters in long lines.
 inline std::vector<DocumentRefusal> DocumentRefusals() {
-    const qint64 MB = qint64(1) << 20;
+    constexpr qint64 MB = qint64(1) << 20;
     QByteArray manyCharacters;
     for (char32_t c = 0x4E00; c <= 0x4E00 + 8192; ++c)
         manyCharacters += QString::fromUcs4(&c, 1).toUtf8();
@@ -41,7 +41,7 @@ inline std::vector<DocumentRefusal> DocumentRefusals() {
         {"size", [](const QString& path) { return WriteSparseFile(path, (qint64(256) << 20) + 1); },
          "Its size is 257 MB; the largest document ZolvaneStudio opens is 256 MB."},
         {"Windows-1252 text",
-         [MB](const QString& path) {
+         [](const QString& path) {
              return WriteRepeated(path, QByteArray(99, '\x80') + '\n', 88 * MB);
          },
          "Read as Windows-1252, its text takes 263 MB; the largest document ZolvaneStudio opens "
@@ -49,10 +49,10 @@ inline std::vector<DocumentRefusal> DocumentRefusals() {
         {"lines", [](const QString& path) { return WriteRepeated(path, "\n", 16'000'000, "e"); },
          "It has 16,000,001 lines; the most lines ZolvaneStudio opens is 16,000,000."},
         {"longest line",
-         [MB](const QString& path) { return WriteRepeated(path, "0.5 ", 8 * MB + 1, "\ne\n"); },
+         [](const QString& path) { return WriteRepeated(path, "0.5 ", 8 * MB + 1, "\ne\n"); },
          "Its longest line is 9 MB; the longest line ZolvaneStudio opens is 8 MB."},
         {"long lines",
-         [MB](const QString& path) {
+         [](const QString& path) {
              return WriteRepeated(path, QByteArray(3 * MB, '7') + '\n', 3 * (3 * MB + 1));
          },
          "Its lines of 4 KB or more hold 9 MB together; ZolvaneStudio opens at most 8 MB in "
