@@ -144,9 +144,18 @@ DocumentMeasure MeasureDocument(std::string_view bytes) {
         m.textBytes = n;
         m.longLineCharacters = CountDifferentCharacters(bytes, longLines);
     } else {
+        // Each byte past ASCII becomes a character of two or three bytes.
         std::array<qint64, 256> counts{};
-        for (const char c : bytes) ++counts[static_cast<unsigned char>(c)];
-        for (int b = 0; b < 256; ++b) m.textBytes += counts[b] * AnsiUtf8Length(b);
+        qint64 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & kHigh)
+                for (int k = 0; k < 8; ++k) ++counts[static_cast<unsigned char>(p[i + k])];
+        }
+        for (; i < n; ++i) ++counts[static_cast<unsigned char>(p[i])];
+        m.textBytes = n;
+        for (int b = 0x80; b < 256; ++b) m.textBytes += counts[b] * (AnsiUtf8Length(b) - 1);
         m.longLineCharacters = CountDifferentBytes(bytes, longLines);
     }
     return m;

@@ -85,8 +85,18 @@ void AppendAnsiAsUtf8(std::string_view ansi, QByteArray& out) {
     const qsizetype start = out.size();
     out.resize(start + 3 * static_cast<qsizetype>(ansi.size()));
     char* d = out.data() + start;
-    for (const char c : ansi) {
-        const AnsiUtf8& e = table[static_cast<unsigned char>(c)];
+    const char* p = ansi.data();
+    const char* const end = p + ansi.size();
+    while (p < end) {
+        // Plain ASCII, which most of a score is, eight bytes at a time.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            std::memcpy(d, p, 8);
+            d += 8;
+            p += 8;
+            continue;
+        }
+        const AnsiUtf8& e = table[static_cast<unsigned char>(*p++)];
         std::memcpy(d, e.bytes.data(), 3);
         d += e.length;
     }
