@@ -1,12 +1,21 @@
 // What every benchmark needs before it starts the program's code: fresh per-user folders, so a
-// figure never depends on the settings or data of whoever runs it.
+// figure never depends on the settings or data of whoever runs it; its peak memory; the editor
+// window opened on a file.
 #pragma once
+
+#include <Qsci/qsciscintilla.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "app/Module1.h"
+#include "csd_editor/FormCSD.h"
+#include "platform/LeditControl.h"
 
 namespace zs::bench {
 
@@ -35,5 +44,40 @@ class OffscreenApplication : public OffscreenHome, public QApplication {
   public:
     OffscreenApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 };
+
+// The peak of this process's memory (inherited from the process that started it, when that was
+// larger).
+inline long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The peak of this program's own memory since it started: unlike PeakRssKb, not inherited
+// from the process that started it.
+inline long OwnPeakRssKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return PeakRssKb();
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return PeakRssKb();
+}
+
+// The unified-file editor opened on path as the command line opens it, and the time until its
+// first screen is drawn (into an image: on the offscreen platform a repaint draws nothing).
+struct OpenedWindow {
+    zs::FormCSD* form = nullptr;
+    qint64 firstScreenNs = 0;
+};
+inline OpenedWindow OpenUnifiedFile(const QString& path) {
+    zs::Module1().CsdFilePath = path;
+    QElapsedTimer t;
+    t.start();
+    zs::FormCSD& form = zs::FormInstance<zs::FormCSD>::Get();
+    form.Show();
+    QApplication::processEvents();
+    form.LEDIT1->Engine()->viewport()->grab();
+    return {&form, t.nsecsElapsed()};
+}
 
 }  // namespace zs::bench

@@ -1,12 +1,13 @@
 // Very long lines in the unified-file editor window: a document whose score holds one line of
 // 5 MB (a table of numbers), opened as the command line opens it, then keystrokes on that line
 // at its start, in its middle and at its end, each until the window has handled it and the
-// screen is drawn; then the same with a line as long as the largest document a window opens:
-// time to the first screen, a few keystrokes and the memory. Each figure is printed beside
-// reading the same file raw. Last, each in a process of its own so its peak memory is its own,
-// the costliest documents of the largest size a window opens (one line of bytes that are not
-// UTF-8, one line of characters from all of Unicode), alone and as both texts of a project, and
-// a file far over that size, which is refused unread.
+// screen is drawn; then the same with the longest line a window opens: time to the first
+// screen, a few keystrokes and the memory. Each figure is printed beside reading the same file
+// raw. Last, each in a process of its own so its peak memory is its own, the costliest
+// documents within the limits a window opens documents within (long lines of random
+// characters from every script, all in view, with note lines up to the largest size; the same
+// in Windows-1252), alone and as both texts of a project, and documents past the limits, which
+// are refused.
 #include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 
@@ -29,27 +30,16 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "platform/LeditControl.h"
+#include "platform/LongLineRuns.h"
 #include "platform/MsgBox.h"
 #include "platform/SafeFile.h"
+#include "platform/TextCodec.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace {
 
-long PeakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The peak of this program's own memory since it started: unlike the usage count above, not
-// inherited from the process that started it.
-long OwnPeakRssKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return PeakRssKb();
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return PeakRssKb();
-}
+using zs::bench::OwnPeakRssKb;
+using zs::bench::PeakRssKb;
 
 double Ms(qint64 ns) {
     return ns / 1e6;
@@ -123,21 +113,9 @@ void PlaceCaret(zs::LeditControl* pane, int line, int pos) {
     pane->Engine()->viewport()->grab();
 }
 
-struct Opened {
-    zs::FormCSD* form = nullptr;
-    qint64 readyNs = 0;
-};
-
 // Opens the document as the command line does and waits for the first screen.
-Opened Open(const QString& path) {
-    zs::Module1().CsdFilePath = path;
-    QElapsedTimer t;
-    t.start();
-    zs::FormCSD& form = zs::FormInstance<zs::FormCSD>::Get();
-    form.Show();
-    QApplication::processEvents();
-    form.LEDIT1->Engine()->viewport()->grab();
-    return {&form, t.nsecsElapsed()};
+zs::bench::OpenedWindow Open(const QString& path) {
+    return zs::bench::OpenUnifiedFile(path);
 }
 
 void Close(zs::FormCSD& form) {
@@ -147,25 +125,11 @@ void Close(zs::FormCSD& form) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// One line of bytes 0x80 to 0xFF in random order: not UTF-8, so read as Windows-1252, every
-// byte becoming a character of two bytes in the engine, and no stretch of it repeating.
-bool WriteNonUtf8Line(const QString& path, qint64 bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QRandomGenerator random(1);
-    QByteArray piece(1 << 20, Qt::Uninitialized);
-    for (qint64 left = bytes; left > 0; left -= piece.size()) {
-        for (char& c : piece) c = static_cast<char>(0x80 | random.bounded(0x80));
-        if (file.write(piece.constData(), std::min<qint64>(left, piece.size())) < 0) return false;
-    }
-    return true;
-}
-
-// One line of characters drawn at random from every letter, digit, mark of punctuation and
-// symbol of the first three Unicode planes: over a hundred thousand different characters, many
-// in no installed font, each measured by the engine the first time it meets it.
-bool WriteAllScriptsLine(const QString& path, qint64 bytes) {
-    std::vector<char32_t> characters;
+// Every letter, digit, mark of punctuation and symbol of the first three Unicode planes, in
+// a random order: over a hundred thousand different characters, from every script, many in no
+// installed font, each measured by the engine the first time it meets it.
+std::vector<QByteArray> AllScriptsCharacters() {
+    std::vector<QByteArray> characters;
     for (char32_t c = 0x20; c < 0x2FA20; ++c) {
         switch (QChar::category(c)) {
             case QChar::Other_Control:
@@ -181,24 +145,73 @@ bool WriteAllScriptsLine(const QString& path, qint64 bytes) {
             case QChar::Mark_Enclosing:
                 break;
             default:
-                characters.push_back(c);
+                characters.push_back(QString::fromUcs4(&c, 1).toUtf8());
         }
     }
+    QRandomGenerator random(2);
+    std::shuffle(characters.begin(), characters.end(), random);
+    return characters;
+}
+
+// A line of random characters of `alphabet`, of about `bytes`.
+QByteArray RandomLine(const std::vector<QByteArray>& alphabet, qint64 bytes,
+                      QRandomGenerator& random) {
+    QByteArray line;
+    line.reserve(bytes + 8);
+    while (line.size() + 4 < bytes)
+        line += alphabet[random.bounded(static_cast<quint32>(alphabet.size()))];
+    return line;
+}
+
+// The costliest document found within the limits: a short head, then long lines of random
+// characters (all in view at once): the first of nearly as many different pieces as the engine
+// is given to measure, the others cut into single characters, together as many bytes and as many
+// different characters as long lines may hold; then ordinary note lines until the text is of
+// `textBytes` as a pane holds it. In Windows-1252 the long lines are bytes 0x80 to 0xFF, each
+// becoming a character of two or three bytes.
+bool WriteCostliest(const QString& path, qint64 textBytes, bool ansi) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    QRandomGenerator random(2);
-    QByteArray piece;
-    for (qint64 written = 0;;) {
-        const char32_t c = characters[random.bounded(static_cast<quint32>(characters.size()))];
-        const QByteArray encoded = QString::fromUcs4(&c, 1).toUtf8();
-        if (written + piece.size() + encoded.size() > bytes) break;
-        piece += encoded;
-        if (piece.size() >= (1 << 20)) {
-            written += file.write(piece);
-            piece.clear();
-        }
+    QRandomGenerator random(3);
+    std::vector<QByteArray> alphabet;
+    if (ansi) {
+        for (int b = 0x80; b < 0x100; ++b) alphabet.push_back(QByteArray(1, char(b)));
+    } else {
+        alphabet = AllScriptsCharacters();
+        alphabet.resize(std::size_t(zs::kMaxLongLineCharacters));
     }
-    return file.write(piece) == piece.size();
+    const QByteArray head = "<CsoundSynthesizer>\n<CsScore>\n; the long lines\n";
+    qint64 text = file.write(head);
+    qint64 longLeft = zs::kMaxLongLinesBytes;
+    const int longLines = 8;
+    for (int i = 0; i < longLines; ++i) {
+        // The first line of nearly as many different pieces (26 to 29 bytes each) as the engine
+        // is given to measure; the rest share what is left.
+        const qint64 bytes =
+            i == 0 ? qint64(zs::kMostDifferentPieces - 128) * 27 : longLeft / (longLines - i);
+        const QByteArray line = RandomLine(alphabet, std::min(bytes, longLeft), random);
+        longLeft -= line.size();
+        file.write(line + "\n");
+        text += (ansi ? zs::FromAnsi(line).toUtf8().size() : line.size()) + 1;
+    }
+    const QByteArray tail = "e\n</CsScore>\n</CsoundSynthesizer>\n";
+    const QByteArray note = "i 1 0.01 0.5 440\n";
+    const QByteArray block = note.repeated((1 << 20) / note.size());
+    for (; text + block.size() + tail.size() <= textBytes; text += block.size()) file.write(block);
+    for (; text + note.size() + tail.size() <= textBytes; text += note.size()) file.write(note);
+    file.write(tail);
+    return file.error() == QFileDevice::NoError;
+}
+
+// Forty lines of a megabyte of characters from every script: far past the long lines a
+// document may hold.
+bool WriteFortyLongLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QRandomGenerator random(4);
+    const std::vector<QByteArray> alphabet = AllScriptsCharacters();
+    for (int i = 0; i < 40; ++i) file.write(RandomLine(alphabet, 1 << 20, random) + "\n");
+    return file.error() == QFileDevice::NoError;
 }
 
 // In a process of its own: opens path in its window (an orchestra with its score in the
@@ -221,21 +234,21 @@ int OpenOnly(const char* what, const QString& path) {
         panes = {form.LEDIT1};
     }
     QApplication::processEvents();
-    qint64 characters = 0;
-    for (zs::LeditControl* pane : panes) {
-        pane->Engine()->viewport()->grab();
-        characters += pane->TextLength();
-    }
+    for (zs::LeditControl* pane : panes) pane->Engine()->viewport()->grab();
     const qint64 readyNs = t.nsecsElapsed();
+    qint64 characters = 0;
+    for (zs::LeditControl* pane : panes) characters += pane->TextLength();
     const long peak = OwnPeakRssKb();
     std::printf("%s:\n", what);
-    std::printf("open until the first screen:         %9.2f ms  (goal under 15000)\n", Ms(readyNs));
+    std::printf("open until the first screen:         %9.2f ms  (goal under 5000)\n", Ms(readyNs));
     std::printf(
         "peak memory:                         %9.1f MB  (%.1f MB before; goal under "
         "3072)\n",
         peak / 1024.0, before / 1024.0);
     std::printf("characters shown: %lld; messages: %zu\n", static_cast<long long>(characters),
                 zs::MsgBoxScript::Shown().size());
+    for (const zs::ShownMessage& shown : zs::MsgBoxScript::Shown())
+        std::printf("  %s\n", qPrintable(shown.text.split(QStringLiteral("\r\n")).last()));
     std::fflush(stdout);
     // The process ends here: its windows need no orderly close.
     std::_Exit(0);
@@ -247,6 +260,8 @@ int main(int argc, char** argv) {
     zs::bench::OffscreenApplication app(argc, argv);
     const QTemporaryDir& home = app.home;
     zs::Form::SetLastWindowHandler([] {});
+    // A document refused by mistake is reported in the figures, never left waiting for a click.
+    zs::MsgBoxScript::Enable(true);
     zs::Module1().RootFolder = home.path() + "/";
     zs::ReadProgramDataFiles();
     zs::BuildOpcodeLetterIndex();
@@ -259,7 +274,7 @@ int main(int argc, char** argv) {
     if (line < 0) return 1;
     const double raw5 = Ms(RawReadNs(five));
     const long before5 = PeakRssKb();
-    Opened opened = Open(five);
+    zs::bench::OpenedWindow opened = Open(five);
     zs::FormCSD& form = *opened.form;
     form.LEDIT1->SetFocus();
     const int length = form.LEDIT1->GetLineLength(line);
@@ -267,7 +282,7 @@ int main(int argc, char** argv) {
                 form.LEDIT1->LineCount());
     std::printf("raw read:                            %9.2f ms\n", raw5);
     std::printf("open until the first screen:         %9.2f ms  (%.1fx raw read)\n",
-                Ms(opened.readyNs), Ms(opened.readyNs) / raw5);
+                Ms(opened.firstScreenNs), Ms(opened.firstScreenNs) / raw5);
     const int strokes = 20;
     const struct {
         const char* where;
@@ -289,20 +304,19 @@ int main(int argc, char** argv) {
                 (PeakRssKb() - before5) / 1024.0, (PeakRssKb() - before5) * 1024.0 / 5e6);
     Close(form);
 
-    // A line as long as the largest document a window opens.
-    const QString largest = home.path() + "/largest.csd";
-    if (WriteLongLineCsd(largest, zs::kMaxDocumentBytes - (1 << 16)) < 0) return 1;
+    // The longest line a window opens.
+    const QString largest = home.path() + "/longest.csd";
+    if (WriteLongLineCsd(largest, zs::kMaxLineBytes - (1 << 16)) < 0) return 1;
     const double rawLargest = Ms(RawReadNs(largest));
     const long beforeLargest = PeakRssKb();
     opened = Open(largest);
     zs::FormCSD& big = *opened.form;
     big.LEDIT1->SetFocus();
     const double largestBytes = static_cast<double>(QFileInfo(largest).size());
-    std::printf("\n%.1f MB line (the largest document a window opens):\n",
-                largestBytes / (1 << 20));
+    std::printf("\n%.1f MB line (the longest line a window opens):\n", largestBytes / (1 << 20));
     std::printf("raw read:                            %9.2f ms\n", rawLargest);
     std::printf("open until the first screen:         %9.2f ms  (%.1fx raw read)\n",
-                Ms(opened.readyNs), Ms(opened.readyNs) / rawLargest);
+                Ms(opened.firstScreenNs), Ms(opened.firstScreenNs) / rawLargest);
     PlaceCaret(big.LEDIT1, line, big.LEDIT1->GetLineLength(line) / 2);
     const Strokes sLargest = Type(big, 5);
     std::printf("keystroke in the middle (median):    %9.2f ms  (worst %.2f ms)\n",
@@ -311,33 +325,43 @@ int main(int argc, char** argv) {
                 (PeakRssKb() - beforeLargest) / 1024.0,
                 (PeakRssKb() - beforeLargest) * 1024.0 / largestBytes);
     Close(big);
+    QFile::remove(five);
+    QFile::remove(largest);
 
-    // The costliest documents of the largest size, each opened in a fresh process.
-    const QString nonUtf8 = home.path() + "/not-utf8.csd";
-    const QString scripts = home.path() + "/scripts.csd";
+    // The costliest documents within the limits and documents past them, each opened in a
+    // fresh process; the project window takes the same text as its orchestra and its score.
+    const QString costliest = home.path() + "/costliest.csd";
+    const QString longOnly = home.path() + "/long-lines.csd";
+    const QString ansi = home.path() + "/windows-1252.csd";
+    const QString forty = home.path() + "/forty-lines.csd";
     const QString huge = home.path() + "/huge.csd";
-    if (!WriteNonUtf8Line(nonUtf8, zs::kMaxDocumentBytes) ||
-        !WriteAllScriptsLine(scripts, zs::kMaxDocumentBytes))
+    if (!WriteCostliest(costliest, zs::kMaxDocumentBytes, false) ||
+        !WriteCostliest(longOnly, zs::kMaxLongLinesBytes + (1 << 20), false) ||
+        !WriteCostliest(ansi, zs::kMaxDocumentBytes, true) || !WriteFortyLongLines(forty))
         return 1;
-    for (const QString& pair : {QStringLiteral("/not-utf8"), QStringLiteral("/scripts")}) {
-        const QString source = home.path() + pair + ".csd";
-        if (!QFile::copy(source, home.path() + pair + ".orc") ||
-            !QFile::copy(source, home.path() + pair + ".sco"))
-            return 1;
+    for (const QString& text : {costliest, longOnly, ansi}) {
+        const QString base = text.left(text.size() - 4);
+        if (!QFile::link(text, base + ".orc") || !QFile::link(text, base + ".sco")) return 1;
     }
     QFile sparse(huge);
     if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(qint64(8) << 30)) return 1;
     sparse.close();
+    const auto project = [](const QString& path) { return path.left(path.size() - 4) + ".orc"; };
     const struct {
         const char* what;
         QString path;
     } worst[] = {
-        {"one line of bytes that are not UTF-8, at the limit", nonUtf8},
-        {"one line of characters from all of Unicode, at the limit", scripts},
-        {"project window, orchestra and score each one line not UTF-8 at the limit",
-         home.path() + "/not-utf8.orc"},
-        {"project window, orchestra and score each one line from all of Unicode at the limit",
-         home.path() + "/scripts.orc"},
+        {"the costliest document: 8 MB of long lines of 8,192 characters from every script, "
+         "then note lines to 256 MB",
+         costliest},
+        {"project window, orchestra and score each the costliest document", project(costliest)},
+        {"the same long lines alone", longOnly},
+        {"project window, orchestra and score each those long lines alone", project(longOnly)},
+        {"Windows-1252: 8 MB of long lines of bytes 0x80 to 0xFF, then note lines to a text of "
+         "256 MB",
+         ansi},
+        {"project window, orchestra and score each that Windows-1252 document", project(ansi)},
+        {"forty lines of 1 MB from every script (refused: long lines)", forty},
         {"a file of 8 GB (refused unread)", huge},
     };
     for (const auto& w : worst) {

@@ -2,39 +2,45 @@
 // coloured, the cost of one keystroke with its recolouring, and peak memory, each against
 // reading the same file raw. Then the whole editor window on the same file: the process CPU
 // time to load it until the section tree has settled, and to type 50 characters at a typing
-// pace while the window's timers run.
+// pace while the window's timers run. Last, in a process of its own, the largest document a
+// window opens, a score of ordinary note lines: the first screen, the peak memory, how long
+// each key takes to answer and the longest stall of the window after the keys, alone and with
+// the view split.
 #include <Qsci/qsciscintilla.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
+#include "platform/DocumentLimits.h"
 #include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
 
 namespace {
 
-long PeakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using zs::bench::OwnPeakRssKb;
+using zs::bench::PeakRssKb;
 
 long CurrentRssKb() {
     QFile statm("/proc/self/statm");
@@ -102,6 +108,16 @@ double ProcessCpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The caret on a line in the middle of the pane, in view, the pane with the focus.
+void CaretInTheMiddle(zs::LeditControl& pane) {
+    pane.SetFirstVisibleLine(pane.LineCount() / 2);
+    pane.StartLine = pane.EndLine = pane.LineCount() / 2 + 5;
+    pane.StartPos = pane.EndPos = 3;
+    pane.SetSelection();
+    pane.SetFocus();
+    QApplication::processEvents();
 }
 
 // Runs the event loop for a time, sleeping while nothing is due, as the program's own loop does.
@@ -175,12 +191,7 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
 
     // Typing in the middle at 20 characters a second: the timers tick between the keys.
     zs::LeditControl& pane = *f.LEDIT1;
-    pane.SetFirstVisibleLine(pane.LineCount() / 2);
-    pane.StartLine = pane.EndLine = pane.LineCount() / 2 + 5;
-    pane.StartPos = pane.EndPos = 3;
-    pane.SetSelection();
-    pane.SetFocus();
-    app.processEvents();
+    CaretInTheMiddle(pane);
     constexpr int kStrokes = 50;
     constexpr int kPauseMs = 50;
     const double idle0 = ProcessCpuMs();
@@ -203,11 +214,146 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
     return w;
 }
 
+// A unified file of exactly `bytes`: a short orchestra, then one ordinary note event a line.
+bool WriteLargestScore(const QString& path, qint64 bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray head =
+        "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 32\nnchnls = 1\n"
+        "0dbfs = 1\ninstr 1\n  a1 oscili p4, p5\n  out a1\nendin\n</CsInstruments>\n"
+        "<CsScore>\n";
+    const QByteArray tail = "e\n</CsScore>\n</CsoundSynthesizer>\n";
+    const QByteArray line = "i 1 0.01 0.5 440\n";
+    file.write(head);
+    const QByteArray block = line.repeated((1 << 20) / line.size());
+    qint64 body = bytes - head.size() - tail.size();
+    for (; body >= block.size(); body -= block.size()) file.write(block);
+    file.write(line.repeated(body / line.size()));
+    // The last bytes make the size exact: a comment line of what is left.
+    const qint64 rest = body % line.size();
+    if (rest > 0) file.write(QByteArray(";").append(QByteArray(rest - 2, ' ')).append('\n'));
+    file.write(tail);
+    return file.error() == QFileDevice::NoError && file.size() == bytes;
+}
+
+// The longest time the event loop went without running while it was let run: a timer that
+// should fire every millisecond, watched only inside Run.
+class StallWatch {
+  public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (watching_) worst_ = std::max(worst_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    // Lets the event loop run for ms, watching it.
+    void Run(int ms) {
+        last_ = clock_.nsecsElapsed();
+        watching_ = true;
+        Wait(ms);
+        watching_ = false;
+    }
+    qint64 WorstNs() const { return worst_; }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
+    bool watching_ = false;
+};
+
+struct TypingFigures {
+    qint64 medianKeyNs = 0;
+    qint64 worstKeyNs = 0;
+    qint64 worstStallNs = 0;
+};
+
+// Keys typed in the middle of the main pane at 20 a second, each until the window has handled
+// it and the pane is drawn; then the window is let run for three seconds more, its timers
+// (the section tree, the modified mark) doing what a change gives them to do.
+TypingFigures TypeInTheMiddle(zs::FormCSD& form, int keys) {
+    zs::LeditControl& pane = *form.LEDIT1;
+    CaretInTheMiddle(pane);
+    pane.Engine()->viewport()->grab();
+    StallWatch watch;
+    watch.Run(1000);  // what the window does before a key is no part of the figures
+    StallWatch afterKeys;
+    std::vector<qint64> answers;
+    for (int i = 0; i < keys; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(pane.Engine(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(pane.Engine(), &release);
+        pane.Engine()->viewport()->grab();
+        answers.push_back(t.nsecsElapsed());
+        afterKeys.Run(50);
+    }
+    afterKeys.Run(3000);
+    std::sort(answers.begin(), answers.end());
+    return {answers[answers.size() / 2], answers.back(), afterKeys.WorstNs()};
+}
+
+// In a process of its own: the largest document in the editor window, as the command line
+// opens it; then keys in it, and keys with the view split.
+int Largest(const QString& path) {
+    zs::MsgBoxScript::Enable(true);
+    zs::Form::SetLastWindowHandler([] {});
+    zs::SharedState& m = zs::Module1();
+    m.WindowPlacement = {0, 0, 15000, 12000, false};
+    m.WheelScrollLines = 3;
+    zs::ReadProgramDataFiles();
+    zs::BuildOpcodeLetterIndex();
+    const long before = OwnPeakRssKb();
+    const zs::bench::OpenedWindow opened = zs::bench::OpenUnifiedFile(path);
+    zs::FormCSD& form = *opened.form;
+    const qint64 firstScreenNs = opened.firstScreenNs;
+    const long afterOpen = OwnPeakRssKb();
+    if (!zs::MsgBoxScript::Shown().empty() || form.LEDIT1->IsEmpty()) {
+        std::printf("the largest document was not opened\n");
+        return 1;
+    }
+    std::printf("the largest document a window opens: %lld bytes, %d lines\n",
+                static_cast<long long>(QFileInfo(path).size()), form.LEDIT1->LineCount());
+    std::printf("  open until the first screen:  %9.1f ms  (goal under 5000)\n", Ms(firstScreenNs));
+    std::printf("  peak memory after the open:   %9.1f MB  (%.1f MB before)\n", afterOpen / 1024.0,
+                before / 1024.0);
+    const TypingFigures plain = TypeInTheMiddle(form, 50);
+    std::printf(
+        "  a key, until drawn:           %9.1f ms median, %.1f ms worst  (goal under 100)\n",
+        Ms(plain.medianKeyNs), Ms(plain.worstKeyNs));
+    std::printf("  longest stall after the keys: %9.1f ms  (goal under 100)\n",
+                Ms(plain.worstStallNs));
+    if (QAction* split = form.findChild<QAction*>(QStringLiteral("buttonSplit"))) {
+        split->trigger();
+        QApplication::processEvents();
+        const TypingFigures halves = TypeInTheMiddle(form, 20);
+        std::printf("with the view split:\n");
+        std::printf(
+            "  a key, until drawn:           %9.1f ms median, %.1f ms worst  (goal under 100)\n",
+            Ms(halves.medianKeyNs), Ms(halves.worstKeyNs));
+        std::printf("  longest stall after the keys: %9.1f ms  (goal under 100)\n",
+                    Ms(halves.worstStallNs));
+    }
+    std::printf("  peak memory in all:           %9.1f MB\n", OwnPeakRssKb() / 1024.0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     zs::bench::OffscreenApplication app(argc, argv);
     const QTemporaryDir& home = app.home;
+    if (argc == 3 && std::strcmp(argv[1], "--largest") == 0)
+        return Largest(QString::fromLocal8Bit(argv[2]));
 
     const QString path = home.path() + "/large.csd";
     const qint64 size = WriteLargeCsd(path, 10 * 1000 * 1000);
@@ -365,5 +511,23 @@ int main(int argc, char** argv) {
                 (window.typingCpuMs - window.idleCpuMs) / raw);
     std::printf("process CPU time: %.1f ms in all (%.1f ms before the window)\n", ProcessCpuMs(),
                 paneCpuMs);
+    std::fflush(stdout);
+
+    // The largest document a window opens, in a fresh process so its memory is its own.
+    const QString largest = home.path() + "/largest.csd";
+    if (!WriteLargestScore(largest, zs::kMaxDocumentBytes)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(largest));
+        return 1;
+    }
+    QFile::remove(path);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--largest"), largest});
+    if (!child.waitForFinished(600000)) {
+        child.kill();
+        child.waitForFinished();
+        std::printf("the largest document: no figures within 600 s\n");
+    }
+    QFile::remove(largest);
     return 0;
 }

@@ -285,8 +285,9 @@ class FormCSD : public Form {
     // Set while one pane's text is copied into the other: the change events this raises are
     // the program's, not the user's (no copy back, no opcode hint).
     bool CopyingBetweenPanes = false;
-    // The text both panes held when they were last in step (split view only).
-    QString InStepText;
+    // The length in bytes of the text both panes held when they were last in step (split view
+    // only); each pane knows what its edits changed since.
+    qint64 InStepLength = 0;
 
     // ---- Wave player (FormCSD_player.cpp) ----
     // Shows the wave player modally, owned by this window, and releases it afterwards.

@@ -158,7 +158,7 @@ void FormCSD::menuFileImportaORCSCO_Click() {
         if (read) continue;
         EndConversion();
         if (read.outcome == DocumentReadOutcome::TooLarge)
-            ReportTooLarge(path, read.size);
+            ReportTooLarge(path, read);
         else
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
         return;

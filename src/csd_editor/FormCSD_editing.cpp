@@ -127,11 +127,8 @@ void FormCSD::InsertCsdKeyword() {
         if (QListWidgetItem* item = List1->item(index)) item->setSelected(false);
     }
 
-    if (absent && LEDIT2 && !LEDIT2->isHidden()) {
-        const int firstVisibleLine = LEDIT2->FirstVisibleLine();
-        LEDIT2->SetText(LEDIT1->Text());
-        LEDIT2->SetFirstVisibleLine(firstVisibleLine);
-    }
+    // The second pane shows the tag at once (only the inserted part is copied).
+    if (absent && LEDIT2 && !LEDIT2->isHidden()) SyncPanes();
     LEDIT1->SetFocus();
 }
 

@@ -84,22 +84,9 @@ FormCSD::SavePrompt FormCSD::AskToSave(const QString& firstLine, const QString& 
 
 bool FormCSD::LoadDocument(const QString& path, bool fromRecentList) {
     SharedState& m = Module1();
-    const bool hadText = !LEDIT1->IsEmpty();
-    // An unreadable file is not adopted: a later Save must not overwrite it with this text.
-    if (!LoadPaneText(*LEDIT1, path, CsdFileState)) {
-        // A read that broke off half way (the file grew while it was read) has emptied the
-        // pane: the name of the document that was shown goes too, so a Save cannot empty it.
-        if (hadText && LEDIT1->IsEmpty()) {
-            m.CsdFilePath = kUntitled;
-            CsdFileState.Forget();
-            ResetNavigatorTrees();
-            LEDIT1->ClearModify(2);
-            SetCaption(m.CsdFilePath);
-            DrawLineNumbers();
-            if (!LEDIT2->isHidden()) CopyMainPaneToSecond();
-        }
-        return false;
-    }
+    // An unreadable file is not adopted: a later Save must not overwrite it with this text. The
+    // pane keeps the document it showed (nothing of a file is loaded until all of it is read).
+    if (!LoadPaneText(*LEDIT1, path, CsdFileState)) return false;
     m.CsdFilePath = path;
     if (fromRecentList) CommonDialog1.InitDir = CommonDialog::CurrentFolder();
     ResetCsdFileAttributes();

@@ -17,11 +17,22 @@ namespace {
 // method, a command), so no change can be missed.
 constexpr int kPaneSyncFlag = 90;
 
-// Puts a text into a pane without scrolling it.
-void PutText(LeditControl* pane, const QString& text) {
-    const int firstVisibleLine = pane->FirstVisibleLine();
-    pane->SetText(text);
-    pane->SetFirstVisibleLine(firstVisibleLine);
+PaneEdit EditOf(const LeditControl& pane) {
+    const LeditControl::EditedSpan span = pane.EditsSinceMark();
+    return {span.keptStart, span.keptEnd, span.length};
+}
+
+// Copies a part of one pane's text into the other, without scrolling it.
+void Copy(LeditControl& into, const LeditControl& from, const PaneCopy& copy) {
+    into.ReplaceFromPane(copy.start, copy.end, from, copy.fromStart, copy.fromEnd);
+}
+
+// The panes are in step from here on.
+void MarkInStep(LeditControl& a, LeditControl& b) {
+    for (LeditControl* pane : {&a, &b}) {
+        pane->ClearModify(kPaneSyncFlag);
+        pane->MarkEdits();
+    }
 }
 
 }  // namespace
@@ -50,12 +61,12 @@ void FormCSD::CopyMainPaneToSecond() {
     // The second pane's own change events (emptied, then filled) are no edits to copy back.
     CopyingBetweenPanes = true;
     LEDIT2->Clear();
-    InStepText = LEDIT1->Text();
-    LEDIT2->SetText(InStepText);
+    const PaneEdit main = EditOf(*LEDIT1);
+    LEDIT2->ReplaceFromPane(0, 0, *LEDIT1, 0, main.length);
     LEDIT2->EmptyUndoBuffer();
     // The panes are in step now; nothing that was waiting needs copying.
-    LEDIT1->ClearModify(kPaneSyncFlag);
-    LEDIT2->ClearModify(kPaneSyncFlag);
+    InStepLength = main.length;
+    MarkInStep(*LEDIT1, *LEDIT2);
     CopyingBetweenPanes = false;
 }
 
@@ -66,7 +77,7 @@ void FormCSD::UnsplitView() {
     LEDIT2->SetText(QString());
     LEDIT2->EmptyUndoBuffer();
     LEDIT2->ClearModify(kPaneSyncFlag);
-    InStepText.clear();
+    InStepLength = 0;
     if (PicNumeri2) PicNumeri2->hide();
     Form_Resize();
 }
@@ -78,23 +89,25 @@ void FormCSD::SyncPanes() {
     const bool secondChanged = LEDIT2->IsModified(kPaneSyncFlag);
     if (!mainChanged && !secondChanged) return;
     CopyingBetweenPanes = true;
+    // Only the parts the edits changed are copied: a key in a large text copies a character.
+    const PaneEdit main = EditOf(*LEDIT1);
+    const PaneEdit second = EditOf(*LEDIT2);
     if (mainChanged && secondChanged) {
         // Both panes changed before either change was copied: keep both edits when they lie
         // apart; otherwise the main pane's text is kept.
-        const QString text = LEDIT1->Text();
-        const std::optional<QString> merged = MergePaneEdits(InStepText, text, LEDIT2->Text());
-        InStepText = merged.value_or(text);
-        if (merged) PutText(LEDIT1, InStepText);
-        PutText(LEDIT2, InStepText);
+        if (const auto merged = MergePaneEdits(InStepLength, main, second)) {
+            Copy(*LEDIT1, *LEDIT2, merged->intoMain);
+            Copy(*LEDIT2, *LEDIT1, merged->intoSecond);
+        } else {
+            Copy(*LEDIT2, *LEDIT1, CopyOverEdits(main, second));
+        }
     } else if (mainChanged) {
-        InStepText = LEDIT1->Text();
-        PutText(LEDIT2, InStepText);
+        Copy(*LEDIT2, *LEDIT1, CopyOverEdits(main, second));
     } else {
-        InStepText = LEDIT2->Text();
-        PutText(LEDIT1, InStepText);
+        Copy(*LEDIT1, *LEDIT2, CopyOverEdits(second, main));
     }
-    LEDIT1->ClearModify(kPaneSyncFlag);
-    LEDIT2->ClearModify(kPaneSyncFlag);
+    InStepLength = EditOf(*LEDIT1).length;
+    MarkInStep(*LEDIT1, *LEDIT2);
     CopyingBetweenPanes = false;
 }
 

@@ -3,6 +3,7 @@
 #include "editing/DocumentSave.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
@@ -19,24 +20,80 @@ void ReportUnreadable(const QString& path) {
     MsgBox(QStringLiteral("Cannot read the file!\r\n") + path, 48, QStringLiteral("File Error"));
 }
 
-QString TooLargeMessage(const QString& path, qint64 size) {
-    constexpr qint64 kMB = qint64(1) << 20;
-    const qint64 sizeMB = size / kMB + (size % kMB != 0 ? 1 : 0);
-    return QStringLiteral(
-               "The file is too large to open!\r\n%1\r\nIts size is %2 MB; the largest "
-               "document ZolvaneStudio opens is %3 MB.")
-        .arg(path)
-        .arg(sizeMB)
-        .arg(kMaxDocumentBytes / kMB);
+namespace {
+
+constexpr qint64 kMB = qint64(1) << 20;
+
+// Whole megabytes, a figure just over a whole number counting as the next, so a figure over a
+// limit never reads as the limit.
+qint64 WholeMB(qint64 bytes) {
+    return bytes / kMB + (bytes % kMB != 0 ? 1 : 0);
 }
 
-void ReportTooLarge(const QString& path, qint64 size) {
-    MsgBox(TooLargeMessage(path, size), 48, QStringLiteral("File Error"));
+// A count with its thousands set apart: 16,000,000.
+QString Grouped(qint64 count) {
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+}  // namespace
+
+QString TooLargeMessage(const QString& path, const DocumentRead& read) {
+    const DocumentMeasure& m = read.measure;
+    QString why;
+    switch (read.limit) {
+        case DocumentLimit::Lines:
+            why = QStringLiteral("It has %1 lines; the most lines ZolvaneStudio opens is %2.")
+                      .arg(Grouped(m.lines), Grouped(kMaxDocumentLines));
+            break;
+        case DocumentLimit::LongestLine:
+            why = QStringLiteral(
+                      "Its longest line is %1 MB; the longest line ZolvaneStudio opens is %2 MB.")
+                      .arg(WholeMB(m.longestLine))
+                      .arg(kMaxLineBytes / kMB);
+            break;
+        case DocumentLimit::LongLines:
+            why = QStringLiteral(
+                      "Its lines of %1 KB or more hold %2 MB together; ZolvaneStudio opens at most "
+                      "%3 MB in such lines.")
+                      .arg(kLongLineBytes / 1024)
+                      .arg(WholeMB(m.longLineBytes))
+                      .arg(kMaxLongLinesBytes / kMB);
+            break;
+        case DocumentLimit::LongLineCharacters:
+            why = QStringLiteral(
+                      "Its lines of %1 KB or more use %2 different characters; ZolvaneStudio opens "
+                      "at most %3 different characters in such lines.")
+                      .arg(kLongLineBytes / 1024)
+                      .arg(Grouped(m.longLineCharacters), Grouped(kMaxLongLineCharacters));
+            break;
+        default:
+            // The file itself, or the UTF-8 text a file that is not UTF-8 becomes.
+            if (m.bytes <= kMaxDocumentBytes && m.textBytes > kMaxDocumentBytes)
+                why = QStringLiteral(
+                          "Read as Windows-1252, its text takes %1 MB; the largest document "
+                          "ZolvaneStudio opens is %2 MB.")
+                          .arg(WholeMB(m.textBytes))
+                          .arg(kMaxDocumentBytes / kMB);
+            else
+                why = QStringLiteral(
+                          "Its size is %1 MB; the largest document ZolvaneStudio opens is %2 MB.")
+                          .arg(WholeMB(std::max(m.bytes, read.size)))
+                          .arg(kMaxDocumentBytes / kMB);
+            break;
+    }
+    return QStringLiteral("The file is too large to open!\r\n") + path + QStringLiteral("\r\n") +
+           why;
+}
+
+void ReportTooLarge(const QString& path, const DocumentRead& read) {
+    MsgBox(TooLargeMessage(path, read), 48, QStringLiteral("File Error"));
 }
 
 void ReportReadFailure(const QString& path, const DocumentRead& read) {
     if (read.outcome == DocumentReadOutcome::TooLarge)
-        ReportTooLarge(path, read.size);
+        ReportTooLarge(path, read);
     else
         ReportUnreadable(path);
 }
@@ -65,9 +122,8 @@ bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& fi
 }
 
 bool CheckDocument(const QString& path) {
-    QFile file;
-    const DocumentRead read = OpenDocumentFile(file, path);
-    if (read) return true;
+    DocumentRead read;
+    if (ReadDocumentFile(path, read)) return true;
     ReportReadFailure(path, read);
     return false;
 }

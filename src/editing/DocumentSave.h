@@ -28,8 +28,9 @@ bool SavePaneText(LeditControl& pane, const QString& path, const QString& title,
 // (ReportReadFailure), returns false and leaves file as it was.
 bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& file);
 
-// Whether the file can be opened as a document: a regular file no larger than
-// kMaxDocumentBytes. False shows why, as LoadPaneText does; nothing of the file is read.
+// Whether the file can be opened as a document: a regular file within the limits of
+// DocumentLimits.h, read whole and measured as LoadPaneText reads it. False shows why, as
+// LoadPaneText does.
 bool CheckDocument(const QString& path);
 // Reads a document into a work buffer (an import) as LoadPaneText reads it into a pane: the
 // same size rule, the same decoding. Shows nothing; a buffer whose read fails is left as it was.
@@ -39,11 +40,13 @@ DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path);
 bool CheckReadable(const QString& path);
 // "Cannot read the file!" and the path (style 48, "File Error").
 void ReportUnreadable(const QString& path);
-// "The file is too large to open!", the path, and the file's size and the largest size a
-// document may have, in MB (a size just over the limit counts as the next whole MB).
-QString TooLargeMessage(const QString& path, qint64 size);
+// "The file is too large to open!", the path, and the limit the document passed with its own
+// figure and the limit's: its size (or the UTF-8 text a file that is not UTF-8 becomes), its
+// lines, its longest line, the bytes in its long lines or their different characters. Sizes
+// are in whole MB, a figure just over a whole number counting as the next.
+QString TooLargeMessage(const QString& path, const DocumentRead& read);
 // TooLargeMessage, shown like ReportUnreadable's message (style 48, "File Error").
-void ReportTooLarge(const QString& path, qint64 size);
+void ReportTooLarge(const QString& path, const DocumentRead& read);
 // ReportTooLarge or ReportUnreadable, as the read went.
 void ReportReadFailure(const QString& path, const DocumentRead& read);
 

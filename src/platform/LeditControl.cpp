@@ -24,10 +24,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/LeditLexer.h"
+#include "platform/LongLineRuns.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
@@ -43,8 +43,8 @@ using SB = QsciScintillaBase;
 // bits above hold the colouring generation the line was last coloured in (0: not coloured).
 constexpr int kInCommentBit = 1;
 constexpr unsigned kGenerationLimit = 0x3FFFFFFFu;
-// Lines from this length on are coloured in short runs (see CutIntoShortRuns).
-constexpr std::size_t kLongLineBytes = 4096;
+// Lines from kLongLineBytes on are coloured in short runs (see LongLineRuns.h).
+constexpr long kLongLine = kLongLineBytes;
 // The engine notices the pane asks for: those that announce an edit.
 constexpr unsigned long kEditNotices = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
 
@@ -305,12 +305,15 @@ struct LeditControl::Palette {
     std::unordered_map<int, int> twins;  // style -> a second style that looks the same
     int next = 1;
     bool overflow = false;
+    // The pieces of long lines the engine was given to measure in these styles.
+    PieceLedger pieces;
 
     void Reset() {
         ids.clear();
         twins.clear();
         next = 1;
         overflow = false;
+        pieces.clear();
     }
 };
 
@@ -387,11 +390,11 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
     SetForeColorSelected(selForeColor_);
 
     connect(sci_, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 if (type & (SB::SC_MOD_INSERTTEXT | SB::SC_MOD_DELETETEXT))
                     ColourLongLineAt(position);
                 else
-                    OnModified(type);
+                    OnModified(type, position, length);
             });
     connect(sci_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int) { CheckVertScroll(); });
@@ -506,11 +509,25 @@ bool LeditControl::IsEmpty() const {
 }
 
 bool LeditControl::Contains(const QString& what) const {
-    const std::string_view all = RangeView(0, ByteLength());
-    if (all.empty()) return false;
-    const QByteArray needle = what.toUtf8();
-    return all.find(std::string_view(needle.constData(), std::size_t(needle.size()))) !=
-           std::string_view::npos;
+    const long total = ByteLength();
+    if (total == 0) return false;
+    const QByteArray bytes = what.toUtf8();
+    const std::string_view needle(bytes.constData(), std::size_t(bytes.size()));
+    if (needle.empty()) return true;
+    // The engine keeps the text in two parts, split where it was last edited; asked for the
+    // whole text at once it moves the second part (up to the whole text) to join them, and
+    // the next edit moves it back. Each part is searched where it lies, and the few bytes
+    // across the split in a copy of their own.
+    const long split = std::clamp(sci_->Send(SB::SCI_GETGAPPOSITION), 0L, total);
+    const std::string_view before = RangeView(0, split);
+    const std::string_view after = RangeView(split, total - split);
+    if (before.find(needle) != std::string_view::npos ||
+        after.find(needle) != std::string_view::npos)
+        return true;
+    const std::size_t reach = needle.size() - 1;
+    std::string across(before.substr(before.size() - std::min(before.size(), reach)));
+    across.append(after.substr(0, std::min(after.size(), reach)));
+    return across.find(needle) != std::string_view::npos;
 }
 
 int LeditControl::TextLength() const {
@@ -524,98 +541,44 @@ void LeditControl::Clear() {
     sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
     sci_->Send(SB::SCI_SETEOLMODE, SB::SC_EOL_LF);
+    palette_->pieces.clear();
     ansi_ = false;
 }
 
-namespace {
-
-bool IsAscii(const char* p, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull) return false;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) & 0x80) return false;
-    return true;
-}
-
-// Where the last whole character of a piece of UTF-8 ends (a sequence cut by the end of the
-// piece is left for the next piece).
-std::size_t WholeCharactersEnd(const char* p, std::size_t n) {
-    std::size_t i = n;
-    int back = 0;
-    while (i > 0 && back < 4 && IsContinuation(p[i - 1])) {
-        --i;
-        ++back;
-    }
-    if (i == 0) return n;
-    const auto lead = static_cast<unsigned char>(p[i - 1]);
-    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return (i - 1) + need > n ? i - 1 : n;
-}
-
-}  // namespace
-
 DocumentRead LeditControl::LoadFromFile(const QString& path) {
-    BoundedFileReader file;
-    DocumentRead read = file.OpenDocument(path);
-    if (!read) return read;
-    // The file goes to the engine in pieces, checked for UTF-8 on the way, so no second copy
-    // of a large score is ever held. The first piece is read before the old text goes.
-    constexpr qint64 kPiece = 1 << 20;
-    QByteArray buffer(kPiece + 4, Qt::Uninitialized);
-    qint64 got = file.Read(buffer.data(), kPiece);
-    if (got < 0) {
-        read.outcome = DocumentReadOutcome::Unreadable;
-        return read;
-    }
-    const int eol = EolModeOf(std::string_view(buffer.constData(), static_cast<std::size_t>(got)));
+    // The whole file is read and measured before the old text goes: a document past a limit,
+    // or one that cannot be read to its end, leaves the pane as it was.
+    DocumentRead read;
+    std::optional<QByteArray> bytes = ReadDocumentFile(path, read);
+    if (!bytes) return read;
+    const bool utf8 = read.measure.utf8;
+    const int eol = EolModeOf(std::string_view(bytes->constData(), std::size_t(bytes->size())));
 
     OpGuard guard(this);
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 0);
     sci_->Send(SB::SCI_CLEARALL);
+    palette_->pieces.clear();
     // Room for the text and for typing, so the first keystrokes do not make the engine copy
     // the whole text into a larger buffer.
-    const qint64 expected = std::max(file.Size(), got);
-    sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(expected + expected / 8 + 65536));
-    bool utf8 = true;
-    bool ok = true;
-    std::size_t carried = 0;  // bytes of a character cut by the previous piece
-    while (got > 0) {
-        char* fresh = buffer.data() + carried;
-        sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(got), fresh);
-        const std::size_t filled = carried + static_cast<std::size_t>(got);
-        const std::size_t whole = WholeCharactersEnd(buffer.constData(), filled);
-        if (!IsAscii(buffer.constData(), whole) &&
-            !IsValidUtf8(
-                QByteArray::fromRawData(buffer.constData(), static_cast<qsizetype>(whole)))) {
-            utf8 = false;
-            break;
-        }
-        carried = filled - whole;
-        std::memmove(buffer.data(), buffer.constData() + whole, carried);
-        got = file.Read(buffer.data() + carried, kPiece);
-        if (got < 0) ok = false;
-    }
-    if (utf8 && carried > 0) utf8 = false;  // the file ends inside a character
-    buffer = QByteArray();
-    if (ok && !utf8) {
-        // Not UTF-8: the whole file again, as Windows-1252.
-        sci_->Send(SB::SCI_CLEARALL);
-        std::optional<QByteArray> bytes;
-        if (file.Rewind()) bytes = file.ReadRest();
-        ok = bytes.has_value();
-        if (ok) {
-            const QByteArray text = FromAnsi(*bytes).toUtf8();
-            bytes.reset();
-            sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
-            sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
-                           text.constData());
+    ReserveRoom(static_cast<long>(read.measure.textBytes));
+    if (utf8) {
+        // Valid UTF-8 goes to the engine as it is, without a second copy.
+        sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(bytes->size()),
+                       bytes->constData());
+    } else {
+        // Windows-1252, converted a piece at a time.
+        constexpr qsizetype kPiece = 1 << 20;
+        QByteArray piece;
+        for (qsizetype at = 0; at < bytes->size(); at += kPiece) {
+            piece.clear();
+            AppendAnsiAsUtf8(std::string_view(bytes->constData() + at,
+                                              std::size_t(std::min(kPiece, bytes->size() - at))),
+                             piece);
+            sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()),
+                           piece.constData());
         }
     }
-    if (!ok) sci_->Send(SB::SCI_CLEARALL);
+    bytes.reset();
     sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
     sci_->Send(SB::SCI_SETSAVEPOINT);
@@ -626,8 +589,7 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     sci_->Send(SB::SCI_SETEMPTYSELECTION, 0);
     sci_->Send(SB::SCI_SETFIRSTVISIBLELINE, 0);
     sci_->Send(SB::SCI_SETXOFFSET, 0);
-    ansi_ = ok && !utf8;
-    if (!ok) read.outcome = DocumentReadOutcome::Unreadable;
+    ansi_ = !utf8;
     return read;
 }
 
@@ -1069,8 +1031,46 @@ void LeditControl::MarkModified() {
     ++changeCount_;
 }
 
-void LeditControl::OnModified(int type) {
+void LeditControl::ReserveRoom(long bytes) {
+    // The engine grows its buffer by little at a time, copying the whole text each time; past
+    // the room asked for last, an eighth more is asked for.
+    if (bytes + 4096 <= reserved_) return;
+    reserved_ = bytes + bytes / 8 + 65536;
+    sci_->Send(SB::SCI_ALLOCATE, static_cast<unsigned long>(reserved_));
+}
+
+void LeditControl::MarkEdits() {
+    keptStart_ = keptEnd_ = ByteLength();
+}
+
+LeditControl::EditedSpan LeditControl::EditsSinceMark() const {
+    return {keptStart_, keptEnd_, ByteLength()};
+}
+
+void LeditControl::ReplaceFromPane(long start, long end, const LeditControl& from, long fromStart,
+                                   long fromEnd) {
+    const std::string_view bytes = from.RangeView(fromStart, fromEnd - fromStart);
+    const int firstVisibleLine = FirstVisibleLine();
+    OpGuard guard(this);
+    // Room for the text and for typing, as after a load: a pane filled by copies would
+    // otherwise grow its buffers, copying the whole text, every few keys.
+    ReserveRoom(ByteLength() - (end - start) + static_cast<long>(bytes.size()));
+    sci_->Send(SB::SCI_BEGINUNDOACTION);
+    sci_->Send(SB::SCI_SETTARGETSTART, start);
+    sci_->Send(SB::SCI_SETTARGETEND, end);
+    sci_->SendText(SB::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                   bytes.empty() ? "" : bytes.data());
+    sci_->Send(SB::SCI_ENDUNDOACTION);
+    sci_->Send(SB::SCI_SETEOLMODE, static_cast<unsigned long>(from.sci_->Send(SB::SCI_GETEOLMODE)));
+    SetFirstVisibleLine(firstVisibleLine);
+}
+
+void LeditControl::OnModified(int type, long position, long length) {
     if (!(type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE))) return;
+    // The text still is as it was before this edit.
+    const long deleted = (type & SB::SC_MOD_BEFOREDELETE) ? length : 0;
+    keptStart_ = std::min(keptStart_, position);
+    keptEnd_ = std::min(keptEnd_, ByteLength() - position - deleted);
     ++changeCount_;
     if (opDepth_ > 0) {
         changePending_ = true;
@@ -1349,83 +1349,20 @@ int LeditControl::TwinStyle(int style) {
     return twin;
 }
 
-// The engine measures a line in segments that end where the style changes, and remembers the
-// widths only of segments under 30 bytes; a long line in few styles is measured afresh, whole,
-// at every keystroke, which on a line of megabytes takes seconds. The runs of a long line are
-// cut into short pieces that alternate between a style and its twin (same colours, same font):
-// a keystroke then re-measures only the pieces it changed and finds the rest remembered.
-//
-// Each piece the engine has not seen yet costs it a text layout (tens of microseconds), so a
-// long line whose pieces seldom repeat (random table values, a file that is not UTF-8) would
-// take seconds to show at all. A line of more than kMostDifferentPieces different pieces is cut
-// into single characters instead: there are few different ones, all remembered at once.
+// A long line's runs cut into short pieces (see LongLineRuns.h), with room for the engine to
+// remember every piece.
 void LeditControl::CutIntoShortRuns(char* styles, std::string_view line) {
-    constexpr std::size_t kPreferred = 20;  // from here on a piece ends after a blank or comma
-    constexpr std::size_t kLongest = 29;    // the longest the engine remembers
-    constexpr std::size_t kMostDifferentPieces = 1 << 15;
-    const std::size_t n = line.size();
-    // Where the piece that starts at p ends, within its run.
-    const auto pieceEnd = [&](std::size_t p, std::size_t runEnd, bool singleCharacters) {
-        std::size_t end = runEnd;
-        if (singleCharacters) {
-            end = p + 1;
-            while (end < runEnd && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
-        } else if (runEnd - p > kLongest) {
-            // Ends chosen by the text itself, so pieces after an edit fall where they fell.
-            end = p + kLongest;
-            for (std::size_t q = p + kPreferred; q <= p + kLongest; ++q) {
-                const char c = line[q - 1];
-                if (c == ' ' || c == '\t' || c == ',') {
-                    end = q;
-                    break;
-                }
-            }
-            // Never inside a character: back to the start of a UTF-8 sequence.
-            while (end > p + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-        }
-        return end;
-    };
-    // Calls piece(start, end, style, index in its run) for every piece of the line, until it
-    // returns false. A piece may restyle itself: the runs are found before their pieces.
-    const auto eachPiece = [&](bool singleCharacters, const auto& piece) {
-        for (std::size_t runStart = 0; runStart < n;) {
-            const char style = styles[runStart];
-            std::size_t runEnd = runStart + 1;
-            while (runEnd < n && styles[runEnd] == style) ++runEnd;
-            std::size_t index = 0;
-            for (std::size_t p = runStart; p < runEnd; ++index) {
-                const std::size_t end = pieceEnd(p, runEnd, singleCharacters);
-                if (!piece(p, end, style, index)) return;
-                p = end;
-            }
-            runStart = runEnd;
-        }
-    };
-
-    std::unordered_set<std::size_t> seen;
-    bool singleCharacters = false;
-    eachPiece(false, [&](std::size_t p, std::size_t end, char style, std::size_t) {
-        const std::size_t hash = std::hash<std::string_view>{}(line.substr(p, end - p));
-        seen.insert(hash ^ static_cast<unsigned char>(style));
-        singleCharacters = seen.size() > kMostDifferentPieces;
-        return !singleCharacters;
-    });
-
-    std::size_t pieces = 0;
-    eachPiece(singleCharacters, [&](std::size_t p, std::size_t end, char style, std::size_t index) {
-        // A run starts in its own style; the pieces after it alternate with the twin.
-        if (index % 2 == 1) {
-            const char twinStyle = static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
-            std::fill(styles + p, styles + end, twinStyle);
-        }
-        ++pieces;
-        return true;
-    });
+    const ShortRuns cut = zs::CutIntoShortRuns(
+        styles, line,
+        [this](char style) {
+            return static_cast<char>(TwinStyle(static_cast<unsigned char>(style)));
+        },
+        palette_->pieces);
     // Room to remember every piece of the line (two places per entry), grown, never shrunk:
     // resizing empties it.
     constexpr long kMostRemembered = 1L << 20;
     long wanted = 1024;
-    while (wanted < kMostRemembered && wanted < 2 * static_cast<long>(pieces)) wanted *= 2;
+    while (wanted < kMostRemembered && wanted < 2 * static_cast<long>(cut.pieces)) wanted *= 2;
     if (wanted > sci_->Send(SB::SCI_GETPOSITIONCACHE))
         sci_->Send(SB::SCI_SETPOSITIONCACHE, static_cast<unsigned long>(wanted));
 }
@@ -1491,7 +1428,7 @@ void LeditControl::ColourLongLineAt(long position) {
     const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, position));
     const long start = LineStartByte(line0);
     const long end = LineEndByte(line0);
-    if (end - start < static_cast<long>(kLongLineBytes)) return;
+    if (end - start < kLongLine) return;
     int v0 = 0, v1 = 0;
     VisibleLines(v0, v1);
     if (line0 < v0 || line0 > v1 || sci_->Send(SB::SCI_GETENDSTYLED) < start) return;
@@ -1531,7 +1468,7 @@ void LeditControl::StyleRange(int startPos, int endPos) {
             const std::size_t base = styles.size();
             styles.append(lineText.size(),
                           static_cast<char>(markFore ? StyleFor(markColor, backColor_) : 0));
-            const bool longLine = lineText.size() >= kLongLineBytes;
+            const bool longLine = static_cast<long>(lineText.size()) >= kLongLine;
             if (longLine)  // items remembered for this line only: each has its bookmark colour
                 for (auto& seen : itemStyles_) seen.clear();
             endsInComment = LexLineEach(lineText, inComment, [&](const LexToken& t) {
@@ -1698,8 +1635,7 @@ void LeditControl::PressIntoEngine(QKeyEvent* event) {
     // coloured before the engine lays it out for the caret (see ColourLongLineAt).
     const long from = sci_->Send(SB::SCI_GETSELECTIONSTART);
     const int line0 = static_cast<int>(sci_->Send(SB::SCI_LINEFROMPOSITION, from));
-    const bool longLine =
-        LineEndByte(line0) - LineStartByte(line0) >= static_cast<long>(kLongLineBytes);
+    const bool longLine = LineEndByte(line0) - LineStartByte(line0) >= kLongLine;
     if (longLine)
         sci_->Send(SB::SCI_SETMODEVENTMASK,
                    kEditNotices | SB::SC_MOD_INSERTTEXT | SB::SC_MOD_DELETETEXT);

@@ -75,10 +75,9 @@ class LeditControl : public QWidget {
 
     // Loads a file: bytes that are valid UTF-8 go to the engine as they are, anything else
     // is read as Windows-1252; the choice and the line ends are kept for SaveToFile. Empties
-    // the undo history. The read is a BoundedFileReader's document read. Says why a file was
-    // not loaded: one that cannot be opened, or is larger than kMaxDocumentBytes, leaves the
-    // text as it was (nothing of it is read); a read that breaks off half way (a read error, a
-    // file that grows while it is read) leaves it empty.
+    // the undo history. The file is read whole and measured (ReadDocumentFile) before the old
+    // text goes. Says why a file was not loaded: one that cannot be opened or read to its end,
+    // or one past a limit of DocumentLimits.h, leaves the text as it was.
     DocumentRead LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
     // over the old one; false on failure (the old file is left as it was). written, when
@@ -184,6 +183,22 @@ class LeditControl : public QWidget {
     // stands for a file it has not been written to).
     void MarkModified();
 
+    // ---- Edits since a mark, and copies between panes ------------------------------------
+    // What changed since MarkEdits, in bytes: as many at the start and as many at the end of
+    // the text are as they were then (each as long as the text when nothing changed).
+    struct EditedSpan {
+        long keptStart = 0;
+        long keptEnd = 0;
+        long length = 0;  // of the text now
+    };
+    void MarkEdits();
+    EditedSpan EditsSinceMark() const;
+    // Replaces bytes [start, end) of the text by bytes [fromStart, fromEnd) of another pane's
+    // text, as one undoable edit, without a copy of either whole text; this pane takes the
+    // other's line end. The view stays where it was.
+    void ReplaceFromPane(long start, long end, const LeditControl& from, long fromStart,
+                         long fromEnd);
+
     int TabStopSize() const;        // the tab width in force
     void SetTabStopSize(int size);  // values below 1 are not taken
     bool AutoIndent() const;
@@ -271,7 +286,9 @@ class LeditControl : public QWidget {
     class OpGuard;
 
     // Engine notifications and event hooks.
-    void OnModified(int type);
+    void OnModified(int type, long position, long length);
+    // Makes the engine's buffer hold at least `bytes` with room to type.
+    void ReserveRoom(long bytes);
     void OnCharAdded(int ch);
     void CheckVertScroll();
     void CheckTextAreaHeight();
@@ -341,6 +358,10 @@ class LeditControl : public QWidget {
 
     // Modified flags: a change count, and the count at which each flag was last cleared.
     std::uint64_t changeCount_ = 0;
+    long reserved_ = 0;  // the buffer size last asked of the engine
+    // Bytes left as they were at the start and the end of the text since MarkEdits.
+    long keptStart_ = 0;
+    long keptEnd_ = 0;
     std::map<int, std::uint64_t> cleanAt_;
 
     int opDepth_ = 0;

@@ -71,9 +71,11 @@ DocumentRead OpenDocumentFile(QFile& file, const QString& path) {
     DocumentRead read;
     if (!OpenRegularFile(file, path, &read.identity)) return read;
     read.size = read.identity.size;
+    read.measure.bytes = read.size;
     if (!IsOpenableDocumentSize(read.size)) {
         file.close();
         read.outcome = DocumentReadOutcome::TooLarge;
+        read.limit = DocumentLimit::Size;
         return read;
     }
     read.outcome = DocumentReadOutcome::Read;
@@ -114,8 +116,10 @@ qint64 BoundedFileReader::Read(char* into, qint64 max) {
 std::optional<QByteArray> BoundedFileReader::ReadRest() {
     QByteArray bytes(size_ - done_, Qt::Uninitialized);
     qint64 filled = 0;
+    // A piece at a time, so that a file that grows while it is read is seen growing.
+    constexpr qint64 kPiece = qint64(1) << 20;
     for (;;) {
-        const qint64 got = Read(bytes.data() + filled, bytes.size() - filled);
+        const qint64 got = Read(bytes.data() + filled, std::min(kPiece, bytes.size() - filled));
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         filled += got;
@@ -141,7 +145,24 @@ std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& re
     read = reader.OpenDocument(path);
     if (!read) return std::nullopt;
     std::optional<QByteArray> bytes = reader.ReadRest();
-    if (!bytes) read.outcome = DocumentReadOutcome::Unreadable;
+    if (!bytes) {
+        read.outcome = DocumentReadOutcome::Unreadable;
+        return bytes;
+    }
+    read.measure =
+        MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+    // A file that grew meanwhile holds more than these bytes: a later save of them would drop
+    // what was added.
+    char more;
+    if (reader.Read(&more, 1) != 0) {
+        read.outcome = DocumentReadOutcome::Unreadable;
+        return std::nullopt;
+    }
+    read.limit = ExceededLimit(read.measure);
+    if (read.limit != DocumentLimit::None) {
+        read.outcome = DocumentReadOutcome::TooLarge;
+        return std::nullopt;
+    }
     return bytes;
 }
 

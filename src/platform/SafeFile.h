@@ -1,6 +1,7 @@
 // Reading only regular files with a bound (a FIFO, a device or a kernel file never blocks or
-// floods a loader, a document larger than the editors open is never read), and saves that
-// replace a file only once every byte of its new content is on disk.
+// floods a loader, a document larger than the editors open is never read, one past the other
+// limits of DocumentLimits.h is refused before it reaches a pane), and saves that replace a
+// file only once every byte of its new content is on disk.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/DocumentLimits.h"
 #include "platform/FileIdentity.h"
 
 namespace zs {
@@ -21,13 +23,8 @@ namespace zs {
 // open. The file's name stays empty: callers report the path they asked for.
 bool OpenRegularFile(QFile& file, const QString& path, FileIdentity* identity = nullptr);
 
-// The largest document the editor windows open. The costliest text of this size (one endless
-// line of characters that never repeat, bytes that are not UTF-8 and double when decoded) is on
-// screen within seconds and takes a few hundred megabytes, in each pane of a window; a larger
-// document is refused before a byte of it is read.
-inline constexpr qint64 kMaxDocumentBytes = qint64(16) << 20;
-
-// Whether a document of this many bytes is opened.
+// Whether a document of this many bytes may be read at all (its size is the first of the
+// limits of DocumentLimits.h).
 constexpr bool IsOpenableDocumentSize(qint64 bytes) {
     return bytes <= kMaxDocumentBytes;
 }
@@ -36,18 +33,22 @@ constexpr bool IsOpenableDocumentSize(qint64 bytes) {
 enum class DocumentReadOutcome {
     Read,
     Unreadable,  // missing, not a regular file, a read error, a file that grew while read
-    TooLarge,    // larger than kMaxDocumentBytes: refused before a byte was read
+    TooLarge,    // past a limit of DocumentLimits.h: `limit` says which
 };
 struct DocumentRead {
     DocumentReadOutcome outcome = DocumentReadOutcome::Unreadable;
     qint64 size = 0;  // the file's size when it was opened; 0 when it could not be opened
     // The opened file as it was at the open: what a read read.
     FileIdentity identity;
+    // For TooLarge, the limit passed: Size when the file was refused before a byte of it was
+    // read (measure then holds only its bytes). For a read document, its figures.
+    DocumentLimit limit = DocumentLimit::None;
+    DocumentMeasure measure;
     explicit operator bool() const { return outcome == DocumentReadOutcome::Read; }
 };
 
 // OpenRegularFile for a document: a file larger than kMaxDocumentBytes is closed again unread
-// (TooLarge), its size taken from the opened file itself.
+// (TooLarge), its size taken from the opened file itself. Its lines are not looked at.
 DocumentRead OpenDocumentFile(QFile& file, const QString& path);
 
 // A whole-file read bounded by the size the file had when it was opened: no more is ever read,
@@ -78,8 +79,9 @@ class BoundedFileReader {
 // missing, not a regular file, cannot be read or grows while it is read.
 std::optional<QByteArray> ReadRegularFile(const QString& path);
 
-// The whole content of a document, read as BoundedFileReader reads it, or nullopt with the
-// reason in read: a file larger than kMaxDocumentBytes is not read at all.
+// The whole content of a document, read as BoundedFileReader reads it and measured, or nullopt
+// with the reason in read: a file larger than kMaxDocumentBytes is not read at all, and one
+// past another limit of DocumentLimits.h is read and measured, then dropped.
 std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read);
 
 // True when path names an existing regular file (symbolic links followed).

@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace zs {
@@ -43,6 +44,65 @@ QByteArray ToAnsi(const QString& text) {
     return out;
 }
 
+namespace {
+
+// The UTF-8 bytes of the character of each Windows-1252 byte.
+struct AnsiUtf8 {
+    std::array<char, 3> bytes;
+    unsigned char length;
+};
+const std::array<AnsiUtf8, 256>& AnsiUtf8Table() {
+    static const std::array<AnsiUtf8, 256> table = [] {
+        std::array<AnsiUtf8, 256> out{};
+        for (int b = 0; b < 256; ++b) {
+            const char16_t u = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
+            AnsiUtf8& e = out[b];
+            if (u < 0x80) {
+                e = {{static_cast<char>(u), 0, 0}, 1};
+            } else if (u < 0x800) {
+                e = {{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0},
+                     2};
+            } else {
+                e = {{static_cast<char>(0xE0 | (u >> 12)),
+                      static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (u & 0x3F))},
+                     3};
+            }
+        }
+        return out;
+    }();
+    return table;
+}
+
+}  // namespace
+
+int AnsiUtf8Length(unsigned char byte) {
+    return AnsiUtf8Table()[byte].length;
+}
+
+void AppendAnsiAsUtf8(std::string_view ansi, QByteArray& out) {
+    const auto& table = AnsiUtf8Table();
+    const qsizetype start = out.size();
+    out.resize(start + 3 * static_cast<qsizetype>(ansi.size()));
+    char* d = out.data() + start;
+    const char* p = ansi.data();
+    const char* const end = p + ansi.size();
+    while (p < end) {
+        // Plain ASCII, which most of a score is, eight bytes at a time.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+            std::memcpy(d, p, 8);
+            d += 8;
+            p += 8;
+            continue;
+        }
+        const AnsiUtf8& e = table[static_cast<unsigned char>(*p++)];
+        std::memcpy(d, e.bytes.data(), 3);
+        d += e.length;
+    }
+    out.resize(d - out.constData());
+}
+
 QString FromAnsi(const QByteArray& bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
@@ -61,6 +121,13 @@ bool IsValidUtf8(const QByteArray& bytes) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
+            // Plain ASCII, which most of a score is, eight bytes at a time.
+            while (i + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                if (word & 0x8080808080808080ull) break;
+                i += 8;
+            }
             continue;
         }
         int len;

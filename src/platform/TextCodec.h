@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace zs {
 
@@ -24,6 +25,11 @@ QByteArray ToAnsi(const QString& text);
 // Windows-1252 text of bytes; the five undefined bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D map to
 // U+0081 and so on, so every byte reads and writes back unchanged.
 QString FromAnsi(const QByteArray& bytes);
+// The same characters as UTF-8, appended to out without a text in between: a large file is
+// converted a piece at a time.
+void AppendAnsiAsUtf8(std::string_view ansi, QByteArray& out);
+// The UTF-8 bytes of the character of one Windows-1252 byte (1 to 3).
+int AnsiUtf8Length(unsigned char byte);
 // The Windows-1252 byte of a character; nullopt when it has none.
 std::optional<quint8> AnsiCode(QChar c);
 

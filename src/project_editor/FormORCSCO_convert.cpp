@@ -42,7 +42,7 @@ void FormORCSCO::menuFileImportaCSD_Click() {
     // be read leaves the buffer empty, which holds no sections.
     const DocumentRead read = LoadBufferText(RichTextBox1, chosen);
     if (read.outcome == DocumentReadOutcome::TooLarge) {
-        ReportTooLarge(chosen, read.size);
+        ReportTooLarge(chosen, read);
         return;
     }
     const QString text = RichTextBox1.Text();

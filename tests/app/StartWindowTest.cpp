@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "DocumentRefusals.h"
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/FormAbout.h"
@@ -21,7 +22,6 @@
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
-#include "platform/SafeFile.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;
@@ -211,13 +211,12 @@ TEST_F(StartWindow, RecentFilesAndTheOpenDialogOpenEachDocumentInItsWindow) {
     }
 }
 
-// A document larger than the largest a window opens, named on the command line, in the recent
-// list or in the open dialog: its window comes up at once, says so and reads nothing of it.
-TEST_F(StartWindow, ADocumentLargerThanTheLimitOpensItsWindowWithoutIt) {
+// A document past a limit of the documents a window opens (its size, its lines, its long
+// lines), named on the command line, in the recent list or in the open dialog: its window
+// comes up at once, says which limit the document passed, and holds nothing of it.
+TEST_F(StartWindow, ADocumentPastALimitOpensItsWindowWithoutIt) {
     const QString unified = dir.file("huge.csd");
     const QString orchestra = dir.file("huge.orc");
-    for (const QString& path : {unified, orchestra})
-        ASSERT_TRUE(test::WriteSparseFile(path, kMaxDocumentBytes + 1));
     const QString score = File("huge.sco");
     const struct {
         const char* way = "";
@@ -240,32 +239,33 @@ TEST_F(StartWindow, ADocumentLargerThanTheLimitOpensItsWindowWithoutIt) {
              QTest::mouseClick(Show().LabelFiles[4], Qt::LeftButton);
          }},
     };
-    for (const auto& w : ways) {
-        for (const QString& path : {unified, orchestra}) {
-            SCOPED_TRACE(std::string(w.way) + " " + path.toStdString());
-            ResetModule1();
-            MsgBoxScript::Clear();
-            DialogScript::Clear();
-            w.open(path);
-            test::Pump();
-            ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-            EXPECT_EQ(MsgBoxScript::Shown()[0].text,
-                      "The file is too large to open!\r\n" + path +
-                          "\r\nIts size is 17 MB; the largest document ZolvaneStudio opens is "
-                          "16 MB.");
-            EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
-            EXPECT_FALSE(FormInstance<Form1>::Exists());
-            if (path == unified) {
-                ASSERT_TRUE(FormInstance<FormCSD>::Exists());
-                EXPECT_TRUE(FormInstance<FormCSD>::Peek()->LEDIT1->IsEmpty());
-                EXPECT_EQ(Module1().CsdFilePath, kUntitled);
-            } else {
-                ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
-                EXPECT_TRUE(FormInstance<FormORCSCO>::Peek()->LEDIT1->IsEmpty());
-                EXPECT_EQ(Module1().OrcFilePath, kUntitled);
-                EXPECT_EQ(Module1().ScoFilePath, score);
+    for (const test::DocumentRefusal& refusal : test::DocumentRefusals()) {
+        for (const QString& path : {unified, orchestra}) ASSERT_TRUE(refusal.write(path));
+        for (const auto& w : ways) {
+            for (const QString& path : {unified, orchestra}) {
+                SCOPED_TRACE(std::string(refusal.kind) + ", " + w.way + " " + path.toStdString());
+                ResetModule1();
+                MsgBoxScript::Clear();
+                DialogScript::Clear();
+                w.open(path);
+                test::Pump();
+                ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+                EXPECT_EQ(MsgBoxScript::Shown()[0].text, test::RefusalMessage(path, refusal));
+                EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+                EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+                EXPECT_FALSE(FormInstance<Form1>::Exists());
+                if (path == unified) {
+                    ASSERT_TRUE(FormInstance<FormCSD>::Exists());
+                    EXPECT_TRUE(FormInstance<FormCSD>::Peek()->LEDIT1->IsEmpty());
+                    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+                } else {
+                    ASSERT_TRUE(FormInstance<FormORCSCO>::Exists());
+                    EXPECT_TRUE(FormInstance<FormORCSCO>::Peek()->LEDIT1->IsEmpty());
+                    EXPECT_EQ(Module1().OrcFilePath, kUntitled);
+                    EXPECT_EQ(Module1().ScoFilePath, score);
+                }
+                UnloadAll();
             }
-            UnloadAll();
         }
     }
 }

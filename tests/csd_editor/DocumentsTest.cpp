@@ -20,6 +20,7 @@
 #include <cerrno>
 
 #include "CsdTestSupport.h"
+#include "DocumentRefusals.h"
 #include "KeyboardSupport.h"
 #include "StoreLockHolder.h"
 #include "TestSupport.h"
@@ -34,7 +35,6 @@
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
 #include "platform/Registry.h"
-#include "platform/SafeFile.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/PrintModule.h"
 
@@ -300,7 +300,9 @@ TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
     EXPECT_FALSE(QFile::exists(dir.file("missing.csd")));
 }
 
-TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownNameGoes) {
+// A file that grows while it is read is refused before anything of it reaches the pane: the
+// document shown stays, with its name, and a Save writes it to its own file.
+TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownDocumentStays) {
     const QString path = File("song.csd", "kept\n");
     FormCSD& f = Open(path);
     // A large file, so that it is still being read when it grows.
@@ -313,33 +315,27 @@ TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownNameGoes) {
     EXPECT_TRUE(file.Grew());
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
     EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot read the file!\r\n" + growing);
-    // The pane was emptied half way: the window no longer names the document it showed, so a
-    // Save asks for a name and song.csd keeps its text.
-    EXPECT_TRUE(f.LEDIT1->IsEmpty());
-    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
-    EXPECT_TRUE(f.windowTitle().endsWith(kUntitled));
+    EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    EXPECT_EQ(Module1().CsdFilePath, path);
+    EXPECT_TRUE(f.windowTitle().endsWith(path));
+    f.LEDIT1->SetText("kept and typed\n");
     DialogScript::Clear();
-    DialogScript::Answers({""});
-    EXPECT_FALSE(f.menuFileSalvaOrchestra_Click());
-    EXPECT_EQ(Kinds(), std::vector<QString>{"save"});
-    EXPECT_EQ(test::ReadFile(path), "kept\n");
+    EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
+    EXPECT_TRUE(Kinds().empty());
+    EXPECT_EQ(test::ReadFile(path), "kept and typed\n");
+    EXPECT_EQ(test::ReadFile(growing).size(), (64 << 18) + 14);
 }
 
-// Every way a document reaches the window refuses one larger than the largest a window opens,
-// before reading it: the message names the file, its size and the limit, and the window stays
-// as after a file that cannot be read.
-TEST_F(Documents, ADocumentLargerThanTheLimitIsRefusedUnreadByEveryWayIn) {
+// Every way a document reaches the window refuses one past a limit of the documents a window
+// opens (its size, its lines, its long lines): the message names the file and the limit with
+// the document's figure, and the window stays as after a file that cannot be read.
+TEST_F(Documents, ADocumentPastALimitIsRefusedByEveryWayIn) {
     const QString huge = dir.file("huge.csd");
     const QString hugeOrc = dir.file("huge.orc");
     const QString hugeSco = dir.file("tune.sco");
-    for (const QString& path : {huge, hugeOrc, hugeSco})
-        ASSERT_TRUE(test::WriteSparseFile(path, kMaxDocumentBytes + 1));
     File("huge.sco", "i1 0 1\n");
     const QString smallOrc = File("tune.orc", "instr 1\nendin\n");
-    const auto refusal = [](const QString& path) {
-        return "The file is too large to open!\r\n" + path +
-               "\r\nIts size is 17 MB; the largest document ZolvaneStudio opens is 16 MB.";
-    };
     const QString path = File("song.csd", "kept\n");
     const auto drop = [&](FormCSD& f) {
         QMimeData data;
@@ -363,38 +359,43 @@ TEST_F(Documents, ADocumentLargerThanTheLimitIsRefusedUnreadByEveryWayIn) {
          hugeOrc},
         {"import, score", smallOrc, [](FormCSD& f) { f.menuFileImportaORCSCO_Click(); }, hugeSco},
     };
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
-        FormCSD& f = Open(path);
-        f.UpdateRecentFiles(huge);
+    for (const test::DocumentRefusal& refusal : test::DocumentRefusals()) {
+        for (const QString& file : {huge, hugeOrc, hugeSco}) ASSERT_TRUE(refusal.write(file));
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(refusal.kind) + ", " + w.way);
+            FormCSD& f = Open(path);
+            f.UpdateRecentFiles(huge);
+            MsgBoxScript::Clear();
+            DialogScript::Clear();
+            if (!w.answer.isEmpty()) DialogScript::Answers({w.answer});
+            w.run(f);
+            ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+            EXPECT_EQ(MsgBoxScript::Shown()[0].text, test::RefusalMessage(w.refused, refusal));
+            EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+            EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+            // The document shown stays, with its name: a Save writes to its own file.
+            EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
+            EXPECT_FALSE(f.LEDIT1->IsModified(2));
+            EXPECT_EQ(Module1().CsdFilePath, path);
+            EXPECT_TRUE(f.windowTitle().endsWith(path));
+            // The refused file is not listed again.
+            EXPECT_EQ(ReadRecentFiles()[0], huge);
+            EXPECT_EQ(ReadRecentFiles()[1], path);
+            f.Unload(UnloadMode::Program);
+            test::Pump();
+        }
+
+        // The start-up document: reported, and the window starts untitled and empty.
+        SCOPED_TRACE(std::string(refusal.kind) + ", start-up");
         MsgBoxScript::Clear();
-        DialogScript::Clear();
-        if (!w.answer.isEmpty()) DialogScript::Answers({w.answer});
-        w.run(f);
+        FormCSD& f = Open(huge);
         ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-        EXPECT_EQ(MsgBoxScript::Shown()[0].text, refusal(w.refused));
-        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
-        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
-        // The document shown stays, with its name: a Save writes to its own file.
-        EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
-        EXPECT_FALSE(f.LEDIT1->IsModified(2));
-        EXPECT_EQ(Module1().CsdFilePath, path);
-        EXPECT_TRUE(f.windowTitle().endsWith(path));
-        // The refused file is not listed again.
-        EXPECT_EQ(ReadRecentFiles()[0], huge);
-        EXPECT_EQ(ReadRecentFiles()[1], path);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, test::RefusalMessage(huge, refusal));
+        EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+        EXPECT_TRUE(f.LEDIT1->IsEmpty());
         f.Unload(UnloadMode::Program);
         test::Pump();
     }
-
-    // The start-up document: reported, and the window starts untitled and empty.
-    MsgBoxScript::Clear();
-    FormCSD& f = Open(huge);
-    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, refusal(huge));
-    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
-    EXPECT_TRUE(f.LEDIT1->IsEmpty());
-    EXPECT_EQ(QFileInfo(huge).size(), kMaxDocumentBytes + 1);
 }
 
 // A stored or handed-over name of the form "[Untitled.CSD]" is no name: Save asks for one and

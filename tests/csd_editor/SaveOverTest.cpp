@@ -182,8 +182,8 @@ TEST_F(SaveOver, AFileThatGrewTooLargeToOpenIsNotOverwrittenByTheOldText) {
         ASSERT_TRUE(test::WriteFile(path, kSong));
         FormCSD& f = Open(path);
         test::ExpectReopenAfterGrowthKeepsTheFile(
-            c, f.LEDIT1, path, 18 << 20, [&f] { f.menuFileApriOrchestra_Click(); }, "Save File",
-            f.LEDIT1, "Save File");
+            c, f.LEDIT1, path, kMaxDocumentBytes + 1, [&f] { f.menuFileApriOrchestra_Click(); },
+            "Save File", f.LEDIT1, "Save File");
         EXPECT_EQ(Module1().CsdFilePath, path);
         f.LEDIT1->ClearModify(2);
         f.Unload(UnloadMode::Program);

@@ -128,6 +128,30 @@ TEST_F(SplitView, AnEditNotYetCopiedSurvivesACommandOnTheMainPane) {
     EXPECT_TRUE(one().Text().contains("line 4 text\nine 5 text\n"));
 }
 
+namespace {
+
+// A pane's edit as the pane reports it: the bytes its text shares with base at each end.
+PaneEdit EditFrom(const std::string& base, const std::string& text) {
+    if (text == base) return {qint64(base.size()), qint64(base.size()), qint64(text.size())};
+    const std::size_t limit = std::min(base.size(), text.size());
+    std::size_t start = 0;
+    while (start < limit && base[start] == text[start]) ++start;
+    std::size_t end = 0;
+    while (end < limit - start && base[base.size() - 1 - end] == text[text.size() - 1 - end]) ++end;
+    return {qint64(start), qint64(end), qint64(text.size())};
+}
+
+void Apply(std::string& into, const std::string& from, const PaneCopy& copy) {
+    into.replace(
+        std::size_t(copy.start), std::size_t(copy.end - copy.start),
+        from.substr(std::size_t(copy.fromStart), std::size_t(copy.fromEnd - copy.fromStart)));
+}
+
+}  // namespace
+
+// Both panes edited before either edit was copied: both edits are kept when they lie apart,
+// each copied into the other pane by the part it changed; edits at one place are not merged.
+// When one pane alone was edited, its edit is copied over the other's text.
 TEST(PaneMerge, KeepsBothEditsWhenTheyLieApart) {
     struct Case {
         const char* base;
@@ -141,18 +165,38 @@ TEST(PaneMerge, KeepsBothEditsWhenTheyLieApart) {
         {"abcdef", "abdef", "abcdef", "abdef"},  // only one pane changed
         {"abcdef", "abcdef", "abcdeZ", "abcdeZ"},
         {"line1\nline2\n", "line1\n\nline2\n", "line1\nline2\nend", "line1\n\nline2\nend"},
+        {"line1\nline2\n", "line1\nline2\nend", "li\xC3\xA9ne1\n\nline2\n",
+         "li\xC3\xA9ne1\n\nline2\nend"},  // the second pane's edit first, longer
+        {"abcdefgh", "abXYZcdefgh", "abcdefh", "abXYZcdefh"},
+        {"abcdefgh", "abcdefh", "abXYZcdefgh", "abXYZcdefh"},
         {"abcdef", "aXcdef", "aYcdef", nullptr},  // the same place
         {"abcdef", "abXdef", "abcYef", nullptr},  // edits that touch
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
-        const auto merged = MergePaneEdits(c.base, c.a, c.b);
-        if (c.merged) {
-            ASSERT_TRUE(merged.has_value());
-            EXPECT_EQ(*merged, QString::fromUtf8(c.merged));
+        std::string a = c.a;
+        std::string b = c.b;
+        const PaneEdit ea = EditFrom(c.base, a);
+        const PaneEdit eb = EditFrom(c.base, b);
+        if (a == c.base || b == c.base) {
+            if (a == c.base)
+                Apply(a, b, CopyOverEdits(eb, ea));
+            else
+                Apply(b, a, CopyOverEdits(ea, eb));
         } else {
-            EXPECT_FALSE(merged.has_value());
+            const auto merge = MergePaneEdits(qint64(std::string(c.base).size()), ea, eb);
+            ASSERT_EQ(merge.has_value(), c.merged != nullptr);
+            if (!merge) {
+                // The main pane's text is kept.
+                Apply(b, a, CopyOverEdits(ea, eb));
+                EXPECT_EQ(b, a);
+                continue;
+            }
+            Apply(a, b, merge->intoMain);
+            Apply(b, a, merge->intoSecond);
         }
+        EXPECT_EQ(a, c.merged);
+        EXPECT_EQ(b, c.merged);
     }
 }
 

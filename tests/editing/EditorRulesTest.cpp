@@ -230,22 +230,59 @@ TEST(CsoundHelp, ScoreWordsAndFixedTopicsStandForManualPages) {
     ResetModule1();
 }
 
-TEST(DocumentSize, TheRefusalNamesTheFileItsSizeInWholeMegabytesAndTheLimit) {
+// The refusal names the file and the limit it passed, with the document's figure beside the
+// limit's: sizes in whole megabytes, a figure just over a whole number counting as the next, so
+// that a figure over a limit never reads as the limit.
+TEST(DocumentSize, TheRefusalNamesTheFileAndTheLimitItPassedWithItsFigures) {
+    constexpr qint64 MB = qint64(1) << 20;
+    const auto measure = [](qint64 bytes, qint64 textBytes, qint64 lines, qint64 longest,
+                            qint64 longBytes, qint64 characters) {
+        DocumentMeasure m;
+        m.bytes = bytes;
+        m.textBytes = textBytes;
+        m.utf8 = bytes == textBytes;
+        m.lines = lines;
+        m.longestLine = longest;
+        m.longLineBytes = longBytes;
+        m.longLineCharacters = characters;
+        return m;
+    };
     const struct {
-        qint64 size = 0;
+        const char* what = "";
+        DocumentLimit limit = DocumentLimit::None;
+        DocumentMeasure measure;
         const char* shown = "";
     } cases[] = {
-        {kMaxDocumentBytes + 1, "17"},  // just over the limit never reads as the limit
-        {qint64(256) << 20, "256"},
-        {qint64(1) << 30, "1024"},
-        {(qint64(8) << 30) + 5, "8193"},
+        {"refused unread, just over", DocumentLimit::Size, measure(256 * MB + 1, 0, 0, 0, 0, 0),
+         "Its size is 257 MB; the largest document ZolvaneStudio opens is 256 MB."},
+        {"refused unread, 8 GB", DocumentLimit::Size, measure((8 << 10) * MB + 5, 0, 0, 0, 0, 0),
+         "Its size is 8193 MB; the largest document ZolvaneStudio opens is 256 MB."},
+        {"Windows-1252 text", DocumentLimit::Size, measure(90 * MB, 256 * MB + 1, 100, 99, 0, 0),
+         "Read as Windows-1252, its text takes 257 MB; the largest document ZolvaneStudio "
+         "opens is 256 MB."},
+        {"lines", DocumentLimit::Lines, measure(20 * MB, 20 * MB, 16'000'001, 1, 0, 0),
+         "It has 16,000,001 lines; the most lines ZolvaneStudio opens is 16,000,000."},
+        {"longest line", DocumentLimit::LongestLine,
+         measure(9 * MB, 9 * MB, 3, 8 * MB + 1, 8 * MB + 1, 10),
+         "Its longest line is 9 MB; the longest line ZolvaneStudio opens is 8 MB."},
+        {"long lines", DocumentLimit::LongLines,
+         measure(30 * MB, 30 * MB, 40, 3 * MB, 24 * MB + 7, 10),
+         "Its lines of 4 KB or more hold 25 MB together; ZolvaneStudio opens at most 8 MB in "
+         "such lines."},
+        {"characters", DocumentLimit::LongLineCharacters, measure(MB, MB, 2, MB, MB, 123'456),
+         "Its lines of 4 KB or more use 123,456 different characters; ZolvaneStudio opens at "
+         "most 8,192 different characters in such lines."},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TooLargeMessage("/music/big.csd", c.size),
-                  QString("The file is too large to open!\r\n/music/big.csd\r\nIts size is %1 MB; "
-                          "the largest document ZolvaneStudio opens is 16 MB.")
-                      .arg(c.shown))
-            << c.size;
+    for (const auto& c : cases) {
+        DocumentRead read;
+        read.outcome = DocumentReadOutcome::TooLarge;
+        read.size = c.measure.bytes;
+        read.limit = c.limit;
+        read.measure = c.measure;
+        EXPECT_EQ(TooLargeMessage("/music/big.csd", read),
+                  QString("The file is too large to open!\r\n/music/big.csd\r\n") + c.shown)
+            << c.what;
+    }
 }
 
 TEST(EditorSteps, FontSizeStepsStopAtTheBoundSteppedTowards) {

@@ -1,7 +1,8 @@
-// Fuzz target of the document loader: any bytes open in an editor pane (UTF-8 or, failing
-// that, Windows-1252, line ends as they stand), are coloured where shown, and save back byte
-// for byte. Some inputs are placed across the loader's 1 MB reading step, so characters cut
-// between two pieces are tried too.
+// Fuzz target of the document loader: any bytes within the document limits open in an editor
+// pane (UTF-8 or, failing that, Windows-1252, line ends as they stand), with as many lines as
+// their measure counts, are coloured where shown, and save back byte for byte; bytes past the
+// limits leave the pane as it was. Some inputs are placed across the loader's 1 MB reading
+// step, so characters cut between two pieces are tried too.
 #include <Qsci/qsciscintilla.h>
 
 #include <QPixmap>
@@ -12,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "app/OpcodeTable.h"
 #include "editing/SyntaxColouring.h"
+#include "platform/DocumentLimits.h"
 #include "platform/LeditControl.h"
 #include "platform/LeditLexer.h"
 #include "platform/TextCodec.h"
@@ -79,8 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString saved = zs::fuzz::Scratch(QStringLiteral("saved.csd"));
     if (!zs::test::WriteFile(path, bytes)) return 0;
 
+    // A document within the limits opens; one past them is refused and leaves the pane as it
+    // was. The measure counts lines as the pane ends them.
     zs::LeditControl* pane = Pane();
-    ZS_FUZZ_CHECK(pane->LoadFromFile(path));
+    const zs::DocumentMeasure measure =
+        zs::MeasureDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const bool within = zs::ExceededLimit(measure) == zs::DocumentLimit::None;
+    const QString before = within ? QString() : pane->Text();
+    ZS_FUZZ_CHECK(bool(pane->LoadFromFile(path)) == within);
+    if (!within) {
+        ZS_FUZZ_CHECK(pane->Text() == before);
+        return 0;
+    }
+    ZS_FUZZ_CHECK(measure.utf8 == zs::IsValidUtf8(bytes));
+    ZS_FUZZ_CHECK(measure.lines == pane->LineCount());
     ZS_FUZZ_CHECK(pane->IsAnsiEncoded() == !zs::IsValidUtf8(bytes));
     if (!padded) {
         const QString text = pane->Text();

@@ -400,6 +400,60 @@ TEST(LeditColouring, ALongLineLooksAsItsItemsDoElsewhereAlsoAfterAKeystroke) {
     check("undone", middle);
 }
 
+// Loading places the caret at the start without laying out its line, so a long first line is
+// laid out only once it is coloured, when the pane is drawn: in short runs.
+TEST(LeditColouring, ALoadedLongLineIsColouredBeforeItIsLaidOut) {
+    test::TempDir dir;
+    QByteArray line = "f 1 0 0 -2";
+    while (line.size() < 20000) line += " 0.125 0.25 0.5";
+    ASSERT_TRUE(test::WriteFile(dir.file("table.sco"), line + "\ne\n"));
+    Pane p(640, 300);
+    p.c.SetText("old text\n");
+    p.Paint();
+    p.calls.clear();
+    ASSERT_TRUE(p.c.LoadFromFile(dir.file("table.sco")));
+    // Nothing is coloured while loading; the caret is at the start and the view at the top.
+    EXPECT_TRUE(p.calls.empty());
+    EXPECT_EQ(p.Selection(), "1:0-1:0");
+    EXPECT_EQ(p.c.FirstVisibleLine(), 1);
+    EXPECT_EQ(p.Send(SB::SCI_GETXOFFSET), 0);
+    EXPECT_EQ(p.Send(SB::SCI_GETENDSTYLED), 0);
+    p.Paint();
+    EXPECT_TRUE(p.Asked("0.125"));
+    // Coloured in short runs.
+    int changes = 0;
+    for (long pos = 1; pos < line.size(); ++pos)
+        if (p.Send(SB::SCI_GETSTYLEAT, pos) != p.Send(SB::SCI_GETSTYLEAT, pos - 1)) ++changes;
+    EXPECT_GT(changes, static_cast<int>(line.size() / 29));
+}
+
+// A key on a long line in view colours the line again while the engine still has the caret
+// where it was, before the engine moves the caret and lays the line out for it: the line is laid
+// out once a key, already in its new colours.
+TEST(LeditColouring, AKeyOnALongLineColoursItBeforeTheCaretMoves) {
+    QString line = "f 1 0 0 -2";
+    while (line.size() < 9000) line += " 0.125 0.25 0.5";
+    Pane p(640, 300);
+    p.c.SetText(line + "\ne\n");
+    p.c.SetFocus();
+    p.Paint();
+    p.Select(1, 100, 1, 100);
+    long caretWhenColoured = -1;
+    p.c.SetControlHighlight(
+        [&](int, int, const QString&, OleColor& bk, OleColor& fore, int& response) {
+            if (caretWhenColoured < 0) caretWhenColoured = p.Send(SB::SCI_GETCURRENTPOS);
+            fore = 0x0000AA;
+            bk = 0xFFFFFF;
+            response = 3;
+        });
+    p.Paint();
+    caretWhenColoured = -1;
+    QTest::keyClick(p.c.Engine(), Qt::Key_7);
+    EXPECT_EQ(caretWhenColoured, 100);
+    EXPECT_EQ(p.Send(SB::SCI_GETCURRENTPOS), 101);
+    EXPECT_EQ(p.c.GetLine(1), line.left(100) + "7" + line.mid(100));
+}
+
 TEST(LeditColouring, ViewStartingInsideABlockCommentAfterAJump) {
     Pane p(640, 200);
     QString text = "before\n/* opened\n";
@@ -758,6 +812,28 @@ TEST(LeditText, ContainsIsAPlainCaseExactSearch) {
     for (const auto& c : cases) {
         p.c.SetText(QString::fromUtf8(c.text));
         EXPECT_EQ(p.c.Contains(QString::fromUtf8(c.what)), c.found) << c.text << " / " << c.what;
+    }
+}
+
+// The engine keeps its text in two parts split where it was last edited, and the search looks
+// in each where it lies: an item across the split, at either end, or in either part is found.
+TEST(LeditText, ContainsFindsAnItemWhereverTheLastEditSplitTheText) {
+    const QString tag = "<CsScore>";
+    const QString text = "abc" + tag + "def";
+    Pane p;
+    // An edit at each place from the text's start to its end, the tag's inside among them.
+    for (int at = 0; at <= text.size(); ++at) {
+        SCOPED_TRACE(at);
+        p.c.SetText(text);
+        p.c.SetText(text.left(at) + "#" + text.mid(at));
+        p.c.SetText(text);
+        EXPECT_TRUE(p.c.Contains(tag));
+        EXPECT_TRUE(p.c.Contains("abc"));
+        EXPECT_TRUE(p.c.Contains("def"));
+        EXPECT_TRUE(p.c.Contains(text));
+        EXPECT_FALSE(p.c.Contains("<CsScore>>"));
+        EXPECT_FALSE(p.c.Contains(text + "x"));
+        EXPECT_FALSE(p.c.Contains("cd"));
     }
 }
 

@@ -427,16 +427,18 @@ TEST(SafeFile, ADocumentLargerThanTheLimitIsRefusedBeforeAByteIsRead) {
     EXPECT_EQ(read.outcome, DocumentReadOutcome::TooLarge);
     EXPECT_EQ(read.size, kMaxDocumentBytes + 1);
 
-    // The editor pane keeps its text; a file of exactly the limit is read.
+    EXPECT_EQ(read.limit, DocumentLimit::Size);
+
+    // The editor pane keeps its text; a file of exactly the limit is opened to be read.
     LeditControl pane;
     pane.SetText("kept");
     const DocumentRead refused = pane.LoadFromFile(over);
     EXPECT_EQ(refused.outcome, DocumentReadOutcome::TooLarge);
     EXPECT_EQ(refused.size, kMaxDocumentBytes + 1);
     EXPECT_EQ(pane.Text(), "kept");
-    const DocumentRead loaded = pane.LoadFromFile(at);
-    EXPECT_EQ(loaded.outcome, DocumentReadOutcome::Read);
-    EXPECT_EQ(pane.TextLength(), kMaxDocumentBytes);
+    QFile opened;
+    EXPECT_EQ(OpenDocumentFile(opened, at).outcome, DocumentReadOutcome::Read);
+    EXPECT_TRUE(opened.isOpen());
 
     // A file that cannot be opened is no document of any size.
     QFile file;

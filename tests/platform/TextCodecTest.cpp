@@ -66,7 +66,28 @@ TEST(TextCodec, StrictUtf8Check) {
          false},
         {"\xFF", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes.toHex().data();
+    // Also after and before runs of plain ASCII of every length about a word of eight bytes.
+    for (const auto& c : cases)
+        for (int before = 0; before <= 17; ++before)
+            for (const int after : {0, 1, 9}) {
+                const QByteArray bytes = QByteArray(before, 'a') + c.bytes + QByteArray(after, 'z');
+                EXPECT_EQ(IsValidUtf8(bytes), c.valid) << bytes.toHex().data();
+            }
+}
+
+// Windows-1252 converted to UTF-8 a piece at a time, runs of ASCII eight bytes at a time, gives
+// the UTF-8 of the text FromAnsi reads.
+TEST(TextCodec, AnsiBytesBecomeTheUtf8OfTheirCharacters) {
+    QByteArray every;
+    for (int b = 0; b < 256; ++b) every += char(b);
+    for (const QByteArray& bytes :
+         {QByteArray(), every, QByteArray("plain ascii, twenty bytes"),
+          QByteArray("note\x80 ") + every + QByteArray(13, 'x') + "\xE9\x81\x9D",
+          QByteArray(7, 'a') + "\xFF" + QByteArray(8, 'b') + "\x80" + QByteArray(9, 'c')}) {
+        QByteArray out = "kept";
+        AppendAnsiAsUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), out);
+        EXPECT_EQ(out, "kept" + FromAnsi(bytes).toUtf8()) << bytes.toHex().data();
+    }
 }
 
 TEST(TextCodec, DocumentsSaveBackByteForByteInTheirEncoding) {

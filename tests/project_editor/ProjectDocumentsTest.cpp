@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <cerrno>
 
+#include "DocumentRefusals.h"
 #include "ProjectTestSupport.h"
 #include "app/FormNew.h"
 #include "app/Module1.h"
@@ -28,7 +29,6 @@
 #include "platform/FileProperties.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;
@@ -236,28 +236,14 @@ TEST_F(ProjectDocuments, OpenProjectChangesNothingWhenAFileCannotBeRead) {
     EXPECT_EQ(f.LEDIT1->Text(), "instr 9\nendin\n");
 }
 
-// Every way a text reaches the project window refuses one larger than the largest a window
-// opens, before reading it: the message names the file, its size and the limit, and the window
-// stays as after a file that cannot be read.
-TEST_F(ProjectDocuments, ADocumentLargerThanTheLimitIsRefusedUnreadByEveryWayIn) {
+// Every way a text reaches the project window refuses one past a limit of the documents a
+// window opens (its size, its lines, its long lines): the message names the file and the limit
+// with the document's figure, and the window stays as after a file that cannot be read.
+TEST_F(ProjectDocuments, ADocumentPastALimitIsRefusedByEveryWayIn) {
     test::WriteFile(dir.file("kept.orc"), kOrc);
     test::WriteFile(dir.file("kept.sco"), kSco);
     test::WriteFile(dir.file("huge.sco"), "i1 0 9\n");
     test::WriteFile(dir.file("song.orc"), "instr 2\nendin\n");
-    for (const char* name : {"huge.orc", "song.sco", "huge.csd"})
-        ASSERT_TRUE(test::WriteSparseFile(dir.file(name), kMaxDocumentBytes + 1));
-    const auto refusal = [](const QString& path) {
-        return "The file is too large to open!\r\n" + path +
-               "\r\nIts size is 17 MB; the largest document ZolvaneStudio opens is 16 MB.";
-    };
-    const auto expectRefused = [&](const QString& path) {
-        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-        EXPECT_EQ(MsgBoxScript::Shown()[0].text, refusal(path));
-        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
-        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
-    };
-
-    // Commands on an open project change nothing.
     const struct {
         const char* way = "";
         const char* answer = "";  // of the file dialog
@@ -274,51 +260,70 @@ TEST_F(ProjectDocuments, ADocumentLargerThanTheLimitIsRefusedUnreadByEveryWayIn)
         {"recent", "", [](FormORCSCO& f) { f.menuLastFile_Click(0); }, "huge.orc"},
         {"import", "huge.csd", [](FormORCSCO& f) { f.menuFileImportaCSD_Click(); }, "huge.csd"},
     };
-    for (const auto& c : commands) {
-        SCOPED_TRACE(c.way);
-        Module1().OrcFilePath = dir.file("kept.orc");
-        FormORCSCO& f = Open();
-        f.UpdateRecentFiles(dir.file("huge.orc"));
+    for (const test::DocumentRefusal& refusal : test::DocumentRefusals()) {
+        // A fresh recent list: the last kind's drop put its orchestra first.
+        test::ResetEnvironment();
+        for (const char* name : {"huge.orc", "song.sco", "huge.csd"})
+            ASSERT_TRUE(refusal.write(dir.file(name)));
+        const auto expectRefused = [&](const QString& path) {
+            ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+            EXPECT_EQ(MsgBoxScript::Shown()[0].text, test::RefusalMessage(path, refusal));
+            EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+            EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+        };
+
+        // Commands on an open project change nothing.
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(refusal.kind) + ", " + c.way);
+            Module1().OrcFilePath = dir.file("kept.orc");
+            FormORCSCO& f = Open();
+            f.UpdateRecentFiles(dir.file("huge.orc"));
+            MsgBoxScript::Clear();
+            DialogScript::Clear();
+            if (*c.answer) DialogScript::Answers({dir.file(c.answer)});
+            c.run(f);
+            expectRefused(dir.file(c.refused));
+            EXPECT_EQ(f.LEDIT1->Text(), QString(kOrc));
+            EXPECT_EQ(f.LEDIT2->Text(), QString(kSco));
+            EXPECT_FALSE(f.LEDIT1->IsModified(2) || f.LEDIT2->IsModified(2));
+            EXPECT_EQ(Module1().OrcFilePath, dir.file("kept.orc"));
+            EXPECT_EQ(Module1().ScoFilePath, dir.file("kept.sco"));
+            EXPECT_EQ(f.LabelOrchestra->text(), "File Orchestra: " + dir.file("kept.orc"));
+            EXPECT_EQ(f.LabelScore->text(), "File Score: " + dir.file("kept.sco"));
+            f.Unload();
+            test::Pump();
+        }
+
+        // Opening from one path (the window's load, a dropped file): a refused text is not
+        // adopted, so a save cannot overwrite it; a refused partner counts as missing.
+        SCOPED_TRACE(std::string(refusal.kind) + ", load and drop");
         MsgBoxScript::Clear();
-        DialogScript::Clear();
-        if (*c.answer) DialogScript::Answers({dir.file(c.answer)});
-        c.run(f);
-        expectRefused(dir.file(c.refused));
-        EXPECT_EQ(f.LEDIT1->Text(), QString(kOrc));
-        EXPECT_EQ(f.LEDIT2->Text(), QString(kSco));
-        EXPECT_FALSE(f.LEDIT1->IsModified(2) || f.LEDIT2->IsModified(2));
-        EXPECT_EQ(Module1().OrcFilePath, dir.file("kept.orc"));
-        EXPECT_EQ(Module1().ScoFilePath, dir.file("kept.sco"));
-        EXPECT_EQ(f.LabelOrchestra->text(), "File Orchestra: " + dir.file("kept.orc"));
-        EXPECT_EQ(f.LabelScore->text(), "File Score: " + dir.file("kept.sco"));
+        Module1().OrcFilePath = dir.file("huge.orc");
+        FormORCSCO& f = Open();
+        expectRefused(dir.file("huge.orc"));
+        EXPECT_EQ(Module1().OrcFilePath, kUntitled);
+        EXPECT_TRUE(f.LEDIT1->IsEmpty());
+        EXPECT_EQ(Module1().ScoFilePath, dir.file("huge.sco"));
+        EXPECT_EQ(f.LEDIT2->Text(), "i1 0 9\n");
+
+        MsgBoxScript::Clear();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.file("song.orc"))});
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.LabelOrchestra, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.LabelOrchestra, &drop);
+        test::Pump();
+        expectRefused(dir.file("song.sco"));
+        EXPECT_EQ(f.LEDIT1->Text(), "instr 2\nendin\n");
+        EXPECT_TRUE(f.LEDIT2->IsEmpty());
+        EXPECT_TRUE(Module1().ScoFilePath.isEmpty());
+        f.LEDIT1->ClearModify(2);
+        f.LEDIT2->ClearModify(2);
         f.Unload();
         test::Pump();
     }
-
-    // Opening from one path (the window's load, a dropped file): a refused text is not
-    // adopted, so a save cannot overwrite it; a refused partner counts as missing.
-    MsgBoxScript::Clear();
-    Module1().OrcFilePath = dir.file("huge.orc");
-    FormORCSCO& f = Open();
-    expectRefused(dir.file("huge.orc"));
-    EXPECT_EQ(Module1().OrcFilePath, kUntitled);
-    EXPECT_TRUE(f.LEDIT1->IsEmpty());
-    EXPECT_EQ(Module1().ScoFilePath, dir.file("huge.sco"));
-    EXPECT_EQ(f.LEDIT2->Text(), "i1 0 9\n");
-
-    MsgBoxScript::Clear();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dir.file("song.orc"))});
-    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.LabelOrchestra, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.LabelOrchestra, &drop);
-    test::Pump();
-    expectRefused(dir.file("song.sco"));
-    EXPECT_EQ(f.LEDIT1->Text(), "instr 2\nendin\n");
-    EXPECT_TRUE(f.LEDIT2->IsEmpty());
-    EXPECT_TRUE(Module1().ScoFilePath.isEmpty());
 }
 
 TEST_F(ProjectDocuments, OpenProjectHandsAnyOtherFileToTheUnifiedFileEditor) {

@@ -69,8 +69,8 @@ TEST_F(ProjectSaveOver, AScoreThatGrewTooLargeToOpenIsNotOverwrittenByTheOldText
     for (const test::ReopenAfterGrowth& c : test::ReopensAfterGrowth()) {
         FormORCSCO& f = OpenSong(dir.path());
         test::ExpectReopenAfterGrowthKeepsTheFile(
-            c, f.LEDIT2, sco, 18 << 20, [&f] { f.menuFileApriScore_Click(); }, "Save Score",
-            f.LEDIT1, "Save Project");
+            c, f.LEDIT2, sco, kMaxDocumentBytes + 1, [&f] { f.menuFileApriScore_Click(); },
+            "Save Score", f.LEDIT1, "Save Project");
         EXPECT_EQ(Module1().ScoFilePath, sco);
         EXPECT_EQ(test::ReadFile(dir.file("song.orc")), kOrc);
         f.LEDIT2->ClearModify(2);
