@@ -168,10 +168,18 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     QString lineEnd = FirstLineEnd(RichTextBox1.Text());
     if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
     if (lineEnd.isEmpty()) lineEnd = kCrLf;
+    // Two texts within the limits may together pass them.
+    const QString composed = ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd);
+    if (const DocumentRead fits = MeasureComposedDocument(composed); !fits) {
+        const QString message = ComposedTooLargeMessage(m.OrcFilePath, m.ScoFilePath, fits);
+        EndConversion();
+        MsgBox(message, 48, QStringLiteral("File Error"));
+        return;
+    }
     // The imported text has none of the old one's bookmarks, as after New: a side file found
     // under the name it is saved as describes another text, and that save removes it.
     Bookmarks.Clear();
-    LEDIT1->SetText(ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd));
+    LEDIT1->SetText(composed);
     LEDIT1->SetAnsiEncoded(
         WriteTogetherAsAnsi(EncodingOfText(RichTextBox1.Text(), RichTextBox1.IsUtf8()),
                             EncodingOfText(RichTextBox2.Text(), RichTextBox2.IsUtf8())));

@@ -39,7 +39,7 @@ QString Grouped(qint64 count) {
 
 }  // namespace
 
-QString TooLargeMessage(const QString& path, const DocumentRead& read) {
+QString PassedLimitText(const DocumentRead& read) {
     const DocumentMeasure& m = read.measure;
     QString why;
     switch (read.limit) {
@@ -83,8 +83,39 @@ QString TooLargeMessage(const QString& path, const DocumentRead& read) {
                           .arg(kMaxDocumentBytes / kMB);
             break;
     }
+    return why;
+}
+
+QString TooLargeMessage(const QString& path, const DocumentRead& read) {
     return QStringLiteral("The file is too large to open!\r\n") + path + QStringLiteral("\r\n") +
-           why;
+           PassedLimitText(read);
+}
+
+DocumentRead MeasureComposedDocument(const QString& text) {
+    DocumentRead read;
+    // The UTF-8 length first: a text past the size is refused without a copy of it that large.
+    qint64 length = 0;
+    for (const QChar c : text)
+        length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    if (length > kMaxDocumentBytes) {
+        read.size = read.measure.bytes = read.measure.textBytes = length;
+        read.limit = DocumentLimit::Size;
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        read.measure =
+            MeasureDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        read.size = read.measure.bytes;
+        read.limit = ExceededLimit(read.measure);
+    }
+    read.outcome = read.limit == DocumentLimit::None ? DocumentReadOutcome::Read
+                                                     : DocumentReadOutcome::TooLarge;
+    return read;
+}
+
+QString ComposedTooLargeMessage(const QString& orchestraPath, const QString& scorePath,
+                                const DocumentRead& read) {
+    return QStringLiteral("The imported document is too large to open!\r\n") + orchestraPath +
+           QStringLiteral("\r\n") + scorePath + QStringLiteral("\r\n") + PassedLimitText(read);
 }
 
 void ReportTooLarge(const QString& path, const DocumentRead& read) {

@@ -45,6 +45,15 @@ void ReportUnreadable(const QString& path);
 // lines, its longest line, the bytes in its long lines or their different characters. Sizes
 // are in whole MB, a figure just over a whole number counting as the next.
 QString TooLargeMessage(const QString& path, const DocumentRead& read);
+// The last line of TooLargeMessage: the limit passed, the document's figure and the limit's.
+QString PassedLimitText(const DocumentRead& read);
+// A document composed of two files (an import of an orchestra and a score, each within the
+// limits), measured as a read file is: Read when it is within the limits too, else TooLarge
+// with the limit it passed.
+DocumentRead MeasureComposedDocument(const QString& text);
+// "The imported document is too large to open!", both paths and PassedLimitText.
+QString ComposedTooLargeMessage(const QString& orchestraPath, const QString& scorePath,
+                                const DocumentRead& read);
 // TooLargeMessage, shown like ReportUnreadable's message (style 48, "File Error").
 void ReportTooLarge(const QString& path, const DocumentRead& read);
 // ReportTooLarge or ReportUnreadable, as the read went.

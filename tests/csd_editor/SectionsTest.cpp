@@ -330,6 +330,30 @@ TEST_F(CsdSections, ImportFindsTheScoreInAnotherLetterCaseAndReportsAMissingOne)
     EXPECT_TRUE(Module1().ScoFilePath.isEmpty());
 }
 
+// An orchestra and a score each within the limits may together pass one: the composed text is
+// refused as a file past it is, naming both files, and the editor keeps its document.
+TEST_F(CsdSections, ImportRefusesAPairThatTogetherPassesALimit) {
+    FormCSD& f = Open();
+    f.LEDIT1->SetText("kept");
+    f.LEDIT1->ClearModify(2);
+    // Five megabytes of long lines in each file, eight at most in one document.
+    const QByteArray longLines = QByteArray(4096, '7').append('\n').repeated(5 * 256);
+    const QString orc = File("big.orc", "instr 1\n" + longLines + "endin\n");
+    const QString sco = File("big.sco", longLines + "e\n");
+    DialogScript::Answers({orc});
+    f.menuFileImportaORCSCO_Click();
+    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(),
+              ("The imported document is too large to open!\r\n" + orc + "\r\n" + sco +
+               "\r\nIts lines of 4 KB or more hold 10 MB together; ZolvaneStudio opens at "
+               "most 8 MB in such lines.")
+                  .toStdString());
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+    EXPECT_EQ(f.LEDIT1->Text(), "kept");
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+}
+
 TEST_F(CsdSections, ImportAsksAboutAChangedDocumentAndCancelEndsIt) {
     FormCSD& f = Open();
     f.LEDIT1->SetText("changed");
