@@ -23,9 +23,6 @@ using namespace zs;
 
 namespace {
 
-const QByteArray kOrc = "instr 1\na1 oscil 0.5, 440\nout a1\nendin\n";
-const QByteArray kSco = "i1 0 1\ne\n";
-
 // The window of kind W that has the keyboard, if one has.
 template <class W>
 W* WithKeyboard() {

@@ -26,9 +26,6 @@ using namespace zs;
 
 namespace {
 
-const QByteArray kOrc = "instr 1\na1 oscil 0.5, 440\nout a1\nendin\n";
-const QByteArray kSco = "i1 0 1\ne\n";
-
 class ProjectSaveOver : public test::ProjectWindowTest {
   protected:
     void SetUp() override {

@@ -16,6 +16,10 @@ namespace zs::test {
 
 class ProjectWindowTest : public ::testing::Test {
   protected:
+    // A small project: an orchestra of one instrument and a score that plays it.
+    static inline const QByteArray kOrc = "instr 1\na1 oscil 0.5, 440\nout a1\nendin\n";
+    static inline const QByteArray kSco = "i1 0 1\ne\n";
+
     void SetUp() override {
         ResetModule1();
         SharedState& m = Module1();
