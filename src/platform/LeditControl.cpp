@@ -593,7 +593,8 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     return read;
 }
 
-bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
+SaveOutcome LeditControl::WriteText(const QString& path, const std::optional<FileIdentity>* found,
+                                    FileIdentity* written) {
     QByteArray encoded;
     std::string_view bytes = RangeView(0, ByteLength());
     bool ansi = ansi_;
@@ -609,9 +610,24 @@ bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
             bytes = std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()));
         }
     }
-    if (!WriteFileAtomically(path, bytes, LinkSave::Through, written)) return false;
+    AtomicFileWriter writer(path);
+    if (found) writer.ReplaceOnlyIfUnchanged(*found);
+    if (!writer.Open() || !writer.Write(bytes) || !writer.Finish()) return SaveOutcome::Failed;
+    if (!writer.Replace())
+        return writer.TargetChanged() ? SaveOutcome::TargetChanged : SaveOutcome::Failed;
+    if (written) *written = writer.Written();
     ansi_ = ansi;
-    return true;
+    return SaveOutcome::Saved;
+}
+
+bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
+    return WriteText(path, nullptr, written) == SaveOutcome::Saved;
+}
+
+SaveOutcome LeditControl::SaveToFileIfUnchanged(const QString& path,
+                                                const std::optional<FileIdentity>& found,
+                                                FileIdentity* written) {
+    return WriteText(path, &found, written);
 }
 
 // ---- Lines --------------------------------------------------------------------------------------

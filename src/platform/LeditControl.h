@@ -83,6 +83,10 @@ class LeditControl : public QWidget {
     // over the old one; false on failure (the old file is left as it was). written, when
     // given, receives the new file's identity.
     bool SaveToFile(const QString& path, FileIdentity* written = nullptr);
+    // SaveToFile that replaces the file only while it is as a check found it (found: the file
+    // then there, nullopt for none; see AtomicFileWriter::ReplaceOnlyIfUnchanged).
+    SaveOutcome SaveToFileIfUnchanged(const QString& path, const std::optional<FileIdentity>& found,
+                                      FileIdentity* written = nullptr);
     // True when the text came from a Windows-1252 file (and is saved that way).
     bool IsAnsiEncoded() const { return ansi_; }
     // Sets the encoding SaveToFile writes, for a text that came from elsewhere (an import).
@@ -326,6 +330,9 @@ class LeditControl : public QWidget {
     // Engine bytes, and conversions between (line from 1, character position) and them.
     long ByteLength() const;
     std::string_view RangeView(long start, long length) const;
+    // SaveToFile, and SaveToFileIfUnchanged when found is given.
+    SaveOutcome WriteText(const QString& path, const std::optional<FileIdentity>* found,
+                          FileIdentity* written);
     QByteArray Bytes(long start, long end) const;
     long LineStartByte(int line0) const;
     long LineEndByte(int line0) const;
