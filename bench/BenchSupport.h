@@ -1,6 +1,6 @@
 // What every benchmark needs before it starts the program's code: fresh per-user folders, so a
-// figure never depends on the settings or data of whoever runs it; its peak memory; the editor
-// window opened on a file.
+// figure never depends on the settings or data of whoever runs it; its peak memory; a window's
+// set-up; the editor window opened on a file.
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 
 #include "app/Module1.h"
+#include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
+#include "platform/Form.h"
 #include "platform/LeditControl.h"
+#include "platform/MsgBox.h"
 
 namespace zs::bench {
 
@@ -61,6 +64,19 @@ inline long OwnPeakRssKb() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
     return PeakRssKb();
+}
+
+// What the benchmarks of a whole window set first: message boxes answered by script (none is
+// expected), no end of the program when the window closes, a window of a usual size, and the
+// program's data files read.
+inline void PrepareWindowBenchmark() {
+    zs::MsgBoxScript::Enable(true);
+    zs::Form::SetLastWindowHandler([] {});
+    zs::SharedState& m = zs::Module1();
+    m.WindowPlacement = {0, 0, 15000, 12000, false};
+    m.WheelScrollLines = 3;
+    zs::ReadProgramDataFiles();
+    zs::BuildOpcodeLetterIndex();
 }
 
 // The unified-file editor opened on path as the command line opens it, and the time until its

@@ -304,13 +304,7 @@ TypingFigures TypeInTheMiddle(zs::FormCSD& form, int keys) {
 // In a process of its own: the largest document in the editor window, as the command line
 // opens it; then keys in it, and keys with the view split.
 int Largest(const QString& path) {
-    zs::MsgBoxScript::Enable(true);
-    zs::Form::SetLastWindowHandler([] {});
-    zs::SharedState& m = zs::Module1();
-    m.WindowPlacement = {0, 0, 15000, 12000, false};
-    m.WheelScrollLines = 3;
-    zs::ReadProgramDataFiles();
-    zs::BuildOpcodeLetterIndex();
+    zs::bench::PrepareWindowBenchmark();
     const long before = OwnPeakRssKb();
     const zs::bench::OpenedWindow opened = zs::bench::OpenUnifiedFile(path);
     zs::FormCSD& form = *opened.form;

@@ -131,14 +131,29 @@ void ReportReadFailure(const QString& path, const DocumentRead& read) {
 
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title,
                   DocumentFileState& file) {
-    if (!file.MaySaveOver(path, title)) return false;
-    FileIdentity written;
-    if (pane.SaveToFile(path, &written)) {
-        file.Remember(path, written);
-        return true;
+    std::optional<FileIdentity> found;
+    if (!file.MaySaveOver(path, title, &found)) return false;
+    // The document's own file is looked at again just before the new one replaces it: what
+    // another program wrote there during the write is asked about as before it.
+    const bool own = file.IsOwnFile(path);
+    for (;;) {
+        FileIdentity written;
+        SaveOutcome outcome = SaveOutcome::Failed;
+        if (own)
+            outcome = pane.SaveToFileIfUnchanged(path, found, &written);
+        else if (pane.SaveToFile(path, &written))
+            outcome = SaveOutcome::Saved;
+        if (outcome == SaveOutcome::Saved) {
+            file.Remember(path, written);
+            return true;
+        }
+        if (outcome == SaveOutcome::Failed) {
+            MsgBox(CannotSaveMessage(path), 48, title);
+            return false;
+        }
+        if (!AskToSaveOverChangedFile(path, title)) return false;
+        found = CurrentFileIdentity(path);
     }
-    MsgBox(CannotSaveMessage(path), 48, title);
-    return false;
 }
 
 bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& file) {

@@ -18,7 +18,10 @@ class RichTextBuffer;
 
 // Writes the pane's text to path, once file (what the window knows of the document's file)
 // allows it: a file changed since it was read or written is saved over only when the user says
-// so, and No returns false with nothing written. A failure shows "Cannot save the file!", the
+// so, and No returns false with nothing written. The document's own file is looked at again
+// just before the new file replaces it: changed during the write, it is left as it is and the
+// same question is asked, Yes writing again (and looking again) and No returning false with
+// nothing written. A failure shows "Cannot save the file!", the
 // path and the system's reason (style 48, the given title) and returns false, leaving the text
 // marked modified. After a save, file knows the file written.
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title,

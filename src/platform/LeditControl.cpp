@@ -593,25 +593,76 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     return read;
 }
 
-bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
-    QByteArray encoded;
-    std::string_view bytes = RangeView(0, ByteLength());
-    bool ansi = ansi_;
-    if (ansi) {
-        const QString text = FromUtf8KeepingBom(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        encoded = ToAnsi(text);
-        // Characters that Windows-1252 cannot hold are never dropped: such a text is saved
-        // as UTF-8 from then on.
-        if (FromAnsi(encoded) != text) {
-            ansi = false;
-            encoded.clear();
-        } else {
-            bytes = std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+bool LeditControl::VisitTextPieces(long maxBytes,
+                                   const std::function<bool(std::string_view)>& visit) const {
+    const long total = ByteLength();
+    const long gap = std::clamp(sci_->Send(SB::SCI_GETGAPPOSITION), 0L, total);
+    const auto continues = [this](long at) {
+        return IsContinuation(static_cast<char>(sci_->Send(SB::SCI_GETCHARAT, at)));
+    };
+    for (long at = 0; at < total;) {
+        long end = at + std::min(maxBytes, total - at);
+        if (at < gap && gap < end) end = gap;
+        if (end < total && continues(end)) {
+            // Back to where the character at the cut starts (a UTF-8 character has at most
+            // three bytes after its first); one that starts the piece is taken whole.
+            long cut = end;
+            while (cut > at && end - cut < 3 && continues(cut)) --cut;
+            if (cut > at && !continues(cut)) {
+                end = cut;
+            } else {
+                while (end < total && end - cut < 4 && continues(end)) ++end;
+            }
         }
+        if (!visit(RangeView(at, end - at))) return false;
+        at = end;
     }
-    if (!WriteFileAtomically(path, bytes, LinkSave::Through, written)) return false;
-    ansi_ = ansi;
     return true;
+}
+
+SaveOutcome LeditControl::WriteText(const QString& path, const std::optional<FileIdentity>* found,
+                                    FileIdentity* written) {
+    // A Windows-1252 text is converted a piece at a time into one buffer.
+    constexpr long kAnsiPiece = 1 << 20;
+    bool ansi = ansi_;
+    for (;;) {
+        AtomicFileWriter writer(path);
+        if (found) writer.ReplaceOnlyIfUnchanged(*found);
+        if (!writer.Open()) return SaveOutcome::Failed;
+        bool encodable = true;
+        QByteArray buffer;
+        const bool whole = ansi ? VisitTextPieces(kAnsiPiece,
+                                                  [&](std::string_view piece) {
+                                                      buffer.resize(0);
+                                                      encodable = AppendUtf8AsAnsi(piece, buffer);
+                                                      return encodable && writer.Write(buffer);
+                                                  })
+                                : VisitTextPieces(ByteLength(), [&](std::string_view piece) {
+                                      return writer.Write(piece);
+                                  });
+        if (!encodable) {
+            // Characters that Windows-1252 cannot hold are never dropped: such a text is saved
+            // as UTF-8 from then on.
+            ansi = false;
+            continue;
+        }
+        if (!whole || !writer.Finish()) return SaveOutcome::Failed;
+        if (!writer.Replace())
+            return writer.TargetChanged() ? SaveOutcome::TargetChanged : SaveOutcome::Failed;
+        if (written) *written = writer.Written();
+        ansi_ = ansi;
+        return SaveOutcome::Saved;
+    }
+}
+
+bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
+    return WriteText(path, nullptr, written) == SaveOutcome::Saved;
+}
+
+SaveOutcome LeditControl::SaveToFileIfUnchanged(const QString& path,
+                                                const std::optional<FileIdentity>& found,
+                                                FileIdentity* written) {
+    return WriteText(path, &found, written);
 }
 
 // ---- Lines --------------------------------------------------------------------------------------

@@ -81,8 +81,14 @@ class LeditControl : public QWidget {
     DocumentRead LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
     // over the old one; false on failure (the old file is left as it was). written, when
-    // given, receives the new file's identity.
+    // given, receives the new file's identity. The text goes to the file from where the engine
+    // keeps it, without a copy of the whole (a Windows-1252 text through one buffer of a
+    // piece's size).
     bool SaveToFile(const QString& path, FileIdentity* written = nullptr);
+    // SaveToFile that replaces the file only while it is as a check found it (found: the file
+    // then there, nullopt for none; see AtomicFileWriter::ReplaceOnlyIfUnchanged).
+    SaveOutcome SaveToFileIfUnchanged(const QString& path, const std::optional<FileIdentity>& found,
+                                      FileIdentity* written = nullptr);
     // True when the text came from a Windows-1252 file (and is saved that way).
     bool IsAnsiEncoded() const { return ansi_; }
     // Sets the encoding SaveToFile writes, for a text that came from elsewhere (an import).
@@ -326,6 +332,14 @@ class LeditControl : public QWidget {
     // Engine bytes, and conversions between (line from 1, character position) and them.
     long ByteLength() const;
     std::string_view RangeView(long start, long length) const;
+    // Hands the text to visit in pieces of at most maxBytes as the engine keeps it: none spans
+    // the engine's gap, so none makes it move the text, and each ends where a character ends
+    // (a character split by the gap is a small piece that moves only its own bytes). Stops at
+    // the first false.
+    bool VisitTextPieces(long maxBytes, const std::function<bool(std::string_view)>& visit) const;
+    // SaveToFile, and SaveToFileIfUnchanged when found is given.
+    SaveOutcome WriteText(const QString& path, const std::optional<FileIdentity>* found,
+                          FileIdentity* written);
     QByteArray Bytes(long start, long end) const;
     long LineStartByte(int line0) const;
     long LineEndByte(int line0) const;

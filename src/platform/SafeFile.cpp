@@ -9,10 +9,13 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace zs {
 
@@ -192,7 +195,43 @@ QByteArray RandomSuffix() {
 // Why the last whole-file save or removal of this thread failed.
 thread_local QString lastSaveError;
 
+FileWrittenListener& WrittenListener() {
+    static FileWrittenListener listener;
+    return listener;
+}
+
+std::function<void(const QString&)>& BeforeReplaceHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+QString ResolvedSavePath(const QString& path, LinkSave links) {
+    if (path.isEmpty()) return path;
+    const QString target = links == LinkSave::Through ? SaveTarget(path) : path;
+    // The system resolves the folder as it is written: a ".." after a link leads to the
+    // link's target's parent, which a clean-up of the text would get wrong.
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QString name = target.mid(slash + 1);
+    const QByteArray folder = QFile::encodeName(slash < 0    ? QStringLiteral(".")
+                                                : slash == 0 ? QStringLiteral("/")
+                                                             : target.left(slash));
+    char* resolved = ::realpath(folder.constData(), nullptr);
+    if (!resolved) return QDir::cleanPath(QDir::current().absoluteFilePath(target));
+    QString file = QFile::decodeName(resolved);
+    ::free(resolved);
+    if (!file.endsWith(QLatin1Char('/'))) file += QLatin1Char('/');
+    return file + name;
+}
+
+FileWrittenListener SetFileWrittenListener(FileWrittenListener listener) {
+    return std::exchange(WrittenListener(), std::move(listener));
+}
+
+void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook) {
+    BeforeReplaceHook() = std::move(hook);
+}
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, LinkSave links)
     : target_(links == LinkSave::Through ? SaveTarget(path) : path), links_(links) {}
@@ -279,9 +318,28 @@ bool AtomicFileWriter::Finish() {
     return true;
 }
 
+void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found) {
+    checkTarget_ = true;
+    found_ = found;
+}
+
 bool AtomicFileWriter::Replace() {
     if (failed_ || !finished_ || temp_.isEmpty()) return false;
+    if (const auto& hook = BeforeReplaceHook()) hook(target_);
     const QByteArray target = QFile::encodeName(target_);
+    if (checkTarget_) {
+        // The last look before the rename: what another program wrote while the new file was
+        // being written must not be lost.
+        struct stat now {};
+        const auto look = links_ == LinkSave::Through ? ::stat : ::lstat;
+        if (look(target.constData(), &now) == 0 && (!found_ || IdentityOf(now) != *found_)) {
+            targetChanged_ = true;
+            failed_ = true;
+            lastSaveError.clear();
+            Cancel();
+            return false;
+        }
+    }
     if (::rename(temp_.constData(), target.constData()) != 0) return Fail(errno);
     temp_.clear();
     finished_ = false;
@@ -293,6 +351,9 @@ bool AtomicFileWriter::Replace() {
         ::fsync(dir);
         ::close(dir);
     }
+    lastSaveError.clear();
+    if (const auto& listener = WrittenListener())
+        listener(ResolvedSavePath(target_, LinkSave::ReplaceLink), written_);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -98,6 +99,12 @@ enum class LinkSave {
     ReplaceLink,
 };
 
+// The file a save to path replaces, named without a symbolic link or ".." in its folders (and,
+// for LinkSave::Through, with a link at the name itself followed to the file it names): every
+// name of one file gives the same path. Where the folder cannot be resolved (it does not
+// exist), the path made absolute and clean.
+QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through);
+
 // A save of one file: the new content goes to a fresh temporary file in the target's folder,
 // every write is checked, and the old file is replaced by a rename only after the temporary
 // file has been flushed, synced and closed without an error. There is no direct-write
@@ -125,15 +132,25 @@ class AtomicFileWriter {
     bool Finish();
     // The finished file's identity, which the replaced file has from the rename on.
     FileIdentity Written() const { return written_; }
-    // Renames the finished temporary file over the target.
+    // Replace puts the new file in place only while the target is as a check found it: found
+    // is the file then there, nullopt when there was none. A target found otherwise just
+    // before the rename (other content, another file, a file where there was none) is left
+    // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
+    // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
+    void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
+    // Renames the finished temporary file over the target, and tells the written-file
+    // listener (SetFileWrittenListener).
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
     // Drops the temporary file; the target is left as it was.
     void Cancel();
 
-    // The system's words for the first failure (empty while none happened).
+    // The system's words for the first failure (empty while none happened, and after a
+    // Replace refused because the target changed).
     QString ErrorString() const { return error_; }
+    // Whether Replace found the target changed since the check (ReplaceOnlyIfUnchanged).
+    bool TargetChanged() const { return targetChanged_; }
     // The temporary file, for a writer that writes it by its name (a printer) in place of
     // Write; empty before Open and after Replace or Cancel.
     QString TemporaryPath() const;
@@ -147,9 +164,29 @@ class AtomicFileWriter {
     int fd_ = -1;
     bool failed_ = false;
     bool finished_ = false;
+    bool checkTarget_ = false;
+    bool targetChanged_ = false;
+    std::optional<FileIdentity> found_;
     FileIdentity written_;
     QString error_;
 };
+
+// How a save that looks at its target again before the rename went.
+enum class SaveOutcome {
+    Saved,
+    Failed,         // nothing replaced; LastSaveError says why
+    TargetChanged,  // nothing replaced: the target changed since the check
+};
+
+// Told of every file an AtomicFileWriter put in place (also through the functions below), in
+// the thread that wrote it: the written file's ResolvedSavePath and its identity. One listener
+// for the process (an empty function for none); the one it replaces is returned.
+using FileWrittenListener = std::function<void(const QString& file, const FileIdentity& written)>;
+FileWrittenListener SetFileWrittenListener(FileWrittenListener listener);
+
+// For tests: called with the target's path by every Replace, once the new file is finished and
+// before the target is looked at again, so that a test can change the target at that moment.
+void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook);
 
 // Writes bytes to path through an AtomicFileWriter; written, when given, receives the new
 // file's identity.
@@ -177,7 +214,8 @@ bool RemoveFile(const QString& path);
 
 // The system's words for why the last of the saves and removals above, or of the
 // AtomicFileWriters, failed in this thread ("No space left on device"); empty after one of the
-// saves and removals that succeeded.
+// saves, removals and replaces that succeeded, and after a replace refused because the target
+// changed.
 QString LastSaveError();
 
 }  // namespace zs

@@ -80,6 +80,23 @@ int AnsiUtf8Length(unsigned char byte) {
     return AnsiUtf8Table()[byte].length;
 }
 
+namespace {
+
+// Plain ASCII, which most of a score is, eight bytes at a time: copies the next eight bytes
+// when none of them is past 127.
+bool CopyAsciiWord(const char*& from, const char* end, char*& to) {
+    std::uint64_t word;
+    if (end - from < 8) return false;
+    std::memcpy(&word, from, 8);
+    if (word & 0x8080808080808080ull) return false;
+    std::memcpy(to, from, 8);
+    from += 8;
+    to += 8;
+    return true;
+}
+
+}  // namespace
+
 void AppendAnsiAsUtf8(std::string_view ansi, QByteArray& out) {
     const auto& table = AnsiUtf8Table();
     const qsizetype start = out.size();
@@ -88,19 +105,53 @@ void AppendAnsiAsUtf8(std::string_view ansi, QByteArray& out) {
     const char* p = ansi.data();
     const char* const end = p + ansi.size();
     while (p < end) {
-        // Plain ASCII, which most of a score is, eight bytes at a time.
-        std::uint64_t word;
-        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
-            std::memcpy(d, p, 8);
-            d += 8;
-            p += 8;
-            continue;
-        }
+        if (CopyAsciiWord(p, end, d)) continue;
         const AnsiUtf8& e = table[static_cast<unsigned char>(*p++)];
         std::memcpy(d, e.bytes.data(), 3);
         d += e.length;
     }
     out.resize(d - out.constData());
+}
+
+bool AppendUtf8AsAnsi(std::string_view utf8, QByteArray& out) {
+    const qsizetype start = out.size();
+    out.resize(start + static_cast<qsizetype>(utf8.size()));
+    char* d = out.data() + start;
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    const auto byte = [&p](int k) { return static_cast<unsigned char>(p[k]); };
+    while (p < end) {
+        if (CopyAsciiWord(p, end, d)) continue;
+        if (byte(0) < 0x80) {
+            *d++ = *p++;
+            continue;
+        }
+        // Every character of Windows-1252 takes two or three bytes in UTF-8; a longer one has
+        // no code, and neither has a byte that starts no character.
+        int length;
+        char32_t u;
+        if (byte(0) >= 0xC2 && byte(0) <= 0xDF) {
+            length = 2;
+            u = byte(0) & 0x1F;
+        } else if (byte(0) >= 0xE0 && byte(0) <= 0xEF) {
+            length = 3;
+            u = byte(0) & 0x0F;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        for (int k = 1; k < length; ++k) {
+            if ((byte(k) & 0xC0) != 0x80) return false;
+            u = (u << 6) | (byte(k) & 0x3F);
+        }
+        if (length == 3 && u < 0x800) return false;  // overlong
+        const std::optional<quint8> code = AnsiCode(QChar(static_cast<char16_t>(u)));
+        if (!code) return false;
+        *d++ = static_cast<char>(*code);
+        p += length;
+    }
+    out.resize(d - out.constData());
+    return true;
 }
 
 QString FromAnsi(const QByteArray& bytes) {

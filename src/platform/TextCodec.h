@@ -28,6 +28,11 @@ QString FromAnsi(const QByteArray& bytes);
 // The same characters as UTF-8, appended to out without a text in between: a large file is
 // converted a piece at a time.
 void AppendAnsiAsUtf8(std::string_view ansi, QByteArray& out);
+// The Windows-1252 bytes of UTF-8 text, appended to out without a text in between: a large
+// text is converted a piece at a time, each piece ending where a character ends. False when
+// the text holds a character that Windows-1252 has no code for, or bytes that are not UTF-8;
+// out then holds an unfinished conversion.
+bool AppendUtf8AsAnsi(std::string_view utf8, QByteArray& out);
 // The UTF-8 bytes of the character of one Windows-1252 byte (1 to 3).
 int AnsiUtf8Length(unsigned char byte);
 // The Windows-1252 byte of a character; nullopt when it has none.

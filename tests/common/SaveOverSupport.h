@@ -1,6 +1,6 @@
 // Helpers of the tests of saves over a document's file: the question a save asks about a file
 // changed since it was read or written, a line typed at the end of a pane, Ctrl+S, a change made
-// from outside, and a file's status (owner, mode).
+// from outside (also while a save is writing), and a file's status (owner, mode).
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTest>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
 
 namespace zs::test {
 
@@ -51,6 +53,32 @@ inline void AppendFromOutside(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(file.open(QIODevice::Append)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+// Another program saves bytes over the file as editors do: a new file renamed over it.
+inline void ReplaceFromOutside(const QString& path, const QByteArray& bytes) {
+    const QString fresh = path + ".theirs";
+    ASSERT_TRUE(WriteFile(fresh, bytes));
+    ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+// While it lives, another program appends the next of lines to the file at path each time the
+// program is about to put a finished save of that file in place (between its write and its
+// last look at the file), until the lines run out.
+class AppendDuringSaves {
+  public:
+    AppendDuringSaves(const QString& path, std::deque<QByteArray> lines) {
+        SetBeforeReplaceHookForTest([file = ResolvedSavePath(path),
+                                     lines = std::move(lines)](const QString& target) mutable {
+            if (lines.empty() || ResolvedSavePath(target) != file) return;
+            AppendFromOutside(file, lines.front());
+            lines.pop_front();
+        });
+    }
+    ~AppendDuringSaves() { SetBeforeReplaceHookForTest({}); }
+    AppendDuringSaves(const AppendDuringSaves&) = delete;
+    AppendDuringSaves& operator=(const AppendDuringSaves&) = delete;
+};
 
 // A document's file grows past the size a window opens, and the document is opened again:
 // its text unchanged (no save prompt); changed, the prompt answered No; changed, the prompt

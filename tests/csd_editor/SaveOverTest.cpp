@@ -112,6 +112,96 @@ TEST_F(SaveOver, ALineAppendedFromOutsideSurvivesCtrlSUntilTheUserSaysYes) {
     EXPECT_FALSE(f.LEDIT1->IsModified(2));
 }
 
+// Another program appends a line while a save writes the file (here at its last moment, just
+// before the new file would replace it): the line is kept and the question asked, as before a
+// write; No keeps the file and the document as they are, Yes writes again and looks again.
+TEST_F(SaveOver, ALineAppendedWhileTheSaveWritesIsKeptUntilTheUserSaysYes) {
+    const QString path = dir.file("a.csd");
+    const struct {
+        const char* what;
+        std::deque<QByteArray> appended;  // one during each write
+        std::deque<int> answers;
+        bool saved;
+    } cases[] = {
+        {"no", {"; theirs\n"}, {vbNo}, false},
+        {"yes", {"; theirs\n"}, {vbYes}, true},
+        {"yes, and appended again", {"; theirs\n", "; again\n"}, {vbYes, vbNo}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(test::WriteFile(path, kSong));
+        FormCSD& f = Open(path);
+        Type(f, "; mine");
+        const QString mine = f.LEDIT1->Text();
+        QByteArray theirs = kSong;
+        for (const QByteArray& line : c.appended) theirs += line;
+        MsgBoxScript::Clear();
+        MsgBoxScript::Answers(c.answers);
+        {
+            const test::AppendDuringSaves during(path, c.appended);
+            CtrlS(f);
+        }
+        ASSERT_EQ(MsgBoxScript::Shown().size(), c.answers.size());
+        for (const auto& shown : MsgBoxScript::Shown()) {
+            EXPECT_EQ(shown.text, test::ChangedOnDiskQuestion(path));
+            EXPECT_EQ(shown.style, 4 + 48);
+            EXPECT_EQ(shown.title, "Save File");
+        }
+        EXPECT_EQ(test::ReadFile(path), c.saved ? mine.toUtf8() : theirs);
+        EXPECT_EQ(f.LEDIT1->Text(), mine);
+        EXPECT_EQ(f.LEDIT1->IsModified(2), !c.saved);
+        EXPECT_EQ(test::FolderEntries(dir.path()), "a.csd");
+        f.LEDIT1->ClearModify(2);
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
+}
+
+// The program's own writes onto the document's file are no other program's change: after an
+// export over it, Save asks nothing.
+TEST_F(SaveOver, AnExportOverTheDocumentsFileIsNoChangeOfAnotherProgram) {
+    const QString path = dir.file("a.csd");
+    ASSERT_TRUE(test::WriteFile(path, kSong));
+    FormCSD& f = Open(path);
+    Type(f, "; mine");
+    // The orchestra is written under the chosen name, the document's own.
+    DialogScript::Answers({path});
+    f.menuFileConvertToORCSCO_Click();
+    ASSERT_TRUE(MsgBoxScript::Shown().empty());
+    ASSERT_EQ(test::ReadFile(path), "\ninstr 1\nendin\n");
+    CtrlS(f);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+    EXPECT_EQ(test::ReadFile(path), f.LEDIT1->Text().toUtf8());
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+}
+
+// A document opened through a link to its folder is its file under any name: Save As onto the
+// resolved name, or onto a name with ".." after the link, asks about another program's change.
+TEST_F(SaveOver, ADocumentOpenedThroughAFolderLinkIsCheckedUnderEveryNameOfItsFile) {
+    const QString real = dir.file("deep/real");
+    ASSERT_TRUE(test::WriteFile(real + "/a.csd", kSong));
+    ASSERT_TRUE(QFile::link(real, dir.file("link")));
+    const QString opened = dir.file("link/a.csd");
+    for (const QString& other : {real + "/a.csd", dir.file("link/../real/a.csd")}) {
+        SCOPED_TRACE(other.toStdString());
+        ASSERT_TRUE(test::WriteFile(opened, kSong));
+        FormCSD& f = Open(opened);
+        Type(f, "; mine");
+        test::AppendFromOutside(opened, "; theirs\n");
+        MsgBoxScript::Clear();
+        MsgBoxScript::Answers({vbNo});
+        DialogScript::Answers({other});
+        EXPECT_FALSE(f.menuFileSalvaOrchestraNome_Click());
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, test::ChangedOnDiskQuestion(other));
+        EXPECT_EQ(test::ReadFile(opened), kSong + "; theirs\n");
+        EXPECT_TRUE(f.LEDIT1->IsModified(2));
+        f.LEDIT1->ClearModify(2);
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
+}
+
 // Another instance saved over the file. Each command whose prompt saves asks, and No to the
 // question stops the command as a cancelled save does: the window stays with its text.
 TEST_F(SaveOver, AnotherInstancesSaveIsKeptAndNoStopsTheCommandThatAskedToSave) {
@@ -136,7 +226,7 @@ TEST_F(SaveOver, AnotherInstancesSaveIsKeptAndNoStopsTheCommandThatAskedToSave) 
         PushRecentFile(other);
         Type(f, "; mine");
         const QString mine = f.LEDIT1->Text();
-        ASSERT_TRUE(WriteFileAtomically(path, QByteArray("; theirs\n")));
+        test::ReplaceFromOutside(path, "; theirs\n");
         MsgBoxScript::Clear();
         DialogScript::Clear();
         MsgBoxScript::Answers({vbYes, vbNo});
@@ -163,7 +253,7 @@ TEST_F(SaveOver, AnotherInstancesSaveIsKeptAndNoStopsTheCommandThatAskedToSave) 
     FormCSD& f = Open(path);
     Type(f, "; mine");
     const QString mine = f.LEDIT1->Text();
-    ASSERT_TRUE(WriteFileAtomically(path, QByteArray("; theirs\n")));
+    test::ReplaceFromOutside(path, "; theirs\n");
     MsgBoxScript::Clear();
     MsgBoxScript::Answers({vbYes, vbYes});
     EXPECT_TRUE(f.Unload(UnloadMode::User));

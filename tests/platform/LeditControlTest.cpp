@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "platform/LeditControl.h"
 #include "platform/LeditLexer.h"
+#include "platform/TextCodec.h"
 #include "platform/Twips.h"
 
 using namespace zs;
@@ -1042,6 +1043,41 @@ TEST(LeditFiles, AnsiTextWithCharactersOutsideItIsSavedAsUtf8) {
     ASSERT_TRUE(p.c.SaveToFile(dir.file("a.csd")));
     EXPECT_EQ(test::ReadFile(dir.file("a.csd")), QByteArray("caf\xC3\xA9 \xE2\x99\xAA\n"));
     EXPECT_FALSE(p.c.IsAnsiEncoded());
+}
+
+// A large text edited in its middle is saved byte for byte from where the engine keeps it,
+// without making it move the text: in UTF-8, and in Windows-1252 converted a piece at a time
+// (no piece splits or loses a character). A character without a Windows-1252 code far into
+// the text makes the whole file UTF-8.
+TEST(LeditFiles, ALargeTextEditedInItsMiddleIsSavedWholeWhereItLies) {
+    test::TempDir dir;
+    const QString path = dir.file("a.sco");
+    // "; é€—‰" and so on: most bytes of a line belong to characters of two or three bytes.
+    const QByteArray line = "; " + QByteArray("\xE9\x80\x97\x89").repeated(61) + "\r\n";
+    const QByteArray ansi = line.repeated((3 << 20) / line.size());
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+        ASSERT_TRUE(test::WriteFile(path, utf8 ? FromAnsi(ansi).toUtf8() : ansi));
+        Pane p;
+        ASSERT_TRUE(p.c.LoadFromFile(path));
+        ASSERT_EQ(p.c.IsAnsiEncoded(), !utf8);
+        const QString text = p.c.Text();
+        const qsizetype middle = text.indexOf("\n; ", text.size() / 2) + 3;
+        const QString edited = text.left(middle) + QString::fromUtf8("x\u00E9") + text.mid(middle);
+        p.c.SetText(edited);
+        const long gap = p.Send(SB::SCI_GETGAPPOSITION);
+        ASSERT_GT(gap, 0);
+        ASSERT_TRUE(p.c.SaveToFile(path));
+        EXPECT_EQ(p.Send(SB::SCI_GETGAPPOSITION), gap);
+        EXPECT_TRUE(test::ReadFile(path) == (utf8 ? edited.toUtf8() : ToAnsi(edited)));
+        EXPECT_EQ(p.c.IsAnsiEncoded(), !utf8);
+
+        const QString noted = edited + QString::fromUtf8("\u266A");
+        p.c.SetText(noted);
+        ASSERT_TRUE(p.c.SaveToFile(path));
+        EXPECT_TRUE(test::ReadFile(path) == noted.toUtf8());
+        EXPECT_FALSE(p.c.IsAnsiEncoded());
+    }
 }
 
 TEST(LeditFiles, FailuresAreReportedAndLoseNothing) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,108 @@ TEST(SafeFile, SaveKeepsPermissionsAndLinksAndRefusesWhatIsNoRegularFile) {
     }
     EXPECT_EQ(test::ReadFile(path), "through");
     EXPECT_EQ(test::FolderEntries(dir.path()), "fifo.csd,folder.csd,link.csd,song.csd");
+}
+
+// The writer's last look before its rename: a target changed while the new file was written
+// (here between the finished write and the rename) is left as it is and the new file goes; one
+// deleted meanwhile is written, and so is one that no check was asked for.
+TEST(SafeFile, AWriterLeavesATargetChangedWhileItWrote) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    const struct {
+        const char* what;
+        bool existed;
+        std::function<void()> meanwhile;
+        bool replaced;
+        QByteArray after;
+    } cases[] = {
+        {"unchanged", true, [] {}, true, "new"},
+        {"appended to", true, [&] { test::AppendFromOutside(path, "theirs\n"); }, false,
+         "old\ntheirs\n"},
+        // The same bytes in another file: what another program's save leaves.
+        {"saved over", true, [&] { test::ReplaceFromOutside(path, "old\n"); }, false, "old\n"},
+        {"deleted", true, [&] { QFile::remove(path); }, true, "new"},
+        {"made where there was none", false, [&] { test::WriteFile(path, "theirs\n"); }, false,
+         "theirs\n"},
+        {"still none", false, [] {}, true, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.existed) {
+            ASSERT_TRUE(test::WriteFile(path, "old\n"));
+        }
+        const std::optional<FileIdentity> found = CurrentFileIdentity(path);
+        SetBeforeReplaceHookForTest([&](const QString&) { c.meanwhile(); });
+        AtomicFileWriter writer(path);
+        writer.ReplaceOnlyIfUnchanged(found);
+        ASSERT_TRUE(writer.Open() && writer.Write(QByteArray("new")) && writer.Finish());
+        EXPECT_EQ(writer.Replace(), c.replaced);
+        SetBeforeReplaceHookForTest({});
+        EXPECT_EQ(writer.TargetChanged(), !c.replaced);
+        EXPECT_EQ(test::ReadFile(path), c.after);
+        EXPECT_EQ(test::FolderEntries(dir.path()), "song.csd");
+    }
+    // Without a check the writer replaces whatever it finds.
+    SetBeforeReplaceHookForTest([&](const QString&) { test::AppendFromOutside(path, "x\n"); });
+    EXPECT_TRUE(WriteFileAtomically(path, QByteArray("new")));
+    SetBeforeReplaceHookForTest({});
+    EXPECT_EQ(test::ReadFile(path), "new");
+}
+
+// Every file the program puts in place is told by the name it resolves to, however it was
+// named: through a link to its folder, with ".." after such a link, through a link to the
+// file (written through), or at a link a made name replaces. A refused write tells nothing.
+TEST(SafeFile, EveryWriteTellsTheFileItPutInPlaceByItsResolvedName) {
+    test::TempDir dir;
+    const QString real = QFileInfo(dir.path()).canonicalFilePath() + "/deep/real";
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, dir.file("link")));
+    ASSERT_TRUE(test::WriteFile(real + "/a.csd", "a"));
+    ASSERT_TRUE(QFile::link(real + "/a.csd", dir.file("to-a.csd")));
+    QStringList told;
+    const FileWrittenListener before =
+        SetFileWrittenListener([&](const QString& file, const FileIdentity& written) {
+            told << file;
+            EXPECT_EQ(CurrentFileIdentity(file), written);
+        });
+    LeditControl pane;
+    RichTextBuffer buffer;
+    const QString top = QFileInfo(dir.path()).canonicalFilePath();
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+        QStringList told;
+    } writes[] = {
+        {"folder link",
+         [&] { return WriteFileAtomically(dir.file("link/a.csd"), QByteArray("1")); },
+         {real + "/a.csd"}},
+        {"after a link, ..",
+         [&] { return WriteFileAtomically(dir.file("link/../real/b.csd"), QByteArray("2")); },
+         {real + "/b.csd"}},
+        {"file link", [&] { return pane.SaveToFile(dir.file("to-a.csd")); }, {real + "/a.csd"}},
+        {"text buffer", [&] { return buffer.SaveFile(dir.file("link/c.csd")); }, {real + "/c.csd"}},
+        {"pair",
+         [&] {
+             return WriteFilePairAtomically(dir.file("link/p.orc"), "o", dir.file("p.sco"), "s")
+                 .isEmpty();
+         },
+         {real + "/p.orc", top + "/p.sco"}},
+        {"made name at a link",
+         [&] {
+             return WriteFileAtomically(dir.file("to-a.csd"), QByteArray("m"),
+                                        LinkSave::ReplaceLink);
+         },
+         {top + "/to-a.csd"}},
+        {"refused", [&] { return WriteFileAtomically(dir.file("link"), QByteArray("x")); }, {}},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        told.clear();
+        EXPECT_EQ(w.write(), !w.told.isEmpty());
+        EXPECT_EQ(told, w.told);
+    }
+    SetFileWrittenListener(before);
 }
 
 // A file whose name the program made (a bookmark side file) may find a link of that name, for

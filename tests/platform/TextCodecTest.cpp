@@ -90,6 +90,42 @@ TEST(TextCodec, AnsiBytesBecomeTheUtf8OfTheirCharacters) {
     }
 }
 
+// The way back, a piece of a document's text at a time: every byte comes back as it was, and a
+// text with a character that has no code, or with bytes that are not UTF-8, is refused.
+TEST(TextCodec, Utf8BecomesTheAnsiBytesOfItsCharactersOrIsRefused) {
+    QByteArray every;
+    for (int b = 0; b < 256; ++b) every += char(b);
+    for (const QByteArray& ansi : {QByteArray(), every, QByteArray("plain ascii, twenty bytes"),
+                                   QByteArray(9, 'a') + every + QByteArray(11, 'b')}) {
+        const QByteArray utf8 = FromAnsi(ansi).toUtf8();
+        QByteArray out = "kept";
+        EXPECT_TRUE(
+            AppendUtf8AsAnsi(std::string_view(utf8.constData(), std::size_t(utf8.size())), out));
+        EXPECT_EQ(out, "kept" + ansi) << ansi.toHex().data();
+    }
+    const struct {
+        const char* what;
+        QByteArray utf8;
+    } refused[] = {
+        {"no code", "caf\xC3\xA9 \xE2\x99\xAA"},
+        {"outside the basic plane", QByteArray(12, 'a') + "\xF0\x9F\x8E\xB5"},
+        {"byte-order mark", "\xEF\xBB\xBFx"},
+        {"a C1 control with a code elsewhere", "\xC2\x80"},
+        {"overlong", "\xE0\x81\xA9"},
+        {"overlong, two bytes", "\xC1\xA9"},
+        {"a lone continuation", QByteArray(8, 'a') + "\xA9"},
+        {"cut short", "caf\xC3"},
+        {"not continued", "\xE2\x82x"},
+        {"a surrogate", "\xED\xA0\x80"},
+    };
+    for (const auto& r : refused) {
+        QByteArray out;
+        EXPECT_FALSE(
+            AppendUtf8AsAnsi(std::string_view(r.utf8.constData(), std::size_t(r.utf8.size())), out))
+            << r.what;
+    }
+}
+
 TEST(TextCodec, DocumentsSaveBackByteForByteInTheirEncoding) {
     const QByteArray docs[] = {
         "<CsoundSynthesizer>\r\n; caf\xC3\xA9 \xE2\x82\xAC\r\n",  // UTF-8

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cerrno>
 #include <deque>
+#include <functional>
 
 #include "ProjectTestSupport.h"
 #include "SaveOverSupport.h"
@@ -111,6 +112,43 @@ TEST_F(ProjectSaveOver, EachTextIsAskedAboutAndNoKeepsTheWindowOpen) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Save Project");
     EXPECT_EQ(test::ReadFile(sco), f.LEDIT2->Text().toUtf8());
     EXPECT_FALSE(f.LEDIT2->IsModified(2));
+}
+
+// The program's own writes onto one text's file are no other program's change: after the other
+// text is saved as that file, or an export is written over it, saving the text asks nothing.
+TEST_F(ProjectSaveOver, AWriteOfTheWindowsOwnOverATextsFileIsNoChangeOfAnotherProgram) {
+    const QString orc = dir.file("song.orc");
+    const QString sco = dir.file("song.sco");
+    const struct {
+        const char* what;
+        QString written;  // the text's file the window writes over
+        std::function<void(FormORCSCO&)> write;
+        std::function<bool(FormORCSCO&)> save;
+        LeditControl* FormORCSCO::*pane;
+    } cases[] = {
+        {"the orchestra saved as the score", sco,
+         [](FormORCSCO& f) { EXPECT_TRUE(f.menuFileSalvaOrchestraNome_Click()); },
+         [](FormORCSCO& f) { return f.menuFileSalvaScore_Click(); }, &FormORCSCO::LEDIT2},
+        {"exported over the orchestra", orc, [](FormORCSCO& f) { f.menuFileConvertToCSD_Click(); },
+         [](FormORCSCO& f) { return f.menuFileSalvaOrchestra_Click(); }, &FormORCSCO::LEDIT1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormORCSCO& f = OpenSong(dir.path());
+        test::TypeLineAtEnd(f.*c.pane, "; mine");
+        MsgBoxScript::Clear();
+        DialogScript::Answers({c.written});
+        c.write(f);
+        ASSERT_TRUE(MsgBoxScript::Shown().empty());
+        ASSERT_NE(test::ReadFile(c.written), (f.*c.pane)->Text().toUtf8());
+        EXPECT_TRUE(c.save(f));
+        EXPECT_TRUE(MsgBoxScript::Shown().empty());
+        EXPECT_EQ(test::ReadFile(c.written), (f.*c.pane)->Text().toUtf8());
+        f.LEDIT1->ClearModify(2);
+        f.LEDIT2->ClearModify(2);
+        f.Unload();
+        test::Pump();
+    }
 }
 
 // Another user's score (mode 0644) in a folder anyone may write: Save Project writes the
