@@ -31,11 +31,11 @@ inline bool WriteRepeated(const QString& path, const QByteArray& piece, qint64 b
 
 // One document of each kind of refusal: too large to be read at all, too large as the text a
 // Windows-1252 file becomes, too many lines, a line too long, too much in long lines, too many
-// different characters in long lines.
+// different characters.
 inline std::vector<DocumentRefusal> DocumentRefusals() {
     constexpr qint64 MB = qint64(1) << 20;
     QByteArray manyCharacters;
-    for (char32_t c = 0x4E00; c <= 0x4E00 + 8192; ++c)
+    for (char32_t c = 0x4E00; c <= 0x4E00 + 2048; ++c)
         manyCharacters += QString::fromUcs4(&c, 1).toUtf8();
     return {
         {"size", [](const QString& path) { return WriteSparseFile(path, (qint64(256) << 20) + 1); },
@@ -58,11 +58,9 @@ inline std::vector<DocumentRefusal> DocumentRefusals() {
          "Its lines of 4 KB or more hold 9 MB together; ZolvaneStudio opens at most 8 MB in "
          "such lines."},
         {"characters",
-         [manyCharacters](const QString& path) {
-             return WriteFile(path, "; all of them\n" + manyCharacters + "\ne\n");
-         },
-         "Its lines of 4 KB or more use 8,193 different characters; ZolvaneStudio opens at "
-         "most 8,192 different characters in such lines."},
+         [manyCharacters](const QString& path) { return WriteFile(path, manyCharacters + "\n"); },
+         "It uses 2,049 different characters; the most different characters ZolvaneStudio opens "
+         "is 2,048."},
     };
 }
 
