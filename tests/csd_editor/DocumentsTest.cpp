@@ -329,8 +329,8 @@ TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownDocumentSta
 }
 
 // Every way a document reaches the window refuses one past a limit of the documents a window
-// opens (its size, its lines, its long lines): the message names the file and the limit with
-// the document's figure, and the window stays as after a file that cannot be read.
+// opens, unread (its size) or once read: the message names the file and the limit with the
+// document's figure, and the window stays as after a file that cannot be read.
 TEST_F(Documents, ADocumentPastALimitIsRefusedByEveryWayIn) {
     const QString huge = dir.file("huge.csd");
     const QString hugeOrc = dir.file("huge.orc");
