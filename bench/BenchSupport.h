@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
@@ -94,6 +96,22 @@ inline OpenedWindow OpenUnifiedFile(const QString& path) {
     QApplication::processEvents();
     form.LEDIT1->Engine()->viewport()->grab();
     return {&form, t.nsecsElapsed()};
+}
+
+// Runs this program again with arguments, so that what the run measures has a process of its
+// own, and prints what it printed (the font system's notes on stderr would bury the figures),
+// or that it had not finished within five minutes.
+inline void PrintOwnProcessRun(const QStringList& arguments, const char* what) {
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(300000)) {
+        child.kill();
+        child.waitForFinished();
+        std::printf("\n%s: not finished within 300 s\n", what);
+        return;
+    }
+    std::printf("\n%s", child.readAllStandardOutput().constData());
 }
 
 }  // namespace zs::bench

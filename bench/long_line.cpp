@@ -6,8 +6,10 @@
 // raw. Last, each in a process of its own so its peak memory is its own, the costliest
 // documents within the limits a window opens documents within (long lines of random
 // characters from every script, all in view, with note lines up to the largest size; the same
-// in Windows-1252), alone and as both texts of a project, and documents past the limits, which
-// are refused.
+// in Windows-1252; lines just short of long of as many different characters as a document may
+// use), alone and as both texts of a project, note lines of the largest size beside them, and
+// documents past the limits, which are refused. In the unified-file window each is paged
+// through and typed in.
 #include <Qsci/qsciscintilla.h>
 #include <sys/resource.h>
 
@@ -17,11 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -173,14 +176,23 @@ bool WriteCostliest(const QString& path, qint64 textBytes, bool ansi) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QRandomGenerator random(3);
+    const QByteArray head = "<CsoundSynthesizer>\n<CsScore>\n; the long lines\n";
+    const QByteArray tail = "e\n</CsScore>\n</CsoundSynthesizer>\n";
+    const QByteArray note = "i 1 0.01 0.5 440\n";
     std::vector<QByteArray> alphabet;
     if (ansi) {
         for (int b = 0x80; b < 0x100; ++b) alphabet.push_back(QByteArray(1, char(b)));
     } else {
+        // As many as a document may use, with the ASCII of the other lines.
+        QSet<char> ascii;
+        for (const char c : head + tail + note)
+            if (c != '\n') ascii.insert(c);
         alphabet = AllScriptsCharacters();
-        alphabet.resize(std::size_t(zs::kMaxLongLineCharacters));
+        alphabet.erase(std::remove_if(alphabet.begin(), alphabet.end(),
+                                      [](const QByteArray& c) { return c.size() == 1; }),
+                       alphabet.end());
+        alphabet.resize(std::size_t(zs::kMaxDocumentCharacters - ascii.size()));
     }
-    const QByteArray head = "<CsoundSynthesizer>\n<CsScore>\n; the long lines\n";
     qint64 text = file.write(head);
     qint64 longLeft = zs::kMaxLongLinesBytes;
     const int longLines = 8;
@@ -194,8 +206,6 @@ bool WriteCostliest(const QString& path, qint64 textBytes, bool ansi) {
         file.write(line + "\n");
         text += (ansi ? zs::FromAnsi(line).toUtf8().size() : line.size()) + 1;
     }
-    const QByteArray tail = "e\n</CsScore>\n</CsoundSynthesizer>\n";
-    const QByteArray note = "i 1 0.01 0.5 440\n";
     const QByteArray block = note.repeated((1 << 20) / note.size());
     for (; text + block.size() + tail.size() <= textBytes; text += block.size()) file.write(block);
     for (; text + note.size() + tail.size() <= textBytes; text += note.size()) file.write(note);
@@ -214,14 +224,67 @@ bool WriteFortyLongLines(const QString& path) {
     return file.error() == QFileDevice::NoError;
 }
 
+// Lines just short of long, of random characters from every script, until the file holds about
+// `bytes`: no line is long, so none is cut into short runs, and every line in view is laid out
+// whole at each key. The text uses at most `different` characters (the padding 'x' among them).
+bool WriteShortLinesOfManyCharacters(const QString& path, qint64 bytes, std::size_t different) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QRandomGenerator random(5);
+    std::vector<QByteArray> alphabet = AllScriptsCharacters();
+    alphabet.erase(std::remove(alphabet.begin(), alphabet.end(), QByteArray("x")), alphabet.end());
+    alphabet.resize(std::min(different - 1, alphabet.size()));
+    for (qint64 written = 0; written + zs::kLongLineBytes <= bytes;) {
+        QByteArray line = RandomLine(alphabet, zs::kLongLineBytes - 1, random);
+        while (line.size() < zs::kLongLineBytes - 1) line += 'x';
+        written += file.write(line + "\n");
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
+// Note lines, the commonest text of the largest size, until the file holds about `bytes`.
+bool WriteNoteLines(const QString& path, qint64 bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray block = QByteArray("i 1 0.01 0.5 440\n").repeated(1 << 16);
+    for (qint64 written = 0; written + block.size() <= bytes;) written += file.write(block);
+    return file.error() == QFileDevice::NoError;
+}
+
+// Pages down ten times, then types where the caret stands, each step until it is drawn.
+void PageAndType(zs::FormCSD* form, zs::LeditControl* pane) {
+    pane->SetFocus();
+    std::vector<qint64> pages;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(pane->Engine(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(pane->Engine(), &release);
+        QApplication::processEvents();
+        pane->Engine()->viewport()->grab();
+        pages.push_back(t.nsecsElapsed());
+    }
+    std::sort(pages.begin(), pages.end());
+    std::printf("page down (median):                  %9.2f ms  (worst %.2f ms)\n",
+                Ms(pages[pages.size() / 2]), Ms(pages.back()));
+    if (!form) return;
+    const Strokes s = Type(*form, 20);
+    std::printf("keystroke (median):                  %9.2f ms  (worst %.2f ms; goal under 100)\n",
+                Ms(s.median), Ms(s.worst));
+}
+
 // In a process of its own: opens path in its window (an orchestra with its score in the
-// project window), waits for the first screen, prints the time and the peak memory.
+// project window), waits for the first screen, prints the time and the peak memory; then, in
+// the unified-file window, pages down and types.
 int OpenOnly(const char* what, const QString& path) {
     zs::MsgBoxScript::Enable(true);
     const long before = OwnPeakRssKb();
     QElapsedTimer t;
     t.start();
     std::vector<zs::LeditControl*> panes;
+    zs::FormCSD* unified = nullptr;
     if (path.endsWith(QLatin1String(".orc"))) {
         zs::Module1().OrcFilePath = path;
         zs::FormORCSCO& form = zs::FormInstance<zs::FormORCSCO>::Get();
@@ -229,9 +292,9 @@ int OpenOnly(const char* what, const QString& path) {
         panes = {form.LEDIT1, form.LEDIT2};
     } else {
         zs::Module1().CsdFilePath = path;
-        zs::FormCSD& form = zs::FormInstance<zs::FormCSD>::Get();
-        form.Show();
-        panes = {form.LEDIT1};
+        unified = &zs::FormInstance<zs::FormCSD>::Get();
+        unified->Show();
+        panes = {unified->LEDIT1};
     }
     QApplication::processEvents();
     for (zs::LeditControl* pane : panes) pane->Engine()->viewport()->grab();
@@ -249,6 +312,7 @@ int OpenOnly(const char* what, const QString& path) {
                 zs::MsgBoxScript::Shown().size());
     for (const zs::ShownMessage& shown : zs::MsgBoxScript::Shown())
         std::printf("  %s\n", qPrintable(shown.text.split(QStringLiteral("\r\n")).last()));
+    if (characters > 0 && unified) PageAndType(unified, panes[0]);
     std::fflush(stdout);
     // The process ends here: its windows need no orderly close.
     std::_Exit(0);
@@ -335,9 +399,19 @@ int main(int argc, char** argv) {
     const QString ansi = home.path() + "/windows-1252.csd";
     const QString forty = home.path() + "/forty-lines.csd";
     const QString huge = home.path() + "/huge.csd";
+    const QString shortAll = home.path() + "/short-lines-every-character.csd";
+    const QString shortMost = home.path() + "/short-lines.csd";
+    const QString shortFull = home.path() + "/short-lines-full.csd";
+    const QString notes = home.path() + "/notes.csd";
     if (!WriteCostliest(costliest, zs::kMaxDocumentBytes, false) ||
         !WriteCostliest(longOnly, zs::kMaxLongLinesBytes + (1 << 20), false) ||
-        !WriteCostliest(ansi, zs::kMaxDocumentBytes, true) || !WriteFortyLongLines(forty))
+        !WriteCostliest(ansi, zs::kMaxDocumentBytes, true) || !WriteFortyLongLines(forty) ||
+        !WriteShortLinesOfManyCharacters(shortAll, 2048 * zs::kLongLineBytes, 1 << 20) ||
+        !WriteShortLinesOfManyCharacters(shortMost, 2048 * zs::kLongLineBytes,
+                                         zs::kMaxDocumentCharacters) ||
+        !WriteShortLinesOfManyCharacters(shortFull, zs::kMaxDocumentBytes,
+                                         zs::kMaxDocumentCharacters) ||
+        !WriteNoteLines(notes, zs::kMaxDocumentBytes))
         return 1;
     for (const QString& text : {costliest, longOnly, ansi}) {
         const QString base = text.left(text.size() - 4);
@@ -351,7 +425,8 @@ int main(int argc, char** argv) {
         const char* what;
         QString path;
     } worst[] = {
-        {"the costliest document: 8 MB of long lines of 8,192 characters from every script, "
+        {"note lines to 256 MB, for comparison", notes},
+        {"the costliest document: 8 MB of long lines of 2,048 characters from every script, "
          "then note lines to 256 MB",
          costliest},
         {"project window, orchestra and score each the costliest document", project(costliest)},
@@ -361,22 +436,18 @@ int main(int argc, char** argv) {
          "256 MB",
          ansi},
         {"project window, orchestra and score each that Windows-1252 document", project(ansi)},
+        {"2,048 lines of 4,095 bytes of random characters from every script, about 137,000 "
+         "different ones (refused: characters)",
+         shortAll},
+        {"2,048 lines of 4,095 bytes of random characters from every script, 2,048 different "
+         "ones",
+         shortMost},
+        {"the same lines to 256 MB", shortFull},
         {"forty lines of 1 MB from every script (refused: long lines)", forty},
         {"a file of 8 GB (refused unread)", huge},
     };
-    for (const auto& w : worst) {
-        QProcess child;
-        // The font system's notes on scripts without fonts would bury the figures.
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--open"), QString::fromUtf8(w.what), w.path});
-        if (!child.waitForFinished(300000)) {
-            child.kill();
-            child.waitForFinished();
-            std::printf("\n%s: no first screen within 300 s\n", w.what);
-            continue;
-        }
-        std::printf("\n%s", child.readAllStandardOutput().constData());
-    }
+    for (const auto& w : worst)
+        zs::bench::PrintOwnProcessRun({QStringLiteral("--open"), QString::fromUtf8(w.what), w.path},
+                                      w.what);
     return 0;
 }

@@ -12,7 +12,6 @@
 #include "platform/MsgBox.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
-#include "platform/TextRules.h"
 
 namespace zs {
 
@@ -151,38 +150,31 @@ void FormCSD::menuFileImportaORCSCO_Click() {
         return;
     }
 
-    // Each text is read as a document is opened: one too large to open is named as such.
-    for (const auto& [buffer, path] :
-         {std::pair{&RichTextBox1, m.OrcFilePath}, std::pair{&RichTextBox2, m.ScoFilePath}}) {
-        const DocumentRead read = LoadBufferText(*buffer, path);
-        if (read) continue;
+    // Both files are read as a document is opened, and the text they make is held to the
+    // limits of one document: a file too large to open is named as such, and so is a pair
+    // that together is.
+    ImportedPair pair = ReadImportedPair(m.OrcFilePath, m.ScoFilePath);
+    if (!pair.read) {
+        const bool tooLarge = pair.read.outcome == DocumentReadOutcome::TooLarge;
+        const QString message =
+            !tooLarge ? QStringLiteral("Conversion Error!")
+            : pair.failed.isEmpty()
+                ? ComposedTooLargeMessage(m.OrcFilePath, m.ScoFilePath, pair.read)
+                : TooLargeMessage(pair.failed, pair.read);
         EndConversion();
-        if (read.outcome == DocumentReadOutcome::TooLarge)
-            ReportTooLarge(path, read);
-        else
-            MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
+        MsgBox(message, tooLarge ? 48 : 16,
+               tooLarge ? QStringLiteral("File Error") : QStringLiteral("Error!"));
         return;
     }
     // The composed text takes the line ends and the encoding of the files it came from: a
     // Windows-1252 pair is saved in Windows-1252 again, and UTF-8 wins when the two differ.
-    QString lineEnd = FirstLineEnd(RichTextBox1.Text());
-    if (lineEnd.isEmpty()) lineEnd = FirstLineEnd(RichTextBox2.Text());
-    if (lineEnd.isEmpty()) lineEnd = kCrLf;
-    // Two texts within the limits may together pass them.
-    const QString composed = ComposedCsd(RichTextBox1.Text(), RichTextBox2.Text(), lineEnd);
-    if (const DocumentRead fits = MeasureComposedDocument(composed); !fits) {
-        const QString message = ComposedTooLargeMessage(m.OrcFilePath, m.ScoFilePath, fits);
-        EndConversion();
-        MsgBox(message, 48, QStringLiteral("File Error"));
-        return;
-    }
+    const QString composed = QString::fromUtf8(pair.text);
+    pair.text = QByteArray();
     // The imported text has none of the old one's bookmarks, as after New: a side file found
     // under the name it is saved as describes another text, and that save removes it.
     Bookmarks.Clear();
     LEDIT1->SetText(composed);
-    LEDIT1->SetAnsiEncoded(
-        WriteTogetherAsAnsi(EncodingOfText(RichTextBox1.Text(), RichTextBox1.IsUtf8()),
-                            EncodingOfText(RichTextBox2.Text(), RichTextBox2.IsUtf8())));
+    LEDIT1->SetAnsiEncoded(pair.ansi);
     // A named document that becomes untitled is saved nowhere, even when the text is the same.
     if (!IsUnnamed(m.CsdFilePath)) LEDIT1->MarkModified();
     m.CsdFilePath = kUntitled;

@@ -31,12 +31,17 @@ std::optional<CsdSplit> SplitCsd(const QString& text) {
     return CsdSplit{*orchestra, *score};
 }
 
-QString ComposedCsd(const QString& orchestra, const QString& score, const QString& lineEnd) {
+CsdFrame ComposedCsdFrame(const QString& lineEnd) {
     const QString blank = lineEnd + lineEnd;
-    return kTagCsoundSynthesizer + blank + kTagCsOptions + lineEnd + kTagCsOptionsEnd + blank +
-           kTagCsInstruments + blank + orchestra + blank + kTagCsInstrumentsEnd + blank +
-           kTagCsScore + blank + score + blank + kTagCsScoreEnd + blank + kTagCsoundSynthesizerEnd +
-           blank;
+    return {kTagCsoundSynthesizer + blank + kTagCsOptions + lineEnd + kTagCsOptionsEnd + blank +
+                kTagCsInstruments + blank,
+            blank + kTagCsInstrumentsEnd + blank + kTagCsScore + blank,
+            blank + kTagCsScoreEnd + blank + kTagCsoundSynthesizerEnd + blank};
+}
+
+QString ComposedCsd(const QString& orchestra, const QString& score, const QString& lineEnd) {
+    const CsdFrame frame = ComposedCsdFrame(lineEnd);
+    return frame.head + orchestra + frame.middle + score + frame.tail;
 }
 
 QString UnframedSection(const QString& section) {

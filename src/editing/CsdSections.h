@@ -36,6 +36,11 @@ std::optional<CsdSplit> SplitCsd(const QString& text);
 // options section; the two texts are inserted unchanged).
 QString ComposedCsd(const QString& orchestra, const QString& score,
                     const QString& lineEnd = QStringLiteral("\r\n"));
+// What ComposedCsd puts around the two texts: head + orchestra + middle + score + tail.
+struct CsdFrame {
+    QString head, middle, tail;
+};
+CsdFrame ComposedCsdFrame(const QString& lineEnd);
 
 // A section without the frame the composed layout puts around a text: the two line breaks
 // (CRLF or LF each) right after its opening tag and the two right before its closing tag,

@@ -4,9 +4,13 @@
 
 #include <QFile>
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
+#include "editing/CsdSections.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
@@ -16,8 +20,10 @@
 
 namespace zs {
 
-void ReportUnreadable(const QString& path) {
-    MsgBox(QStringLiteral("Cannot read the file!\r\n") + path, 48, QStringLiteral("File Error"));
+void ReportUnreadable(const QString& path, const QString& why) {
+    MsgBox(QStringLiteral("Cannot read the file!\r\n") + path +
+               (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
+           48, QStringLiteral("File Error"));
 }
 
 namespace {
@@ -61,12 +67,11 @@ QString PassedLimitText(const DocumentRead& read) {
                       .arg(WholeMB(m.longLineBytes))
                       .arg(kMaxLongLinesBytes / kMB);
             break;
-        case DocumentLimit::LongLineCharacters:
+        case DocumentLimit::Characters:
             why = QStringLiteral(
-                      "Its lines of %1 KB or more use %2 different characters; ZolvaneStudio opens "
-                      "at most %3 different characters in such lines.")
-                      .arg(kLongLineBytes / 1024)
-                      .arg(Grouped(m.longLineCharacters), Grouped(kMaxLongLineCharacters));
+                      "It uses %1 different characters; the most different characters "
+                      "ZolvaneStudio opens is %2.")
+                      .arg(Grouped(m.characters), Grouped(kMaxDocumentCharacters));
             break;
         default:
             // The file itself, or the UTF-8 text a file that is not UTF-8 becomes.
@@ -91,27 +96,6 @@ QString TooLargeMessage(const QString& path, const DocumentRead& read) {
            PassedLimitText(read);
 }
 
-DocumentRead MeasureComposedDocument(const QString& text) {
-    DocumentRead read;
-    // The UTF-8 length first: a text past the size is refused without a copy of it that large.
-    qint64 length = 0;
-    for (const QChar c : text)
-        length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
-    if (length > kMaxDocumentBytes) {
-        read.size = read.measure.bytes = read.measure.textBytes = length;
-        read.limit = DocumentLimit::Size;
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        read.measure =
-            MeasureDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        read.size = read.measure.bytes;
-        read.limit = ExceededLimit(read.measure);
-    }
-    read.outcome = read.limit == DocumentLimit::None ? DocumentReadOutcome::Read
-                                                     : DocumentReadOutcome::TooLarge;
-    return read;
-}
-
 QString ComposedTooLargeMessage(const QString& orchestraPath, const QString& scorePath,
                                 const DocumentRead& read) {
     return QStringLiteral("The imported document is too large to open!\r\n") + orchestraPath +
@@ -126,7 +110,8 @@ void ReportReadFailure(const QString& path, const DocumentRead& read) {
     if (read.outcome == DocumentReadOutcome::TooLarge)
         ReportTooLarge(path, read);
     else
-        ReportUnreadable(path);
+        ReportUnreadable(
+            path, read.outcome == DocumentReadOutcome::Changed ? kChangedWhileRead : QString());
 }
 
 bool SavePaneText(LeditControl& pane, const QString& path, const QString& title,
@@ -182,6 +167,86 @@ DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path) {
     buffer.SetText(decoded.text);
     buffer.SetUtf8(decoded.utf8);
     return read;
+}
+
+namespace {
+
+// The first line end of a text's bytes ("\r\n", "\n" or "\r"); empty when it has none. CR and
+// LF are the same bytes in UTF-8 and in Windows-1252.
+QString FirstLineEndOf(const QByteArray& bytes) {
+    const auto end =
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; });
+    if (end == bytes.end()) return QString();
+    if (*end == '\n') return QStringLiteral("\n");
+    return end + 1 != bytes.end() && end[1] == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+}
+
+// What a text read as its measure says needs when it is written with another (EncodingOfText).
+TextEncoding EncodingOfDocument(const QByteArray& bytes, const DocumentMeasure& measure) {
+    if (!measure.utf8) return TextEncoding::Ansi;
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return TextEncoding::Utf8;
+    return TextEncoding::Ascii;
+}
+
+}  // namespace
+
+ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& scorePath) {
+    ImportedPair pair;
+    const QString paths[] = {orchestraPath, scorePath};
+    BoundedFileReader readers[2];
+    DocumentRead reads[2];
+    const auto failed = [&](int i) {
+        pair.read = reads[i];
+        pair.failed = paths[i];
+        return pair;
+    };
+    // Both sizes before a byte is read: the unified text holds at least both files and the
+    // frame around them.
+    for (int i = 0; i < 2; ++i) {
+        reads[i] = readers[i].OpenDocument(paths[i]);
+        if (!reads[i]) return failed(i);
+    }
+    const CsdFrame least = ComposedCsdFrame(QStringLiteral("\n"));
+    pair.read = DocumentOfSize(reads[0].size + reads[1].size + least.head.size() +
+                               least.middle.size() + least.tail.size());
+    if (!pair.read) return pair;
+
+    QByteArray bytes[2];
+    TextEncoding encodings[2];
+    for (int i = 0; i < 2; ++i) {
+        std::optional<QByteArray> read = readers[i].ReadDocument(reads[i]);
+        if (!read) return failed(i);
+        bytes[i] = std::move(*read);
+        encodings[i] = EncodingOfDocument(bytes[i], reads[i].measure);
+    }
+    pair.ansi = WriteTogetherAsAnsi(encodings[0], encodings[1]);
+    QString lineEnd = FirstLineEndOf(bytes[0]);
+    if (lineEnd.isEmpty()) lineEnd = FirstLineEndOf(bytes[1]);
+    if (lineEnd.isEmpty()) lineEnd = QStringLiteral("\r\n");
+    const CsdFrame frame = ComposedCsdFrame(lineEnd);
+    const QByteArray pieces[] = {frame.head.toUtf8(), frame.middle.toUtf8(), frame.tail.toUtf8()};
+
+    // The text's exact size, known from the two measures, before it is made.
+    qint64 size = reads[0].measure.textBytes + reads[1].measure.textBytes;
+    for (const QByteArray& piece : pieces) size += piece.size();
+    pair.read = DocumentOfSize(size);
+    if (!pair.read) return pair;
+    pair.text.reserve(size);
+    for (int i = 0; i < 2; ++i) {
+        pair.text += pieces[i];
+        if (reads[i].measure.utf8)
+            pair.text += bytes[i];
+        else
+            AppendAnsiAsUtf8(std::string_view(bytes[i].constData(), std::size_t(bytes[i].size())),
+                             pair.text);
+        bytes[i] = QByteArray();
+    }
+    pair.text += pieces[2];
+    pair.read = MeasureComposedDocument(
+        std::string_view(pair.text.constData(), std::size_t(pair.text.size())));
+    if (!pair.read) pair.text = QByteArray();
+    return pair;
 }
 
 bool CheckReadable(const QString& path) {

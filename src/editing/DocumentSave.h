@@ -3,6 +3,7 @@
 // file-name dialogs.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "editing/DocumentFileState.h"
@@ -39,27 +40,43 @@ bool CheckDocument(const QString& path);
 // same size rule, the same decoding. Shows nothing; a buffer whose read fails is left as it was.
 DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path);
 
+// An orchestra and a score read into the unified text an import makes of them (ComposedCsd,
+// with the line ends of the first line end found in them), held to the limits of one document.
+// The pair's sizes are looked at before a byte is read: a pair that together passes the size
+// limit is refused unread. Each file is then read as a document is and the text is measured
+// as it is composed, once, as UTF-8.
+struct ImportedPair {
+    // Read: text holds the unified text. Otherwise how the read went: of `failed` when that
+    // file could not be read or passed a limit on its own; of the unified text when `failed` is
+    // empty.
+    DocumentRead read;
+    QString failed;
+    QByteArray text;
+    bool ansi = false;  // the two files are saved together as Windows-1252 (WriteTogetherAsAnsi)
+};
+ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& scorePath);
+
 // Whether the file can be opened for reading (any size); false shows ReportUnreadable.
 bool CheckReadable(const QString& path);
-// "Cannot read the file!" and the path (style 48, "File Error").
-void ReportUnreadable(const QString& path);
+// "Cannot read the file!" and the path (style 48, "File Error"), with why on a third line when
+// it is given.
+void ReportUnreadable(const QString& path, const QString& why = QString());
+// The third line of a read that failed because the file changed (grew) while it was read.
+inline const QString kChangedWhileRead = QStringLiteral("It changed while it was read.");
 // "The file is too large to open!", the path, and the limit the document passed with its own
 // figure and the limit's: its size (or the UTF-8 text a file that is not UTF-8 becomes), its
-// lines, its longest line, the bytes in its long lines or their different characters. Sizes
+// lines, its longest line, the bytes in its long lines or the different characters it uses. Sizes
 // are in whole MB, a figure just over a whole number counting as the next.
 QString TooLargeMessage(const QString& path, const DocumentRead& read);
 // The last line of TooLargeMessage: the limit passed, the document's figure and the limit's.
 QString PassedLimitText(const DocumentRead& read);
-// A document composed of two files (an import of an orchestra and a score, each within the
-// limits), measured as a read file is: Read when it is within the limits too, else TooLarge
-// with the limit it passed.
-DocumentRead MeasureComposedDocument(const QString& text);
 // "The imported document is too large to open!", both paths and PassedLimitText.
 QString ComposedTooLargeMessage(const QString& orchestraPath, const QString& scorePath,
                                 const DocumentRead& read);
 // TooLargeMessage, shown like ReportUnreadable's message (style 48, "File Error").
 void ReportTooLarge(const QString& path, const DocumentRead& read);
-// ReportTooLarge or ReportUnreadable, as the read went.
+// ReportTooLarge or ReportUnreadable (with kChangedWhileRead for a file that changed while it
+// was read), as the read went.
 void ReportReadFailure(const QString& path, const DocumentRead& read);
 
 // The normal state of an opened document on Linux: its owner may read and write it. A file

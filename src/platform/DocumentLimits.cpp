@@ -3,6 +3,7 @@
 #include "platform/DocumentLimits.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -38,58 +39,37 @@ std::uint64_t WithoutFirstByte(std::uint64_t mask) {
         return mask & ~(std::uint64_t(1) << (63 - std::countl_zero(mask)));
 }
 
-struct Span {
-    qint64 start;
-    qint64 length;
-};
-
-// The different characters of valid UTF-8 lines.
-qint64 CountDifferentCharacters(std::string_view bytes, const std::vector<Span>& lines) {
-    std::vector<std::uint64_t> seen((0x110000 + 63) / 64, 0);
-    qint64 count = 0;
-    for (const Span& line : lines) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + line.start);
-        const auto* end = p + line.length;
-        while (p < end) {
-            char32_t c = *p;
-            int length = 1;
-            if (c >= 0xF0) {
-                c &= 0x07;
-                length = 4;
-            } else if (c >= 0xE0) {
-                c &= 0x0F;
-                length = 3;
-            } else if (c >= 0xC0) {
-                c &= 0x1F;
-                length = 2;
-            }
-            for (int k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
-            p += length;
-            std::uint64_t& word = seen[c >> 6];
-            const std::uint64_t bit = std::uint64_t(1) << (c & 63);
-            if (!(word & bit)) {
-                word |= bit;
-                ++count;
+// The different characters of valid UTF-8 text past ASCII, each marked in seen (a bit for
+// every code point).
+void MarkCharactersPastAscii(std::string_view bytes, std::vector<std::uint64_t>& seen) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        // Plain ASCII goes by eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (!(word & kHigh)) {
+                p += 8;
+                continue;
             }
         }
+        char32_t c = *p;
+        int length = 1;
+        if (c >= 0xF0) {
+            c &= 0x07;
+            length = 4;
+        } else if (c >= 0xE0) {
+            c &= 0x0F;
+            length = 3;
+        } else if (c >= 0xC0) {
+            c &= 0x1F;
+            length = 2;
+        }
+        for (int k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
+        p += length;
+        if (c >= 0x80) seen[c >> 6] |= std::uint64_t(1) << (c & 63);
     }
-    return count;
-}
-
-// The different bytes of lines read as Windows-1252, one character each.
-qint64 CountDifferentBytes(std::string_view bytes, const std::vector<Span>& lines) {
-    std::array<bool, 256> seen{};
-    qint64 count = 0;
-    for (const Span& line : lines)
-        for (const char c : bytes.substr(static_cast<std::size_t>(line.start),
-                                         static_cast<std::size_t>(line.length))) {
-            bool& was = seen[static_cast<unsigned char>(c)];
-            if (!was) {
-                was = true;
-                ++count;
-            }
-        }
-    return count;
 }
 
 }  // namespace
@@ -99,52 +79,59 @@ DocumentMeasure MeasureDocument(std::string_view bytes) {
     const char* p = bytes.data();
     const qint64 n = static_cast<qint64>(bytes.size());
     m.bytes = n;
-    std::vector<Span> longLines;
     qint64 lineStart = 0;
     qint64 skip = -1;  // the LF of a CRLF, already counted with its CR
     std::uint64_t high = 0;
+    // Which bytes the text holds: its ASCII characters, or all of its characters when it is
+    // read as Windows-1252.
+    std::array<bool, 256> present{};
     // A line of the text, its line end not counted.
-    const auto line = [&](qint64 start, qint64 length) {
+    const auto line = [&](qint64 length) {
         ++m.lines;
         if (length > m.longestLine) m.longestLine = length;
-        if (length >= kLongLineBytes) {
-            m.longLineBytes += length;
-            // Past the budget the document is refused: the lines after it need no characters.
-            if (m.longLineBytes <= kMaxLongLinesBytes) longLines.push_back({start, length});
-        }
+        if (length >= kLongLineBytes) m.longLineBytes += length;
     };
     const auto lineEnd = [&](qint64 at) {
         if (at != skip) {
-            line(lineStart, at - lineStart);
+            line(at - lineStart);
             if (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n') skip = at + 1;
         }
         lineStart = at + 1;
     };
     constexpr std::uint64_t kLf = kEachByte * '\n';
     constexpr std::uint64_t kCr = kEachByte * '\r';
-    qint64 i = 0;
-    for (; i + 8 <= n; i += 8) {
+    qint64 at = 0;
+    for (; at + 8 <= n; at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
+        std::memcpy(&word, p + at, 8);
         high |= word;
+        for (int k = 0; k < 8; ++k) present[static_cast<unsigned char>(p[at + k])] = true;
         for (std::uint64_t ends = ZeroBytes(word ^ kLf) | ZeroBytes(word ^ kCr); ends;
              ends = WithoutFirstByte(ends))
-            lineEnd(i + FirstByte(ends));
+            lineEnd(at + FirstByte(ends));
     }
-    for (; i < n; ++i) {
-        high |= static_cast<unsigned char>(p[i]);
-        if (p[i] == '\n' || p[i] == '\r') lineEnd(i);
+    for (; at < n; ++at) {
+        high |= static_cast<unsigned char>(p[at]);
+        present[static_cast<unsigned char>(p[at])] = true;
+        if (p[at] == '\n' || p[at] == '\r') lineEnd(at);
     }
-    // The last line, after the last line end (empty when the text ends with one).
-    line(lineStart, n - lineStart);
+    // The last line, unless the text ends with a line end (as `wc -l` counts).
+    if (lineStart < n) line(n - lineStart);
+    present['\n'] = present['\r'] = false;
 
     m.utf8 =
         (high & kHigh) == 0 || IsValidUtf8(QByteArray::fromRawData(p, static_cast<qsizetype>(n)));
+    m.textBytes = n;
     if (m.utf8) {
-        m.textBytes = n;
-        m.longLineCharacters = CountDifferentCharacters(bytes, longLines);
+        m.characters = std::count(present.begin(), present.begin() + 0x80, true);
+        if (high & kHigh) {
+            std::vector<std::uint64_t> seen((0x110000 + 63) / 64, 0);
+            MarkCharactersPastAscii(bytes, seen);
+            for (const std::uint64_t word : seen) m.characters += std::popcount(word);
+        }
     } else {
-        // Each byte past ASCII becomes a character of two or three bytes.
+        // Each byte is a character; each past ASCII becomes one of two or three bytes.
+        m.characters = std::count(present.begin(), present.end(), true);
         std::array<qint64, 256> counts{};
         qint64 i = 0;
         for (; i + 8 <= n; i += 8) {
@@ -154,9 +141,7 @@ DocumentMeasure MeasureDocument(std::string_view bytes) {
                 for (int k = 0; k < 8; ++k) ++counts[static_cast<unsigned char>(p[i + k])];
         }
         for (; i < n; ++i) ++counts[static_cast<unsigned char>(p[i])];
-        m.textBytes = n;
         for (int b = 0x80; b < 256; ++b) m.textBytes += counts[b] * (AnsiUtf8Length(b) - 1);
-        m.longLineCharacters = CountDifferentBytes(bytes, longLines);
     }
     return m;
 }
@@ -166,8 +151,29 @@ DocumentLimit ExceededLimit(const DocumentMeasure& m) {
     if (m.lines > kMaxDocumentLines) return DocumentLimit::Lines;
     if (m.longestLine > kMaxLineBytes) return DocumentLimit::LongestLine;
     if (m.longLineBytes > kMaxLongLinesBytes) return DocumentLimit::LongLines;
-    if (m.longLineCharacters > kMaxLongLineCharacters) return DocumentLimit::LongLineCharacters;
+    if (m.characters > kMaxDocumentCharacters) return DocumentLimit::Characters;
     return DocumentLimit::None;
+}
+
+DocumentRead DocumentOfSize(qint64 bytes) {
+    DocumentRead read;
+    read.size = read.measure.bytes = bytes;
+    if (IsOpenableDocumentSize(bytes)) {
+        read.outcome = DocumentReadOutcome::Read;
+    } else {
+        read.outcome = DocumentReadOutcome::TooLarge;
+        read.limit = DocumentLimit::Size;
+    }
+    return read;
+}
+
+DocumentRead MeasureComposedDocument(std::string_view text) {
+    DocumentRead read = DocumentOfSize(static_cast<qint64>(text.size()));
+    if (!read) return read;
+    read.measure = MeasureDocument(text);
+    read.limit = ExceededLimit(read.measure);
+    if (read.limit != DocumentLimit::None) read.outcome = DocumentReadOutcome::TooLarge;
+    return read;
 }
 
 }  // namespace zs

@@ -1,10 +1,13 @@
 // What a document costs the editor panes, measured on its bytes before any of them goes into a
-// pane, and the limits within which every document is on screen in seconds: its text, its
-// lines, and its long lines, which the engine lays out whole whenever one of them is in view.
+// pane, and the limits within which every document is on screen in seconds and answers a key at
+// once: its text, its lines, its long lines, which the engine lays out whole whenever one of
+// them is in view, and the characters it uses.
 #pragma once
 
 #include <QtGlobal>
 #include <string_view>
+
+#include "platform/FileIdentity.h"
 
 namespace zs {
 
@@ -12,6 +15,10 @@ namespace zs {
 // (UTF-8): a larger file is refused before a byte of it is read, and a file that is not UTF-8
 // is also measured by the UTF-8 text it becomes.
 inline constexpr qint64 kMaxDocumentBytes = qint64(256) << 20;
+// Whether a document of this many bytes may be read at all (its size is the first limit).
+constexpr bool IsOpenableDocumentSize(qint64 bytes) {
+    return bytes <= kMaxDocumentBytes;
+}
 // The most lines a document may have: each line costs the engine time and memory of its own,
 // so that a file of nothing but line ends would take seconds and gigabytes. A score of the
 // largest size in lines of one ordinary event each ("i 1 0.01 0.5 440") stays within it.
@@ -24,31 +31,62 @@ inline constexpr qint64 kMaxLineBytes = qint64(8) << 20;
 // The most bytes a document may hold in long lines, all of them together: every one of them may
 // be in view at once.
 inline constexpr qint64 kMaxLongLinesBytes = qint64(8) << 20;
-// The most different characters a document's long lines may use, all of them together: the
-// engine measures each one it meets on a long line (twice, in a style and its twin), and one
-// from a rare script takes it many microseconds.
+// The most different characters a document may use (its line ends not counted): the engine
+// measures and draws each one it meets in the fonts that have it, and past a few thousand of
+// them in view, from many scripts, every key that redraws the screen lays each line in view out
+// afresh for a tenth of a second or more, however short the lines are.
 //
 // Within these limits the costliest document measured (a full size of note lines after 8 MB of
 // long lines of random characters from every script) is on screen within about two seconds and
 // takes under a gigabyte; a project of two such texts within five seconds and two gigabytes.
-inline constexpr qint64 kMaxLongLineCharacters = 8192;
+// Lines just short of long, of random characters from every script, take under 100 ms a key.
+inline constexpr qint64 kMaxDocumentCharacters = 2048;
 
-// A document's figures, from one pass over its bytes. Lines end at LF, CR or CRLF, as the
-// panes end them; a line's length is its bytes in the file, its line end not counted.
+// A document's figures, from its bytes. Lines end at LF, CR or CRLF, as the panes end them, and
+// are counted as `wc -l` counts them: a line end after the last line starts no line of its own.
+// A line's length is its bytes in the file, its line end not counted.
 struct DocumentMeasure {
     qint64 bytes = 0;      // in the file
     qint64 textBytes = 0;  // of the text a pane holds: the UTF-8 bytes it becomes
     bool utf8 = true;      // false: not valid UTF-8, read as Windows-1252
-    qint64 lines = 0;      // line ends and one
+    qint64 lines = 0;      // line ends, and one for a last line without one
     qint64 longestLine = 0;
-    qint64 longLineBytes = 0;       // in lines of at least kLongLineBytes
-    qint64 longLineCharacters = 0;  // different characters in those lines
+    qint64 longLineBytes = 0;  // in lines of at least kLongLineBytes
+    qint64 characters = 0;     // different characters in the whole text, line ends not counted
 };
 
 DocumentMeasure MeasureDocument(std::string_view bytes);
 
 // The limit a document passes, the first found in this order; None when it is opened.
-enum class DocumentLimit { None, Size, Lines, LongestLine, LongLines, LongLineCharacters };
+enum class DocumentLimit { None, Size, Lines, LongestLine, LongLines, Characters };
 DocumentLimit ExceededLimit(const DocumentMeasure& measure);
+
+// How a read of a document went.
+enum class DocumentReadOutcome {
+    Read,
+    Unreadable,  // missing, not a regular file, a read error
+    Changed,     // the file grew while it was read: what was read is not what it holds
+    TooLarge,    // past a limit: `limit` says which
+};
+struct DocumentRead {
+    DocumentReadOutcome outcome = DocumentReadOutcome::Unreadable;
+    qint64 size = 0;  // the file's size when it was opened; 0 when it could not be opened
+    // The opened file as it was at the open: what a read read.
+    FileIdentity identity;
+    // For TooLarge, the limit passed: Size when the file was refused before a byte of it was
+    // read (measure then holds only its bytes). For a read document, its figures.
+    DocumentLimit limit = DocumentLimit::None;
+    DocumentMeasure measure;
+    explicit operator bool() const { return outcome == DocumentReadOutcome::Read; }
+};
+
+// A document of `bytes` known before any of it is read: TooLarge (Size) when it is past the
+// size limit, else Read with nothing measured yet.
+DocumentRead DocumentOfSize(qint64 bytes);
+
+// A document composed of others (the unified text an import makes of an orchestra and a
+// score), given as the UTF-8 text a pane would hold: measured as a read file is, Read when it
+// is within the limits, else TooLarge with the limit it passed.
+DocumentRead MeasureComposedDocument(std::string_view text);
 
 }  // namespace zs

@@ -72,26 +72,34 @@ bool OpenRegularFile(QFile& file, const QString& path, FileIdentity* identity) {
 
 DocumentRead OpenDocumentFile(QFile& file, const QString& path) {
     DocumentRead read;
-    if (!OpenRegularFile(file, path, &read.identity)) return read;
-    read.size = read.identity.size;
-    read.measure.bytes = read.size;
-    if (!IsOpenableDocumentSize(read.size)) {
-        file.close();
-        read.outcome = DocumentReadOutcome::TooLarge;
-        read.limit = DocumentLimit::Size;
-        return read;
-    }
-    read.outcome = DocumentReadOutcome::Read;
+    FileIdentity identity;
+    if (!OpenRegularFile(file, path, &identity)) return read;
+    read = DocumentOfSize(identity.size);
+    read.identity = identity;
+    if (!read) file.close();
     return read;
+}
+
+namespace {
+
+std::function<void(const FileIdentity&)>& PieceHook() {
+    static std::function<void(const FileIdentity&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void BoundedFileReader::SetPieceHook(std::function<void(const FileIdentity&)> hook) {
+    PieceHook() = std::move(hook);
 }
 
 bool BoundedFileReader::Open(const QString& path) {
     file_.close();
     size_ = 0;
     done_ = 0;
-    FileIdentity identity;
-    if (!OpenRegularFile(file_, path, &identity)) return false;
-    size_ = identity.size;
+    grew_ = false;
+    if (!OpenRegularFile(file_, path, &opened_)) return false;
+    size_ = opened_.size;
     return true;
 }
 
@@ -99,7 +107,9 @@ DocumentRead BoundedFileReader::OpenDocument(const QString& path) {
     file_.close();
     size_ = 0;
     done_ = 0;
+    grew_ = false;
     const DocumentRead read = OpenDocumentFile(file_, path);
+    opened_ = read.identity;
     if (read) size_ = read.size;
     return read;
 }
@@ -109,7 +119,9 @@ qint64 BoundedFileReader::Read(char* into, qint64 max) {
     if (done_ >= size_) {
         // At the size the open gave: one more byte means the file holds more than it said.
         char more;
-        return file_.read(&more, 1) == 0 ? 0 : -1;
+        const qint64 got = file_.read(&more, 1);
+        if (got > 0) grew_ = true;
+        return got == 0 ? 0 : -1;
     }
     const qint64 got = file_.read(into, std::min(max, size_ - done_));
     if (got > 0) done_ += got;
@@ -126,15 +138,31 @@ std::optional<QByteArray> BoundedFileReader::ReadRest() {
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         filled += got;
+        if (PieceHook()) PieceHook()(opened_);
     }
     bytes.truncate(filled);  // a file that shrank meanwhile ends early
     return bytes;
 }
 
-bool BoundedFileReader::Rewind() {
-    if (!file_.isOpen() || !file_.seek(0)) return false;
-    done_ = 0;
-    return true;
+std::optional<QByteArray> BoundedFileReader::ReadDocument(DocumentRead& read) {
+    const auto failed = [&] {
+        read.outcome = grew_ ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
+        return std::nullopt;
+    };
+    std::optional<QByteArray> bytes = ReadRest();
+    if (!bytes) return failed();
+    read.measure =
+        MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+    // A file that grew meanwhile holds more than these bytes: a later save of them would drop
+    // what was added.
+    char more;
+    if (Read(&more, 1) != 0) return failed();
+    read.limit = ExceededLimit(read.measure);
+    if (read.limit != DocumentLimit::None) {
+        read.outcome = DocumentReadOutcome::TooLarge;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString& path) {
@@ -147,26 +175,7 @@ std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& re
     BoundedFileReader reader;
     read = reader.OpenDocument(path);
     if (!read) return std::nullopt;
-    std::optional<QByteArray> bytes = reader.ReadRest();
-    if (!bytes) {
-        read.outcome = DocumentReadOutcome::Unreadable;
-        return bytes;
-    }
-    read.measure =
-        MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size())));
-    // A file that grew meanwhile holds more than these bytes: a later save of them would drop
-    // what was added.
-    char more;
-    if (reader.Read(&more, 1) != 0) {
-        read.outcome = DocumentReadOutcome::Unreadable;
-        return std::nullopt;
-    }
-    read.limit = ExceededLimit(read.measure);
-    if (read.limit != DocumentLimit::None) {
-        read.outcome = DocumentReadOutcome::TooLarge;
-        return std::nullopt;
-    }
-    return bytes;
+    return reader.ReadDocument(read);
 }
 
 bool IsRegularFile(const QString& path) {

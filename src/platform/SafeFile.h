@@ -24,30 +24,6 @@ namespace zs {
 // open. The file's name stays empty: callers report the path they asked for.
 bool OpenRegularFile(QFile& file, const QString& path, FileIdentity* identity = nullptr);
 
-// Whether a document of this many bytes may be read at all (its size is the first of the
-// limits of DocumentLimits.h).
-constexpr bool IsOpenableDocumentSize(qint64 bytes) {
-    return bytes <= kMaxDocumentBytes;
-}
-
-// How a read of a document went.
-enum class DocumentReadOutcome {
-    Read,
-    Unreadable,  // missing, not a regular file, a read error, a file that grew while read
-    TooLarge,    // past a limit of DocumentLimits.h: `limit` says which
-};
-struct DocumentRead {
-    DocumentReadOutcome outcome = DocumentReadOutcome::Unreadable;
-    qint64 size = 0;  // the file's size when it was opened; 0 when it could not be opened
-    // The opened file as it was at the open: what a read read.
-    FileIdentity identity;
-    // For TooLarge, the limit passed: Size when the file was refused before a byte of it was
-    // read (measure then holds only its bytes). For a read document, its figures.
-    DocumentLimit limit = DocumentLimit::None;
-    DocumentMeasure measure;
-    explicit operator bool() const { return outcome == DocumentReadOutcome::Read; }
-};
-
 // OpenRegularFile for a document: a file larger than kMaxDocumentBytes is closed again unread
 // (TooLarge), its size taken from the opened file itself. Its lines are not looked at.
 DocumentRead OpenDocumentFile(QFile& file, const QString& path);
@@ -63,17 +39,27 @@ class BoundedFileReader {
     DocumentRead OpenDocument(const QString& path);
     qint64 Size() const { return size_; }
     // The next piece of at most max bytes: the count read, 0 at the end, -1 on a read error or
-    // when the file holds more than its size said.
+    // when the file holds more than its size said (Grew() then tells which).
     qint64 Read(char* into, qint64 max);
     // The rest of the file; nullopt as Read's -1.
     std::optional<QByteArray> ReadRest();
-    // Back to the start, for a second pass.
-    bool Rewind();
+    // The rest of a document opened with OpenDocument, measured. read, as OpenDocument gave it,
+    // takes the figures; nullopt when the read fails or the document passes a limit, with the
+    // reason in read (Unreadable, Changed or TooLarge).
+    std::optional<QByteArray> ReadDocument(DocumentRead& read);
+    // True once a read found more in the file than its size at the open.
+    bool Grew() const { return grew_; }
+
+    // Test hook: when set, called with the read file's identity at its open after each piece
+    // ReadRest reads and before the next, so a test can change a file at a point of its read.
+    static void SetPieceHook(std::function<void(const FileIdentity& file)> hook);
 
   private:
     QFile file_;
+    FileIdentity opened_;
     qint64 size_ = 0;
     qint64 done_ = 0;
+    bool grew_ = false;
 };
 
 // The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is
@@ -81,8 +67,9 @@ class BoundedFileReader {
 std::optional<QByteArray> ReadRegularFile(const QString& path);
 
 // The whole content of a document, read as BoundedFileReader reads it and measured, or nullopt
-// with the reason in read: a file larger than kMaxDocumentBytes is not read at all, and one
-// past another limit of DocumentLimits.h is read and measured, then dropped.
+// with the reason in read: a file larger than kMaxDocumentBytes is not read at all, one that
+// grows while it is read is Changed, and one past another limit of DocumentLimits.h is read
+// and measured, then dropped.
 std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read);
 
 // True when path names an existing regular file (symbolic links followed).

@@ -211,9 +211,9 @@ TEST_F(StartWindow, RecentFilesAndTheOpenDialogOpenEachDocumentInItsWindow) {
     }
 }
 
-// A document past a limit of the documents a window opens (its size, its lines, its long
-// lines), named on the command line, in the recent list or in the open dialog: its window
-// comes up at once, says which limit the document passed, and holds nothing of it.
+// A document past a limit of the documents a window opens (unread, by its size, or once read),
+// named on the command line, in the recent list or in the open dialog: its window comes up at
+// once, says which limit the document passed, and holds nothing of it.
 TEST_F(StartWindow, ADocumentPastALimitOpensItsWindowWithoutIt) {
     const QString unified = dir.file("huge.csd");
     const QString orchestra = dir.file("huge.orc");

@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -27,6 +26,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
+
+#include "platform/FileIdentity.h"
+#include "platform/SafeFile.h"
 
 namespace zs::test {
 
@@ -176,44 +179,20 @@ FifoFeeder::~FifoFeeder() {
     if (made_) QFile::remove(path_);
 }
 
-struct GrowingFileState {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> grew{false};
-};
-
-GrowingFile::GrowingFile(const QString& path, const QByteArray& bytes, const QByteArray& more)
-    : state_(std::make_shared<GrowingFileState>()) {
+GrowingFile::GrowingFile(const QString& path, const QByteArray& bytes, const QByteArray& more) {
     if (!WriteFile(path, bytes)) return;
-    const QByteArray name = QFile::encodeName(path);
-    const int notices = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (notices < 0) return;
-    if (::inotify_add_watch(notices, name.constData(), IN_ACCESS) < 0) {
-        ::close(notices);
-        return;
-    }
+    const std::optional<FileIdentity> made = CurrentFileIdentity(path);
+    if (!made) return;
     made_ = true;
-    writer_ = std::thread([notices, name, more, state = state_] {
-        pollfd wait{notices, POLLIN, 0};
-        while (!state->stop && ::poll(&wait, 1, 10) <= 0) {
-        }
-        if (!state->stop) {
-            const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            if (fd >= 0) {
-                state->grew = ::write(fd, more.constData(), more.size()) == more.size();
-                ::close(fd);
-            }
-        }
-        ::close(notices);
+    BoundedFileReader::SetPieceHook([this, path, more, made](const FileIdentity& read) {
+        if (grew_ || read.device != made->device || read.inode != made->inode) return;
+        QFile file(path);
+        grew_ = file.open(QIODevice::Append) && file.write(more) == more.size();
     });
 }
 
 GrowingFile::~GrowingFile() {
-    state_->stop = true;
-    if (writer_.joinable()) writer_.join();
-}
-
-bool GrowingFile::Grew() const {
-    return state_->grew;
+    BoundedFileReader::SetPieceHook(nullptr);
 }
 
 SmallFileSystem::SmallFileSystem(int kilobytes) {

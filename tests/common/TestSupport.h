@@ -83,10 +83,9 @@ class FifoFeeder {
     std::thread feeder_;
 };
 
-// A file at path holding bytes that takes more as soon as a reader has read from it: a helper
-// thread waits for the kernel's notice of the first read, then appends more, so the size the
-// reader took at its open no longer holds while it reads on. The larger the file, the surer
-// the reader is still reading when the bytes arrive.
+// A file at path holding bytes that takes more once a reader has read its first piece of it
+// and before it reads on (through BoundedFileReader's piece hook), so the size the reader took
+// at its open no longer holds, however fast or slow the reader is. One at a time.
 class GrowingFile {
   public:
     GrowingFile(const QString& path, const QByteArray& bytes, const QByteArray& more);
@@ -95,12 +94,11 @@ class GrowingFile {
     GrowingFile& operator=(const GrowingFile&) = delete;
     bool Made() const { return made_; }
     // True once the bytes were appended.
-    bool Grew() const;
+    bool Grew() const { return grew_; }
 
   private:
     bool made_ = false;
-    std::shared_ptr<struct GrowingFileState> state_;
-    std::thread writer_;
+    bool grew_ = false;
 };
 
 // A small tmpfs of its own, mounted for one test in a fresh temporary folder and unmounted at

@@ -305,16 +305,17 @@ TEST_F(Documents, UnreadableFileIsReportedAndItsPathNotAdopted) {
 TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownDocumentStays) {
     const QString path = File("song.csd", "kept\n");
     FormCSD& f = Open(path);
-    // A large file, so that it is still being read when it grows.
     const QString growing = dir.file("render-log.csd");
-    test::GrowingFile file(growing, QByteArray(63, 'a').append('\n').repeated(1 << 18),
-                           "one line more\n");
+    test::GrowingFile file(growing, "; rendering\n", "one line more\n");
     ASSERT_TRUE(file.Made());
     DialogScript::Answers({growing});
     f.menuFileApriOrchestra_Click();
     EXPECT_TRUE(file.Grew());
     ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Cannot read the file!\r\n" + growing);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].text,
+              "Cannot read the file!\r\n" + growing + "\r\nIt changed while it was read.");
+    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
     EXPECT_EQ(f.LEDIT1->Text(), "kept\n");
     EXPECT_FALSE(f.LEDIT1->IsModified(2));
     EXPECT_EQ(Module1().CsdFilePath, path);
@@ -324,12 +325,12 @@ TEST_F(Documents, ADocumentThatGrowsWhileItIsReadIsRefusedAndTheShownDocumentSta
     EXPECT_TRUE(f.menuFileSalvaOrchestra_Click());
     EXPECT_TRUE(Kinds().empty());
     EXPECT_EQ(test::ReadFile(path), "kept and typed\n");
-    EXPECT_EQ(test::ReadFile(growing).size(), (64 << 18) + 14);
+    EXPECT_EQ(test::ReadFile(growing), "; rendering\none line more\n");
 }
 
 // Every way a document reaches the window refuses one past a limit of the documents a window
-// opens (its size, its lines, its long lines): the message names the file and the limit with
-// the document's figure, and the window stays as after a file that cannot be read.
+// opens, unread (its size) or once read: the message names the file and the limit with the
+// document's figure, and the window stays as after a file that cannot be read.
 TEST_F(Documents, ADocumentPastALimitIsRefusedByEveryWayIn) {
     const QString huge = dir.file("huge.csd");
     const QString hugeOrc = dir.file("huge.orc");

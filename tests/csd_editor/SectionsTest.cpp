@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 #include "CsdTestSupport.h"
 #include "SectionTexts.h"
@@ -21,6 +23,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "platform/SafeFile.h"
 
 using namespace zs;
 using namespace zs::test_texts;
@@ -331,27 +334,68 @@ TEST_F(CsdSections, ImportFindsTheScoreInAnotherLetterCaseAndReportsAMissingOne)
 }
 
 // An orchestra and a score each within the limits may together pass one: the composed text is
-// refused as a file past it is, naming both files, and the editor keeps its document.
+// refused as a file past it is, naming both files, and the editor keeps its document. A pair
+// that passes the size together is refused from the files' sizes, before a byte is read.
 TEST_F(CsdSections, ImportRefusesAPairThatTogetherPassesALimit) {
-    FormCSD& f = Open();
-    f.LEDIT1->SetText("kept");
-    f.LEDIT1->ClearModify(2);
+    constexpr qint64 MB = qint64(1) << 20;
+    const auto sparse = [](qint64 bytes) {
+        return [bytes](const QString& path) { return test::WriteSparseFile(path, bytes); };
+    };
+    const auto text = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) { return test::WriteFile(path, bytes); };
+    };
     // Five megabytes of long lines in each file, eight at most in one document.
     const QByteArray longLines = QByteArray(4096, '7').append('\n').repeated(5 * 256);
-    const QString orc = File("big.orc", "instr 1\n" + longLines + "endin\n");
-    const QString sco = File("big.sco", longLines + "e\n");
-    DialogScript::Answers({orc});
-    f.menuFileImportaORCSCO_Click();
-    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(),
-              ("The imported document is too large to open!\r\n" + orc + "\r\n" + sco +
-               "\r\nIts lines of 4 KB or more hold 10 MB together; ZolvaneStudio opens at "
-               "most 8 MB in such lines.")
-                  .toStdString());
-    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
-    EXPECT_EQ(f.LEDIT1->Text(), "kept");
-    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    // Different characters: a thousand and more in each file, two thousand at most in one.
+    const auto characters = [](char32_t first) {
+        QString line;
+        for (char32_t c = first; c < first + 1100; ++c) line += QString::fromUcs4(&c, 1);
+        return line.toUtf8() + "\n";
+    };
+    const struct {
+        const char* what = "";
+        std::function<bool(const QString&)> orc, sco;
+        const char* why = "";
+        bool read = true;  // whether the files are read before the refusal
+    } cases[] = {
+        {"the size, unread", sparse(128 * MB), sparse(128 * MB),
+         "Its size is 257 MB; the largest document ZolvaneStudio opens is 256 MB.", false},
+        {"long lines", text("instr 1\n" + longLines + "endin\n"), text(longLines + "e\n"),
+         "Its lines of 4 KB or more hold 10 MB together; ZolvaneStudio opens at most 8 MB in "
+         "such lines."},
+        {"characters", text("instr 1\n; " + characters(U'\u4E00') + "endin\n"),
+         text("; " + characters(U'\u5E00') + "e\n"),
+         "It uses 2,225 different characters; the most different characters ZolvaneStudio opens "
+         "is 2,048."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormCSD& f = Open();
+        f.LEDIT1->SetText("kept");
+        f.LEDIT1->ClearModify(2);
+        const QString orc = dir.file("big.orc");
+        const QString sco = dir.file("big.sco");
+        ASSERT_TRUE(c.orc(orc) && c.sco(sco));
+        bool read = false;
+        BoundedFileReader::SetPieceHook([&](const FileIdentity&) { read = true; });
+        MsgBoxScript::Clear();
+        DialogScript::Answers({orc});
+        f.menuFileImportaORCSCO_Click();
+        BoundedFileReader::SetPieceHook(nullptr);
+        EXPECT_EQ(read, c.read);
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text.toStdString(),
+                  ("The imported document is too large to open!\r\n" + orc + "\r\n" + sco + "\r\n" +
+                   c.why)
+                      .toStdString());
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 48);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "File Error");
+        EXPECT_EQ(f.LEDIT1->Text(), "kept");
+        EXPECT_FALSE(f.LEDIT1->IsModified(2));
+        EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
 }
 
 TEST_F(CsdSections, ImportAsksAboutAChangedDocumentAndCancelEndsIt) {
@@ -517,24 +561,47 @@ TEST_F(CsdSections, ImportOfTheSameTextIntoANamedDocumentCountsAsChanged) {
     EXPECT_EQ(MsgBoxScript::Shown()[0].text, "File CSD has changed!\r\nDo you want to save it?");
 }
 
-TEST_F(CsdSections, ImportOfAnUnreadableOrchestraIsAConversionError) {
-    FormCSD& f = Open();
-    f.LEDIT1->SetText("kept");
-    f.LEDIT1->ClearModify(2);
+// A pair whose read fails, also part-way (a file that grows while it is read), is a conversion
+// error, and the editor keeps its document.
+TEST_F(CsdSections, ImportOfAnUnreadableFileIsAConversionError) {
     // A folder under the orchestra's name cannot be read as a file.
-    const QString orc = dir.file("folder.orc");
-    ASSERT_TRUE(QDir().mkpath(orc));
+    ASSERT_TRUE(QDir().mkpath(dir.file("folder.orc")));
     File("folder.sco", kSco);
-    DialogScript::Answers({orc});
-    f.menuFileImportaORCSCO_Click();
-    ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Conversion Error!");
-    EXPECT_EQ(MsgBoxScript::Shown()[0].style, 16);
-    EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error!");
-    EXPECT_EQ(f.LEDIT1->Text(), "kept");
-    EXPECT_EQ(Module1().CsdFilePath, kUntitled);
-    EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
-    EXPECT_TRUE(f.RichTextBox2.Text().isEmpty());
+    File("grows.orc", kOrc);
+    const struct {
+        const char* what = "";
+        QString orc;
+        QString growing;  // a file that grows after its first piece is read
+    } cases[] = {
+        {"a folder", dir.file("folder.orc"), ""},
+        {"a growing orchestra", dir.file("grows.orc"), dir.file("grows.orc")},
+        {"a growing score", dir.file("grows.orc"), dir.file("grows.sco")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        File("grows.sco", kSco);
+        std::optional<test::GrowingFile> growing;
+        if (!c.growing.isEmpty()) growing.emplace(c.growing, test::ReadFile(c.growing), "e\n");
+        FormCSD& f = Open();
+        f.LEDIT1->SetText("kept");
+        f.LEDIT1->ClearModify(2);
+        MsgBoxScript::Clear();
+        DialogScript::Answers({c.orc});
+        f.menuFileImportaORCSCO_Click();
+        if (growing) {
+            EXPECT_TRUE(growing->Grew());
+        }
+        ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].text, "Conversion Error!");
+        EXPECT_EQ(MsgBoxScript::Shown()[0].style, 16);
+        EXPECT_EQ(MsgBoxScript::Shown()[0].title, "Error!");
+        EXPECT_EQ(f.LEDIT1->Text(), "kept");
+        EXPECT_EQ(Module1().CsdFilePath, kUntitled);
+        EXPECT_TRUE(Module1().OrcFilePath.isEmpty());
+        EXPECT_TRUE(f.RichTextBox2.Text().isEmpty());
+        f.Unload(UnloadMode::Program);
+        test::Pump();
+    }
 }
 
 // ---- Section tree and modified mark -------------------------------------------------------------

@@ -244,7 +244,7 @@ TEST(DocumentSize, TheRefusalNamesTheFileAndTheLimitItPassedWithItsFigures) {
         m.lines = lines;
         m.longestLine = longest;
         m.longLineBytes = longBytes;
-        m.longLineCharacters = characters;
+        m.characters = characters;
         return m;
     };
     const struct {
@@ -269,9 +269,9 @@ TEST(DocumentSize, TheRefusalNamesTheFileAndTheLimitItPassedWithItsFigures) {
          measure(30 * MB, 30 * MB, 40, 3 * MB, 24 * MB + 7, 10),
          "Its lines of 4 KB or more hold 25 MB together; ZolvaneStudio opens at most 8 MB in "
          "such lines."},
-        {"characters", DocumentLimit::LongLineCharacters, measure(MB, MB, 2, MB, MB, 123'456),
-         "Its lines of 4 KB or more use 123,456 different characters; ZolvaneStudio opens at "
-         "most 8,192 different characters in such lines."},
+        {"characters", DocumentLimit::Characters, measure(MB, MB, 2, 4095, 0, 123'456),
+         "It uses 123,456 different characters; the most different characters ZolvaneStudio "
+         "opens is 2,048."},
     };
     for (const auto& c : cases) {
         DocumentRead read;

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!zs::test::WriteFile(path, bytes)) return 0;
 
     // A document within the limits opens; one past them is refused and leaves the pane as it
-    // was. The measure counts lines as the pane ends them.
+    // was. The measure counts lines as the pane ends them, but as `wc -l` does: a line end at
+    // the end of the text starts no line of its own, where the pane shows an empty last line.
     zs::LeditControl* pane = Pane();
     const zs::DocumentMeasure measure =
         zs::MeasureDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())));
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     ZS_FUZZ_CHECK(measure.utf8 == zs::IsValidUtf8(bytes));
-    ZS_FUZZ_CHECK(measure.lines == pane->LineCount());
+    const bool lastLineEnded = bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r');
+    ZS_FUZZ_CHECK(measure.lines + (lastLineEnded ? 1 : 0) == pane->LineCount());
     ZS_FUZZ_CHECK(pane->IsAnsiEncoded() == !zs::IsValidUtf8(bytes));
     if (!padded) {
         const QString text = pane->Text();

@@ -1,10 +1,18 @@
 // A document's figures from its bytes, and the limits it is opened within.
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QRandomGenerator>
+#include <QString>
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/DocumentLimits.h"
+#include "platform/TextCodec.h"
 
 using namespace zs;
 
@@ -16,11 +24,22 @@ DocumentMeasure Measure(const std::string& bytes) {
     return MeasureDocument(bytes);
 }
 
+// The UTF-8 bytes of a character.
+std::string Utf8(char32_t c) {
+    if (c < 0x80) return std::string(1, char(c));
+    if (c < 0x800) return {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    if (c < 0x10000)
+        return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    return {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+            char(0x80 | (c & 0x3F))};
+}
+
 // The figures the simple way, a byte at a time.
 struct Lines {
-    qint64 lines = 1;
+    qint64 lines = 0;
     qint64 longest = 0;
     qint64 longBytes = 0;
+    qint64 characters = 0;
 };
 Lines CountSlowly(const std::string& text) {
     Lines out;
@@ -39,16 +58,28 @@ Lines CountSlowly(const std::string& text) {
             ++length;
         }
     }
+    // A last line without a line end.
+    if (length > 0) ++out.lines;
     end();
+    // Characters of UTF-8, or bytes of Windows-1252.
+    std::set<char32_t> characters;
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (IsValidUtf8(bytes))
+        for (const char32_t c : QString::fromUtf8(bytes).toUcs4()) characters.insert(c);
+    else
+        for (const char c : text) characters.insert(static_cast<unsigned char>(c));
+    characters.erase(U'\r');
+    characters.erase(U'\n');
+    out.characters = static_cast<qint64>(characters.size());
     return out;
 }
-
 }  // namespace
 
-// Lines end at LF, CR or CRLF; a line's length is its bytes without its line end, a character
-// of several bytes counting all of them and a byte that is not UTF-8 counting one; long lines
-// start at kLongLineBytes; the characters of long lines are counted once each.
-TEST(DocumentLimits, TheMeasureCountsLinesTheirBytesAndTheCharactersOfLongLines) {
+// Lines end at LF, CR or CRLF and are counted as `wc -l` counts them (a last line end starts no
+// line); a line's length is its bytes without its line end, a character of several bytes
+// counting all of them and a byte that is not UTF-8 counting one; long lines start at
+// kLongLineBytes; the characters of the whole text, line ends aside, are counted once each.
+TEST(DocumentLimits, TheMeasureCountsLinesTheirBytesAndTheDifferentCharacters) {
     const std::string euro = "\xE2\x82\xAC";
     const std::string atLong(kLongLineBytes, 'a');
     const struct {
@@ -58,26 +89,27 @@ TEST(DocumentLimits, TheMeasureCountsLinesTheirBytesAndTheCharactersOfLongLines)
         bool utf8 = true;
         qint64 textBytes = -1;  // -1: as many as the file
     } cases[] = {
-        {"empty", "", 1, 0, 0, 0},
-        {"LF", "ab\ncd\n", 3, 2, 0, 0},
-        {"CRLF, one end each", "ab\r\ncde\r\n", 3, 3, 0, 0},
-        {"CR", "ab\rcde", 2, 3, 0, 0},
-        {"CR then CRLF then LF", "\r\r\n\n", 4, 0, 0, 0},
-        {"CR as the last byte", "abc\r", 2, 3, 0, 0},
-        {"LF CR is two ends", "a\n\rb", 3, 1, 0, 0},
-        {"one byte short of long", std::string(kLongLineBytes - 1, 'a') + "\r\n", 2,
-         kLongLineBytes - 1, 0, 0},
-        {"long, its CRLF not counted", atLong + "\r\nx", 2, kLongLineBytes, kLongLineBytes, 1},
+        {"empty", "", 0, 0, 0, 0},
+        {"no line end", "ab", 1, 2, 0, 2},
+        {"LF", "ab\ncd\n", 2, 2, 0, 4},
+        {"a last line without its end", "ab\ncd", 2, 2, 0, 4},
+        {"CRLF, one end each", "ab\r\ncde\r\n", 2, 3, 0, 5},
+        {"CR", "ab\rcde", 2, 3, 0, 5},
+        {"CR then CRLF then LF", "\r\r\n\n", 3, 0, 0, 0},
+        {"CR as the last byte", "abc\r", 1, 3, 0, 3},
+        {"LF CR is two ends", "a\n\rb", 3, 1, 0, 2},
+        {"one byte short of long", std::string(kLongLineBytes - 1, 'a') + "\r\n", 1,
+         kLongLineBytes - 1, 0, 1},
+        {"long, its CRLF not counted", atLong + "\r\nx", 2, kLongLineBytes, kLongLineBytes, 2},
         {"long lines added up", atLong + "\n" + atLong + "b\rshort", 3, kLongLineBytes + 1,
-         2 * kLongLineBytes + 1, 2},
+         2 * kLongLineBytes + 1, 7},
         {"a character of three bytes counts three bytes and one character",
          std::string(kLongLineBytes - 3, 'a') + euro + "\n" + euro, 2, kLongLineBytes,
          kLongLineBytes, 2},
-        {"characters of short lines not counted", euro + "b\n" + atLong, 2, kLongLineBytes,
-         kLongLineBytes, 1},
+        {"characters of short lines count too", euro + "b\n\tb" + euro, 2, 5, 0, 3},
         {"Windows-1252 bytes count one each", std::string(kLongLineBytes, '\xE9') + "\n\x80", 2,
-         kLongLineBytes, kLongLineBytes, 1, false, 2 * kLongLineBytes + 1 + 3},
-        {"a UTF-8 character cut short is Windows-1252", "ab\xE2\x82", 1, 4, 0, 0, false, 2 + 2 + 3},
+         kLongLineBytes, kLongLineBytes, 2, false, 2 * kLongLineBytes + 1 + 3},
+        {"a UTF-8 character cut short is Windows-1252", "ab\xE2\x82", 1, 4, 0, 4, false, 2 + 2 + 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,20 +118,25 @@ TEST(DocumentLimits, TheMeasureCountsLinesTheirBytesAndTheCharactersOfLongLines)
         EXPECT_EQ(m.lines, c.lines);
         EXPECT_EQ(m.longestLine, c.longest);
         EXPECT_EQ(m.longLineBytes, c.longBytes);
-        EXPECT_EQ(m.longLineCharacters, c.characters);
+        EXPECT_EQ(m.characters, c.characters);
         EXPECT_EQ(m.utf8, c.utf8);
         EXPECT_EQ(m.textBytes, c.textBytes < 0 ? qint64(c.bytes.size()) : c.textBytes);
     }
 }
 
-// The measure reads eight bytes at a time: line ends at every place in a word, and runs of them
-// across words, are counted as a byte at a time counts them.
+// The measure reads eight bytes at a time: line ends and characters at every place in a word,
+// and runs of them across words, are counted as a byte at a time counts them.
 TEST(DocumentLimits, LineEndsAtEveryPlaceOfAWordAreCountedAlike) {
     QRandomGenerator random(38);
-    const char alphabet[] = {'a', 'b', '\r', '\n', '\xC3', '\xA9', ' '};
+    // Characters of one to four bytes; a stray byte past ASCII (the last) makes a text
+    // Windows-1252, and only every other round has it.
+    const std::string alphabet[] = {
+        "a", "b", "\r", "\n", " ", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9D\x84\x9E", "\xA9"};
     for (int round = 0; round < 400; ++round) {
-        std::string text(random.bounded(1, 64) * (round % 3 == 0 ? 200 : 1), 'x');
-        for (char& c : text) c = alphabet[random.bounded(int(sizeof alphabet))];
+        const int units = int(std::size(alphabet)) - (round % 2);
+        std::string text;
+        for (int i = random.bounded(1, 64) * (round % 3 == 0 ? 200 : 1); i > 0; --i)
+            text += alphabet[random.bounded(units)];
         // Long lines too: some texts get one of kLongLineBytes.
         if (round % 5 == 0)
             text.insert(random.bounded(int(text.size())), std::string(kLongLineBytes, 'z'));
@@ -108,6 +145,7 @@ TEST(DocumentLimits, LineEndsAtEveryPlaceOfAWordAreCountedAlike) {
         ASSERT_EQ(m.lines, slow.lines) << round;
         ASSERT_EQ(m.longestLine, slow.longest) << round;
         ASSERT_EQ(m.longLineBytes, slow.longBytes) << round;
+        ASSERT_EQ(m.characters, slow.characters) << round;
     }
 }
 
@@ -120,7 +158,7 @@ TEST(DocumentLimits, EachLimitHoldsAtItsFigureAndRefusesOnePast) {
         m.lines = 1000;
         m.longestLine = MB;
         m.longLineBytes = 2 * MB;
-        m.longLineCharacters = 100;
+        m.characters = 100;
         return m;
     };
     const struct {
@@ -151,10 +189,10 @@ TEST(DocumentLimits, EachLimitHoldsAtItsFigureAndRefusesOnePast) {
          DocumentLimit::None},
         {"long lines past it", [](DocumentMeasure& m) { m.longLineBytes = 8 * MB + 1; },
          DocumentLimit::LongLines},
-        {"characters at the limit", [](DocumentMeasure& m) { m.longLineCharacters = 8192; },
+        {"characters at the limit", [](DocumentMeasure& m) { m.characters = 2048; },
          DocumentLimit::None},
-        {"characters past it", [](DocumentMeasure& m) { m.longLineCharacters = 8193; },
-         DocumentLimit::LongLineCharacters},
+        {"characters past it", [](DocumentMeasure& m) { m.characters = 2049; },
+         DocumentLimit::Characters},
         {"lines and a long line past their limits",
          [](DocumentMeasure& m) {
              m.lines = 16'000'001;
@@ -164,7 +202,7 @@ TEST(DocumentLimits, EachLimitHoldsAtItsFigureAndRefusesOnePast) {
         {"a long line and the characters past theirs",
          [](DocumentMeasure& m) {
              m.longestLine = m.longLineBytes = 9 * MB;
-             m.longLineCharacters = 20000;
+             m.characters = 20000;
          },
          DocumentLimit::LongestLine},
     };
@@ -182,13 +220,14 @@ TEST(DocumentLimits, RealTextsAtTheLimitsOfLinesAndLineLength) {
         std::string text;
         DocumentLimit limit = DocumentLimit::None;
     } cases[] = {
-        {"the most lines", std::string(kMaxDocumentLines - 1, '\n'), DocumentLimit::None},
-        {"one line more", std::string(kMaxDocumentLines, '\n'), DocumentLimit::Lines},
+        {"the most lines, each ended", std::string(kMaxDocumentLines, '\n'), DocumentLimit::None},
+        {"one line more, not ended", std::string(kMaxDocumentLines, '\n') + "e",
+         DocumentLimit::Lines},
         {"the most lines in CRLF",
          [] {
-             std::string t;
-             t.reserve(2 * kMaxDocumentLines);
-             for (qint64 i = 1; i < kMaxDocumentLines; ++i) t += "\r\n";
+             std::string t = "\r\n";
+             while (qint64(t.size()) < 2 * kMaxDocumentLines) t += t;
+             t.resize(2 * kMaxDocumentLines);
              return t;
          }(),
          DocumentLimit::None},
@@ -212,25 +251,80 @@ TEST(DocumentLimits, RealTextsAtTheLimitsOfLinesAndLineLength) {
     for (const auto& c : cases) EXPECT_EQ(ExceededLimit(Measure(c.text)), c.limit) << c.what;
 }
 
-// The characters of long lines: as many different ones as the limit allows, then one more.
-TEST(DocumentLimits, DifferentCharactersOfLongLinesAreCountedOnceEach) {
-    const auto cjk = [](qint64 count) {
-        std::string line;
-        for (qint64 i = 0; i < count; ++i) {
-            const char32_t c = 0x4E00 + char32_t(i % 20000);
-            line += char(0xE0 | (c >> 12));
-            line += char(0x80 | ((c >> 6) & 0x3F));
-            line += char(0x80 | (c & 0x3F));
-        }
-        return line;
+// Different characters are counted over the whole text, however short its lines, each once
+// however often it comes: as many as the limit allows, then one more, of one to four bytes each.
+TEST(DocumentLimits, DifferentCharactersAreCountedOnceEachOverTheWholeText) {
+    // count different characters: printable ASCII, then Cyrillic and beyond (two bytes), CJK
+    // (three) and the second plane (four), in lines of ten, then all of them again backwards.
+    const auto text = [](qint64 count) {
+        std::vector<std::string> characters;
+        for (char32_t c = 0x21; c < 0x7F && qint64(characters.size()) < count; ++c)
+            characters.push_back(Utf8(c));
+        for (const auto& [first, many] : {std::pair{U'\u0400', 600}, std::pair{U'\u4E00', 900},
+                                          std::pair{char32_t(0x20000), 1000}})
+            for (char32_t c = first; c < first + char32_t(many); ++c)
+                if (qint64(characters.size()) < count) characters.push_back(Utf8(c));
+        std::string out;
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            out += characters[i] + (i % 10 == 9 ? "\r\n" : "");
+        for (auto it = characters.rbegin(); it != characters.rend(); ++it) out += *it + "\n";
+        return out;
     };
-    // Each line long; the second repeats the first's characters and adds to them.
-    const std::string atLimit =
-        cjk(kMaxLongLineCharacters - 1) + "\n" + cjk(kMaxLongLineCharacters);
-    const DocumentMeasure m = Measure(atLimit);
-    EXPECT_EQ(m.longLineCharacters, kMaxLongLineCharacters);
-    EXPECT_EQ(ExceededLimit(m), DocumentLimit::None);
-    const DocumentMeasure over = Measure(atLimit + "\n" + cjk(kMaxLongLineCharacters + 1));
-    EXPECT_EQ(over.longLineCharacters, kMaxLongLineCharacters + 1);
-    EXPECT_EQ(ExceededLimit(over), DocumentLimit::LongLineCharacters);
+    const DocumentMeasure at = Measure(text(kMaxDocumentCharacters));
+    EXPECT_EQ(at.characters, kMaxDocumentCharacters);
+    EXPECT_EQ(at.longLineBytes, 0);
+    EXPECT_EQ(ExceededLimit(at), DocumentLimit::None);
+    const DocumentMeasure over = Measure(text(kMaxDocumentCharacters + 1));
+    EXPECT_EQ(over.characters, kMaxDocumentCharacters + 1);
+    EXPECT_EQ(ExceededLimit(over), DocumentLimit::Characters);
+
+    // 2,048 lines just short of long, of random characters from two planes: each one costs the
+    // engine a layout of its own whenever it is in view, and no line of them is long. (A few
+    // dozen such lines, each written many times, hold tens of thousands of characters.)
+    QRandomGenerator random(43);
+    std::vector<bool> used(0x110000);
+    std::vector<std::string> lines;
+    for (int line = 0; line < 64; ++line) {
+        std::string bytes;
+        for (;;) {
+            const char32_t c = random.bounded(2) ? char32_t(random.bounded(0x4E00, 0xA000))
+                                                 : char32_t(random.bounded(0x20000, 0x2A6E0));
+            const std::string utf8 = Utf8(c);
+            if (bytes.size() + utf8.size() > std::size_t(kLongLineBytes - 1)) break;
+            bytes += utf8;
+            used[c] = true;
+        }
+        if (bytes.size() < std::size_t(kLongLineBytes - 1)) used['x'] = true;
+        lines.push_back(bytes + std::string(kLongLineBytes - 1 - bytes.size(), 'x') + "\n");
+    }
+    std::string mixed;
+    for (int line = 0; line < 2048; ++line) mixed += lines[random.bounded(64)];
+    const DocumentMeasure m = Measure(mixed);
+    EXPECT_EQ(m.bytes, 2048 * kLongLineBytes);
+    EXPECT_EQ(m.longestLine, kLongLineBytes - 1);
+    EXPECT_EQ(m.longLineBytes, 0);
+    EXPECT_EQ(m.characters, std::count(used.begin(), used.end(), true));
+    EXPECT_GT(m.characters, 40'000);
+    EXPECT_EQ(ExceededLimit(m), DocumentLimit::Characters);
+}
+
+// A size known before a byte is read is refused past the limit; a composed text is held to
+// every limit a read document is, its size being the text's own.
+TEST(DocumentLimits, ASizeAloneAndAComposedTextAreHeldToTheLimits) {
+    for (const auto& [bytes, refused] :
+         {std::pair{kMaxDocumentBytes, false}, std::pair{kMaxDocumentBytes + 1, true}}) {
+        const DocumentRead read = DocumentOfSize(bytes);
+        EXPECT_EQ(read.outcome,
+                  refused ? DocumentReadOutcome::TooLarge : DocumentReadOutcome::Read);
+        EXPECT_EQ(read.limit, refused ? DocumentLimit::Size : DocumentLimit::None);
+        EXPECT_EQ(read.size, bytes);
+    }
+    EXPECT_TRUE(MeasureComposedDocument("<CsoundSynthesizer>\n</CsoundSynthesizer>\n"));
+    std::string many;
+    for (char32_t c = 0x4E00; c <= 0x4E00 + kMaxDocumentCharacters; ++c) many += Utf8(c);
+    const DocumentRead refused = MeasureComposedDocument(many);
+    EXPECT_EQ(refused.outcome, DocumentReadOutcome::TooLarge);
+    EXPECT_EQ(refused.limit, DocumentLimit::Characters);
+    EXPECT_EQ(refused.measure.characters, kMaxDocumentCharacters + 1);
+    EXPECT_EQ(refused.size, qint64(many.size()));
 }

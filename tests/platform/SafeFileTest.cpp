@@ -484,23 +484,60 @@ TEST(SafeFile, AReadEndsAtTheSizeTheOpenGaveAndRefusesAFileThatGrew) {
     EXPECT_EQ(reader.Read(piece, 4), 4);
     EXPECT_EQ(reader.Read(piece, 4), 2);
     EXPECT_EQ(reader.Read(piece, 4), 0);
+    EXPECT_FALSE(reader.Grew());
     append("more");
     EXPECT_EQ(reader.Read(piece, 4), -1);
-    ASSERT_TRUE(reader.Rewind());
+    EXPECT_TRUE(reader.Grew());
+
+    // The whole rest, read after the file grew, is refused as well.
+    ASSERT_TRUE(reader.Open(path));
+    append("and more");
     EXPECT_FALSE(reader.ReadRest().has_value());
+    EXPECT_TRUE(reader.Grew());
 
     // A file that shrank while it was read ends where it ends now.
     ASSERT_TRUE(reader.Open(path));
     ASSERT_TRUE(QFile::resize(path, 3));
     EXPECT_EQ(reader.ReadRest().value_or("refused"), "abc");
+    EXPECT_FALSE(reader.Grew());
+}
 
-    // The editor pane, while it reads a large document, sees it grow and refuses it.
-    test::GrowingFile growing(dir.file("big.csd"),
-                              QByteArray(63, 'a').append('\n').repeated(1 << 18), "grown\n");
-    ASSERT_TRUE(growing.Made());
-    LeditControl pane;
-    EXPECT_FALSE(pane.LoadFromFile(dir.file("big.csd")));
-    EXPECT_TRUE(growing.Grew());
+// A document that grows while it is read, after its first piece, is refused by every reader of
+// documents with the reason; other files read meanwhile are left alone.
+TEST(SafeFile, ADocumentThatGrowsWhileItIsReadIsRefusedAsChanged) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    ASSERT_TRUE(test::WriteFile(dir.file("other.txt"), "other"));
+    const std::vector<std::pair<const char*, std::function<DocumentRead()>>> readers = {
+        {"document",
+         [&] {
+             DocumentRead read;
+             EXPECT_FALSE(ReadDocumentFile(path, read).has_value());
+             return read;
+         }},
+        {"editor pane",
+         [&] {
+             LeditControl pane;
+             pane.SetText("kept");
+             const DocumentRead read = pane.LoadFromFile(path);
+             EXPECT_EQ(pane.Text(), "kept");
+             return read;
+         }},
+        {"text buffer",
+         [&] {
+             RichTextBuffer buffer;
+             return LoadBufferText(buffer, path);
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        test::GrowingFile growing(path, "instr 1\nendin\n", "; one line more\n");
+        ASSERT_TRUE(growing.Made());
+        EXPECT_EQ(ReadRegularFile(dir.file("other.txt")).value_or(""), "other");
+        EXPECT_FALSE(growing.Grew());
+        EXPECT_EQ(read().outcome, DocumentReadOutcome::Changed);
+        EXPECT_TRUE(growing.Grew());
+    }
 }
 
 TEST(SafeFile, ADocumentLargerThanTheLimitIsRefusedBeforeAByteIsRead) {

@@ -234,8 +234,8 @@ TEST_F(ProjectDocuments, OpenProjectChangesNothingWhenAFileCannotBeRead) {
 }
 
 // Every way a text reaches the project window refuses one past a limit of the documents a
-// window opens (its size, its lines, its long lines): the message names the file and the limit
-// with the document's figure, and the window stays as after a file that cannot be read.
+// window opens, unread (its size) or once read: the message names the file and the limit with
+// the document's figure, and the window stays as after a file that cannot be read.
 TEST_F(ProjectDocuments, ADocumentPastALimitIsRefusedByEveryWayIn) {
     test::WriteFile(dir.file("kept.orc"), kOrc);
     test::WriteFile(dir.file("kept.sco"), kSco);
