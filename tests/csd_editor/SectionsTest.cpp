@@ -772,14 +772,20 @@ TEST_F(CsdSectionTree, TimersRestWhileNothingChanges) {
     EXPECT_FALSE(panes->isActive());
     ASSERT_TRUE(test::WaitUntil(resting));
 
-    // A caption written anew and a text marked modified without an edit each wake the
-    // section timer, which puts the mark back.
+    // A caption written anew, rows set back to "..." and a text marked modified without an
+    // edit each wake the section timer, which puts the mark and the rows back.
     f.SetCaption(Module1().CsdFilePath);
     ASSERT_TRUE(test::WaitUntil(resting));
     EXPECT_TRUE(f.windowTitle().endsWith("*"));
+    const QStringList rows = Rows(f);
+    ASSERT_NE(rows, Expected({}));
+    f.ResetNavigatorTrees();
+    ASSERT_TRUE(test::WaitUntil(resting));
+    EXPECT_EQ(Rows(f), rows);
     f.LEDIT1->ClearModify(2);
     f.SetCaption(Module1().CsdFilePath);
     ASSERT_TRUE(test::WaitUntil(resting));
+    EXPECT_FALSE(f.windowTitle().endsWith("*"));
     f.LEDIT1->MarkModified();
     EXPECT_TRUE(sections->isActive());
     ASSERT_TRUE(test::WaitUntil(resting));
