@@ -102,30 +102,9 @@ double Ms(qint64 ns) {
     return ns / 1e6;
 }
 
-// CPU time the whole process has used so far (user and system), in milliseconds.
-double ProcessCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// The caret on a line in the middle of the pane, in view, the pane with the focus.
-void CaretInTheMiddle(zs::LeditControl& pane) {
-    pane.SetFirstVisibleLine(pane.LineCount() / 2);
-    pane.StartLine = pane.EndLine = pane.LineCount() / 2 + 5;
-    pane.StartPos = pane.EndPos = 3;
-    pane.SetSelection();
-    pane.SetFocus();
-    QApplication::processEvents();
-}
-
-// Runs the event loop for a time, sleeping while nothing is due, as the program's own loop does.
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using zs::bench::CaretInTheMiddle;
+using zs::bench::ProcessCpuMs;
+using zs::bench::RunEventLoop;
 
 // Runs the event loop (timers, paints) until done() holds or the time is up.
 template <class Done>
@@ -134,7 +113,7 @@ bool RunUntil(int timeoutMs, Done done) {
     t.start();
     while (!done()) {
         if (t.elapsed() > timeoutMs) return false;
-        Wait(20);
+        RunEventLoop(20);
     }
     return true;
 }
@@ -184,7 +163,7 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
     zs::FormCSD& f = zs::FormInstance<zs::FormCSD>::Get();
     f.Show();
     f.LEDIT1->Engine()->viewport()->repaint();
-    // The section timer tests one tag per tick and only searches a text that has changed.
+    // The section timer counts the tags of the loaded text at its first tick.
     w.settled = RunUntil(20000, [&] { return settled(f); });
     w.loadCpuMs = ProcessCpuMs() - cpu0;
     w.loadWallMs = wall.nsecsElapsed() / 1e6;
@@ -195,7 +174,7 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
     constexpr int kStrokes = 50;
     constexpr int kPauseMs = 50;
     const double idle0 = ProcessCpuMs();
-    Wait(kStrokes * kPauseMs);
+    RunEventLoop(kStrokes * kPauseMs);
     w.idleCpuMs = ProcessCpuMs() - idle0;
     const double type0 = ProcessCpuMs();
     wall.restart();
@@ -204,7 +183,7 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
         QApplication::sendEvent(pane.Engine(), &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
         QApplication::sendEvent(pane.Engine(), &release);
-        Wait(kPauseMs);
+        RunEventLoop(kPauseMs);
     }
     w.typingCpuMs = ProcessCpuMs() - type0;
     w.typingWallMs = wall.nsecsElapsed() / 1e6;
@@ -212,28 +191,6 @@ WindowFigures MeasureWindow(QApplication& app, const QString& path) {
     f.Unload();
     app.processEvents();
     return w;
-}
-
-// A unified file of exactly `bytes`: a short orchestra, then one ordinary note event a line.
-bool WriteLargestScore(const QString& path, qint64 bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray head =
-        "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 32\nnchnls = 1\n"
-        "0dbfs = 1\ninstr 1\n  a1 oscili p4, p5\n  out a1\nendin\n</CsInstruments>\n"
-        "<CsScore>\n";
-    const QByteArray tail = "e\n</CsScore>\n</CsoundSynthesizer>\n";
-    const QByteArray line = "i 1 0.01 0.5 440\n";
-    file.write(head);
-    const QByteArray block = line.repeated((1 << 20) / line.size());
-    qint64 body = bytes - head.size() - tail.size();
-    for (; body >= block.size(); body -= block.size()) file.write(block);
-    file.write(line.repeated(body / line.size()));
-    // The last bytes make the size exact: a comment line of what is left.
-    const qint64 rest = body % line.size();
-    if (rest > 0) file.write(QByteArray(";").append(QByteArray(rest - 2, ' ')).append('\n'));
-    file.write(tail);
-    return file.error() == QFileDevice::NoError && file.size() == bytes;
 }
 
 // The longest time the event loop went without running while it was let run: a timer that
@@ -255,7 +212,7 @@ class StallWatch {
     void Run(int ms) {
         last_ = clock_.nsecsElapsed();
         watching_ = true;
-        Wait(ms);
+        RunEventLoop(ms);
         watching_ = false;
     }
     qint64 WorstNs() const { return worst_; }
@@ -509,7 +466,7 @@ int main(int argc, char** argv) {
 
     // The largest document a window opens, in a fresh process so its memory is its own.
     const QString largest = home.path() + "/largest.csd";
-    if (!WriteLargestScore(largest, zs::kMaxDocumentBytes)) {
+    if (!zs::bench::WriteNoteLines(largest, zs::kMaxDocumentBytes)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(largest));
         return 1;
     }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QWindow>
+#include <algorithm>
+#include <iterator>
 
 #include "app/Artwork.h"
 #include "app/FormAbout.h"
@@ -190,6 +192,12 @@ void Form1::SetHighlighted(QLabel* label, bool on) {
 void Form1::Reset() {
     PictureButtonForm::Reset();
     for (QLabel* l : LabelFiles) SetHighlighted(l, false);
+}
+
+bool Form1::LooksNormal() const {
+    return PictureButtonForm::LooksNormal() &&
+           std::none_of(std::begin(LabelFiles), std::end(LabelFiles),
+                        [](const QLabel* l) { return l->autoFillBackground(); });
 }
 
 void Form1::HoverOnly(PictureBox* button) {

@@ -49,6 +49,7 @@ class Form1 : public PictureButtonForm {
     void Reset() override;
     // The labels transparent, one picture button in its hover look and the others normal.
     void HoverOnly(PictureBox* button) override;
+    bool LooksNormal() const override;
     void ControlMouseMove(QWidget* control, QMouseEvent* event) override;
     void ControlPress(QWidget* control, QMouseEvent* event) override;
     void ControlClick(QWidget* control) override;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/Module1.h"
 
@@ -76,7 +77,6 @@ PictureButtonForm::PictureButtonForm(const QPixmap& background, Qt::WindowFlags 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &PictureButtonForm::Timer1_Timer);
-    Timer1->start();
 }
 
 void PictureButtonForm::AddPictureButton(PictureBox* button) {
@@ -97,6 +97,15 @@ void PictureButtonForm::Reset() {
 
 void PictureButtonForm::HoverOnly(PictureBox* button) {
     for (PictureBox* b : buttons_) b->ShowLook(b == button ? Look::Hover : Look::Normal);
+}
+
+bool PictureButtonForm::LooksNormal() const {
+    return std::all_of(buttons_.begin(), buttons_.end(),
+                       [](const PictureBox* b) { return b->Look() == Look::Normal; });
+}
+
+void PictureButtonForm::WakeHover() {
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 void PictureButtonForm::ControlMouseMove(QWidget* control, QMouseEvent* event) {
@@ -124,6 +133,7 @@ void PictureButtonForm::Timer1_Timer() {
     const QPoint at = mapFromGlobal(QCursor::pos());
     const HoverRectT& r = Module1().HoverRect;
     if (at.x() < r.Left || at.x() > r.Right || at.y() < r.Top || at.y() > r.Bottom) Reset();
+    if (LooksNormal()) Timer1->stop();
 }
 
 void PictureButtonForm::paintEvent(QPaintEvent* event) {
@@ -135,6 +145,7 @@ void PictureButtonForm::paintEvent(QPaintEvent* event) {
 void PictureButtonForm::mouseMoveEvent(QMouseEvent* event) {
     (void)event;
     Reset();
+    WakeHover();
 }
 
 bool PictureButtonForm::eventFilter(QObject* watched, QEvent* event) {
@@ -145,6 +156,8 @@ bool PictureButtonForm::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
+    // Whatever the event does to the looks, the timer is there to put them back.
+    WakeHover();
     const bool newButton = watched == picCSD || watched == picORCSCO;
 
     if (type == QEvent::MouseMove) {

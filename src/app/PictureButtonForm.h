@@ -49,7 +49,9 @@ class PictureButtonForm : public Form {
     // HoverRect := this window's rectangle in its own coordinates, which every windowing
     // system reports (a screen position may be unknown).
     void UpdateHoverRect();
-    // Puts the looks back once the cursor has left the window, which then sees no moves.
+    // Puts the looks back once the cursor has left the window, which then sees no moves. The
+    // timer runs only while a look is not normal: a mouse event over the window starts it, and
+    // a tick that finds every look normal rests it.
     void Timer1_Timer();
 
     PictureBox* picCSD = nullptr;
@@ -62,6 +64,8 @@ class PictureButtonForm : public Form {
     virtual void Reset();
     // One picture button in its hover look, the others normal.
     virtual void HoverOnly(PictureBox* button);
+    // Whether every control shows its normal look (what Reset makes of them).
+    virtual bool LooksNormal() const;
     // Mouse events on the window's other controls.
     virtual void ControlMouseMove(QWidget* control, QMouseEvent* event);
     virtual void ControlPress(QWidget* control, QMouseEvent* event);
@@ -75,6 +79,8 @@ class PictureButtonForm : public Form {
     void SetButtonHeld(bool held) { buttonHeld_ = held; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Starts the hover timer unless it runs already.
+    void WakeHover();
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -34,6 +34,7 @@
 #include "csd_editor/CsdLayout.h"
 #include "editing/Bookmarks.h"
 #include "editing/DocumentFileState.h"
+#include "editing/TagCounts.h"
 #include "editing/WindowMenus.h"
 #include "platform/CommonDialog.h"
 #include "platform/Form.h"
@@ -45,6 +46,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 
@@ -262,13 +264,17 @@ class FormCSD : public Form {
     void buttonDirectHtml_Click();
 
     // ---- Sections and modified mark (FormCSD_sections.cpp) ----
-    // Section tree and modified mark, run by the 100 ms timer Timer1: one tag of the list is
-    // tested per tick, its row showing the tag while the text holds it and "..." otherwise;
-    // "*" is appended to the caption while the document is modified.
+    // Section tree and modified mark, run by the 100 ms timer Timer1: every row shows its tag
+    // while the text holds it and "..." otherwise; "*" is appended to the caption while the
+    // document is modified. The timer runs only when something may have changed: a tick that
+    // has done this rests it until the next change.
     void TrackCsdSections();
-    // What the last search of each tag found (index as in CsdKeywords), reused while the text
-    // has not changed since, so an idle window does not search a large text again and again.
-    std::vector<signed char> TagPresence;
+    // The section timer (100 ms) and the pane copy timer (10 ms).
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerAggiorna = nullptr;
+    // How often each tag occurs in the main pane's text (index as in CsdKeywords less one),
+    // followed edit by edit, so a key costs what it changes and never a search of the text.
+    TagCounts SectionTags;
     // A row showing a tag finds the tag in the main pane.
     void Tree_NodeClick(QTreeWidgetItem* node);
 
@@ -282,6 +288,8 @@ class FormCSD : public Form {
     // Makes the second pane a fresh copy of the main pane (a split, a document loaded while
     // split): nothing of it counts as an edit of either pane.
     void CopyMainPaneToSecond();
+    // Starts the pane copy timer while the view is split, unless it runs already.
+    void WakePaneCopy();
     // Set while one pane's text is copied into the other: the change events this raises are
     // the program's, not the user's (no copy back, no opcode hint).
     bool CopyingBetweenPanes = false;
@@ -349,6 +357,9 @@ class FormCSD : public Form {
     // ---- FormCSD_sections.cpp ----
     // The section timer and the section tree's clicks.
     void ConnectSections();
+    // Starts the section timer unless it runs already (restarting it would put a tick off
+    // for as long as keys come faster than it).
+    void WakeSections();
 
     // ---- FormCSD_split.cpp ----
     void ConnectSplitView();

@@ -48,7 +48,7 @@ void FormCSD::SplitView() {
                         LEDIT1->height());
     CopyMainPaneToSecond();
     LEDIT2->show();
-    if (auto* timer = findChild<QTimer*>(QStringLiteral("TimerAggiorna"))) timer->start();
+    WakePaneCopy();
     if (PicNumeri && PicNumeri2) {
         PicNumeri2->setGeometry(PicNumeri->x(), LEDIT2->y(), PicNumeri->width(), LEDIT2->height());
         DrawLineNumbers2();
@@ -72,7 +72,7 @@ void FormCSD::CopyMainPaneToSecond() {
 
 void FormCSD::UnsplitView() {
     if (QAction* button = Action(QStringLiteral("buttonSplit"))) button->setChecked(false);
-    if (auto* timer = findChild<QTimer*>(QStringLiteral("TimerAggiorna"))) timer->stop();
+    TimerAggiorna->stop();
     LEDIT2->hide();
     LEDIT2->SetText(QString());
     LEDIT2->EmptyUndoBuffer();
@@ -111,15 +111,27 @@ void FormCSD::SyncPanes() {
     CopyingBetweenPanes = false;
 }
 
+void FormCSD::WakePaneCopy() {
+    // Only while the view is split: changes wait otherwise, and a split copies them all.
+    if (TimerAggiorna && !CopyingBetweenPanes && !LEDIT2->isHidden() && !TimerAggiorna->isActive())
+        TimerAggiorna->start();
+}
+
 void FormCSD::ConnectSplitView() {
     // A change reaches the other pane as soon as it is made; the timer serves anything else.
     connect(LEDIT1, &LeditControl::Change, this, [this] { SyncPanes(); });
     connect(LEDIT2, &LeditControl::Change, this, [this] { SyncPanes(); });
-    // It runs only while the view is split: there is nothing to copy otherwise.
-    auto* timer = new QTimer(this);
-    timer->setObjectName(QStringLiteral("TimerAggiorna"));
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [this] { SyncPanes(); });
+    TimerAggiorna = new QTimer(this);
+    TimerAggiorna->setObjectName(QStringLiteral("TimerAggiorna"));
+    TimerAggiorna->setInterval(10);
+    connect(TimerAggiorna, &QTimer::timeout, this, [this] {
+        SyncPanes();
+        // It rests once the panes are in step, until either changes again.
+        const bool waiting = LEDIT1->IsModified(kPaneSyncFlag) || LEDIT2->IsModified(kPaneSyncFlag);
+        if (LEDIT2->isHidden() || (!CopyingBetweenPanes && !waiting)) TimerAggiorna->stop();
+    });
+    connect(LEDIT1, &LeditControl::Modified, this, &FormCSD::WakePaneCopy);
+    connect(LEDIT2, &LeditControl::Modified, this, &FormCSD::WakePaneCopy);
 }
 
 }  // namespace zs

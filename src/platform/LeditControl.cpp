@@ -514,13 +514,10 @@ bool LeditControl::Contains(const QString& what) const {
     const QByteArray bytes = what.toUtf8();
     const std::string_view needle(bytes.constData(), std::size_t(bytes.size()));
     if (needle.empty()) return true;
-    // The engine keeps the text in two parts, split where it was last edited; asked for the
-    // whole text at once it moves the second part (up to the whole text) to join them, and
-    // the next edit moves it back. Each part is searched where it lies, and the few bytes
-    // across the split in a copy of their own.
-    const long split = std::clamp(sci_->Send(SB::SCI_GETGAPPOSITION), 0L, total);
-    const std::string_view before = RangeView(0, split);
-    const std::string_view after = RangeView(split, total - split);
+    // Asked for the whole text at once, the engine would move the second of its two parts (up
+    // to the whole text) to join them, and the next edit would move it back. Each part is
+    // searched where it lies, and the few bytes across the split in a copy of their own.
+    const auto [before, after] = BytesInPlace(0, total);
     if (before.find(needle) != std::string_view::npos ||
         after.find(needle) != std::string_view::npos)
         return true;
@@ -528,6 +525,15 @@ bool LeditControl::Contains(const QString& what) const {
     std::string across(before.substr(before.size() - std::min(before.size(), reach)));
     across.append(after.substr(0, std::min(after.size(), reach)));
     return across.find(needle) != std::string_view::npos;
+}
+
+std::array<std::string_view, 2> LeditControl::BytesInPlace(long start, long end) const {
+    const long total = ByteLength();
+    start = std::clamp(start, 0L, total);
+    end = std::clamp(end, start, total);
+    // The engine keeps its text in two parts, split where it was last edited.
+    const long split = std::clamp(sci_->Send(SB::SCI_GETGAPPOSITION), start, end);
+    return {RangeView(start, split - start), RangeView(split, end - split)};
 }
 
 int LeditControl::TextLength() const {
@@ -1080,6 +1086,7 @@ void LeditControl::ClearModify(int flag) {
 
 void LeditControl::MarkModified() {
     ++changeCount_;
+    emit Modified();
 }
 
 void LeditControl::ReserveRoom(long bytes) {
@@ -1123,6 +1130,12 @@ void LeditControl::OnModified(int type, long position, long length) {
     keptStart_ = std::min(keptStart_, position);
     keptEnd_ = std::min(keptEnd_, ByteLength() - position - deleted);
     ++changeCount_;
+    TextEdit edit;
+    edit.position = position;
+    edit.removed = deleted;
+    edit.inserted = (type & SB::SC_MOD_BEFOREINSERT) ? length : 0;
+    emit Editing(edit);
+    emit Modified();
     if (opDepth_ > 0) {
         changePending_ = true;
         return;

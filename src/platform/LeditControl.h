@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -189,6 +190,17 @@ class LeditControl : public QWidget {
     // stands for a file it has not been written to).
     void MarkModified();
 
+    // ---- What an edit changes -------------------------------------------------------------
+    // One edit of the text, in bytes, as the Editing event reports it before it is made.
+    struct TextEdit {
+        long position = 0;
+        long removed = 0;   // bytes from position that go
+        long inserted = 0;  // bytes that come in their place
+    };
+    // Bytes [start, end) of the text where the engine keeps them, in one piece or, across the
+    // point where it keeps its text apart, two; nothing is copied or moved.
+    std::array<std::string_view, 2> BytesInPlace(long start, long end) const;
+
     // ---- Edits since a mark, and copies between panes ------------------------------------
     // What changed since MarkEdits, in bytes: as many at the start and as many at the end of
     // the text are as they were then (each as long as the text when nothing changed).
@@ -266,6 +278,13 @@ class LeditControl : public QWidget {
   signals:
     // After each change of the text (one per edit command or typed key).
     void Change();
+    // Before each single edit of the text (an edit command may make several, an undo or a
+    // replace of every match one per piece), while the text still is as it was: listeners may
+    // read it (BytesInPlace) but not change it. What came in is there to read once the edit
+    // is made: from the next Editing event or the Change event on.
+    void Editing(const zs::LeditControl::TextEdit& edit);
+    // The modified flags were set: by an edit (reported as Editing is) or by MarkModified.
+    void Modified();
     // Before the pane handles a key (Qt key code, ShiftMask state); set keyCode to 0 to
     // swallow the key.
     void KeyDown(int& keyCode, int shift);

@@ -48,6 +48,8 @@ FormORCSCO::FormORCSCO() {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &FormORCSCO::Timer1_Timer);
+    for (LeditControl* edit : {LEDIT1, LEDIT2})
+        connect(edit, &LeditControl::Modified, this, &FormORCSCO::WakeMarks);
     resize(800, 600);
 
     // The menus and the toolbars connected their items as they made them; the other controls'
@@ -146,7 +148,7 @@ void FormORCSCO::Form_Load() {
         // A new project: typing starts in the orchestra.
         FocusMainPane(*LEDIT1);
     }
-    Timer1->start();
+    WakeMarks();
 }
 
 void FormORCSCO::Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) {
@@ -160,6 +162,13 @@ void FormORCSCO::Timer1_Timer() {
     for (const auto& [edit, label] : texts)
         if (edit->IsModified(2) && !label->text().endsWith(QLatin1Char('*')))
             label->setText(label->text() + QLatin1Char('*'));
+    // Both marks are as the texts are: nothing to do until one of them changes.
+    Timer1->stop();
+}
+
+void FormORCSCO::WakeMarks() {
+    // Not restarted when it runs: keys faster than its ticks would put the marks off.
+    if (Timer1 && !Timer1->isActive()) Timer1->start();
 }
 
 void FormORCSCO::TrovaPosForm() {

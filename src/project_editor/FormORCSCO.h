@@ -114,7 +114,10 @@ class FormORCSCO : public Form {
     QAction* Action(const QString& name) const { return actions_.Action(name); }
     void TrovaPosForm();
     void Form_KeyDown(int& keyCode, Qt::KeyboardModifiers shift) override;
+    // The modified marks of the file labels: a tick adds what is missing and rests the timer
+    // until a text changes or a label is written again (WakeMarks).
     void Timer1_Timer();
+    void WakeMarks();
     // The settings dialog applies tab size, auto-indent and colours to this window's editors.
     void menuFilePreferenze_Click();
     // What the settings dialog applies to this window's two panes, LEDIT1 first.

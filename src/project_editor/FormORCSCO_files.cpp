@@ -140,6 +140,8 @@ FormORCSCO::SavePrompt FormORCSCO::AskToSaveText(const TextSide& side, const QSt
 
 void FormORCSCO::ShowLabel(const TextSide& side) {
     side.label->setText(side.caption + side.path);
+    // A text still modified gets its mark back at the next tick.
+    WakeMarks();
 }
 
 bool FormORCSCO::LoadText(const TextSide& side, const QString& path) {

@@ -194,6 +194,7 @@ void FormORCSCO::RunLayout(PaneLayout layout) {
     }
     LabelOrchestra->setText(OrchestraLabelCaption(layout, m.OrcFilePath, LabelOrchestra->text()));
     LabelScore->setText(ScoreLabelCaption(layout, m.ScoFilePath, LabelScore->text()));
+    WakeMarks();
     m.ProjectLayout = PaneLayoutName(layout);
 
     // The gutters take the orchestra editor's font, and are wide enough for the largest number

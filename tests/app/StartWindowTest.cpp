@@ -272,6 +272,8 @@ TEST_F(StartWindow, ADocumentPastALimitOpensItsWindowWithoutIt) {
 
 TEST_F(StartWindow, HoverLooksFollowTheCursorAndComeBackWhenItLeaves) {
     Form1& f = Show();
+    // The hover timer rests while every look is normal.
+    EXPECT_FALSE(f.Timer1->isActive());
     auto labelsLit = [&] {
         QString lit;
         for (QLabel* l : f.LabelFiles) lit += l->autoFillBackground() ? '1' : '0';
@@ -296,8 +298,11 @@ TEST_F(StartWindow, HoverLooksFollowTheCursorAndComeBackWhenItLeaves) {
     // Out of the window quickly: the timer puts the looks back.
     MoveTo(f.picChiudi);
     ASSERT_EQ(f.picChiudi->Look(), Look::Hover);
+    EXPECT_TRUE(f.Timer1->isActive());
     QCursor::setPos(f.mapToGlobal(QPoint(-200, -200)));
     EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }, 10000));
+    // Every look normal again, the timer rests.
+    EXPECT_TRUE(test::WaitUntil([&] { return !f.Timer1->isActive(); }));
 }
 
 TEST_F(StartWindow, APressedNewButtonOpensWhereverTheButtonIsReleased) {

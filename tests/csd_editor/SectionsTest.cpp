@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cerrno>
 #include <functional>
@@ -705,6 +708,154 @@ TEST_F(CsdSectionTree, ClickingARowFindsItsTag) {
     ASSERT_EQ(f.Tree->topLevelItem(version)->text(0), "...");
     f.Tree_NodeClick(f.Tree->topLevelItem(version));
     EXPECT_TRUE(f.LEDIT1->SelText().isEmpty());
+}
+
+// Every kind of edit, made as a person makes it: within one tick of the section timer the rows
+// show what the text holds, and the timer rests until the next change.
+TEST_F(CsdSectionTree, RowsFollowEveryKindOfEditWithinATickAndTheTimerRestsBetween) {
+    FormCSD& f = Open();
+    f.Show();
+    test::Pump(20);
+    LeditControl& pane = *f.LEDIT1;
+    QWidget* keys = pane.Engine();
+    pane.SetFocus();
+    QTimer* timer = f.findChild<QTimer*>("Timer1");
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return !timer->isActive(); })) << "the timer never rests";
+    auto caretAt = [&](int pos) {
+        pane.StartLine = pane.EndLine = 1;
+        pane.StartPos = pane.EndPos = pos;
+        pane.SetSelection();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        QStringList present;
+    } steps[] = {
+        {"a tag typed", [&] { QTest::keyClicks(keys, "<CsScore>"); }, {"<CsScore>"}},
+        {"a closing tag typed but its last character",
+         [&] { QTest::keyClicks(keys, " </CsScore"); },
+         {"<CsScore>"}},
+        {"its last character typed",
+         [&] { QTest::keyClicks(keys, ">"); },
+         {"<CsScore>", "</CsScore>"}},
+        {"Backspace", [&] { QTest::keyClick(keys, Qt::Key_Backspace); }, {"<CsScore>"}},
+        {"Ctrl+Z",
+         [&] { QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier); },
+         {"<CsScore>", "</CsScore>"}},
+        {"Ctrl+Alt+Z",
+         [&] { QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier); },
+         {"<CsScore>"}},
+        {"Ctrl+Z again",
+         [&] { QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier); },
+         {"<CsScore>", "</CsScore>"}},
+        {"a character typed before the last of a tag",
+         [&] {
+             caretAt(8);
+             QTest::keyClicks(keys, "x");
+         },
+         {"</CsScore>"}},
+        {"Delete on the first character of a tag",
+         [&] {
+             caretAt(11);
+             QTest::keyClick(keys, Qt::Key_Delete);
+         },
+         {}},
+        {"the character typed back", [&] { QTest::keyClicks(keys, "<"); }, {"</CsScore>"}},
+        {"every match replaced",
+         [&] {
+             pane.SearchFindString = "</CsScore>";
+             pane.SearchReplaceString = "<CsOptions>";
+             pane.ReplaceAll();
+         },
+         {"<CsOptions>"}},
+        {"a tag pasted",
+         [&] {
+             QApplication::clipboard()->setText("<CsInstruments>\r\n");
+             caretAt(0);
+             QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+         },
+         {"<CsInstruments>", "<CsOptions>"}},
+        {"Backspace that joins a tag",
+         [&] {
+             caretAt(0);
+             QTest::keyClicks(keys, "</CsScore!");
+             QTest::keyClicks(keys, ">");
+             caretAt(10);
+             QTest::keyClick(keys, Qt::Key_Backspace);
+         },
+         {"</CsScore>", "<CsInstruments>", "<CsOptions>"}},
+        {"all selected and deleted",
+         [&] {
+             QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(keys, Qt::Key_Delete);
+         },
+         {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        EXPECT_TRUE(timer->isActive()) << "a change wakes the timer";
+        ASSERT_TRUE(test::WaitUntil([&] { return !timer->isActive(); }))
+            << "the timer rests after a tick";
+        EXPECT_EQ(Rows(f), Expected(step.present)) << pane.Text().toStdString();
+        // What the table says the text holds is what it holds.
+        for (const QString& tag : Module1().CsdKeywords.mid(1))
+            EXPECT_EQ(pane.Contains(tag), step.present.contains(tag)) << tag.toStdString();
+        EXPECT_TRUE(f.windowTitle().endsWith("*"));
+    }
+}
+
+// Nothing wakes the window's timers while nothing changes: a change starts them, a tick that
+// has done what there was to do rests them again.
+TEST_F(CsdSectionTree, TimersRestWhileNothingChanges) {
+    FormCSD& f = Open(File("song.csd", kCsd));
+    f.Show();
+    QTimer* sections = f.findChild<QTimer*>("Timer1");
+    QTimer* panes = f.findChild<QTimer*>("TimerAggiorna");
+    ASSERT_TRUE(sections && panes);
+    auto resting = [&] { return !sections->isActive() && !panes->isActive(); };
+    ASSERT_TRUE(test::WaitUntil(resting)) << "the timers rest after the load";
+    test::Pump(300);
+    EXPECT_TRUE(resting());
+    EXPECT_FALSE(f.windowTitle().endsWith("*"));
+
+    // Split: the copy timer serves the second pane while either pane changes.
+    Trigger(f, "buttonSplit");
+    ASSERT_TRUE(test::WaitUntil(resting)) << "the timers rest after the split";
+    f.LEDIT2->SetFocus();
+    QTest::keyClicks(f.LEDIT2->Engine(), "x");
+    QTest::keyClick(f.LEDIT2->Engine(), Qt::Key_Return);
+    EXPECT_TRUE(sections->isActive() && panes->isActive());
+    ASSERT_TRUE(test::WaitUntil(resting)) << "the timers rest after keys in the second pane";
+    EXPECT_EQ(f.LEDIT1->Text(), f.LEDIT2->Text());
+    EXPECT_TRUE(f.windowTitle().endsWith("*"));
+
+    // Unsplit, the copy timer stays at rest whatever changes.
+    Trigger(f, "buttonSplit");
+    ASSERT_TRUE(f.LEDIT2->isHidden());
+    QTest::keyClicks(f.LEDIT1->Engine(), "y");
+    EXPECT_FALSE(panes->isActive());
+    ASSERT_TRUE(test::WaitUntil(resting));
+
+    // A caption written anew, rows set back to "..." and a text marked modified without an
+    // edit each wake the section timer, which puts the mark and the rows back.
+    f.SetCaption(Module1().CsdFilePath);
+    ASSERT_TRUE(test::WaitUntil(resting));
+    EXPECT_TRUE(f.windowTitle().endsWith("*"));
+    const QStringList rows = Rows(f);
+    ASSERT_NE(rows, Expected({}));
+    f.ResetNavigatorTrees();
+    ASSERT_TRUE(test::WaitUntil(resting));
+    EXPECT_EQ(Rows(f), rows);
+    f.LEDIT1->ClearModify(2);
+    f.SetCaption(Module1().CsdFilePath);
+    ASSERT_TRUE(test::WaitUntil(resting));
+    EXPECT_FALSE(f.windowTitle().endsWith("*"));
+    f.LEDIT1->MarkModified();
+    EXPECT_TRUE(sections->isActive());
+    ASSERT_TRUE(test::WaitUntil(resting));
+    EXPECT_TRUE(f.windowTitle().endsWith("*"));
 }
 
 }  // namespace

@@ -376,6 +376,29 @@ TEST_F(ProjectWindow, ModifiedMarksFollowTypingOnce) {
     EXPECT_EQ(f.LabelScore->text(), score);
 }
 
+// The marks' timer wakes on a change of a text or a label and rests once the marks are right.
+TEST_F(ProjectWindow, MarksTimerRestsUntilATextOrALabelChanges) {
+    test::TempDir dir;
+    FormORCSCO& f = OpenSong(dir);
+    auto resting = [&] { return !f.Timer1->isActive(); };
+    ASSERT_TRUE(test::WaitUntil(resting)) << "the timer rests after the load";
+    test::Pump(250);
+    EXPECT_TRUE(resting());
+    f.LEDIT1->SetFocus();
+    QTest::keyClicks(f.LEDIT1->Engine(), "x");
+    EXPECT_FALSE(resting());
+    ASSERT_TRUE(test::WaitUntil(resting)) << "the timer rests after a key";
+    EXPECT_TRUE(f.LabelOrchestra->text().endsWith("*"));
+    EXPECT_FALSE(f.LabelScore->text().endsWith("*"));
+    // Another layout writes the labels anew: the orchestra, still modified, gets its mark back.
+    f.menuVisualizzaVerticale_Click();
+    ASSERT_FALSE(f.LabelOrchestra->text().endsWith("*"));
+    ASSERT_TRUE(test::WaitUntil(resting)) << "the timer rests after the labels are written";
+    EXPECT_EQ(f.LabelOrchestra->text(), QFileInfo(dir.path()).fileName() + " ~ /song.orc*");
+    EXPECT_FALSE(f.LabelScore->text().endsWith("*"));
+    f.LEDIT1->ClearModify(2);
+}
+
 TEST_F(ProjectWindow, ClosingAsksForTheOrchestraThenTheScore) {
     test::TempDir dir;
     FormORCSCO& f = OpenSong(dir);
