@@ -297,7 +297,7 @@ TEST_F(StartWindow, HoverLooksFollowTheCursorAndComeBackWhenItLeaves) {
     MoveTo(f.picChiudi);
     ASSERT_EQ(f.picChiudi->Look(), Look::Hover);
     QCursor::setPos(f.mapToGlobal(QPoint(-200, -200)));
-    EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }));
 }
 
 TEST_F(StartWindow, APressedNewButtonOpensWhereverTheButtonIsReleased) {

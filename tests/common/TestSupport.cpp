@@ -104,16 +104,6 @@ std::string FolderEntries(const QString& folder) {
         .toStdString();
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() >= ms) return false;
-        Pump(10);
-    }
-    return true;
-}
-
 struct FifoFeederState {
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};

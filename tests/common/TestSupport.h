@@ -59,9 +59,6 @@ void ResetEnvironment();
 // Runs the event loop for the given milliseconds.
 void Pump(int ms = 0);
 
-// Pumps events until the condition holds; the generous bound only stops a hung test.
-bool WaitUntil(const std::function<bool()>& condition, int ms = 60000);
-
 // The names in a folder, hidden ones and FIFOs included, sorted, as "a,b,c".
 std::string FolderEntries(const QString& folder);
 

@@ -80,8 +80,8 @@ class UnprivilegedPart {
 
 // In the parent, run as root: the current test again in a child process that runs as "nobody"
 // and works in folder (made writable for everyone here, without the sticky bit, so the child
-// may replace any file in it as far as the folder's permission goes). Waits at most two
-// minutes. Not root, or no user "nobody": skipped says why.
+// may replace any file in it as far as the folder's permission goes). Waits no longer
+// than the test has left. Not root, or no user "nobody": skipped says why.
 inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
     using namespace unprivileged_detail;
     UnprivilegedRun run;
@@ -104,10 +104,10 @@ inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=%1.%2")
              .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    if (!child.waitForFinished(120000)) {
+    if (!child.waitForFinished(TestTimeLeftMs())) {
         child.kill();
         child.waitForFinished(10000);
-        run.output = "the child did not end within two minutes\n";
+        run.output = "the child did not end before the test's deadline\n";
     }
     run.output += QString::fromLocal8Bit(child.readAll());
     run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;

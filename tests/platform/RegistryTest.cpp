@@ -715,7 +715,7 @@ TEST(Registry, ConcurrentWritersInSeveralProcessesLoseNothing) {
     }
     for (auto& t : threads) t.join();
     for (auto& c : children) {
-        ASSERT_TRUE(c->waitForFinished(120000));
+        ASSERT_TRUE(c->waitForFinished(test::TestTimeLeftMs()));
         EXPECT_EQ(c->exitCode(), 0) << c->readAll().toStdString();
     }
     EXPECT_EQ(failures, 0);
@@ -742,7 +742,8 @@ TEST(Registry, AWriterThatDiedHoldingTheLockBlocksNoOne) {
     std::unique_ptr<QProcess> child(StartChild("AWriterThatDiedHoldingTheLockBlocksNoOne", "hold",
                                                qEnvironmentVariable("XDG_CONFIG_HOME")));
     QByteArray out;
-    while (!out.contains("LOCKED") && child->waitForReadyRead(60000)) out += child->readAll();
+    while (!out.contains("LOCKED") && child->waitForReadyRead(test::kWaitMs))
+        out += child->readAll();
     ASSERT_TRUE(out.contains("LOCKED")) << out.toStdString();
     child->kill();
     child->waitForFinished();

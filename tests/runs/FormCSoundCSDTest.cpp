@@ -287,7 +287,8 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
                     {"--gtest_filter=ConsoleCompile."
                      "ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder"});
         QByteArray out;
-        while (!out.contains("RUNNING ") && child.waitForReadyRead(60000)) out += child.readAll();
+        while (!out.contains("RUNNING ") && child.waitForReadyRead(test::kWaitMs))
+            out += child.readAll();
         while (out.indexOf('\n', out.indexOf("RUNNING ")) < 0 && child.waitForReadyRead(10000))
             out += child.readAll();
         ASSERT_TRUE(out.contains("RUNNING ")) << out.toStdString();
@@ -297,7 +298,7 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
         EXPECT_EQ(test::ProcessesMentioning(csd), 1);
 
         ::kill(static_cast<pid_t>(child.processId()), signo);
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(test::kWaitMs));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }));
         if (signo == SIGKILL) {

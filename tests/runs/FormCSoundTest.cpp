@@ -479,7 +479,7 @@ TEST_F(ProjectCompile, AltCIsCompileAtRestAndCloseOverTheLog) {
     EXPECT_TRUE(f.TxtOutputs->Text().startsWith(QString(50, '=') + "\nFinished!!!\n"));
     // Over the finished log, the key is the panel's Close: the controls come back.
     altC();
-    EXPECT_TRUE(WaitUntil([&] { return !f.OutputPanelShown(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !f.OutputPanelShown(); }));
     EXPECT_FALSE(f.FrameCompiler->isVisible());
     EXPECT_TRUE(f.Compila->isVisible());
     EXPECT_EQ(f.geometry(), rest);
