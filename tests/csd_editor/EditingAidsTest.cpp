@@ -464,7 +464,7 @@ TEST_F(EditingAids, HelpWithNoDesktopHandlerIsReportedWithItsPage) {
         for (const auto& p : presses) {
             MsgBoxScript::Clear();
             p.press();
-            test::Pump(50);
+            test::WaitUntil([] { return !MsgBoxScript::Shown().empty(); });
             if (MsgBoxScript::Shown().size() != 1u) {
                 ADD_FAILURE() << MsgBoxScript::Shown().size() << " messages: " << h.what << ", "
                               << p.how;
