@@ -193,6 +193,19 @@ TEST_F(ProjectCompile, TheCommonestMistakesJumpToTheLineCsoundNames) {
         {"score error", "instr 1\na1 oscili 0.2, 440\nout a1\nendin\n", "i 1 0 0.1\ni 1 x 1\ne\n",
          0, ""},
     };
+    // Every mistake is one of the parser or of Csound's own opcodes: Csound runs without its
+    // plugin libraries, whose loading is most of its start.
+    test::TempDir noPlugins;
+    struct Plugins {
+        QByteArray before = qgetenv("OPCODE6DIR64");
+        ~Plugins() {
+            if (before.isNull())
+                qunsetenv("OPCODE6DIR64");
+            else
+                qputenv("OPCODE6DIR64", before);
+        }
+    } plugins;
+    qputenv("OPCODE6DIR64", QFile::encodeName(noPlugins.path()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mistake);
         test::TempDir dir;
