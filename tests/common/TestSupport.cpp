@@ -139,9 +139,9 @@ QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
 
 TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
     const QString base = QDir::tempPath();
-    RemoveLeftoverProgramFolders(base);
-    if (QDir::cleanPath(base) != QStringLiteral("/tmp"))
-        RemoveLeftoverProgramFolders(QStringLiteral("/tmp"));
+    QStringList bases = {QDir::cleanPath(base), QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
+    bases.removeDuplicates();
+    for (const QString& folder : bases) RemoveLeftoverProgramFolders(folder);
     QByteArray pattern = TestProgramFolderPattern(base, QString());
     if (!::mkdtemp(pattern.data())) return;
     path_ = QFile::decodeName(pattern);

@@ -38,7 +38,7 @@ bool RemoveTree(const QString& path);
 // that the tests, the code under test and the programs they start put in the temporary folder
 // goes with it. A lock on a file in it says that its program still runs: making one first
 // removes the folders of this kind whose program is gone (killed before it could remove its
-// own), in that temporary folder and in the system's.
+// own), in that temporary folder, in the system's and in /dev/shm.
 class TestProgramFolder {
   public:
     TestProgramFolder();
