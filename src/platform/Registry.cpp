@@ -54,6 +54,14 @@ qint64 MonotonicMs() {
 // The exclusive lock on "<file>.lock" that a read-modify-write holds. The system releases it
 // when its holder ends, so a program that died holding it blocks no one. Reads take no lock:
 // every writer replaces the file whole by rename, so a read sees one whole file.
+//
+// A write that finds the lock held waits for it, trying again every millisecond or two. Such
+// tries are not fair: when several instances write in turn, one of them may find the lock
+// taken by another at each try. So the bound is on one holder, not on the whole wait: each
+// write that takes the lock counts itself in the lock file, and a waiter that sees the count
+// move knows the lock went from one write to the next and starts its wait anew. It gives up
+// only when the same holder kept the lock for the whole kLockWaitMs (a holder that counts
+// nothing, such as another program, counts as one).
 class StoreLock {
   public:
     StoreLock(const QString& storePath, RegLockWait wait)
@@ -67,10 +75,18 @@ class StoreLock {
         const auto found = FoundHeld().constFind(path_);
         if (found != FoundHeld().cend() && MonotonicMs() - *found < kLockWaitMs) waitMs = 0;
         QDeadlineTimer deadline(waitMs);
+        quint64 holder = Taken();
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             error_ = errno;
             if (error_ == EINTR) continue;
             if (error_ != EWOULDBLOCK) return;
+            if (waitMs > 0) {
+                const quint64 now = Taken();
+                if (now != holder) {
+                    holder = now;
+                    deadline.setRemainingTime(waitMs);
+                }
+            }
             if (deadline.hasExpired()) {
                 if (waitMs > 0) FoundHeld().insert(path_, MonotonicMs());
                 return;
@@ -80,6 +96,10 @@ class StoreLock {
         error_ = 0;
         held_ = true;
         FoundHeld().remove(path_);
+        const quint64 next = Taken() + 1;
+        // Only a sign of progress for the waiters: a count that could not be written costs a
+        // waiter no more than its bound.
+        [[maybe_unused]] const ssize_t counted = ::pwrite(fd_, &next, sizeof next, 0);
     }
     ~StoreLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -95,6 +115,12 @@ class StoreLock {
     }
 
   private:
+    // How many writes took the lock so far, as the lock file counts them (0 for an empty file).
+    quint64 Taken() const {
+        quint64 count = 0;
+        return ::pread(fd_, &count, sizeof count, 0) == sizeof count ? count : 0;
+    }
+
     QByteArray path_;
     int fd_ = -1;
     bool held_ = false;

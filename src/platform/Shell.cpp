@@ -30,6 +30,22 @@ std::function<uint32_t()> g_tickSource;
 // How long a run asked to end may take before its process group is killed.
 constexpr int kGraceMs = 1000;
 
+// How long a started process may take to run its program before the start counts as failed.
+// (Qt on Linux returns from a start only once the child has run its program or failed to, so
+// there the wait ends at once; where the start returns earlier, this bounds it.)
+constexpr int kStartWaitMs = 10000;
+
+// Waits for a started process to run its program; one that does not come within the bound is
+// killed and reported as a failed start.
+bool Started(QProcess& process) {
+    if (process.waitForStarted(kStartWaitMs)) return true;
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(kStartWaitMs);
+    }
+    return false;
+}
+
 // The process groups of the runs still going, readable from any thread at any time.
 constexpr int kMaxGroups = 64;
 std::atomic<pid_t> g_groups[kMaxGroups];
@@ -204,7 +220,7 @@ bool StartWatchedOpener(const ShellJob& open, const QString& opener,
     PrepareProcess(*process, open, opener);
     process->setChildProcessModifier([] { ::setsid(); });
     process->start();
-    if (!process->waitForStarted(-1)) {
+    if (!Started(*process)) {
         delete process;
         return false;
     }
@@ -372,7 +388,7 @@ std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job, StartError* err
         const int lifeLine = LifeLine();
         process->setChildProcessModifier([lifeLine] { PrepareRunInChild(lifeLine); });
         process->start();
-        if (process->waitForStarted(-1)) {
+        if (Started(*process)) {
             run = std::make_unique<ProcessRun>(std::move(process));
         } else {
             failure = StartError::Failed;

@@ -195,7 +195,7 @@ TEST_F(AnalysisDialogs, EmptiedFieldGetsItsDefaultBackWhenTheFocusLeaves) {
     for (const auto& c : cases) {
         QLineEdit* field = pvanal.TextFlags[c.field];
         field->setFocus();
-        ASSERT_TRUE(test::WaitUntil([field] { return field->hasFocus(); }, 5000)) << c.field;
+        ASSERT_TRUE(test::WaitUntil([field] { return field->hasFocus(); })) << c.field;
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
         EXPECT_EQ(field->text(), "");
@@ -221,7 +221,7 @@ TEST_F(AnalysisDialogs, AltAWithAnEmptiedFieldStartsWithItsDefault) {
         Browse(form, dir.file("voice.wav"));
         QLineEdit* field = form.TextFlags[0];
         field->setFocus();
-        ASSERT_TRUE(test::WaitUntil([field] { return field->hasFocus(); }, 5000));
+        ASSERT_TRUE(test::WaitUntil([field] { return field->hasFocus(); }));
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
         ASSERT_EQ(field->text(), "");
@@ -497,18 +497,17 @@ TEST_F(AnalysisDialogs, ClosingTheOutputWindowGivesTheKeyboardBackToTheDialog) {
         }
         // A click on Close gives the output window the keyboard first.
         output->activateWindow();
-        test::WaitUntil([&] { return QApplication::activeWindow() == output; }, 10000);
+        test::WaitUntil([&] { return QApplication::activeWindow() == output; });
         QTest::mouseClick(output->CommandClose, Qt::LeftButton);
-        dialogHadKeys =
-            test::WaitUntil([&] { return QApplication::activeWindow() == &form; }, 10000);
+        dialogHadKeys = test::WaitUntil([&] { return QApplication::activeWindow() == &form; });
         test::PressKey(Qt::Key_Escape);
-        escClosed = test::WaitUntil([] { return !FormInstance<FormHetro>::Exists(); }, 10000);
+        escClosed = test::WaitUntil([] { return !FormInstance<FormHetro>::Exists(); });
         if (!escClosed) form.Unload();
     });
     FormInstance<FormHetro>::Get().Show(true, owner);
     EXPECT_TRUE(dialogHadKeys);
     EXPECT_TRUE(escClosed);
-    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == owner; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == owner; }));
     owner->Unload();
 }
 
@@ -532,7 +531,7 @@ TEST_F(AnalysisDialogs, TheOutputWindowTakesTheKeyboardWhenItOpens) {
     bool secondEscClosedDialog = false;
     test::WhenVisible<FormPVAnal>([&](FormPVAnal& form) {
         Browse(form, dir.file("voice.wav"));
-        test::WaitUntil([&] { return QApplication::activeWindow() == &form; }, 10000);
+        test::WaitUntil([&] { return QApplication::activeWindow() == &form; });
         QTest::mouseClick(form.CommandAnalyze, Qt::LeftButton);
         QPointer<UtilityOutputWindow> output =
             qobject_cast<UtilityOutputWindow*>(form.LastOutputWindow());
@@ -540,17 +539,15 @@ TEST_F(AnalysisDialogs, TheOutputWindowTakesTheKeyboardWhenItOpens) {
             form.Unload();
             return;
         }
-        outputHadKeys =
-            test::WaitUntil([&] { return QApplication::activeWindow() == output; }, 5000);
+        outputHadKeys = test::WaitUntil([&] { return QApplication::activeWindow() == output; });
         test::PressKey(Qt::Key_Escape);
-        escClosedOutput = test::WaitUntil([&] { return !output || !output->isVisible(); }, 5000);
+        escClosedOutput = test::WaitUntil([&] { return !output || !output->isVisible(); });
         test::Pump(50);
         dialogStayed = FormInstance<FormPVAnal>::Exists() && form.isVisible();
         if (!dialogStayed) return;
-        test::WaitUntil([&] { return QApplication::activeWindow() == &form; }, 10000);
+        test::WaitUntil([&] { return QApplication::activeWindow() == &form; });
         test::PressKey(Qt::Key_Escape);
-        secondEscClosedDialog =
-            test::WaitUntil([] { return !FormInstance<FormPVAnal>::Exists(); }, 10000);
+        secondEscClosedDialog = test::WaitUntil([] { return !FormInstance<FormPVAnal>::Exists(); });
         if (!secondEscClosedDialog) form.Unload();
     });
     FormInstance<FormPVAnal>::Get().Show(true, owner);

@@ -83,7 +83,7 @@ class RealCsound : public ::testing::Test {
         if (more) more(form);
         form.CommandAnalyze->click();
         auto* output = qobject_cast<UtilityOutputWindow*>(form.LastOutputWindow());
-        if (output) test::WaitUntil([output] { return output->Ended(); }, 120000);
+        if (output) test::WaitUntil([output] { return output->Ended(); });
         form.Unload();
         return output;
     }

@@ -49,7 +49,7 @@ inline std::vector<QPointer<UtilityOutputWindow>> OutputWindows() {
 // Lets each output window's run end (within a generous bound) and releases the window.
 inline void CloseOutputWindows() {
     for (const QPointer<UtilityOutputWindow>& w : OutputWindows()) {
-        QDeadlineTimer deadline(120000);
+        QDeadlineTimer deadline(kWaitMs);
         while (w && !w->Ended() && !deadline.hasExpired()) Pump(10);
         delete w.data();
     }

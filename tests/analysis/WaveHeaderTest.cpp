@@ -226,7 +226,7 @@ TEST_F(EnglishLocale, MatchesCsoundsOwnSndinfoOnAFloatFile) {
     csound.setWorkingDirectory(dir.path());
     csound.setStandardInputFile(QProcess::nullDevice());
     csound.start("csound", {"f.csd"});
-    ASSERT_TRUE(csound.waitForFinished(120000));
+    ASSERT_TRUE(csound.waitForFinished(test::kWaitMs));
     ASSERT_EQ(csound.exitCode(), 0);
     const QByteArray bytes = ReadFile(dir.file("float.wav"));
     ASSERT_TRUE(bytes.contains("fact"));
@@ -236,7 +236,7 @@ TEST_F(EnglishLocale, MatchesCsoundsOwnSndinfoOnAFloatFile) {
     sndinfo.setProcessChannelMode(QProcess::MergedChannels);
     sndinfo.setStandardInputFile(QProcess::nullDevice());
     sndinfo.start("csound", {"-+msg_color=0", "-U", "sndinfo", dir.file("float.wav")});
-    ASSERT_TRUE(sndinfo.waitForFinished(60000));
+    ASSERT_TRUE(sndinfo.waitForFinished(test::kWaitMs));
     const QString said = QString::fromUtf8(sndinfo.readAll());
     const auto match = QRegularExpression(
                            "srate (\\d+), stereo, (\\d+) bit WAV, ([0-9.]+) seconds\\s*"

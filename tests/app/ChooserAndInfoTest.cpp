@@ -79,7 +79,7 @@ TEST_F(ChooserAndInfo, PicturesAnswerLikeTheStartWindowsButtons) {
     EXPECT_EQ(f.picORCSCO->Look(), Look::Hover);
     EXPECT_EQ(f.picCSD->Look(), Look::Normal);
     QCursor::setPos(f.mapToGlobal(QPoint(-50, 20)));
-    EXPECT_TRUE(test::WaitUntil([&] { return f.picORCSCO->Look() == Look::Normal; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return f.picORCSCO->Look() == Look::Normal; }));
 
     // Pressed on the project button and released away from it: still the project.
     QTest::mousePress(f.picORCSCO, Qt::LeftButton);

@@ -263,7 +263,7 @@ TEST_F(OpcodeTable, TheBuildAndItsInstallCarryTheManualsDescriptions) {
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start("cmake", {"--install", bin + "/..", "--prefix", dir.file("prefix")});
-    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_TRUE(install.waitForFinished(test::kWaitMs));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     EXPECT_FALSE(description(dir.file("prefix/share/zolvanestudio/opcode.txt")).isEmpty());
     EXPECT_TRUE(QFile::exists(dir.file("prefix/share/zolvanestudio/csd.txt")));
@@ -292,7 +292,7 @@ TEST_F(OpcodeTable, TheBuildFallsBackToTheCommittedTable) {
         step.start("cmake",
                    {"-DMAKER=" + c.maker, "-DMANUAL=" + c.manual,
                     "-DFALLBACK=" + kDataFolder + "opcode.txt", "-DOUT=" + out, "-P", script});
-        ASSERT_TRUE(step.waitForFinished(300000));
+        ASSERT_TRUE(step.waitForFinished(test::kWaitMs));
         EXPECT_EQ(step.exitCode(), 0) << step.readAll().toStdString();
         EXPECT_TRUE(test::ReadFile(out) == test::ReadFile(kDataFolder + "opcode.txt"))
             << c.maker.toStdString() << " " << c.manual.toStdString();

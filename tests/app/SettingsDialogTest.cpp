@@ -510,7 +510,7 @@ TEST_F(SettingsDialog, SaveAndExitKeepsWhatAnotherInstanceStoredWhileTheDialogWa
     // Meanwhile A saves its settings.
     const auto a =
         StartOtherInstance("SaveAndExitKeepsWhatAnotherInstanceStoredWhileTheDialogWasOpen", "A");
-    ASSERT_TRUE(a->waitForFinished(120000));
+    ASSERT_TRUE(a->waitForFinished(test::TestTimeLeftMs()));
     const QString out = QString::fromLocal8Bit(a->readAll());
     ASSERT_EQ(a->exitCode(), 0) << out.toStdString();
     ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();

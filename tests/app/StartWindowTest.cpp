@@ -300,7 +300,7 @@ TEST_F(StartWindow, HoverLooksFollowTheCursorAndComeBackWhenItLeaves) {
     ASSERT_EQ(f.picChiudi->Look(), Look::Hover);
     EXPECT_TRUE(f.Timer1->isActive());
     QCursor::setPos(f.mapToGlobal(QPoint(-200, -200)));
-    EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return f.picChiudi->Look() == Look::Normal; }));
     // Every look normal again, the timer rests.
     EXPECT_TRUE(test::WaitUntil([&] { return !f.Timer1->isActive(); }));
 }

@@ -134,7 +134,7 @@ Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& comm
     if (!QFile::exists(pdf)) return printed;
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return printed;
+    if (!p.waitForFinished(kWaitMs)) return printed;
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {

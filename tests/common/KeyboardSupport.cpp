@@ -62,7 +62,7 @@ ScreenRun RunThisTestOnAPrivateScreen() {
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=%1.%2")
              .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    const bool ended = child.waitForFinished(300000);
+    const bool ended = child.waitForFinished(TestTimeLeftMs());
     if (!ended) child.kill();
     child.waitForFinished(5000);
     result.output = QString::fromUtf8(child.readAll());

@@ -71,7 +71,7 @@ inline QString WriteEndingCsound(const QString& path, const QString& logSource,
 // Lines of a recorder's file once its working-folder line has been written; a record that does
 // not come within kWaitMs fails the test, and what there is of it is returned.
 inline QStringList WaitForRecord(const QString& record) {
-    if (!WaitUntil([&] { return ReadFile(record).contains("cwd="); }, kWaitMs))
+    if (!WaitUntil([&] { return ReadFile(record).contains("cwd="); }))
         ADD_FAILURE() << "Gave up after " << kWaitMs / 1000 << " s waiting for a stand-in "
                       << "program's record in " << record.toStdString();
     QStringList lines = QString::fromUtf8(ReadFile(record)).split('\n');

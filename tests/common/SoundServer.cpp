@@ -174,6 +174,7 @@ void SoundServer::EndProcess(std::unique_ptr<QProcess>& process) {
 void SoundServer::Stop() {
     EndProcess(recorder_);
     EndProcess(daemon_);
+    dir_.reset();
 }
 
 SinkRecording::SinkRecording() {

@@ -29,7 +29,7 @@ class SoundServer {
     void Kill();
     // Starts the server again on the same socket; false when it does not come up.
     bool Restart();
-    // Ends the server for good (at the end of the program).
+    // Ends the server for good and removes its folder (at the end of the program).
     void Stop();
 
     // The file into which the recorder writes, from the server's start on, what reaches the

@@ -1,12 +1,15 @@
 // Shared test helpers.
 #include "TestSupport.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -33,13 +36,132 @@
 
 namespace zs::test {
 
-TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>()) {}
-TempDir::~TempDir() = default;
+TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>()) {
+    // Removed here, whatever the test left inside (a folder it made read-only, say).
+    dir_->setAutoRemove(false);
+}
+TempDir::~TempDir() {
+    if (dir_->isValid()) RemoveTree(dir_->path());
+}
 QString TempDir::path() const {
     return dir_->path();
 }
 QString TempDir::file(const QString& name) const {
     return dir_->path() + "/" + name;
+}
+
+namespace {
+// Removes the entry name of the open folder dirFd (path names it for unmounting) and, when it
+// is a folder on the device given, all it holds.
+bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t device, int depth) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
+    if (st.st_dev != device) {
+        // A file system a test mounted here, left by a run that was killed.
+        if (::umount2(path.constData(), MNT_DETACH | UMOUNT_NOFOLLOW) != 0 ||
+            ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != device)
+            return false;
+    }
+    if (depth > 256) return false;
+    // A folder a test made read-only is ours to open up again.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(dirFd, name, S_IRWXU, 0);
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    bool all = true;
+    for (const QByteArray& inner : names)
+        all = RemoveEntry(::dirfd(dir), inner.constData(), path + '/' + inner, device, depth + 1) &&
+              all;
+    ::closedir(dir);
+    return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 && all;
+}
+
+constexpr char kProgramFolderPrefix[] = "zs-test-";
+constexpr char kAliveFile[] = ".alive";
+
+// Whether the test program folder at path, named with the process id pid, belongs to a program
+// that is gone: no one holds the lock of its alive file (or, where it has none, no process has
+// that id).
+bool ProgramGone(const QByteArray& path, qint64 pid) {
+    const int fd = ::open((path + '/' + kAliveFile).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Removes the test program folders in base whose programs are gone: only real folders of this
+// user, with the name such a folder is given.
+void RemoveLeftoverProgramFolders(const QString& base) {
+    const QStringList names =
+        QDir(base).entryList({QString::fromLatin1(kProgramFolderPrefix) + '*'},
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool number = false;
+        const qint64 pid = name.mid(qsizetype(sizeof kProgramFolderPrefix) - 1)
+                               .section('-', 0, 0)
+                               .toLongLong(&number);
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        const QByteArray path = QFile::encodeName(base + '/' + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (ProgramGone(path, pid)) RemoveTree(QFile::decodeName(path));
+    }
+}
+}  // namespace
+
+bool RemoveTree(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QFileInfo info(clean);
+    const QByteArray parent = QFile::encodeName(info.path());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    struct stat st {};
+    if (::lstat(QFile::encodeName(clean).constData(), &st) != 0) return errno == ENOENT;
+    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) return false;
+    const bool removed =
+        RemoveEntry(parentFd, name.constData(), QFile::encodeName(clean), st.st_dev, 0);
+    ::close(parentFd);
+    return removed;
+}
+
+QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
+    return QFile::encodeName(base + '/' + QString::fromLatin1(kProgramFolderPrefix) +
+                             QString::number(QCoreApplication::applicationPid()) +
+                             (what.isEmpty() ? QString() : '-' + what) + "-XXXXXX");
+}
+
+TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
+    const QString base = QDir::tempPath();
+    QStringList bases = {QDir::cleanPath(base), QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
+    bases.removeDuplicates();
+    for (const QString& folder : bases) RemoveLeftoverProgramFolders(folder);
+    QByteArray pattern = TestProgramFolderPattern(base, QString());
+    if (!::mkdtemp(pattern.data())) return;
+    path_ = QFile::decodeName(pattern);
+    lock_ = ::open((pattern + '/' + kAliveFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
+    qputenv("TMPDIR", pattern);
+}
+
+TestProgramFolder::~TestProgramFolder() {
+    if (path_.isEmpty()) return;
+    if (oldTemporary_.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemporary_);
+    RemoveTree(path_);
+    if (lock_ >= 0) ::close(lock_);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -83,10 +205,13 @@ void UseXdgFoldersUnder(const QString& base) {
 }
 
 void ResetEnvironment() {
-    static QTemporaryDir* root = nullptr;
-    static int counter = 0;
-    if (!root) root = new QTemporaryDir();
-    UseXdgFoldersUnder(root->path() + "/env" + QString::number(++counter));
+    // The last test's folders go; what a test may still need of them is its own TempDir's.
+    static QString folder;
+    if (!folder.isEmpty()) RemoveTree(folder);
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/env-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) qFatal("Cannot make a folder in %s", pattern.constData());
+    folder = QFile::decodeName(pattern);
+    UseXdgFoldersUnder(folder);
 }
 
 void Pump(int ms) {
@@ -105,16 +230,6 @@ std::string FolderEntries(const QString& folder) {
                    QDir::Name)
         .join(',')
         .toStdString();
-}
-
-bool WaitUntil(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() >= ms) return false;
-        Pump(10);
-    }
-    return true;
 }
 
 struct FifoFeederState {

@@ -28,6 +28,35 @@ class TempDir {
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
+// Removes a folder and all it holds, whatever the modes of what is inside, without following a
+// link or going into another file system (one mounted inside is unmounted first where this
+// process may). False when anything is left.
+bool RemoveTree(const QString& path);
+
+// The test program's own temporary folder, "zs-test-<pid>-XXXXXX" in the temporary folder the
+// program was started with, private to its owner. While it lives TMPDIR points into it, so all
+// that the tests, the code under test and the programs they start put in the temporary folder
+// goes with it. A lock on a file in it says that its program still runs: making one first
+// removes the folders of this kind whose program is gone (killed before it could remove its
+// own), in that temporary folder, in the system's and in /dev/shm.
+class TestProgramFolder {
+  public:
+    TestProgramFolder();
+    ~TestProgramFolder();
+    TestProgramFolder(const TestProgramFolder&) = delete;
+    TestProgramFolder& operator=(const TestProgramFolder&) = delete;
+    QString path() const { return path_; }
+
+  private:
+    QString path_;
+    QByteArray oldTemporary_;
+    int lock_ = -1;
+};
+
+// The name a folder of the test program gets in a temporary folder others share:
+// "zs-test-<pid>-<what>-XXXXXX", to be filled in by mkdtemp.
+QByteArray TestProgramFolderPattern(const QString& base, const QString& what);
+
 // Writes bytes to a file (creating folders), returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
@@ -52,15 +81,12 @@ void DefaultSignalsInChild(QProcess& process);
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at the folders
 // config, data, cache and runtime under base, made where missing and private to their owner.
 void UseXdgFoldersUnder(const QString& base);
-// UseXdgFoldersUnder fresh empty folders of the test program's own temporary tree (called
-// before each test).
+// UseXdgFoldersUnder fresh empty folders in the temporary folder, and removes the ones it gave
+// before (called before each test).
 void ResetEnvironment();
 
 // Runs the event loop for the given milliseconds.
 void Pump(int ms = 0);
-
-// Pumps events until the condition holds; the generous bound only stops a hung test.
-bool WaitUntil(const std::function<bool()>& condition, int ms = 60000);
 
 // The names in a folder, hidden ones and FIFOs included, sorted, as "a,b,c".
 std::string FolderEntries(const QString& folder);

@@ -4,19 +4,23 @@
 // checks for it, are real.
 #pragma once
 
+#include <errno.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "TestSupport.h"
 
@@ -62,8 +66,13 @@ class UnprivilegedPart {
             dropped_ = true;
         }
         UseXdgFoldersUnder(folder_ + "/.nobody");
+        // The test program's own temporary folder is root's.
+        oldTemporary_ = qgetenv("TMPDIR");
+        QDir().mkpath(folder_ + "/.nobody/tmp");
+        qputenv("TMPDIR", QFile::encodeName(folder_ + "/.nobody/tmp"));
     }
     ~UnprivilegedPart() {
+        if (!folder_.isEmpty()) qputenv("TMPDIR", oldTemporary_);
         if (dropped_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0))
             std::printf("root's rights did not come back\n");
     }
@@ -75,13 +84,81 @@ class UnprivilegedPart {
 
   private:
     QString folder_;
+    QByteArray oldTemporary_;
     bool dropped_ = false;
+};
+
+// The test's folder where "nobody" can reach it. The folder itself when every folder above it
+// lets others pass; otherwise (the test program's own temporary folder is private, and so may
+// TMPDIR be) the same folder mounted, for as long as this lives, in a fresh folder of the
+// system's temporary folder that others may pass but not list, with a name no one can foresee.
+// Path() is empty where neither can be, and Why() says why.
+class FolderForNobody {
+  public:
+    FolderForNobody(const QString& folder, const passwd& nobody) {
+        if (PassableAbove(folder, nobody)) {
+            path_ = folder;
+            return;
+        }
+        if (!PassableAbove(QStringLiteral("/tmp/x"), nobody)) {
+            why_ = "nobody can reach neither the test's folder nor /tmp";
+            return;
+        }
+        QByteArray share =
+            TestProgramFolderPattern(QStringLiteral("/tmp"), QStringLiteral("share"));
+        if (!::mkdtemp(share.data())) {
+            why_ = QStringLiteral("cannot make a folder in /tmp: ") + strerror(errno);
+            return;
+        }
+        share_ = share;
+        const QByteArray point = share + "/folder";
+        if (::chmod(share.constData(), 0711) != 0 || ::mkdir(point.constData(), 0700) != 0 ||
+            ::mount(QFile::encodeName(folder).constData(), point.constData(), nullptr, MS_BIND,
+                    nullptr) != 0) {
+            why_ = QStringLiteral(
+                       "nobody cannot reach the test's folder (a folder above it is private) "
+                       "and it cannot be mounted where nobody can: ") +
+                   strerror(errno);
+            return;
+        }
+        path_ = QFile::decodeName(point);
+    }
+    ~FolderForNobody() {
+        if (share_.isEmpty()) return;
+        const QByteArray point = share_ + "/folder";
+        if (!path_.isEmpty()) ::umount2(point.constData(), MNT_DETACH);
+        ::rmdir(point.constData());
+        ::rmdir(share_.constData());
+    }
+    FolderForNobody(const FolderForNobody&) = delete;
+    FolderForNobody& operator=(const FolderForNobody&) = delete;
+    const QString& Path() const { return path_; }
+    const QString& Why() const { return why_; }
+
+  private:
+    // Whether the user may pass every folder above path.
+    static bool PassableAbove(const QString& path, const passwd& user) {
+        for (QString above = QFileInfo(QDir::cleanPath(QDir(path).absolutePath())).path();;
+             above = QFileInfo(above).path()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(above).constData(), &st) != 0) return false;
+            const mode_t pass = st.st_uid == user.pw_uid   ? S_IXUSR
+                                : st.st_gid == user.pw_gid ? S_IXGRP
+                                                           : S_IXOTH;
+            if (!(st.st_mode & pass)) return false;
+            if (above == QStringLiteral("/")) return true;
+        }
+    }
+
+    QString path_;
+    QString why_;
+    QByteArray share_;
 };
 
 // In the parent, run as root: the current test again in a child process that runs as "nobody"
 // and works in folder (made writable for everyone here, without the sticky bit, so the child
-// may replace any file in it as far as the folder's permission goes). Waits at most two
-// minutes. Not root, or no user "nobody": skipped says why.
+// may replace any file in it as far as the folder's permission goes). Waits no longer
+// than the test has left. Not root, or no user "nobody": skipped says why.
 inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
     using namespace unprivileged_detail;
     UnprivilegedRun run;
@@ -89,25 +166,31 @@ inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
         run.skipped = "runs as an ordinary user already: no file of another user can be made";
         return run;
     }
-    if (!::getpwnam("nobody")) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) {
         run.skipped = "no user \"nobody\" to run as";
         return run;
     }
     ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const FolderForNobody shared(folder, *nobody);
+    if (shared.Path().isEmpty()) {
+        run.skipped = shared.Why();
+        return run;
+    }
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kFolderVariable, folder);
+    env.insert(kFolderVariable, shared.Path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=%1.%2")
              .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    if (!child.waitForFinished(120000)) {
+    if (!child.waitForFinished(TestTimeLeftMs())) {
         child.kill();
         child.waitForFinished(10000);
-        run.output = "the child did not end within two minutes\n";
+        run.output = "the child did not end before the test's deadline\n";
     }
     run.output += QString::fromLocal8Bit(child.readAll());
     run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <memory>
 
+#include "TestSupport.h"
 #include "platform/Form.h"
 #include "platform/Shell.h"
 
@@ -15,6 +17,7 @@ namespace zs::test {
 
 namespace {
 QPointer<QObject> g_testScope;
+QElapsedTimer g_testClock;
 }  // namespace
 
 QObject* TestScope() {
@@ -71,6 +74,7 @@ void GiveUp(QTimer* timer, const std::string& message) {
 }  // namespace
 
 void WatchTest() {
+    g_testClock.start();
     auto* timer = new QTimer(TestScope());
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, timer, [timer] {
@@ -78,6 +82,21 @@ void WatchTest() {
                           " s, far longer than any test takes");
     });
     timer->start(kTestDeadlineMs);
+}
+
+int TestTimeLeftMs() {
+    if (!g_testClock.isValid()) return kTestDeadlineMs;
+    return static_cast<int>(std::max<qint64>(1, kTestDeadlineMs - g_testClock.elapsed()));
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() >= timeoutMs) return false;
+        Pump(10);
+    }
+    return true;
 }
 
 QTimer* When(const QString& what, std::function<bool()> ready, std::function<void()> act,

@@ -27,6 +27,13 @@ inline constexpr int kTestDeadlineMs = 90000;
 // after kTestDeadlineMs fails with a message naming the modal window on top, and from then on
 // every modal window is closed and every run ended, so that a call waiting on one returns.
 void WatchTest();
+// The milliseconds the running test has left before kTestDeadlineMs (at least one). The watch
+// acts only while the event loop runs: a wait that blocks it for something that runs a whole
+// test of its own (the test program started again for one test) waits no longer than this.
+int TestTimeLeftMs();
+
+// Runs the event loop until condition holds; false when it still does not after timeoutMs.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs);
 
 // A short description of the modal window on top ("FormHetro", "QMessageBox 'File Error'"),
 // empty when none is up.

@@ -27,7 +27,7 @@ inline QString RenderCsoundWav(const QString& folder, const QString& name = "ton
     csound.setWorkingDirectory(folder);
     csound.setStandardInputFile(QProcess::nullDevice());
     csound.start("csound", {"-o", name, "-W", "tone.csd"});
-    if (!csound.waitForFinished(120000) || csound.exitCode() != 0) return QString();
+    if (!csound.waitForFinished(kWaitMs) || csound.exitCode() != 0) return QString();
     return folder + "/" + name;
 }
 

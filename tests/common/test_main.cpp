@@ -65,9 +65,15 @@ class IsolatedTests : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     // A test that runs itself again on a private X screen does so on the xcb platform.
     qputenv("QT_QPA_PLATFORM", zs::test::OnPrivateScreen() ? "xcb" : "offscreen");
+    // Everything the tests put in the temporary folder goes with this one, at the end.
+    const zs::test::TestProgramFolder temporary;
     zs::test::ResetEnvironment();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedTests);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedTests);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }

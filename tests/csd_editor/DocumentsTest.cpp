@@ -703,7 +703,7 @@ TEST_F(Documents, PrintHeadsPagesWithTheFileNameAndKeepsThePath) {
     auto printed = [&]() {
         QProcess p;
         p.start("pdftotext", {pdf, "-"});
-        p.waitForFinished(60000);
+        p.waitForFinished(test::kWaitMs);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
     // The whole text, without a selection: the selection choice is disabled.
@@ -809,7 +809,7 @@ TEST_F(Documents, PrintOfALongScoreShowsProgressAndItsCancelKeepsTheFileAndTheTe
     EXPECT_TRUE(f.LEDIT1->IsModified(1));
     // The dialog has gone and the window has the keyboard again.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
     DialogScript::Clear();
     DialogScript::Answers({""});
     EXPECT_TRUE(test::PressKey(Qt::Key_P, Qt::ControlModifier));

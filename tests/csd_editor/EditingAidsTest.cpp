@@ -377,7 +377,7 @@ TEST_F(EditingAids, HelpThatTheDesktopCannotOpenIsReportedWithItsPage) {
         ~Rescript() { DialogScript::Enable(true); }
     } rescript;
     const auto reported = [](const QString& page) {
-        const bool shown = test::WaitUntil([] { return !MsgBoxScript::Shown().empty(); }, 10000);
+        const bool shown = test::WaitUntil([] { return !MsgBoxScript::Shown().empty(); });
         if (!shown) return ::testing::AssertionFailure() << "no message";
         const ShownMessage m = MsgBoxScript::Shown().back();
         MsgBoxScript::Clear();
@@ -404,8 +404,8 @@ TEST_F(EditingAids, HelpThatTheDesktopCannotOpenIsReportedWithItsPage) {
 
     handler("exit 0");
     QTest::keyClick(pane().Engine(), Qt::Key_F1);
-    ASSERT_TRUE(test::WaitUntil(
-        [&] { return test::ReadFile(dir.file("opened.txt")).count('\n') == 4; }, 10000));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return test::ReadFile(dir.file("opened.txt")).count('\n') == 4; }));
     test::Pump(300);
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
 }
@@ -464,7 +464,7 @@ TEST_F(EditingAids, HelpWithNoDesktopHandlerIsReportedWithItsPage) {
         for (const auto& p : presses) {
             MsgBoxScript::Clear();
             p.press();
-            test::Pump(50);
+            test::WaitUntil([] { return !MsgBoxScript::Shown().empty(); });
             if (MsgBoxScript::Shown().size() != 1u) {
                 ADD_FAILURE() << MsgBoxScript::Shown().size() << " messages: " << h.what << ", "
                               << p.how;

@@ -250,8 +250,7 @@ class EditorCommands : public ::testing::Test {
             RightClickAtCaret();
         else
             menu->popup(f->mapToGlobal(QPoint(40, 40)));
-        ASSERT_TRUE(test::WaitUntil([menu] { return menu->isVisible(); }, 10000))
-            << name.toStdString();
+        ASSERT_TRUE(test::WaitUntil([menu] { return menu->isVisible(); })) << name.toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
     }
 
@@ -737,12 +736,12 @@ TEST_F(EditorCommands, EditCommandsInSplitViewActOnTheMainPaneAndTheSecondFollow
     QApplication::clipboard()->setText("; first\n");
     Click("menuModificaIncolla");
     EXPECT_TRUE(f->LEDIT1->Text().startsWith("; first\n<CsoundSynthesizer>"));
-    ASSERT_TRUE(test::WaitUntil([&] { return lower->Text() == f->LEDIT1->Text(); }, 10000));
+    ASSERT_TRUE(test::WaitUntil([&] { return lower->Text() == f->LEDIT1->Text(); }));
 
     // Undo from the context menu and the toolbar likewise.
     Click("buttonUndo");
     EXPECT_EQ(f->LEDIT1->Text(), Document());
-    ASSERT_TRUE(test::WaitUntil([&] { return lower->Text() == Document(); }, 10000));
+    ASSERT_TRUE(test::WaitUntil([&] { return lower->Text() == Document(); }));
 
     // A search from the toolbar works on the main pane.
     lower->SetFocus();

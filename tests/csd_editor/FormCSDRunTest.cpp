@@ -214,7 +214,7 @@ TEST_F(RunLaunchers, WinsoundAndCSoundAVThatDoNotStartAreReported) {
         {dir.file("notes.txt"), "Cannot start the program: " + dir.file("notes.txt")},
     };
     const auto shown = [](size_t count) {
-        return test::WaitUntil([count] { return MsgBoxScript::Shown().size() >= count; }, 10000);
+        return test::WaitUntil([count] { return MsgBoxScript::Shown().size() >= count; });
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

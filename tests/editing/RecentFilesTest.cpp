@@ -59,7 +59,7 @@ TEST(RecentFiles, InstancesOpeningFilesAtOnceLoseNone) {
         for (int round = 0; round < kRounds; ++round) {
             // Polled closely, so that the instances push within a fraction of a millisecond.
             const QString go = sync + "/go" + QString::number(round);
-            QDeadlineTimer deadline(60000);
+            QDeadlineTimer deadline(test::kWaitMs);
             while (!QFileInfo::exists(go) && !deadline.hasExpired()) QThread::usleep(50);
             ASSERT_TRUE(QFileInfo::exists(go));
             PushRecentFile(opened(round, instance));
@@ -100,7 +100,7 @@ TEST(RecentFiles, InstancesOpeningFilesAtOnceLoseNone) {
             if (!newest.contains(opened(round, QString::number(i)))) ++lost;
     }
     for (auto& p : instances) {
-        if (p->state() != QProcess::NotRunning) p->waitForFinished(60000);
+        if (p->state() != QProcess::NotRunning) p->waitForFinished(test::TestTimeLeftMs());
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }

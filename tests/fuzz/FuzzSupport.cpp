@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -16,21 +17,25 @@ namespace zs::fuzz {
 
 namespace {
 // In memory where the system offers it: the writers sync their files, which on a disk would
-// make each input cost a flush.
+// make each input cost a flush. Named as a test program's folder, so that the folder of a
+// target that crashed is removed when the next test program starts; removed at the end.
 QTemporaryDir& ScratchDir() {
-    static QTemporaryDir* dir = [] {
+    static QTemporaryDir dir = [] {
         const QFileInfo shm(QStringLiteral("/dev/shm"));
-        if (shm.isDir() && shm.isWritable())
-            return new QTemporaryDir(QStringLiteral("/dev/shm/zs-fuzz-XXXXXX"));
-        return new QTemporaryDir();
+        return shm.isDir() && shm.isWritable()
+                   ? QTemporaryDir(QFile::decodeName(test::TestProgramFolderPattern(
+                         QStringLiteral("/dev/shm"), QStringLiteral("fuzz"))))
+                   : QTemporaryDir();
     }();
-    return *dir;
+    return dir;
 }
 }  // namespace
 
 void Init() {
     if (QCoreApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the target puts in the temporary folder goes with it at its end.
+    static const test::TestProgramFolder temporary;
     test::ResetEnvironment();
     static int argc = 1;
     static char name[] = "fuzz";

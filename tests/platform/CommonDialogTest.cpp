@@ -353,14 +353,12 @@ TEST(CommonDialog, BrowsingAFolderOpensNoFile) {
         ASSERT_TRUE(model && nameBox);
         QTest::keyClicks(nameBox, dir.path() + "/");
         const QModelIndex folder = model->index(dir.path());
-        const bool listed = test::WaitUntil(
-            [&] {
-                if (model->rowCount(folder) < names.size()) return false;
-                for (int row = 0; row < model->rowCount(folder); ++row)
-                    if (model->type(model->index(row, 0, folder)).isEmpty()) return false;
-                return true;
-            },
-            20000);
+        const bool listed = test::WaitUntil([&] {
+            if (model->rowCount(folder) < names.size()) return false;
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                if (model->type(model->index(row, 0, folder)).isEmpty()) return false;
+            return true;
+        });
         if (listed)
             for (const QString& name : names) types << model->type(model->index(dir.file(name)));
         d->reject();

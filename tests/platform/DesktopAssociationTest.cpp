@@ -204,7 +204,7 @@ TEST(DesktopAssociation, XdgOpenOutsideADesktopSessionStartsAProgramWhosePathHol
     open.setProcessEnvironment(env);
     open.setStandardInputFile(QProcess::nullDevice());
     open.start(xdgOpen, {song});
-    ASSERT_TRUE(open.waitForFinished(60000));
+    ASSERT_TRUE(open.waitForFinished(test::kWaitMs));
     ASSERT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
     EXPECT_TRUE(test::WaitForRecord(record).contains("[" + song + "]"));
 }

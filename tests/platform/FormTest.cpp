@@ -93,7 +93,7 @@ TEST(Form, ModalShowGivesTheKeyboardBackToTheWindowBehind) {
     ProbeForm& f = FormInstance<ProbeForm>::Get();
     QTimer::singleShot(50, test::TestScope(), [&f] { f.Unload(); });
     f.Show(true);
-    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 

@@ -1378,9 +1378,12 @@ TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
     EXPECT_EQ(downs[1][0], 1);
     EXPECT_EQ(downs[2][0], 4);
     EXPECT_EQ(downs[2][1], 1);
-    // No menu of the engine's own (one that did appear is closed so the test goes on).
+    // No menu of the engine's own. One shown and run modally is seen (and closed, so the test
+    // goes on) from its own loop; one only shown is there once the event has been handled.
     bool popup = false;
-    QTimer::singleShot(300, test::TestScope(), [&] {
+    bool looked = false;
+    QTimer::singleShot(0, test::TestScope(), [&] {
+        looked = true;
         if (QWidget* menu = QApplication::activePopupWidget()) {
             popup = true;
             menu->close();
@@ -1389,7 +1392,11 @@ TEST(LeditInput, MouseDownReportsButtonShiftAndTwips) {
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(30, 20),
                                 view->mapToGlobal(QPoint(30, 20)));
     QApplication::sendEvent(view, &menuEvent);
-    test::Pump(400);
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        popup = true;
+        menu->close();
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return looked; }));
     EXPECT_FALSE(popup);
 }
 

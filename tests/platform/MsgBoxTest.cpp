@@ -45,7 +45,6 @@ TEST(MsgBox, ClosingTheBoxReactivatesTheWindowBehindIt) {
     });
     EXPECT_EQ(MsgBox("Done", 64), vbOK);
     MsgBoxScript::Enable(scripted);
-    EXPECT_TRUE(
-        zs::test::WaitUntil([&] { return QApplication::activeWindow() == &window; }, 10000));
+    EXPECT_TRUE(zs::test::WaitUntil([&] { return QApplication::activeWindow() == &window; }));
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }

@@ -3,7 +3,9 @@
 // several processes, and reads and writes while another instance holds the lock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -521,14 +523,49 @@ TEST(Registry, AOnceOnlyTryThatFindsTheLockBusyLeavesTheNextWriteItsWait) {
     EXPECT_FALSE(Registry::Transact(
         HKCU, [](RegistryStore&) { return true; }, RegLockWait::None));
 
-    // The holder lets go shortly after the next write has begun to wait, well within its
-    // bound.
-    std::thread release([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The holder lets go as soon as the next write opens the lock file to wait for it.
+    const int opens = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(
+        ::inotify_add_watch(
+            opens, QFile::encodeName(Registry::FilePath(HKCU) + ".lock").constData(), IN_OPEN),
+        0);
+    std::thread release([other, opens] {
+        pollfd opened{opens, POLLIN, 0};
+        ::poll(&opened, 1, test::kWaitMs);
         ::close(other);
     });
     const bool written = Registry::WriteString(HKCU, "K", "B", "2");
     release.join();
+    ::close(opens);
+    EXPECT_TRUE(written) << Registry::LastWriteError().toStdString();
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
+}
+
+// Writes of other instances that take the lock one after another, each for less than the bound
+// but for longer than it all together, keep a write waiting, not failing: it gives up only on
+// one holder that keeps the lock for the whole bound.
+TEST(Registry, AWriteWaitsWhileOtherWritesTakeTheLockInTurn) {
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "A", "1"));
+    const int fd = ::open(QFile::encodeName(Registry::FilePath(HKCU) + ".lock").constData(),
+                          O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    // Each write that takes the lock counts itself in the lock file; the next write takes it
+    // over at once, as the lock's next waiter does when it is let go.
+    std::thread others([fd] {
+        for (int write = 0; write < 4; ++write) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            quint64 count = 0;
+            if (::pread(fd, &count, sizeof count, 0) != sizeof count) count = 0;
+            ++count;
+            EXPECT_EQ(::pwrite(fd, &count, sizeof count, 0), ssize_t(sizeof count));
+        }
+        ::close(fd);
+    });
+    const bool written = Registry::WriteString(HKCU, "K", "B", "2");
+    others.join();
     EXPECT_TRUE(written) << Registry::LastWriteError().toStdString();
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "1");
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
@@ -678,7 +715,7 @@ TEST(Registry, ConcurrentWritersInSeveralProcessesLoseNothing) {
     }
     for (auto& t : threads) t.join();
     for (auto& c : children) {
-        ASSERT_TRUE(c->waitForFinished(120000));
+        ASSERT_TRUE(c->waitForFinished(test::TestTimeLeftMs()));
         EXPECT_EQ(c->exitCode(), 0) << c->readAll().toStdString();
     }
     EXPECT_EQ(failures, 0);
@@ -705,7 +742,8 @@ TEST(Registry, AWriterThatDiedHoldingTheLockBlocksNoOne) {
     std::unique_ptr<QProcess> child(StartChild("AWriterThatDiedHoldingTheLockBlocksNoOne", "hold",
                                                qEnvironmentVariable("XDG_CONFIG_HOME")));
     QByteArray out;
-    while (!out.contains("LOCKED") && child->waitForReadyRead(60000)) out += child->readAll();
+    while (!out.contains("LOCKED") && child->waitForReadyRead(test::kWaitMs))
+        out += child->readAll();
     ASSERT_TRUE(out.contains("LOCKED")) << out.toStdString();
     child->kill();
     child->waitForFinished();

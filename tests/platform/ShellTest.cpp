@@ -23,7 +23,7 @@ namespace {
 using test::WriteScript;
 
 // Waits (generously) until a file exists and holds a complete last line.
-QByteArray WaitForFile(const QString& path, int ms = 20000) {
+QByteArray WaitForFile(const QString& path, int ms = test::kWaitMs) {
     for (int waited = 0; waited < ms; waited += 20) {
         const QByteArray bytes = test::ReadFile(path);
         if (bytes.endsWith('\n')) return bytes;
@@ -82,7 +82,7 @@ TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
     program.setProcessEnvironment(env);
     program.start(QCoreApplication::applicationFilePath(),
                   {"--gtest_filter=Shell.ARunEndsWhenTheProgramThatStartedItIsKilled"});
-    const QList<QByteArray> started = WaitForFile(pids, 60000).trimmed().split(' ');
+    const QList<QByteArray> started = WaitForFile(pids).trimmed().split(' ');
     ASSERT_EQ(started.size(), 2);
     const pid_t run = started[0].toInt();
     const pid_t child = started[1].toInt();
@@ -91,9 +91,9 @@ TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
     EXPECT_TRUE(ProcessesInGroup(run).contains(child));
 
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(program.waitForFinished(test::kWaitMs));
     // The run, its child and whatever guarded them are gone.
-    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(run).isEmpty(); }, 20000));
+    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(run).isEmpty(); }));
     EXPECT_TRUE(IsDeadOrZombie(run));
     EXPECT_TRUE(IsDeadOrZombie(child));
     for (const pid_t left : ProcessesInGroup(run)) ::kill(left, SIGKILL);
@@ -108,7 +108,7 @@ TEST(Shell, ARunThatEndsLeavesNothingOfItsOwnBehind) {
     ASSERT_TRUE(WaitEnded(*run));
     const pid_t pid = WaitForFile(pidFile).trimmed().toInt();
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(pid).isEmpty(); }, 20000));
+    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(pid).isEmpty(); }));
 }
 
 TEST(Shell, ArgumentsReachTheProgramOneByOneInItsWorkingFolder) {
@@ -227,7 +227,7 @@ TEST(Shell, AWatchedOpenHearsWhenTheDesktopHasNoProgramForTheTarget) {
         test::Pump(100);
         EXPECT_EQ(heard, 0);  // the handler is still going
         ASSERT_TRUE(test::WriteFile(gate, ""));
-        ASSERT_TRUE(test::WaitUntil([&] { return QFile::exists(dir.file("done")); }, 10000));
+        ASSERT_TRUE(test::WaitUntil([&] { return QFile::exists(dir.file("done")); }));
         test::WaitUntil([&heard] { return heard > 0; }, status != 0 ? 10000 : 300);
         EXPECT_EQ(heard, status != 0 ? 1 : 0);
     }

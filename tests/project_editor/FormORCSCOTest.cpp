@@ -366,7 +366,7 @@ TEST_F(ProjectWindow, ModifiedMarksFollowTypingOnce) {
     f.LEDIT2->SetFocus();
     QTest::keyClicks(f.LEDIT2->Engine(), "i2 1 1");
     // The running timer marks the score within a tick or so.
-    EXPECT_TRUE(test::WaitUntil([&] { return f.LabelScore->text() == score + "*"; }, 10000));
+    EXPECT_TRUE(test::WaitUntil([&] { return f.LabelScore->text() == score + "*"; }));
     QTest::keyClicks(f.LEDIT2->Engine(), " 3");
     test::Pump(250);
     EXPECT_EQ(f.LabelScore->text(), score + "*");

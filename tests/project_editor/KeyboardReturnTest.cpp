@@ -54,12 +54,12 @@ class KeyboardReturn : public test::ProjectWindowTest {
         Module1().OrcFilePath = dir.file("song.orc");
         FormORCSCO& f = Open();
         f.activateWindow();
-        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }, 10000));
+        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
         return f;
     }
     // The window has the keyboard again, the focus is in pane, and Ctrl+O reaches Open Project.
     static void ExpectKeyboardBack(FormORCSCO& f, LeditControl* pane) {
-        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }, 10000));
+        EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &f; }));
         EXPECT_EQ(QApplication::focusWidget(), pane->Engine());
         DialogScript::Clear();
         DialogScript::Answers({""});
@@ -78,7 +78,7 @@ TEST_F(KeyboardReturn, FilePropertiesTakesTheKeyboardAndEscGivesItBack) {
     f.LEDIT2->SetFocus();
     FileProperties::SetFileManagerHook([](const QString&) { return false; });
     Choose(f, "menuFileProprieta");
-    ASSERT_TRUE(test::WaitUntil([] { return WithKeyboard<QDialog>() != nullptr; }, 10000));
+    ASSERT_TRUE(test::WaitUntil([] { return WithKeyboard<QDialog>() != nullptr; }));
     EXPECT_EQ(WithKeyboard<QDialog>()->objectName(), "FilePropertiesDialog");
     ASSERT_TRUE(test::PressKey(Qt::Key_Escape));
     ExpectKeyboardBack(f, f.LEDIT2);

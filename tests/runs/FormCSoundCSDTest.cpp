@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -102,7 +104,10 @@ TEST_F(ConsoleCompile, RendersTheSavedFileAndShowsSummaryAndLog) {
     FormCSoundCSD& f = ShowWindow();
     EXPECT_EQ(f.windowTitle(), "CSound Console Compiler");
     EXPECT_TRUE(f.btnStop->isEnabled());
+    QElapsedTimer took;
+    took.start();
     const QStringList texts = TextsShown(f.TxtOutputs, [&] { f.Command2->click(); });
+    const qint64 tookMs = took.elapsed();
 
     ASSERT_GE(texts.size(), 2);
     EXPECT_EQ(texts[0], "Compiling");
@@ -117,8 +122,12 @@ TEST_F(ConsoleCompile, RendersTheSavedFileAndShowsSummaryAndLog) {
     const QString rule(50, '=');
     EXPECT_EQ(lines[0], rule);
     EXPECT_EQ(lines[1], "Finished!!!");
-    EXPECT_TRUE(lines[2].startsWith("Elapsed time (mm:ss) -> 00:0")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(' '));
+    // The run's time, in whole seconds, at most what the click took, however slow the machine.
+    const QRegularExpressionMatch elapsed =
+        QRegularExpression("^Elapsed time \\(mm:ss\\) -> (\\d\\d):([0-5]\\d) $").match(lines[2]);
+    ASSERT_TRUE(elapsed.hasMatch()) << lines[2].toStdString();
+    EXPECT_LE((elapsed.captured(1).toInt() * 60 + elapsed.captured(2).toInt()) * 1000,
+              tookMs + 500);
     EXPECT_EQ(lines[3], rule);
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "");
@@ -287,7 +296,8 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
                     {"--gtest_filter=ConsoleCompile."
                      "ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder"});
         QByteArray out;
-        while (!out.contains("RUNNING ") && child.waitForReadyRead(60000)) out += child.readAll();
+        while (!out.contains("RUNNING ") && child.waitForReadyRead(test::kWaitMs))
+            out += child.readAll();
         while (out.indexOf('\n', out.indexOf("RUNNING ")) < 0 && child.waitForReadyRead(10000))
             out += child.readAll();
         ASSERT_TRUE(out.contains("RUNNING ")) << out.toStdString();
@@ -297,7 +307,7 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
         EXPECT_EQ(test::ProcessesMentioning(csd), 1);
 
         ::kill(static_cast<pid_t>(child.processId()), signo);
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(test::kWaitMs));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_TRUE(test::WaitUntil([&] { return test::ProcessesMentioning(csd) == 0; }));
         if (signo == SIGKILL) {
@@ -401,13 +411,18 @@ TEST_F(ConsoleCompile, CompileDuringARunIsIgnoredAndCsoundGetsItsArguments) {
     const QString record = dir.file("record.txt");
     Module1().CsoundExePath = test::WriteScript(
         dir.file("csound"), "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + record +
-                                "'\npwd >> '" + record + "'\nsleep 0.5");
+                                "'\npwd >> '" + record + "'\n" +
+                                test::StandInWait("[ -e '" + dir.file("go") + "' ]"));
     const QString csd = dir.file("doc folder/a b.csd");
     ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("", 1)));
     Module1().CsdFilePath = csd;
 
     FormCSoundCSD& f = ShowWindow();
-    WhenRunning(f, [&f] { f.Command2->click(); });
+    // The run goes on until the second Compile has been clicked.
+    WhenRunning(f, [&f, &dir] {
+        f.Command2->click();
+        test::WriteFile(dir.file("go"), "");
+    });
     f.Command2->click();
     const QStringList lines = QString::fromUtf8(test::ReadFile(record)).split('\n');
     ASSERT_EQ(lines.size(), 4);  // one start only

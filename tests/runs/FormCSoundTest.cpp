@@ -97,18 +97,21 @@ class ProjectCompile : public ::testing::Test {
         return window;
     }
     static QString LogPath() { return Module1().RootFolder + "tmp.txt"; }
-    // A stand-in Csound that records its arguments and folder, writes the log text to the
-    // file after -O and then waits a little, so that a run can be acted on.
+    // A stand-in Csound that records its arguments and folder and writes the log text to the
+    // file after -O; given a go file, it then runs on until that file is there, so that a run
+    // can be acted on.
     static QString FakeCsound(const QString& folder, const QString& record,
-                              const QString& log = QString()) {
-        return test::WriteScript(folder + "/csound",
-                                 "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + record +
-                                     "'; case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
-                                     "printf 'cwd=%s\\n' \"$(pwd)\" >> '" +
-                                     record +
-                                     "'\n"
-                                     "printf '" +
-                                     log + "' > \"$out\"\nsleep 0.4");
+                              const QString& log = QString(), const QString& go = QString()) {
+        return test::WriteScript(
+            folder + "/csound",
+            "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + record +
+                "'; case \"$a\" in -O*) out=\"${a#-O}\";; esac; done\n"
+                "printf 'cwd=%s\\n' \"$(pwd)\" >> '" +
+                record +
+                "'\n"
+                "printf '" +
+                log + "' > \"$out\"\n" +
+                (go.isEmpty() ? QString() : test::StandInWait("[ -e '" + go + "' ]")));
     }
     static QStringList Record(const QString& record) {
         QStringList lines = QString::fromUtf8(test::ReadFile(record)).split('\n');
@@ -190,6 +193,19 @@ TEST_F(ProjectCompile, TheCommonestMistakesJumpToTheLineCsoundNames) {
         {"score error", "instr 1\na1 oscili 0.2, 440\nout a1\nendin\n", "i 1 0 0.1\ni 1 x 1\ne\n",
          0, ""},
     };
+    // Every mistake is one of the parser or of Csound's own opcodes: Csound runs without its
+    // plugin libraries, whose loading is most of its start.
+    test::TempDir noPlugins;
+    struct Plugins {
+        QByteArray before = qgetenv("OPCODE6DIR64");
+        ~Plugins() {
+            if (before.isNull())
+                qunsetenv("OPCODE6DIR64");
+            else
+                qputenv("OPCODE6DIR64", before);
+        }
+    } plugins;
+    qputenv("OPCODE6DIR64", QFile::encodeName(noPlugins.path()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mistake);
         test::TempDir dir;
@@ -332,8 +348,9 @@ TEST_F(ProjectCompile, ArgumentsPathsAndACompileDuringTheRun) {
     const QString folder = dir.file("pro ject");
     MakeProject(folder);
     const QString record = dir.file("record.txt");
+    const QString go = dir.file("go");
     Module1().CsoundExePath =
-        FakeCsound(dir.path(), record, "INIT ERROR in instr 1 (opcode x) line 60:\\n");
+        FakeCsound(dir.path(), record, "INIT ERROR in instr 1 (opcode x) line 60:\\n", go);
     FormORCSCO& project = FormInstance<FormORCSCO>::Get();
     project.LEDIT1->StartLine = project.LEDIT1->EndLine = 2;
     project.LEDIT1->StartPos = project.LEDIT1->EndPos = 1;
@@ -342,8 +359,13 @@ TEST_F(ProjectCompile, ArgumentsPathsAndACompileDuringTheRun) {
     FormCSound& f = ShowWindow();
     f.Flags->setEditText("-d  \"--env:SADIR=a b\"   ");
     f.Wave->setText("renders/out one.wav  ");
+    // The run goes on until the second Compile has been clicked.
     test::WhenRunning(
-        &f, [&f] { return f.Run().Running(); }, [&f] { f.Compila->click(); });
+        &f, [&f] { return f.Run().Running(); },
+        [&f, go] {
+            f.Compila->click();
+            test::WriteFile(go, "");
+        });
     f.Compila->click();
     EXPECT_EQ(
         Record(record),
@@ -479,7 +501,7 @@ TEST_F(ProjectCompile, AltCIsCompileAtRestAndCloseOverTheLog) {
     EXPECT_TRUE(f.TxtOutputs->Text().startsWith(QString(50, '=') + "\nFinished!!!\n"));
     // Over the finished log, the key is the panel's Close: the controls come back.
     altC();
-    EXPECT_TRUE(WaitUntil([&] { return !f.OutputPanelShown(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !f.OutputPanelShown(); }));
     EXPECT_FALSE(f.FrameCompiler->isVisible());
     EXPECT_TRUE(f.Compila->isVisible());
     EXPECT_EQ(f.geometry(), rest);
@@ -612,7 +634,8 @@ TEST_F(ProjectCompile, WinsoundRunsWithoutLogAndThePlayerLoadsWhatItWrote) {
                           "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> '" + record +
                               "'; if [ \"$prev\" = -o ]; then out=\"$a\"; fi; prev=\"$a\"; done\n"
                               "printf 'cwd=%s\\n' \"$(pwd)\" >> '" +
-                              record + "'\ncp '" + tone + "' \"$out\"\nsleep 0.4");
+                              record + "'\ncp '" + tone + "' \"$out\"\n" +
+                              test::StandInWait("[ -e '" + dir.file("go") + "' ]"));
     FormWinsound& w = FormInstance<FormWinsound>::Get();
     w.Show();
     EXPECT_EQ(w.Wave->text(), folder + "/song.wav");
@@ -624,8 +647,13 @@ TEST_F(ProjectCompile, WinsoundRunsWithoutLogAndThePlayerLoadsWhatItWrote) {
 
     MsgBoxScript::Clear();
     w.Flags->setEditText("-W -O my.log");  // the log flag reaches Winsound
+    // The run goes on until the second Compile has been clicked.
     test::WhenRunning(
-        &w, [&w] { return w.Run().Running(); }, [&w] { w.Compila->click(); });
+        &w, [&w] { return w.Run().Running(); },
+        [&w, &dir] {
+            w.Compila->click();
+            test::WriteFile(dir.file("go"), "");
+        });
     w.Compila->click();
     EXPECT_TRUE(MsgBoxScript::Shown().empty());
     EXPECT_EQ(Record(record),

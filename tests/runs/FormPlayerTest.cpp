@@ -289,7 +289,7 @@ TEST_F(FormPlayerTest, AnUnfinishedRenderAndADoublePrecisionRenderPlay) {
     std::unique_ptr<QProcess> killed(render("killed", "-W -o killed.wav", 100000));
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(dir.file("killed.wav")).size() > 500000; }));
     killed->kill();
-    ASSERT_TRUE(killed->waitForFinished(60000));
+    ASSERT_TRUE(killed->waitForFinished(test::kWaitMs));
     const QByteArray header = test::ReadFile(dir.file("killed.wav")).left(44);
     ASSERT_EQ(header.mid(36, 8), QByteArray("data\0\0\0\0", 8));
     const qint64 frames = (QFileInfo(dir.file("killed.wav")).size() - 44) / 2;
@@ -303,7 +303,7 @@ TEST_F(FormPlayerTest, AnUnfinishedRenderAndADoublePrecisionRenderPlay) {
 
     // A render in 64-bit float plays like one in 32-bit float.
     std::unique_ptr<QProcess> doubles(render("double", "-W --format=double -o double.wav", 2));
-    ASSERT_TRUE(doubles->waitForFinished(60000));
+    ASSERT_TRUE(doubles->waitForFinished(test::kWaitMs));
     ASSERT_EQ(doubles->exitCode(), 0) << doubles->readAll().toStdString();
     OpenWave(f, dir.file("double.wav"));
     EXPECT_TRUE(MsgBoxScript::Shown().empty());

@@ -121,11 +121,23 @@ TEST(RunAndWait, ProgressStepsOncePerNewSecondUntilTheProgramEnds) {
 
 TEST(RunAndWait, TextEditedDuringTheRunStopsChangingAndTheRunEndsNormally) {
     test::TempDir dir;
-    const QString program = test::WriteScript(dir.file("program"), "sleep 0.6");
+    const QString go = dir.file("go");
+    const QString program =
+        test::WriteScript(dir.file("program"), test::StandInWait("[ -e '" + go + "' ]"));
+    // The program ends once the loop has looked at the clock a few times after the edit.
     uint32_t now = 5000;
-    FakeTicks ticks([&] { return now += 400; });
+    int looksAfterEdit = -1;
+    FakeTicks ticks([&] {
+        if (looksAfterEdit >= 0 && ++looksAfterEdit == 5) test::WriteFile(go, "");
+        return now += 400;
+    });
     RichTextBox box;
-    QTimer::singleShot(100, test::TestScope(), [&] { box.SetText("my own note"); });
+    test::When(
+        "the run's progress text", [&] { return box.Text().startsWith("Compiling"); },
+        [&] {
+            box.SetText("my own note");
+            looksAfterEdit = 0;
+        });
     auto state = std::make_shared<RunState>();
     const QStringList texts = TextsShown(box, [&] {
         EXPECT_EQ(RunAndWait(state, ShellJob{program, {}, {}, true, {}}, &box), RunOutcome::Ended);
