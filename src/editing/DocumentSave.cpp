@@ -153,8 +153,11 @@ bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& fi
 }
 
 bool CheckDocument(const QString& path) {
-    DocumentRead read;
-    if (ReadDocumentFile(path, read)) return true;
+    // Read and measured a piece at a time: nothing of it is kept.
+    DocumentStream stream;
+    DocumentRead read = stream.Open(path);
+    if (read) read = stream.ReadToEnd();
+    if (read) return true;
     ReportReadFailure(path, read);
     return false;
 }

@@ -1,10 +1,8 @@
-// A document's figures from one pass over its bytes, eight at a time, and the limits they are
-// held to.
+// A document's figures from one pass over its bytes, eight at a time and a piece after another,
+// and the limits they are held to.
 #include "platform/DocumentLimits.h"
 
-#include <QByteArray>
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -39,111 +37,192 @@ std::uint64_t WithoutFirstByte(std::uint64_t mask) {
         return mask & ~(std::uint64_t(1) << (63 - std::countl_zero(mask)));
 }
 
-// The different characters of valid UTF-8 text past ASCII, each marked in seen (a bit for
-// every code point).
-void MarkCharactersPastAscii(std::string_view bytes, std::vector<std::uint64_t>& seen) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        // Plain ASCII goes by eight bytes at a time.
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (!(word & kHigh)) {
-                p += 8;
-                continue;
-            }
-        }
-        char32_t c = *p;
-        int length = 1;
-        if (c >= 0xF0) {
-            c &= 0x07;
-            length = 4;
-        } else if (c >= 0xE0) {
-            c &= 0x0F;
-            length = 3;
-        } else if (c >= 0xC0) {
-            c &= 0x1F;
-            length = 2;
-        }
-        for (int k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
-        p += length;
-        if (c >= 0x80) seen[c >> 6] |= std::uint64_t(1) << (c & 63);
-    }
+// Words of eight bytes whose bytes are marked present already, looked up by a hash of the word:
+// a text repeats its few words so often that its bytes are marked in a fraction of the time.
+constexpr int kSeenWordBits = 10;
+std::size_t SeenWordSlot(std::uint64_t word) {
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kSeenWordBits));
 }
 
 }  // namespace
 
-DocumentMeasure MeasureDocument(std::string_view bytes) {
-    DocumentMeasure m;
-    const char* p = bytes.data();
-    const qint64 n = static_cast<qint64>(bytes.size());
-    m.bytes = n;
-    qint64 lineStart = 0;
-    qint64 skip = -1;  // the LF of a CRLF, already counted with its CR
-    std::uint64_t high = 0;
-    // Which bytes the text holds: its ASCII characters, or all of its characters when it is
-    // read as Windows-1252.
-    std::array<bool, 256> present{};
-    // A line of the text, its line end not counted.
-    const auto line = [&](qint64 length) {
-        ++m.lines;
-        if (length > m.longestLine) m.longestLine = length;
-        if (length >= kLongLineBytes) m.longLineBytes += length;
-    };
-    const auto lineEnd = [&](qint64 at) {
-        if (at != skip) {
-            line(at - lineStart);
-            if (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n') skip = at + 1;
+DocumentMeasurer::DocumentMeasurer() : seenWords_(std::size_t(1) << kSeenWordBits, 0) {
+    // Each slot starts with a word that never hashes to it: zero hashes to slot 0 alone, and all
+    // ones to another.
+    seenWords_[0] = ~std::uint64_t(0);
+}
+
+DocumentMeasurer::~DocumentMeasurer() = default;
+
+void DocumentMeasurer::Line(qint64 length) {
+    ++lines_;
+    if (length > longestLine_) longestLine_ = length;
+    if (length >= kLongLineBytes) longLineBytes_ += length;
+}
+
+// A line end at byte `at` of the text (the LF of a CRLF ends no line of its own).
+void DocumentMeasurer::LineEnd(qint64 at) {
+    if (at != skip_) Line(at - lineStart_);
+    lineStart_ = at + 1;
+}
+
+// The characters of bytes past ASCII, decoded as UTF-8 across the pieces; the first byte that
+// cannot be UTF-8 makes the text Windows-1252.
+void DocumentMeasurer::DecodeUtf8(const unsigned char* p, std::size_t n) {
+    for (std::size_t k = 0; k < n && utf8_; ++k) {
+        const unsigned char b = p[k];
+        if (need_ == 0) {
+            if (b < 0x80) continue;
+            lo_ = 0x80;
+            hi_ = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                need_ = 1;
+                code_ = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                need_ = 2;
+                code_ = b & 0x0F;
+                if (b == 0xE0) lo_ = 0xA0;  // overlong
+                if (b == 0xED) hi_ = 0x9F;  // surrogates
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                need_ = 3;
+                code_ = b & 0x07;
+                if (b == 0xF0) lo_ = 0x90;  // overlong
+                if (b == 0xF4) hi_ = 0x8F;  // above U+10FFFF
+            } else {
+                utf8_ = false;
+            }
+            continue;
         }
-        lineStart = at + 1;
+        if (b < lo_ || b > hi_) {
+            utf8_ = false;
+            continue;
+        }
+        code_ = (code_ << 6) | (b & 0x3F);
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (--need_ == 0) {
+            if (codePoints_.empty()) codePoints_.assign((0x110000 + 63) / 64, 0);
+            codePoints_[code_ >> 6] |= std::uint64_t(1) << (code_ & 63);
+        }
+    }
+}
+
+void DocumentMeasurer::Add(std::string_view piece) {
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    const qint64 n = static_cast<qint64>(piece.size());
+    if (n == 0) return;
+    const qint64 base = bytes_;
+    // A CR that ended the last piece: a LF opening this one belongs to it.
+    if (lastWasCr_ && p[0] == '\n') skip_ = base;
+    if (firstEnd_ == 4) firstEnd_ = p[0] == '\n' ? 3 : 2;
+    const auto lineEnd = [&](qint64 at) {
+        const qint64 i = at - base;
+        if (firstEnd_ == 0) {
+            if (p[i] == '\n')
+                firstEnd_ = 1;
+            else
+                firstEnd_ = i + 1 < n ? (p[i + 1] == '\n' ? 3 : 2) : 4;
+        }
+        LineEnd(at);
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') skip_ = at + 1;
     };
     constexpr std::uint64_t kLf = kEachByte * '\n';
     constexpr std::uint64_t kCr = kEachByte * '\r';
-    qint64 at = 0;
-    for (; at + 8 <= n; at += 8) {
+    qint64 i = 0;
+    for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, p + at, 8);
-        high |= word;
-        for (int k = 0; k < 8; ++k) present[static_cast<unsigned char>(p[at + k])] = true;
+        std::memcpy(&word, p + i, 8);
+        std::uint64_t& seen = seenWords_[SeenWordSlot(word)];
+        if (seen != word) {
+            for (int k = 0; k < 8; ++k) present_[p[i + k]] = true;
+            seen = word;
+        }
         for (std::uint64_t ends = ZeroBytes(word ^ kLf) | ZeroBytes(word ^ kCr); ends;
              ends = WithoutFirstByte(ends))
-            lineEnd(at + FirstByte(ends));
+            lineEnd(base + i + FirstByte(ends));
+        if ((word & kHigh) || need_ > 0) {
+            for (int k = 0; k < 8; ++k)
+                if (p[i + k] >= 0x80) ++highCounts_[p[i + k] - 0x80];
+            if (utf8_) DecodeUtf8(p + i, 8);
+        }
     }
-    for (; at < n; ++at) {
-        high |= static_cast<unsigned char>(p[at]);
-        present[static_cast<unsigned char>(p[at])] = true;
-        if (p[at] == '\n' || p[at] == '\r') lineEnd(at);
+    for (; i < n; ++i) {
+        present_[p[i]] = true;
+        if (p[i] == '\n' || p[i] == '\r') lineEnd(base + i);
+        if (p[i] >= 0x80) ++highCounts_[p[i] - 0x80];
+        if (utf8_ && (p[i] >= 0x80 || need_ > 0)) DecodeUtf8(p + i, 1);
     }
-    // The last line, unless the text ends with a line end (as `wc -l` counts).
-    if (lineStart < n) line(n - lineStart);
-    present['\n'] = present['\r'] = false;
+    bytes_ += n;
+    lastWasCr_ = p[n - 1] == '\r';
+}
 
-    m.utf8 =
-        (high & kHigh) == 0 || IsValidUtf8(QByteArray::fromRawData(p, static_cast<qsizetype>(n)));
-    m.textBytes = n;
+qint64 DocumentMeasurer::AnsiTextBytes() const {
+    // Each byte is a character; each past ASCII becomes one of two or three bytes.
+    qint64 text = bytes_;
+    for (int b = 0x80; b < 256; ++b) text += highCounts_[b - 0x80] * (AnsiUtf8Length(b) - 1);
+    return text;
+}
+
+DocumentMeasure DocumentMeasurer::Finish() const {
+    DocumentMeasure m;
+    m.bytes = bytes_;
+    m.lines = lines_;
+    m.longestLine = longestLine_;
+    m.longLineBytes = longLineBytes_;
+    // The last line, unless the text ends with a line end (as `wc -l` counts).
+    if (lineStart_ < bytes_) {
+        const qint64 length = bytes_ - lineStart_;
+        ++m.lines;
+        m.longestLine = std::max(m.longestLine, length);
+        if (length >= kLongLineBytes) m.longLineBytes += length;
+    }
+    // A character cut short by the end of the text is no UTF-8.
+    m.utf8 = utf8_ && need_ == 0;
+    const auto present = [&](int from, int to) {
+        qint64 count = 0;
+        for (int b = from; b < to; ++b)
+            if (present_[b] && b != '\n' && b != '\r') ++count;
+        return count;
+    };
     if (m.utf8) {
-        m.characters = std::count(present.begin(), present.begin() + 0x80, true);
-        if (high & kHigh) {
-            std::vector<std::uint64_t> seen((0x110000 + 63) / 64, 0);
-            MarkCharactersPastAscii(bytes, seen);
-            for (const std::uint64_t word : seen) m.characters += std::popcount(word);
-        }
+        m.textBytes = bytes_;
+        m.characters = present(0, 0x80);
+        for (const std::uint64_t word : codePoints_) m.characters += std::popcount(word);
     } else {
-        // Each byte is a character; each past ASCII becomes one of two or three bytes.
-        m.characters = std::count(present.begin(), present.end(), true);
-        std::array<qint64, 256> counts{};
-        qint64 i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & kHigh)
-                for (int k = 0; k < 8; ++k) ++counts[static_cast<unsigned char>(p[i + k])];
-        }
-        for (; i < n; ++i) ++counts[static_cast<unsigned char>(p[i])];
-        for (int b = 0x80; b < 256; ++b) m.textBytes += counts[b] * (AnsiUtf8Length(b) - 1);
+        m.textBytes = AnsiTextBytes();
+        m.characters = present(0, 256);
     }
     return m;
+}
+
+DocumentLimit DocumentMeasurer::PassedSoFar() const {
+    if (!utf8_ && AnsiTextBytes() > kMaxDocumentBytes) return DocumentLimit::Size;
+    if (lines_ > kMaxDocumentLines) return DocumentLimit::Lines;
+    const qint64 current = bytes_ - lineStart_;
+    if (std::max(longestLine_, current) > kMaxLineBytes) return DocumentLimit::LongestLine;
+    if (longLineBytes_ + (current >= kLongLineBytes ? current : 0) > kMaxLongLinesBytes)
+        return DocumentLimit::LongLines;
+    return DocumentLimit::None;
+}
+
+std::string_view DocumentMeasurer::FirstLineEnd() const {
+    switch (firstEnd_) {
+        case 1:
+            return "\n";
+        case 3:
+            return "\r\n";
+        case 2:
+        case 4:
+            return "\r";
+        default:
+            return {};
+    }
+}
+
+DocumentMeasure MeasureDocument(std::string_view bytes) {
+    DocumentMeasurer measurer;
+    measurer.Add(bytes);
+    return measurer.Finish();
 }
 
 DocumentLimit ExceededLimit(const DocumentMeasure& m) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileIdentity.h"
 
@@ -59,6 +61,55 @@ DocumentMeasure MeasureDocument(std::string_view bytes);
 
 // The limit a document passes, the first found in this order; None when it is opened.
 enum class DocumentLimit { None, Size, Lines, LongestLine, LongLines, Characters };
+
+// A document measured a piece at a time as it is read, so that its pieces can go where they are
+// wanted (the editor's own buffer) and no whole copy of it is needed: the figures of all pieces
+// are those MeasureDocument gives for their bytes at once.
+class DocumentMeasurer {
+  public:
+    DocumentMeasurer();
+    ~DocumentMeasurer();
+    DocumentMeasurer(const DocumentMeasurer&) = delete;
+    DocumentMeasurer& operator=(const DocumentMeasurer&) = delete;
+
+    // The next bytes of the document.
+    void Add(std::string_view piece);
+    // The figures of all bytes added, the document ended there.
+    DocumentMeasure Finish() const;
+    // Whether the bytes so far are UTF-8 (a character cut at the end of the last piece counts
+    // until the next piece says otherwise).
+    bool Utf8SoFar() const { return utf8_; }
+    // A limit the bytes so far pass whatever may follow them (lines, line lengths, and the text
+    // a file that is not UTF-8 becomes); None while none is passed yet. The different characters
+    // are only known at the end: a file found not to be UTF-8 is counted by its bytes.
+    DocumentLimit PassedSoFar() const;
+    // The first line end of the text ("\n", "\r" or "\r\n"), empty when it has none.
+    std::string_view FirstLineEnd() const;
+
+  private:
+    void LineEnd(qint64 at);
+    void Line(qint64 length);
+    void DecodeUtf8(const unsigned char* p, std::size_t n);
+    qint64 AnsiTextBytes() const;
+
+    qint64 bytes_ = 0;
+    qint64 lines_ = 0;
+    qint64 longestLine_ = 0;
+    qint64 longLineBytes_ = 0;
+    qint64 lineStart_ = 0;
+    qint64 skip_ = -1;        // the LF of a CRLF, counted with its CR
+    bool lastWasCr_ = false;  // the last byte added is a CR
+    int firstEnd_ = 0;        // 0 none yet, 1 LF, 2 CR, 3 CRLF, 4 a CR whose next byte is to come
+    bool utf8_ = true;
+    int need_ = 0;  // continuation bytes the character being decoded still needs
+    unsigned char lo_ = 0x80, hi_ = 0xBF;  // the range the next of them must be in
+    char32_t code_ = 0;
+    bool present_[256] = {};                 // the bytes the text holds
+    qint64 highCounts_[128] = {};            // how often each byte past ASCII occurs
+    std::vector<std::uint64_t> codePoints_;  // the characters past ASCII, a bit each (UTF-8)
+    std::vector<std::uint64_t> seenWords_;   // eight-byte words whose bytes are in present_
+};
+
 DocumentLimit ExceededLimit(const DocumentMeasure& measure);
 
 // How a read of a document went.

@@ -551,52 +551,142 @@ void LeditControl::Clear() {
     ansi_ = false;
 }
 
-DocumentRead LeditControl::LoadFromFile(const QString& path) {
-    // The whole file is read and measured before the old text goes: a document past a limit,
-    // or one that cannot be read to its end, leaves the pane as it was.
-    DocumentRead read;
-    std::optional<QByteArray> bytes = ReadDocumentFile(path, read);
-    if (!bytes) return read;
-    const bool utf8 = read.measure.utf8;
-    const int eol = EolModeOf(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+// The engine's loader: a document of its own, filled away from any view and then shown (the
+// engine's interface, declared as it lays it out). Its implementation is the engine's: the
+// class must not be of this file alone (an unnamed namespace), or the compiler may take calls
+// on it for calls that no class implements.
+class EngineLoader {
+  public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
 
-    OpGuard guard(this);
-    sci_->Send(SB::SCI_SETUNDOCOLLECTION, 0);
-    sci_->Send(SB::SCI_CLEARALL);
-    palette_->pieces.clear();
-    // Room for the text and for typing, so the first keystrokes do not make the engine copy
-    // the whole text into a larger buffer.
-    ReserveRoom(static_cast<long>(read.measure.textBytes));
-    if (utf8) {
-        // Valid UTF-8 goes to the engine as it is, without a second copy.
-        sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(bytes->size()),
-                       bytes->constData());
-    } else {
-        // Windows-1252, converted a piece at a time.
-        constexpr qsizetype kPiece = 1 << 20;
-        QByteArray piece;
-        for (qsizetype at = 0; at < bytes->size(); at += kPiece) {
-            piece.clear();
-            AppendAnsiAsUtf8(std::string_view(bytes->constData() + at,
-                                              std::size_t(std::min(kPiece, bytes->size() - at))),
-                             piece);
-            sci_->SendText(SB::SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()),
-                           piece.constData());
+  protected:
+    ~EngineLoader() = default;
+};
+
+namespace {
+
+// Room for typing beyond the text a document is loaded with: the first keys after a load move
+// text, never copy all of it into a larger buffer.
+constexpr long kRoomToType = 1 << 20;
+
+// Settings the engine keeps with each document, not with the view: a loaded document takes
+// those of the document it replaces.
+constexpr unsigned int kDocumentSettings[][2] = {
+    {SB::SCI_GETCODEPAGE, SB::SCI_SETCODEPAGE},
+    {SB::SCI_GETTABWIDTH, SB::SCI_SETTABWIDTH},
+    {SB::SCI_GETINDENT, SB::SCI_SETINDENT},
+    {SB::SCI_GETUSETABS, SB::SCI_SETUSETABS},
+    {SB::SCI_GETTABINDENTS, SB::SCI_SETTABINDENTS},
+    {SB::SCI_GETBACKSPACEUNINDENTS, SB::SCI_SETBACKSPACEUNINDENTS},
+    {SB::SCI_GETLEXER, SB::SCI_SETLEXER},
+    {SB::SCI_GETLINEENDTYPESALLOWED, SB::SCI_SETLINEENDTYPESALLOWED},
+};
+constexpr unsigned int kCharacterClasses[][2] = {
+    {SB::SCI_GETWORDCHARS, SB::SCI_SETWORDCHARS},
+    {SB::SCI_GETWHITESPACECHARS, SB::SCI_SETWHITESPACECHARS},
+    {SB::SCI_GETPUNCTUATIONCHARS, SB::SCI_SETPUNCTUATIONCHARS},
+};
+
+}  // namespace
+
+DocumentRead LeditControl::LoadFromFile(const QString& path) {
+    // The file goes a piece at a time into a document of the engine's own, measured as it goes;
+    // only a document within every limit, read to its end, replaces the pane's. A document past
+    // a limit, or one that cannot be read to its end, leaves the pane as it was.
+    DocumentStream stream;
+    DocumentRead read = stream.Open(path);
+    if (!read) return read;
+    // A file is taken for UTF-8 until a byte says otherwise; a Windows-1252 one is read again,
+    // each piece converted, once its whole text is measured.
+    bool utf8 = true;
+    EngineLoader* loader = nullptr;
+    const auto drop = [&loader] {
+        if (loader) loader->Release();
+        loader = nullptr;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const long capacity =
+            (pass == 0 ? static_cast<long>(read.size) : static_cast<long>(read.measure.textBytes)) +
+            kRoomToType;
+        loader = reinterpret_cast<EngineLoader*>(
+            sci_->Send(SB::SCI_CREATELOADER, static_cast<unsigned long>(capacity)));
+        QByteArray converted;
+        for (;;) {
+            const std::optional<std::string_view> piece = stream.Next();
+            if (!piece || piece->empty()) break;
+            if (!loader) continue;
+            if (stream.PassedSoFar() != DocumentLimit::None || (utf8 && !stream.Utf8SoFar())) {
+                // What is read from here on is only measured.
+                drop();
+                continue;
+            }
+            std::string_view text = *piece;
+            if (!utf8) {
+                converted.clear();
+                AppendAnsiAsUtf8(text, converted);
+                text = std::string_view(converted.constData(), std::size_t(converted.size()));
+            }
+            if (loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size())) != 0) drop();
         }
+        read = stream.Finish();
+        if (!read || (loader && read.measure.utf8 == utf8)) break;
+        drop();
+        // No document could be made of what was read, or it is no UTF-8: read again.
+        if (!read.measure.utf8 && utf8 && stream.Restart()) {
+            utf8 = false;
+            continue;
+        }
+        if (read) read.outcome = DocumentReadOutcome::Unreadable;
+        break;
     }
-    bytes.reset();
-    sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
+    if (!read || !loader) {
+        drop();
+        return read;
+    }
+    ShowLoadedDocument(loader->ConvertToDocument(), static_cast<long>(read.measure.textBytes),
+                       stream.FirstLineEnd());
+    ansi_ = !utf8;
+    return read;
+}
+
+void LeditControl::ShowLoadedDocument(void* document, long length, std::string_view firstLineEnd) {
+    OpGuard guard(this);
+    long settings[std::size(kDocumentSettings)];
+    for (std::size_t i = 0; i < std::size(kDocumentSettings); ++i)
+        settings[i] = sci_->Send(kDocumentSettings[i][0]);
+    QByteArray classes[std::size(kCharacterClasses)];
+    for (std::size_t i = 0; i < std::size(kCharacterClasses); ++i) {
+        classes[i].resize(sci_->Send(kCharacterClasses[i][0]));
+        sci_->SendText(kCharacterClasses[i][0], 0, classes[i].data());
+    }
+    // The old text goes and the new one comes as one edit of the whole text.
+    TextEdit edit;
+    edit.removed = ByteLength();
+    edit.inserted = length;
+    ReportEdit(edit);
+    sci_->SendScintilla(SB::SCI_SETDOCPOINTER, 0, document);
+    // The view holds the document now; the loader's own hold on it goes.
+    sci_->SendScintilla(SB::SCI_RELEASEDOCUMENT, 0, document);
+    for (std::size_t i = 0; i < std::size(kDocumentSettings); ++i)
+        sci_->Send(kDocumentSettings[i][1], static_cast<unsigned long>(settings[i]));
+    for (std::size_t i = 0; i < std::size(kCharacterClasses); ++i)
+        sci_->SendText(kCharacterClasses[i][1], 0, classes[i].constData());
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
+    sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
     sci_->Send(SB::SCI_SETSAVEPOINT);
-    sci_->Send(SB::SCI_SETEOLMODE, eol);
+    sci_->Send(SB::SCI_SETEOLMODE, firstLineEnd == "\r\n" ? SB::SC_EOL_CRLF
+                                   : firstLineEnd == "\r" ? SB::SC_EOL_CR
+                                                          : SB::SC_EOL_LF);
+    palette_->pieces.clear();
+    reserved_ = ByteLength() + kRoomToType;
     // The caret goes to the start without being scrolled into view: that would lay out the
     // first line before it is coloured, and a line of megabytes laid out in one colour takes
     // the engine many times longer than once coloured (see CutIntoShortRuns).
     sci_->Send(SB::SCI_SETEMPTYSELECTION, 0);
     sci_->Send(SB::SCI_SETFIRSTVISIBLELINE, 0);
     sci_->Send(SB::SCI_SETXOFFSET, 0);
-    ansi_ = !utf8;
-    return read;
 }
 
 bool LeditControl::VisitTextPieces(long maxBytes,
@@ -1125,15 +1215,18 @@ void LeditControl::ReplaceFromPane(long start, long end, const LeditControl& fro
 
 void LeditControl::OnModified(int type, long position, long length) {
     if (!(type & (SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE))) return;
-    // The text still is as it was before this edit.
-    const long deleted = (type & SB::SC_MOD_BEFOREDELETE) ? length : 0;
-    keptStart_ = std::min(keptStart_, position);
-    keptEnd_ = std::min(keptEnd_, ByteLength() - position - deleted);
-    ++changeCount_;
     TextEdit edit;
     edit.position = position;
-    edit.removed = deleted;
+    edit.removed = (type & SB::SC_MOD_BEFOREDELETE) ? length : 0;
     edit.inserted = (type & SB::SC_MOD_BEFOREINSERT) ? length : 0;
+    ReportEdit(edit);
+}
+
+void LeditControl::ReportEdit(const TextEdit& edit) {
+    // The text still is as it was before this edit.
+    keptStart_ = std::min(keptStart_, edit.position);
+    keptEnd_ = std::min(keptEnd_, ByteLength() - edit.position - edit.removed);
+    ++changeCount_;
     emit Editing(edit);
     emit Modified();
     if (opDepth_ > 0) {

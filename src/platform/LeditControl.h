@@ -312,6 +312,11 @@ class LeditControl : public QWidget {
 
     // Engine notifications and event hooks.
     void OnModified(int type, long position, long length);
+    // An edit about to be made: the events that announce it.
+    void ReportEdit(const TextEdit& edit);
+    // Puts a document the engine's loader filled in place of the pane's, with the settings the
+    // engine keeps with a document; length is its bytes, firstLineEnd its first line end.
+    void ShowLoadedDocument(void* document, long length, std::string_view firstLineEnd);
     // Makes the engine's buffer hold at least `bytes` with room to type.
     void ReserveRoom(long bytes);
     void OnCharAdded(int ch);

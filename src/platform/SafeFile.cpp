@@ -128,17 +128,29 @@ qint64 BoundedFileReader::Read(char* into, qint64 max) {
     return got;
 }
 
+qint64 BoundedFileReader::ReadPiece(char* into, qint64 max) {
+    const qint64 got = Read(into, max);
+    if (got > 0 && PieceHook()) PieceHook()(opened_);
+    return got;
+}
+
+bool BoundedFileReader::Rewind() {
+    if (!file_.isOpen() || !file_.seek(0)) return false;
+    done_ = 0;
+    return true;
+}
+
 std::optional<QByteArray> BoundedFileReader::ReadRest() {
     QByteArray bytes(size_ - done_, Qt::Uninitialized);
     qint64 filled = 0;
     // A piece at a time, so that a file that grows while it is read is seen growing.
     constexpr qint64 kPiece = qint64(1) << 20;
     for (;;) {
-        const qint64 got = Read(bytes.data() + filled, std::min(kPiece, bytes.size() - filled));
+        const qint64 got =
+            ReadPiece(bytes.data() + filled, std::min(kPiece, bytes.size() - filled));
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         filled += got;
-        if (PieceHook()) PieceHook()(opened_);
     }
     bytes.truncate(filled);  // a file that shrank meanwhile ends early
     return bytes;
@@ -163,6 +175,56 @@ std::optional<QByteArray> BoundedFileReader::ReadDocument(DocumentRead& read) {
         return std::nullopt;
     }
     return bytes;
+}
+
+DocumentRead DocumentStream::Open(const QString& path) {
+    read_ = reader_.OpenDocument(path);
+    failed_ = !read_;
+    return read_;
+}
+
+std::optional<std::string_view> DocumentStream::Next(char* into) {
+    if (failed_) return std::nullopt;
+    if (!into) {
+        if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+        into = buffer_.data();
+    }
+    const qint64 got = reader_.ReadPiece(into, kPiece);
+    if (got < 0) {
+        failed_ = true;
+        return std::nullopt;
+    }
+    const std::string_view piece(into, static_cast<std::size_t>(got));
+    measurer_->Add(piece);
+    return piece;
+}
+
+DocumentRead DocumentStream::ReadToEnd() {
+    for (;;) {
+        const std::optional<std::string_view> piece = Next();
+        if (!piece || piece->empty()) return Finish();
+    }
+}
+
+bool DocumentStream::Restart() {
+    measurer_ = std::make_unique<DocumentMeasurer>();
+    failed_ = !read_ || !reader_.Rewind();
+    return !failed_;
+}
+
+DocumentRead DocumentStream::Finish() const {
+    DocumentRead read = read_;
+    if (!read) return read;
+    if (failed_) {
+        // What was read is not what the file holds (it grew meanwhile), or the read failed.
+        read.outcome =
+            reader_.Grew() ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
+        return read;
+    }
+    read.measure = measurer_->Finish();
+    read.limit = ExceededLimit(read.measure);
+    if (read.limit != DocumentLimit::None) read.outcome = DocumentReadOutcome::TooLarge;
+    return read;
 }
 
 std::optional<QByteArray> ReadRegularFile(const QString& path) {

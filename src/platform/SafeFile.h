@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +42,10 @@ class BoundedFileReader {
     // The next piece of at most max bytes: the count read, 0 at the end, -1 on a read error or
     // when the file holds more than its size said (Grew() then tells which).
     qint64 Read(char* into, qint64 max);
+    // Read, for one of the pieces a whole file is read in (the piece hook sees each).
+    qint64 ReadPiece(char* into, qint64 max);
+    // Back to the start of the file, for a second pass over it.
+    bool Rewind();
     // The rest of the file; nullopt as Read's -1.
     std::optional<QByteArray> ReadRest();
     // The rest of a document opened with OpenDocument, measured. read, as OpenDocument gave it,
@@ -60,6 +65,42 @@ class BoundedFileReader {
     qint64 size_ = 0;
     qint64 done_ = 0;
     bool grew_ = false;
+};
+
+// A document read a piece at a time and measured as it goes, so that its bytes can go where they
+// are wanted (an editor's own buffer) without a whole copy of them in between; once the bytes
+// read pass a limit of lines or line length, the rest need only be measured.
+class DocumentStream {
+  public:
+    // The most bytes of a piece.
+    static constexpr qint64 kPiece = qint64(1) << 20;
+
+    // Opens path as OpenDocumentFile does: a file past the size limit is refused unread.
+    DocumentRead Open(const QString& path);
+    // The next piece, measured: empty at the end of the file; nullopt when the read cannot go
+    // on (a read error, a file that grew), Finish then says why. The piece lies in into when
+    // given (kPiece bytes of room), else in the stream's own buffer, until the next call.
+    std::optional<std::string_view> Next(char* into = nullptr);
+    // Reads the rest of the file, measuring it only, and says how the read went (Finish).
+    DocumentRead ReadToEnd();
+    // Whether the bytes read so far are UTF-8.
+    bool Utf8SoFar() const { return measurer_->Utf8SoFar(); }
+    // A limit the bytes read so far pass whatever follows (DocumentMeasurer::PassedSoFar).
+    DocumentLimit PassedSoFar() const { return measurer_->PassedSoFar(); }
+    // The first line end of the bytes read so far ("\n", "\r" or "\r\n"), empty when none.
+    std::string_view FirstLineEnd() const { return measurer_->FirstLineEnd(); }
+    // Back to the start of the file, to read and measure it again.
+    bool Restart();
+    // How the read went, once Next gave the end or nullopt: Read with the document's figures,
+    // TooLarge with the limit passed, Changed or Unreadable.
+    DocumentRead Finish() const;
+
+  private:
+    BoundedFileReader reader_;
+    std::unique_ptr<DocumentMeasurer> measurer_ = std::make_unique<DocumentMeasurer>();
+    DocumentRead read_;
+    QByteArray buffer_;
+    bool failed_ = false;
 };
 
 // The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is

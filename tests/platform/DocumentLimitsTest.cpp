@@ -328,3 +328,75 @@ TEST(DocumentLimits, ASizeAloneAndAComposedTextAreHeldToTheLimits) {
     EXPECT_EQ(refused.measure.characters, kMaxDocumentCharacters + 1);
     EXPECT_EQ(refused.size, qint64(many.size()));
 }
+
+// A document read a piece at a time is measured as the whole of it is: lines, CRLFs, characters
+// and bytes that are not UTF-8 cut at any place between two pieces.
+TEST(DocumentLimits, APieceAtATimeGivesTheFiguresOfTheWhole) {
+    const std::string kinds[] = {"a",
+                                 "b c",
+                                 "\r",
+                                 "\n",
+                                 "\r\n",
+                                 Utf8(U'\u00E9'),
+                                 Utf8(U'\u4E00'),
+                                 Utf8(char32_t(0x1F600)),
+                                 "\xE9",
+                                 std::string(9, 'x')};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int parts = random.bounded(1, 60);
+        // One round in three is UTF-8 throughout; the others may hold a Windows-1252 byte.
+        const int kindCount = round % 3 == 0 ? 8 : 9 + (round % 2);
+        for (int i = 0; i < parts; ++i) text += kinds[random.bounded(kindCount)];
+        DocumentMeasurer pieces;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t n = std::min<std::size_t>(random.bounded(1, 20), text.size() - at);
+            pieces.Add(std::string_view(text).substr(at, n));
+            at += n;
+        }
+        const DocumentMeasure whole = Measure(text);
+        const DocumentMeasure m = pieces.Finish();
+        SCOPED_TRACE(QByteArray::fromStdString(text).toHex().toStdString());
+        EXPECT_EQ(m.bytes, whole.bytes);
+        EXPECT_EQ(m.textBytes, whole.textBytes);
+        EXPECT_EQ(m.utf8, whole.utf8);
+        EXPECT_EQ(m.utf8, IsValidUtf8(QByteArray::fromStdString(text)));
+        EXPECT_EQ(m.lines, whole.lines);
+        EXPECT_EQ(m.lines, CountSlowly(text).lines);
+        EXPECT_EQ(m.longestLine, whole.longestLine);
+        EXPECT_EQ(m.characters, CountSlowly(text).characters);
+        // The first line end, as the text shows it.
+        const std::size_t first = text.find_first_of("\r\n");
+        const std::string_view expected = first == std::string::npos            ? ""
+                                          : text[first] == '\n'                 ? "\n"
+                                          : text.compare(first, 2, "\r\n") == 0 ? "\r\n"
+                                                                                : "\r";
+        EXPECT_EQ(pieces.FirstLineEnd(), expected);
+    }
+}
+
+// While it is read, a document that passes a limit of lines or line length is known to pass it
+// before its end; its characters are only counted at the end.
+TEST(DocumentLimits, ALimitOfLinesOrLengthIsPassedBeforeTheEnd) {
+    DocumentMeasurer lines;
+    const std::string ends(1 << 20, '\n');
+    for (qint64 at = 0; at <= kMaxDocumentLines; at += qint64(ends.size())) {
+        EXPECT_EQ(lines.PassedSoFar(), DocumentLimit::None);
+        lines.Add(ends);
+    }
+    EXPECT_EQ(lines.PassedSoFar(), DocumentLimit::Lines);
+
+    DocumentMeasurer longest;
+    const std::string piece(1 << 20, 'x');
+    for (qint64 at = 0; at < kMaxLineBytes; at += qint64(piece.size())) longest.Add(piece);
+    EXPECT_EQ(longest.PassedSoFar(), DocumentLimit::None);
+    longest.Add("y");
+    EXPECT_EQ(longest.PassedSoFar(), DocumentLimit::LongestLine);
+
+    DocumentMeasurer characters;
+    for (char32_t c = 0x4E00; c <= 0x4E00 + char32_t(kMaxDocumentCharacters); ++c)
+        characters.Add(Utf8(c));
+    EXPECT_EQ(characters.PassedSoFar(), DocumentLimit::None);
+    EXPECT_EQ(ExceededLimit(characters.Finish()), DocumentLimit::Characters);
+}

@@ -995,6 +995,9 @@ TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
         {"bom.csd", QByteArray("\xEF\xBB\xBFx\n"), QChar(0xFEFF) + QString("x\n"), false},
         {"cr.sco", QByteArray("i1 0 1\ri1 1 1"), QString("i1 0 1\ri1 1 1"), false},
         {"nul.txt", QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3), false},
+        // UTF-8 as far as the first pieces go, Windows-1252 by its last byte: read again.
+        {"late.csd", "\xC3\xA9\r\n" + QByteArray(3 << 20, 'x') + "\xE9\r\n",
+         QString::fromUtf8("Ã©\r\n") + QString(3 << 20, 'x') + QString::fromUtf8("é\r\n"), true},
     };
     for (const auto& c : cases) {
         Pane p;
@@ -1016,6 +1019,49 @@ TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
         ASSERT_TRUE(p.c.SaveToFile(out)) << c.name;
         EXPECT_EQ(test::ReadFile(out), c.bytes + "!") << c.name;
     }
+}
+
+// A loaded document replaces the old one whole, as one edit, and keeps what the pane was set to
+// (tab width, words, encoding, line ends): typing, undo and the word keys go on as before.
+TEST(LeditFiles, ALoadedDocumentKeepsThePanesSettings) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("a.csd"), "instr 1\r\n\tasig oscil 1, 440\r\n"));
+    Pane p;
+    p.c.SetTabStopSize(3);
+    p.c.SetText("old");
+    const unsigned kept[] = {SB::SCI_GETCODEPAGE, SB::SCI_GETTABWIDTH, SB::SCI_GETINDENT,
+                             SB::SCI_GETUSETABS, SB::SCI_GETLEXER};
+    std::vector<long> before;
+    for (const unsigned get : kept) before.push_back(p.Send(get));
+    QByteArray words(p.Send(SB::SCI_GETWORDCHARS), '\0');
+    p.c.Engine()->SendScintilla(SB::SCI_GETWORDCHARS, 0UL, words.data());
+    std::vector<LeditControl::TextEdit> edits;
+    QObject::connect(&p.c, &LeditControl::Editing,
+                     [&](const LeditControl::TextEdit& e) { edits.push_back(e); });
+    ASSERT_TRUE(p.c.LoadFromFile(dir.file("a.csd")));
+    ASSERT_EQ(edits.size(), 1u);
+    const LeditControl::TextEdit edit = edits[0];
+    EXPECT_EQ(edit.position, 0);
+    EXPECT_EQ(edit.removed, 3);
+    EXPECT_EQ(edit.inserted, 29);
+    for (std::size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(p.Send(kept[i]), before[i]) << i;
+    QByteArray wordsNow(p.Send(SB::SCI_GETWORDCHARS), '\0');
+    p.c.Engine()->SendScintilla(SB::SCI_GETWORDCHARS, 0UL, wordsNow.data());
+    EXPECT_EQ(wordsNow, words);
+    EXPECT_EQ(p.c.TabStopSize(), 3);
+    EXPECT_FALSE(p.c.CanUndo());
+
+    p.Select(2, 1, 2, 1);
+    p.c.SetFocus();
+    QTest::keyClick(p.c.Engine(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, p.c.Engine(), Qt::Key_unknown, QString::fromUtf8("é"),
+                        Qt::NoModifier);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Return);
+    EXPECT_EQ(p.c.Text(), QString::fromUtf8("instr 1\r\n\tasig é\r\noscil 1, 440\r\n"));
+    EXPECT_TRUE(p.c.CanUndo());
+    p.c.Undo();
+    p.c.Undo();
+    EXPECT_EQ(p.c.Text(), "instr 1\r\n\tasig oscil 1, 440\r\n");
 }
 
 TEST(LeditFiles, NewLinesTypedKeepTheDocumentsLineEnds) {
