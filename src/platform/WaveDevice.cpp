@@ -4,9 +4,12 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "platform/WaveStream.h"
 
@@ -19,6 +22,94 @@ bool g_forceSilent = false;
 constexpr qint64 kDrainGraceMs = 5000;
 // Milliseconds between hand-overs of sound to the output; its buffer holds several of them.
 constexpr int kFeedInterval = 20;
+// Milliseconds a stopped output waits for the next play to open an output before the keeper
+// opens one itself.
+constexpr int kSettleDelayMs = 200;
+
+// Stopped outputs, kept until the sound server can no longer call into them.
+// The PulseAudio output asks the server to drain its stream whenever the stream runs dry, and
+// the server's answer reaches the output on the sound server's thread even after stop(): an
+// output deleted before then is used after it was freed. The server answers a client in the
+// order it was asked, and opening an output waits for the server's answer, so once any output
+// has been opened after a stop, every answer for the stopped one has been handled. The keeper
+// waits for the next play to open one; when none comes soon, it opens and closes one itself.
+// An output that cannot be opened means no server is there to answer. Kept outputs belong to
+// no window, so that one closed while it plays leaves its output here.
+class SinkKeeper {
+  public:
+    static SinkKeeper& Get() {
+        if (!keeper_) {
+            keeper_ = new SinkKeeper;
+            qAddPostRoutine(&SinkKeeper::AtExit);
+        }
+        return *keeper_;
+    }
+
+    // Takes an output after its stop().
+    void Keep(QAudioSink* sink) {
+        kept_.push_back(sink);
+        settle_.start();
+    }
+
+    // An output has just been opened: every output kept before may go.
+    void Opened() {
+        settle_.stop();
+        Release();
+    }
+
+    // Opens and closes an output so that every kept output may go.
+    void Settle() {
+        if (kept_.empty()) return;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (!device.isNull()) {
+            auto* probe = new QAudioSink(device, device.preferredFormat());
+            probe->start();
+            probe->stop();
+            // An output that never played has asked for nothing: it may go with the others.
+            kept_.push_back(probe);
+        }
+        Release();
+    }
+
+  private:
+    SinkKeeper() {
+        settle_.setSingleShot(true);
+        settle_.setInterval(kSettleDelayMs);
+        QObject::connect(&settle_, &QTimer::timeout, [this] { Settle(); });
+        reap_.setSingleShot(true);
+        reap_.setInterval(0);
+        QObject::connect(&reap_, &QTimer::timeout, [this] { Reap(); });
+    }
+
+    // Deleting an output runs pending events, so outputs are deleted from the event loop, not
+    // in the middle of a command.
+    void Release() {
+        doomed_.insert(doomed_.end(), kept_.begin(), kept_.end());
+        kept_.clear();
+        if (!doomed_.empty()) reap_.start();
+    }
+
+    void Reap() {
+        for (QAudioSink* sink : std::exchange(doomed_, {})) delete sink;
+    }
+
+    // At the end of the program, no output is left behind.
+    static void AtExit() {
+        SinkKeeper* keeper = std::exchange(keeper_, nullptr);
+        keeper->settle_.stop();
+        keeper->reap_.stop();
+        keeper->Settle();
+        const std::vector<QAudioSink*> doomed = std::exchange(keeper->doomed_, {});
+        delete keeper;
+        for (QAudioSink* sink : doomed) delete sink;
+    }
+
+    static inline SinkKeeper* keeper_ = nullptr;
+    std::vector<QAudioSink*> kept_;
+    std::vector<QAudioSink*> doomed_;
+    QTimer settle_;
+    QTimer reap_;
+};
 
 // The file's own rate (within what the output is opened at) and channels when the output takes
 // them, else the output's choice; the stream converts to whatever is chosen.
@@ -185,10 +276,11 @@ void WaveDevice::StartOutput(int fromMs) {
         const QAudioFormat format = OutputFormat(device, info_);
         const int64_t startFrame = static_cast<int64_t>(fromMs) * info_.sampleRate / 1000;
         stream_ = new WaveStream(FileName, info_, format, startFrame, this);
-        sink_ = new QAudioSink(device, format, this);
+        sink_ = new QAudioSink(device, format);
         // The player writes the sound to the output itself, so it knows when all of it has
         // been given and can wait until the output has played it out.
         sinkInput_ = sink_->start();
+        if (sinkInput_) SinkKeeper::Get().Opened();
         handedBytes_ = 0;
         allHanded_ = false;
         if (sinkInput_ && sink_->error() == QAudio::NoError) {
@@ -247,8 +339,7 @@ void WaveDevice::ReleaseOutput() {
     if (sink_) {
         sink_->disconnect(this);
         sink_->stop();
-        sink_->deleteLater();
-        sink_ = nullptr;
+        SinkKeeper::Get().Keep(std::exchange(sink_, nullptr));
     }
     if (stream_) {
         stream_->deleteLater();

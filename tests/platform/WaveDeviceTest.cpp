@@ -5,7 +5,10 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMediaDevices>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -539,4 +542,114 @@ TEST_F(WaveDeviceSoundTest, LosingTheSoundServerCarriesOnFromThePositionLastPlay
     EXPECT_GE(carriedOn, played);
     EXPECT_LT(carriedOn, played + 5000);
     EXPECT_GT(later, carriedOn);  // the silent clock plays on
+}
+
+// Plays that follow each other at once, each ended in one of the ways a play ends at a varying
+// moment of its life: the output of every ended play is let go while the sound server may
+// still be answering it.
+TEST_F(WaveDeviceSoundTest, HundredsOfPlaysEndedEveryWayFollowEachOther) {
+    test::TempDir dir;
+    // Two formats, so that an Open of the other file changes the output's format.
+    const QString files[] = {dir.file("stereo.wav"), dir.file("mono.wav")};
+    ASSERT_TRUE(test::WriteFile(files[0], HalfScaleWav(1, 2, 44100, 16, 1764)));  // 40 ms
+    ASSERT_TRUE(test::WriteFile(files[1], HalfScaleWav(1, 1, 8000, 8, 240)));     // 30 ms
+    enum class End { Natural, Stop, Prev, Close, OpenOther, Destroy };
+    const End ends[] = {End::Natural, End::Stop,      End::Prev,    End::Close,
+                        End::Stop,    End::OpenOther, End::Destroy, End::Prev,
+                        End::Stop,    End::Close,     End::Destroy, End::OpenOther};
+    std::unique_ptr<WaveDevice> device;
+    std::vector<int> done;
+    int file = 0;
+    auto openAnew = [&] {
+        device = std::make_unique<WaveDevice>();
+        QObject::connect(device.get(), &WaveDevice::Done, device.get(),
+                         [&](int code) { done.push_back(code); });
+        device->FileName = files[file];
+        return device->Command("Open");
+    };
+    ASSERT_TRUE(openAnew());
+    for (int i = 0; i < 264; ++i) {
+        const End end = ends[i % std::size(ends)];
+        WaveDevice& d = *device;
+        done.clear();
+        d.SetFrom(0);
+        ASSERT_TRUE(d.Command("Play")) << i;
+        ASSERT_FALSE(d.SilentClock()) << i;
+        // At once, or once part of the play has been handed to the output.
+        test::Pump(i / std::size(ends) % 4 * 5);
+        std::vector<int> expected;
+        switch (end) {
+            case End::Natural:
+                ASSERT_TRUE(WaitUntil([&] { return !done.empty(); })) << i;
+                expected = {WaveDevice::kNotifySuccessful};
+                break;
+            case End::Stop:
+                ASSERT_TRUE(d.Command("Stop")) << i;
+                break;
+            case End::Prev:  // plays on from the start
+                ASSERT_TRUE(d.Command("Prev")) << i;
+                EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying) << i;
+                ASSERT_TRUE(d.Command("Stop")) << i;
+                break;
+            case End::Close:
+                ASSERT_TRUE(d.Command("Close")) << i;
+                ASSERT_TRUE(d.Command("Open")) << i;
+                expected = {WaveDevice::kNotifyAborted};
+                break;
+            case End::OpenOther:
+                file = 1 - file;
+                d.FileName = files[file];
+                ASSERT_TRUE(d.Command("Open")) << i;
+                expected = {WaveDevice::kNotifyAborted};
+                break;
+            case End::Destroy:
+                EXPECT_EQ(d.Mode(), WaveDevice::kModePlaying) << i;
+                ASSERT_TRUE(openAnew()) << i;
+                break;
+        }
+        EXPECT_EQ(done, expected) << i;
+        EXPECT_EQ(device->Mode(), WaveDevice::kModeStopped) << i;
+    }
+}
+
+// Several players play at once while the program is busy for about as long as their outputs'
+// buffers last: the outputs run dry, ask the sound server to drain, are given the rest and
+// play it out; each player is deleted as soon as its play has ended.
+TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
+    test::TempDir dir;
+    const QString path = dir.file("longer than a buffer.wav");
+    ASSERT_TRUE(test::WriteFile(path, HalfScaleWav(1, 2, 44100, 16, 13230)));  // 300 ms
+    constexpr int kPlayers = 4;
+    for (int round = 0; round < 24; ++round) {
+        std::unique_ptr<WaveDevice> players[kPlayers];
+        std::vector<int> done[kPlayers];
+        QElapsedTimer sinceFirstPlay;
+        sinceFirstPlay.start();
+        for (int p = 0; p < kPlayers; ++p) {
+            players[p] = std::make_unique<WaveDevice>();
+            WaveDevice& d = *players[p];
+            QObject::connect(&d, &WaveDevice::Done, &d,
+                             [&done, p](int code) { done[p].push_back(code); });
+            d.FileName = path;
+            ASSERT_TRUE(d.Command("Open")) << round;
+            ASSERT_TRUE(d.Command("Play")) << round;
+            ASSERT_FALSE(d.SilentClock()) << round;
+        }
+        // Until a little later each round, so that the rounds pass the moments at which the
+        // outputs run dry (their buffers last about 150 ms, the sound server holds some more).
+        QThread::msleep(std::max<qint64>(150 + round * 4 - sinceFirstPlay.elapsed(), 0));
+        auto allEnded = [&] {
+            int ended = 0;
+            for (int p = 0; p < kPlayers; ++p) {
+                if (done[p].empty()) continue;
+                players[p].reset();
+                ++ended;
+            }
+            return ended == kPlayers;
+        };
+        ASSERT_TRUE(WaitUntil(allEnded)) << round;
+        for (const std::vector<int>& codes : done) {
+            EXPECT_EQ(codes, std::vector<int>{WaveDevice::kNotifySuccessful}) << round;
+        }
+    }
 }
