@@ -1,7 +1,8 @@
 // Processor time the program uses while the editor window shows a 15 MB document and nothing
 // happens: no key, no mouse, nothing to track. Measured over a minute (or the seconds given as
-// the argument, scaled to a minute), once with the caret blinking in the focused pane and once
-// with the focus elsewhere; the timer events of the span are counted by receiver.
+// the argument, scaled to a minute), once with the focus in the pane (its caret blinks until it
+// rests, ten seconds after the last input) and once with the focus elsewhere; the timer events
+// of the span are counted by receiver.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimerEvent>
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(kDocumentBytes), seconds,
                 seconds == 60 ? "" : " (figures scaled to a minute)");
     const Span focused = Idle(counter, seconds);
-    Report("the pane focused, its caret blinking", focused, seconds);
+    Report("the pane focused, its caret resting after ten seconds", focused, seconds);
     form.TextOpcode->setFocus();
     zs::bench::RunUntilQuiet(500, 10000);
     const Span elsewhere = Idle(counter, seconds);

@@ -47,6 +47,8 @@ constexpr unsigned kGenerationLimit = 0x3FFFFFFFu;
 constexpr long kLongLine = kLongLineBytes;
 // The engine notices the pane asks for: those that announce an edit.
 constexpr unsigned long kEditNotices = SB::SC_MOD_BEFOREINSERT | SB::SC_MOD_BEFOREDELETE;
+// Milliseconds without a key or a click after which the caret stops blinking.
+constexpr int kCaretBlinkMs = 10000;
 
 unsigned GenerationOf(int state) {
     return static_cast<unsigned>(state) >> 1;
@@ -219,8 +221,20 @@ class LeditEngine : public QsciScintilla {
         e->setAccepted(there.isAccepted());
     }
 
-    void keyPressEvent(QKeyEvent* e) override { owner_->EngineKeyPress(e); }
+    void keyPressEvent(QKeyEvent* e) override {
+        owner_->WakeCaret();
+        owner_->EngineKeyPress(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        owner_->WakeCaret();
+        QsciScintilla::inputMethodEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QsciScintilla::focusInEvent(e);
+        owner_->WakeCaret();
+    }
     void mousePressEvent(QMouseEvent* e) override {
+        owner_->WakeCaret();
         AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mousePressEvent(m); });
         owner_->EngineMouse(e, true);
     }
@@ -403,10 +417,38 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
     connect(sci_, &QsciScintillaBase::SCN_ZOOM, this, [this] {
         if (sci_->Send(SB::SCI_GETZOOM) != 0) sci_->Send(SB::SCI_SETZOOM, 0);
     });
+    // The caret blinks while the composer works and stands still once no key or click has
+    // come for a while, as in the desktop's own text fields: a blinking caret wakes the program
+    // twice a second for as long as the window stays open.
+    caretRest_ = new QTimer(this);
+    caretRest_->setSingleShot(true);
+    caretRest_->setInterval(kCaretBlinkMs);
+    connect(caretRest_, &QTimer::timeout, this, [this] {
+        blinkPeriod_ = static_cast<int>(sci_->Send(SB::SCI_GETCARETPERIOD));
+        sci_->Send(SB::SCI_SETCARETPERIOD, 0);
+    });
+    caretRest_->start();
     lastFirstLine_ = FirstVisibleLine();
 }
 
 LeditControl::~LeditControl() = default;
+
+void LeditControl::WakeCaret() {
+    if (blinkPeriod_ > 0) {
+        sci_->Send(SB::SCI_SETCARETPERIOD, static_cast<unsigned long>(blinkPeriod_));
+        blinkPeriod_ = 0;
+    }
+    caretRest_->start();
+}
+
+void LeditControl::SetCaretRestForTest(int ms) {
+    caretRest_->setInterval(ms);
+    caretRest_->start();
+}
+
+bool LeditControl::CaretBlinks() const {
+    return sci_->Send(SB::SCI_GETCARETPERIOD) > 0;
+}
 
 QsciScintilla* LeditControl::Engine() const {
     return sci_;

@@ -21,6 +21,7 @@
 #include "platform/WheelNotches.h"
 
 class QKeyEvent;
+class QTimer;
 class QMouseEvent;
 class QWheelEvent;
 class QsciScintilla;
@@ -268,6 +269,9 @@ class LeditControl : public QWidget {
     // ---- Focus -------------------------------------------------------------------------------
     void SetFocus();
     bool HasFocus() const;
+    // Whether the caret blinks: it stops once no key or click has come for a while.
+    bool CaretBlinks() const;
+    void SetCaretRestForTest(int ms);
 
     // The classic shift state of a key or mouse event: 1 Shift, 2 Ctrl, 4 Alt, summed.
     static int ShiftMask(Qt::KeyboardModifiers modifiers);
@@ -327,6 +331,8 @@ class LeditControl : public QWidget {
     void EngineMouse(QMouseEvent* event, bool press);
     void EngineWheel(QWheelEvent* event);
     void BeforePaint();
+    // A key, a click or the focus: the caret blinks again, and for a while longer.
+    void WakeCaret();
 
     // Styling: only the lines in view are coloured; the others are lexed for their comment
     // state alone and coloured when they come into view.
@@ -415,6 +421,8 @@ class LeditControl : public QWidget {
     std::unordered_map<std::string_view, int> itemStyles_[kLexKindCount];
     unsigned generation_ = 1;
     bool retryScheduled_ = false;
+    QTimer* caretRest_ = nullptr;
+    int blinkPeriod_ = 0;  // the caret's blink period while it rests, else 0
 
     struct Bookmark {
         int handle = -1;

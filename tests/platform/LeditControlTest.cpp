@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <functional>
+#include <utility>
 
 #include "TestSupport.h"
 #include "platform/LeditControl.h"
@@ -1501,4 +1503,35 @@ TEST(LeditInput, FocusIsThePanes) {
     EXPECT_FALSE(p.c.HasFocus());
     EXPECT_EQ(LeditControl::ShiftMask(Qt::ShiftModifier | Qt::AltModifier), 5);
     EXPECT_EQ(LeditControl::ShiftMask(Qt::ControlModifier), 2);
+}
+
+// The caret stops blinking once no key or click has come for a while (an idle window then wakes
+// for nothing), and blinks again with the next key, click or return of the focus.
+TEST(LeditInput, TheCaretRestsWithoutInputAndBlinksAgainWithIt) {
+    Pane p;
+    QLineEdit other(&p.c);
+    other.show();
+    p.c.activateWindow();
+    p.c.SetFocus();
+    p.c.SetText("i 1 0 1\n");
+    EXPECT_TRUE(p.c.CaretBlinks());
+    p.c.SetCaretRestForTest(20);
+    QWidget* view = p.c.Engine()->viewport();
+    const std::pair<const char*, std::function<void()>> wakes[] = {
+        {"a key", [&] { QTest::keyClick(p.c.Engine(), Qt::Key_Right); }},
+        {"a click", [&] { QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"the focus",
+         [&] {
+             other.setFocus();
+             p.c.SetFocus();
+         }},
+    };
+    for (const auto& [what, wake] : wakes) {
+        ASSERT_TRUE(test::WaitUntil([&] { return !p.c.CaretBlinks(); })) << "before " << what;
+        p.c.SetCaretRestForTest(test::kWaitMs);
+        wake();
+        EXPECT_TRUE(p.c.CaretBlinks()) << what;
+        p.c.SetCaretRestForTest(20);
+    }
+    EXPECT_EQ(p.c.Text(), "i 1 0 1\n");
 }
