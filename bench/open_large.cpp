@@ -42,6 +42,11 @@ namespace {
 using zs::bench::OwnPeakRssKb;
 using zs::bench::PeakRssKb;
 
+// A peer editor opening the largest document (its lexer on, pinned to two cores): the
+// processor seconds and the peak memory to match.
+constexpr double kPeerOpenCpuS = 3.5;
+constexpr double kPeerOpenPeakMb = 660;
+
 long CurrentRssKb() {
     QFile statm("/proc/self/statm");
     if (!statm.open(QIODevice::ReadOnly)) return 0;
@@ -263,9 +268,11 @@ TypingFigures TypeInTheMiddle(zs::FormCSD& form, int keys) {
 int Largest(const QString& path) {
     zs::bench::PrepareWindowBenchmark();
     const long before = OwnPeakRssKb();
+    const double cpuBeforeMs = ProcessCpuMs();
     const zs::bench::OpenedWindow opened = zs::bench::OpenUnifiedFile(path);
     zs::FormCSD& form = *opened.form;
     const qint64 firstScreenNs = opened.firstScreenNs;
+    const double openCpuS = (ProcessCpuMs() - cpuBeforeMs) / 1e3;
     const long afterOpen = OwnPeakRssKb();
     if (!zs::MsgBoxScript::Shown().empty() || form.LEDIT1->IsEmpty()) {
         std::printf("the largest document was not opened\n");
@@ -274,14 +281,19 @@ int Largest(const QString& path) {
     std::printf("the largest document a window opens: %lld bytes, %d lines\n",
                 static_cast<long long>(QFileInfo(path).size()), form.LEDIT1->LineCount());
     std::printf("  open until the first screen:  %9.1f ms  (goal under 5000)\n", Ms(firstScreenNs));
-    std::printf("  peak memory after the open:   %9.1f MB  (%.1f MB before)\n", afterOpen / 1024.0,
-                before / 1024.0);
+    std::printf("  processor time of the open:   %9.2f s  (goal at most the peer's %.1f s)\n",
+                openCpuS, kPeerOpenCpuS);
+    std::printf(
+        "  peak memory after the open:   %9.1f MB  (%.1f MB before; goal at most the peer's %.0f "
+        "MB)\n",
+        afterOpen / 1024.0, before / 1024.0, kPeerOpenPeakMb);
     const TypingFigures plain = TypeInTheMiddle(form, 50);
     std::printf(
         "  a key, until drawn:           %9.1f ms median, %.1f ms worst  (goal under 100)\n",
         Ms(plain.medianKeyNs), Ms(plain.worstKeyNs));
     std::printf("  longest stall after the keys: %9.1f ms  (goal under 100)\n",
                 Ms(plain.worstStallNs));
+    std::printf("  peak memory after the keys:  %9.1f MB\n", OwnPeakRssKb() / 1024.0);
     if (QAction* split = form.findChild<QAction*>(QStringLiteral("buttonSplit"))) {
         split->trigger();
         QApplication::processEvents();
