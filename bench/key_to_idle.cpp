@@ -64,8 +64,10 @@ KeyFigures OneKey(zs::FormCSD& form, const std::function<void()>& key) {
     key();
     const double keyMs = wall.nsecsElapsed() / 1e6;
     const double keyCpuMs = ProcessCpuMs() - cpu0;
-    // The window's timers watched while the program settles.
-    const QList<QTimer*> timers = form.findChildren<QTimer*>();
+    // The window's timers watched while the program settles; the caret's, which lets it blink
+    // for a while after each key, is no work of the key's.
+    QList<QTimer*> timers = form.findChildren<QTimer*>();
+    timers.removeIf([](QTimer* t) { return t->objectName() == QLatin1String("caretRest"); });
     QTimer watch;
     watch.setInterval(2);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -138,8 +140,9 @@ int main(int argc, char** argv) {
     std::sort(busy.begin(), busy.end());
     const double median = busy[busy.size() / 2];
     std::printf(
-        "one key on 250 MB until idle again: %.3f s median (goal under %.1f s; the peer %.2f s)\n",
-        median / 1e3, kGoalMs / 1e3, kPeerMs / 1e3);
+        "one key on 250 MB until idle again: %.1f ms median, %.1f ms worst (goal under %.0f ms; "
+        "the peer %.0f ms)\n",
+        median, busy.back(), kGoalMs, kPeerMs);
     const int typedTag = int(zs::Module1().CsdKeywords.indexOf(QStringLiteral("<CsLicence>"))) - 1;
     if (typedTag >= 0 && form.Tree->topLevelItem(typedTag)->text(0) != "<CsLicence>")
         std::printf("  WRONG: the typed tag is not in the section tree\n");

@@ -421,6 +421,7 @@ LeditControl::LeditControl(QWidget* parent) : QWidget(parent), palette_(new Pale
     // come for a while, as in the desktop's own text fields: a blinking caret wakes the program
     // twice a second for as long as the window stays open.
     caretRest_ = new QTimer(this);
+    caretRest_->setObjectName(QStringLiteral("caretRest"));
     caretRest_->setSingleShot(true);
     caretRest_->setInterval(kCaretBlinkMs);
     connect(caretRest_, &QTimer::timeout, this, [this] {
