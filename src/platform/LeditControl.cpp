@@ -33,6 +33,20 @@
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
 
+// The engine's loader: a document of its own, filled away from any view and then shown. The
+// object is the engine's, called through its interface declared here as the engine lays it out
+// and under the engine's own name, so that it is the very type the object implements (a class
+// of this file's own would be one that no object implements, and calls through it undefined).
+class ILoader {
+  public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+  protected:
+    ~ILoader() = default;
+};
+
 namespace zs {
 
 namespace {
@@ -594,20 +608,6 @@ void LeditControl::Clear() {
     ansi_ = false;
 }
 
-// The engine's loader: a document of its own, filled away from any view and then shown (the
-// engine's interface, declared as it lays it out). Its implementation is the engine's: the
-// class must not be of this file alone (an unnamed namespace), or the compiler may take calls
-// on it for calls that no class implements.
-class EngineLoader {
-  public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-
-  protected:
-    ~EngineLoader() = default;
-};
-
 namespace {
 
 // Room for typing beyond the text a document is loaded with: the first keys after a load move
@@ -644,7 +644,7 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     // A file is taken for UTF-8 until a byte says otherwise; a Windows-1252 one is read again,
     // each piece converted, once its whole text is measured.
     bool utf8 = true;
-    EngineLoader* loader = nullptr;
+    ILoader* loader = nullptr;
     const auto drop = [&loader] {
         if (loader) loader->Release();
         loader = nullptr;
@@ -653,7 +653,7 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
         const long capacity =
             (pass == 0 ? static_cast<long>(read.size) : static_cast<long>(read.measure.textBytes)) +
             kRoomToType;
-        loader = reinterpret_cast<EngineLoader*>(
+        loader = reinterpret_cast<ILoader*>(
             sci_->Send(SB::SCI_CREATELOADER, static_cast<unsigned long>(capacity)));
         QByteArray converted;
         for (;;) {
