@@ -242,6 +242,23 @@ bool WriteShortLinesOfManyCharacters(const QString& path, qint64 bytes, std::siz
     return file.error() == QFileDevice::NoError;
 }
 
+// Lines just short of long, each letter under a stack of twenty combining marks (as in text
+// made to look garbled): few different characters, but each cluster shaped from many.
+bool WriteStackedMarks(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QRandomGenerator random(6);
+    for (int line = 0; line < 2048; ++line) {
+        QString text;
+        while (text.toUtf8().size() + 42 < zs::kLongLineBytes) {
+            text += QChar(u'a' + random.bounded(26));
+            for (int m = 0; m < 20; ++m) text += QChar(char16_t(0x300 + random.bounded(0x70)));
+        }
+        file.write(text.toUtf8() + "\n");
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
 // Note lines, the commonest text of the largest size, until the file holds about `bytes`.
 bool WriteNoteLines(const QString& path, qint64 bytes) {
     QFile file(path);
@@ -403,7 +420,8 @@ int main(int argc, char** argv) {
     const QString shortMost = home.path() + "/short-lines.csd";
     const QString shortFull = home.path() + "/short-lines-full.csd";
     const QString notes = home.path() + "/notes.csd";
-    if (!WriteCostliest(costliest, zs::kMaxDocumentBytes, false) ||
+    const QString stacked = home.path() + "/stacked-marks.csd";
+    if (!WriteStackedMarks(stacked) || !WriteCostliest(costliest, zs::kMaxDocumentBytes, false) ||
         !WriteCostliest(longOnly, zs::kMaxLongLinesBytes + (1 << 20), false) ||
         !WriteCostliest(ansi, zs::kMaxDocumentBytes, true) || !WriteFortyLongLines(forty) ||
         !WriteShortLinesOfManyCharacters(shortAll, 2048 * zs::kLongLineBytes, 1 << 20) ||
@@ -443,6 +461,7 @@ int main(int argc, char** argv) {
          "ones",
          shortMost},
         {"the same lines to 256 MB", shortFull},
+        {"2,048 lines of letters each under twenty combining marks", stacked},
         {"forty lines of 1 MB from every script (refused: long lines)", forty},
         {"a file of 8 GB (refused unread)", huge},
     };
