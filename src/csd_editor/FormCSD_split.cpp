@@ -60,10 +60,8 @@ void FormCSD::SplitView() {
 void FormCSD::CopyMainPaneToSecond() {
     // The second pane's own change events (emptied, then filled) are no edits to copy back.
     CopyingBetweenPanes = true;
-    LEDIT2->Clear();
     const PaneEdit main = EditOf(*LEDIT1);
-    LEDIT2->ReplaceFromPane(0, 0, *LEDIT1, 0, main.length);
-    LEDIT2->EmptyUndoBuffer();
+    LEDIT2->LoadFromPane(*LEDIT1);
     // The panes are in step now; nothing that was waiting needs copying.
     InStepLength = main.length;
     MarkInStep(*LEDIT1, *LEDIT2);

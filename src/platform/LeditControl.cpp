@@ -694,6 +694,34 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     return read;
 }
 
+void LeditControl::LoadFromPane(const LeditControl& from) {
+    // The text goes into a document of the engine's own, as a file's does: a copy as an edit
+    // would keep a second copy of the whole text for undo, and briefly a third.
+    const long length = from.ByteLength();
+    auto* loader = reinterpret_cast<ILoader*>(
+        sci_->Send(SB::SCI_CREATELOADER, static_cast<unsigned long>(length + kRoomToType)));
+    bool added = loader != nullptr;
+    for (const std::string_view piece : from.BytesInPlace(0, length)) {
+        if (added && !piece.empty())
+            added = loader->AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size())) == 0;
+    }
+    if (!added) {
+        // No room for a document of its own: the text is copied as an edit, then forgotten.
+        if (loader) loader->Release();
+        Clear();
+        ReplaceFromPane(0, 0, from, 0, length);
+        EmptyUndoBuffer();
+        sci_->Send(SB::SCI_SETSAVEPOINT);
+    } else {
+        const long eol = from.sci_->Send(SB::SCI_GETEOLMODE);
+        ShowLoadedDocument(loader->ConvertToDocument(), length,
+                           eol == SB::SC_EOL_CRLF ? "\r\n"
+                           : eol == SB::SC_EOL_CR ? "\r"
+                                                  : "\n");
+    }
+    ansi_ = from.ansi_;
+}
+
 void LeditControl::ShowLoadedDocument(void* document, long length, std::string_view firstLineEnd) {
     OpGuard guard(this);
     long settings[std::size(kDocumentSettings)];

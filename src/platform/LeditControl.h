@@ -212,6 +212,9 @@ class LeditControl : public QWidget {
     };
     void MarkEdits();
     EditedSpan EditsSinceMark() const;
+    // Takes the whole text of another pane, its line end and its file's encoding, as after a
+    // load: no undo history, the caret at the start.
+    void LoadFromPane(const LeditControl& from);
     // Replaces bytes [start, end) of the text by bytes [fromStart, fromEnd) of another pane's
     // text, as one undoable edit, without a copy of either whole text; this pane takes the
     // other's line end. The view stays where it was.

@@ -1081,6 +1081,30 @@ TEST(LeditFiles, NewLinesTypedKeepTheDocumentsLineEnds) {
     EXPECT_EQ(p.c.Text(), "x\n\ny");
 }
 
+// A pane filled from another takes its whole text (the source edited in its middle, so that the
+// engine keeps it in two parts), its line end and its file's encoding, with nothing to undo.
+TEST(LeditFiles, APaneFilledFromAnotherIsItsTextAsLoaded) {
+    test::TempDir dir;
+    Pane from;
+    Pane into;
+    ASSERT_TRUE(test::WriteFile(dir.file("a.csd"), "caf\xE9\r\ni 1 0 1\r\ne\r\n"));
+    ASSERT_TRUE(from.c.LoadFromFile(dir.file("a.csd")));
+    from.Select(2, 2, 2, 2);
+    from.c.SetSelText("2 ");
+    into.c.SetText("old text");
+    into.c.LoadFromPane(from.c);
+    EXPECT_EQ(into.c.Text(), from.c.Text());
+    EXPECT_EQ(into.c.Text(), QString::fromUtf8("café\r\ni 2 1 0 1\r\ne\r\n"));
+    EXPECT_FALSE(into.c.CanUndo());
+    EXPECT_TRUE(into.c.IsAnsiEncoded());
+    into.Select(3, 1, 3, 1);
+    into.c.SetFocus();
+    QTest::keyClick(into.c.Engine(), Qt::Key_Return);
+    EXPECT_EQ(into.c.Text(), QString::fromUtf8("café\r\ni 2 1 0 1\r\ne\r\n\r\n"));
+    ASSERT_TRUE(into.c.SaveToFile(dir.file("b.csd")));
+    EXPECT_EQ(test::ReadFile(dir.file("b.csd")), QByteArray("caf\xE9\r\ni 2 1 0 1\r\ne\r\n\r\n"));
+}
+
 TEST(LeditFiles, AnsiTextWithCharactersOutsideItIsSavedAsUtf8) {
     test::TempDir dir;
     Pane p;
