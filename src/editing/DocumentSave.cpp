@@ -17,6 +17,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
+#include "platform/TextRules.h"
 
 namespace zs {
 
@@ -174,16 +175,6 @@ DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path) {
 
 namespace {
 
-// The first line end of a text's bytes ("\r\n", "\n" or "\r"); empty when it has none. CR and
-// LF are the same bytes in UTF-8 and in Windows-1252.
-QString FirstLineEndOf(const QByteArray& bytes) {
-    const auto end =
-        std::find_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; });
-    if (end == bytes.end()) return QString();
-    if (*end == '\n') return QStringLiteral("\n");
-    return end + 1 != bytes.end() && end[1] == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
-}
-
 // What a text read as its measure says needs when it is written with another (EncodingOfText).
 TextEncoding EncodingOfDocument(const QByteArray& bytes, const DocumentMeasure& measure) {
     if (!measure.utf8) return TextEncoding::Ansi;
@@ -224,10 +215,14 @@ ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& score
         encodings[i] = EncodingOfDocument(bytes[i], reads[i].measure);
     }
     pair.ansi = WriteTogetherAsAnsi(encodings[0], encodings[1]);
-    QString lineEnd = FirstLineEndOf(bytes[0]);
-    if (lineEnd.isEmpty()) lineEnd = FirstLineEndOf(bytes[1]);
-    if (lineEnd.isEmpty()) lineEnd = QStringLiteral("\r\n");
-    const CsdFrame frame = ComposedCsdFrame(lineEnd);
+    std::string_view lineEnd =
+        FirstLineEndOf(std::string_view(bytes[0].constData(), std::size_t(bytes[0].size())));
+    if (lineEnd.empty())
+        lineEnd =
+            FirstLineEndOf(std::string_view(bytes[1].constData(), std::size_t(bytes[1].size())));
+    if (lineEnd.empty()) lineEnd = "\r\n";
+    const CsdFrame frame =
+        ComposedCsdFrame(QString::fromLatin1(lineEnd.data(), qsizetype(lineEnd.size())));
     const QByteArray pieces[] = {frame.head.toUtf8(), frame.middle.toUtf8(), frame.tail.toUtf8()};
 
     // The text's exact size, known from the two measures, before it is made.

@@ -234,6 +234,12 @@ DocumentLimit ExceededLimit(const DocumentMeasure& m) {
     return DocumentLimit::None;
 }
 
+void TakeMeasure(DocumentRead& read, const DocumentMeasure& measure) {
+    read.measure = measure;
+    read.limit = ExceededLimit(measure);
+    if (read.limit != DocumentLimit::None) read.outcome = DocumentReadOutcome::TooLarge;
+}
+
 DocumentRead DocumentOfSize(qint64 bytes) {
     DocumentRead read;
     read.size = read.measure.bytes = bytes;
@@ -248,10 +254,7 @@ DocumentRead DocumentOfSize(qint64 bytes) {
 
 DocumentRead MeasureComposedDocument(std::string_view text) {
     DocumentRead read = DocumentOfSize(static_cast<qint64>(text.size()));
-    if (!read) return read;
-    read.measure = MeasureDocument(text);
-    read.limit = ExceededLimit(read.measure);
-    if (read.limit != DocumentLimit::None) read.outcome = DocumentReadOutcome::TooLarge;
+    if (read) TakeMeasure(read, MeasureDocument(text));
     return read;
 }
 

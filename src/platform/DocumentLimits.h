@@ -131,6 +131,9 @@ struct DocumentRead {
     explicit operator bool() const { return outcome == DocumentReadOutcome::Read; }
 };
 
+// read takes a document's figures; past a limit it becomes TooLarge with the limit passed.
+void TakeMeasure(DocumentRead& read, const DocumentMeasure& measure);
+
 // A document of `bytes` known before any of it is read: TooLarge (Size) when it is past the
 // size limit, else Read with nothing measured yet.
 DocumentRead DocumentOfSize(qint64 bytes);

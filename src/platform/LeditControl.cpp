@@ -100,12 +100,8 @@ bool IsWholeWordAfter(std::string_view before, std::string_view text, std::size_
 
 // The engine's line-end mode for the first line end of a text (LF when it has none).
 int EolModeOf(std::string_view text) {
-    const std::size_t lf = text.find('\n');
-    const std::size_t cr = text.find('\r');
-    if (lf == std::string_view::npos && cr == std::string_view::npos) return SB::SC_EOL_LF;
-    if (cr != std::string_view::npos && (lf == std::string_view::npos || cr < lf))
-        return (cr + 1 < text.size() && text[cr + 1] == '\n') ? SB::SC_EOL_CRLF : SB::SC_EOL_CR;
-    return SB::SC_EOL_LF;
+    const std::string_view end = FirstLineEndOf(text);
+    return end == "\r\n" ? SB::SC_EOL_CRLF : end == "\r" ? SB::SC_EOL_CR : SB::SC_EOL_LF;
 }
 
 // The keys the pane serves itself: caret movement and selection, deleting, line breaks, tabs,
@@ -689,7 +685,7 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
         return read;
     }
     ShowLoadedDocument(loader->ConvertToDocument(), static_cast<long>(read.measure.textBytes),
-                       stream.FirstLineEnd());
+                       EolModeOf(stream.FirstLineEnd()));
     ansi_ = !utf8;
     return read;
 }
@@ -713,16 +709,13 @@ void LeditControl::LoadFromPane(const LeditControl& from) {
         EmptyUndoBuffer();
         sci_->Send(SB::SCI_SETSAVEPOINT);
     } else {
-        const long eol = from.sci_->Send(SB::SCI_GETEOLMODE);
         ShowLoadedDocument(loader->ConvertToDocument(), length,
-                           eol == SB::SC_EOL_CRLF ? "\r\n"
-                           : eol == SB::SC_EOL_CR ? "\r"
-                                                  : "\n");
+                           static_cast<int>(from.sci_->Send(SB::SCI_GETEOLMODE)));
     }
     ansi_ = from.ansi_;
 }
 
-void LeditControl::ShowLoadedDocument(void* document, long length, std::string_view firstLineEnd) {
+void LeditControl::ShowLoadedDocument(void* document, long length, int eolMode) {
     OpGuard guard(this);
     long settings[std::size(kDocumentSettings)];
     for (std::size_t i = 0; i < std::size(kDocumentSettings); ++i)
@@ -747,9 +740,7 @@ void LeditControl::ShowLoadedDocument(void* document, long length, std::string_v
     sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
     sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
     sci_->Send(SB::SCI_SETSAVEPOINT);
-    sci_->Send(SB::SCI_SETEOLMODE, firstLineEnd == "\r\n" ? SB::SC_EOL_CRLF
-                                   : firstLineEnd == "\r" ? SB::SC_EOL_CR
-                                                          : SB::SC_EOL_LF);
+    sci_->Send(SB::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     palette_->pieces.clear();
     reserved_ = ByteLength() + kRoomToType;
     // The caret goes to the start without being scrolled into view: that would lay out the

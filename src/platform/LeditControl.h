@@ -77,9 +77,10 @@ class LeditControl : public QWidget {
 
     // Loads a file: bytes that are valid UTF-8 go to the engine as they are, anything else
     // is read as Windows-1252; the choice and the line ends are kept for SaveToFile. Empties
-    // the undo history. The file is read whole and measured (ReadDocumentFile) before the old
-    // text goes. Says why a file was not loaded: one that cannot be opened or read to its end,
-    // or one past a limit of DocumentLimits.h, leaves the text as it was.
+    // the undo history. The file is read a piece at a time into a document of the engine's own,
+    // measured as it goes (DocumentStream), which replaces the pane's only once the whole file
+    // is read and within every limit. Says why a file was not loaded: one that cannot be opened
+    // or read to its end, or one past a limit of DocumentLimits.h, leaves the text as it was.
     DocumentRead LoadFromFile(const QString& path);
     // Writes the text in the encoding it was loaded with, through a temporary file renamed
     // over the old one; false on failure (the old file is left as it was). written, when
@@ -322,8 +323,8 @@ class LeditControl : public QWidget {
     // An edit about to be made: the events that announce it.
     void ReportEdit(const TextEdit& edit);
     // Puts a document the engine's loader filled in place of the pane's, with the settings the
-    // engine keeps with a document; length is its bytes, firstLineEnd its first line end.
-    void ShowLoadedDocument(void* document, long length, std::string_view firstLineEnd);
+    // engine keeps with a document; length is its bytes, eolMode the engine's line-end mode.
+    void ShowLoadedDocument(void* document, long length, int eolMode);
     // Makes the engine's buffer hold at least `bytes` with room to type.
     void ReserveRoom(long bytes);
     void OnCharAdded(int ch);

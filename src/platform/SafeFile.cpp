@@ -163,17 +163,13 @@ std::optional<QByteArray> BoundedFileReader::ReadDocument(DocumentRead& read) {
     };
     std::optional<QByteArray> bytes = ReadRest();
     if (!bytes) return failed();
-    read.measure =
-        MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size())));
     // A file that grew meanwhile holds more than these bytes: a later save of them would drop
     // what was added.
     char more;
     if (Read(&more, 1) != 0) return failed();
-    read.limit = ExceededLimit(read.measure);
-    if (read.limit != DocumentLimit::None) {
-        read.outcome = DocumentReadOutcome::TooLarge;
-        return std::nullopt;
-    }
+    TakeMeasure(read,
+                MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size()))));
+    if (!read) return std::nullopt;
     return bytes;
 }
 
@@ -221,9 +217,7 @@ DocumentRead DocumentStream::Finish() const {
             reader_.Grew() ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
         return read;
     }
-    read.measure = measurer_->Finish();
-    read.limit = ExceededLimit(read.measure);
-    if (read.limit != DocumentLimit::None) read.outcome = DocumentReadOutcome::TooLarge;
+    TakeMeasure(read, measurer_->Finish());
     return read;
 }
 

@@ -151,6 +151,12 @@ QString FirstLineEnd(const QString& text) {
     return QString();
 }
 
+std::string_view FirstLineEndOf(std::string_view bytes) {
+    const std::size_t at = bytes.find_first_of("\r\n");
+    if (at == std::string_view::npos) return {};
+    return bytes.substr(at, bytes[at] == '\r' && bytes.substr(at + 1, 1) == "\n" ? 2 : 1);
+}
+
 QString WithLineEnds(const QString& text, const QString& lineEnd) {
     QString result;
     result.reserve(text.size());

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace zs {
 
@@ -43,6 +44,8 @@ QString RTrimBlanks(const QString& s);
 
 // The first line end of a text ("\r\n", "\n" or "\r"); empty when it has none.
 QString FirstLineEnd(const QString& text);
+// The same of a text's bytes: CR and LF are the same bytes in UTF-8 and in Windows-1252.
+std::string_view FirstLineEndOf(std::string_view bytes);
 // The text with each of its line ends (CRLF, LF or a lone CR) made lineEnd.
 QString WithLineEnds(const QString& text, const QString& lineEnd);
 

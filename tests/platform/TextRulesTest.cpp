@@ -122,6 +122,7 @@ TEST(TextRules, LineEndsFoundAndMadeOne) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FirstLineEnd(c.text), c.first) << c.text;
+        EXPECT_EQ(FirstLineEndOf(std::string_view(c.text)), c.first) << c.text;
         EXPECT_EQ(WithLineEnds(c.text, "\n"), c.asLf) << c.text;
         EXPECT_EQ(WithLineEnds(c.text, "\r\n"), c.asCrLf) << c.text;
     }
