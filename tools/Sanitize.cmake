@@ -19,6 +19,8 @@ if(ZS_SANITIZE)
                          -fno-omit-frame-pointer)
   add_compile_options(${ZS_SANITIZER_FLAGS})
   add_link_options(${ZS_SANITIZER_FLAGS})
+  # The program's own allocation operators step aside for the sanitizers' checks.
+  add_compile_definitions(ZS_SANITIZED_BUILD)
   if(ZS_FUZZ)
     # Coverage for the fuzzers in all code; only the fuzz targets link libFuzzer's main.
     add_compile_options(-fsanitize=fuzzer-no-link)

@@ -4,8 +4,9 @@
 // reading the document from disk; with huge pages it takes a five-hundredth of the faults.
 // Where the kernel gives no huge pages, or only to those who ask, nothing else changes.
 //
-// A build with the address sanitizer keeps the sanitizer's own operator new, which checks
-// what this one would not.
+// A sanitizer build keeps the standard operators (or the sanitizer's own), which check what
+// these would not; the build says so (ZS_SANITIZED_BUILD), and a sanitizer the compiler was asked
+// for by hand is seen as well.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,15 +15,18 @@
 #include <new>
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZS_KEEP_OWN_OPERATOR_NEW 1
+#if __has_feature(address_sanitizer) || __has_feature(hwaddress_sanitizer) || \
+    __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) ||       \
+    __has_feature(leak_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define ZS_KEEP_STANDARD_OPERATORS 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZS_KEEP_OWN_OPERATOR_NEW 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    defined(__SANITIZE_HWADDRESS__) || defined(ZS_SANITIZED_BUILD)
+#define ZS_KEEP_STANDARD_OPERATORS 1
 #endif
 
-#ifndef ZS_KEEP_OWN_OPERATOR_NEW
+#ifndef ZS_KEEP_STANDARD_OPERATORS
 
 namespace {
 
@@ -40,8 +44,9 @@ void AdviseHugePages(void* block, std::size_t size) {
 
 }  // namespace
 
-// What the standard library's own does (the same C library allocation, freed by its operator
-// delete), with the advice added for large blocks.
+// What the standard library's own does (the same C library allocation), with the advice added
+// for large blocks. The standard library's nothrow forms call these; its aligned forms allocate
+// and free on their own, and are left as they are.
 void* operator new(std::size_t size) {
     for (;;) {
         if (void* block = std::malloc(size != 0 ? size : 1)) {
@@ -56,6 +61,24 @@ void* operator new(std::size_t size) {
 
 void* operator new[](std::size_t size) {
     return ::operator new(size);
+}
+
+// Every operator delete that frees what the operators above give, so that a block is freed by
+// the same library that allocated it whichever form a caller uses.
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
 }
 
 #endif
