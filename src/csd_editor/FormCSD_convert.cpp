@@ -153,7 +153,7 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     // Both files are read as a document is opened, and the text they make is held to the
     // limits of one document: a file too large to open is named as such, and so is a pair
     // that together is.
-    ImportedPair pair = ReadImportedPair(m.OrcFilePath, m.ScoFilePath);
+    ImportedPair pair = LoadImportedPair(*LEDIT1, m.OrcFilePath, m.ScoFilePath);
     if (!pair.read) {
         const bool tooLarge = pair.read.outcome == DocumentReadOutcome::TooLarge;
         const QString message =
@@ -166,15 +166,11 @@ void FormCSD::menuFileImportaORCSCO_Click() {
                tooLarge ? QStringLiteral("File Error") : QStringLiteral("Error!"));
         return;
     }
-    // The composed text takes the line ends and the encoding of the files it came from: a
-    // Windows-1252 pair is saved in Windows-1252 again, and UTF-8 wins when the two differ.
-    const QString composed = QString::fromUtf8(pair.text);
-    pair.text = QByteArray();
-    // The imported text has none of the old one's bookmarks, as after New: a side file found
-    // under the name it is saved as describes another text, and that save removes it.
+    // The pane holds the composed text now, with the line ends and the encoding of the files it
+    // came from: a Windows-1252 pair is saved in Windows-1252 again, and UTF-8 wins when the two
+    // differ. The imported text has none of the old one's bookmarks, as after New: a side file
+    // found under the name it is saved as describes another text, and that save removes it.
     Bookmarks.Clear();
-    LEDIT1->SetText(composed);
-    LEDIT1->SetAnsiEncoded(pair.ansi);
     // A named document that becomes untitled is saved nowhere, even when the text is the same.
     if (!IsUnnamed(m.CsdFilePath)) LEDIT1->MarkModified();
     m.CsdFilePath = kUntitled;

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <string>
 
 #include "app/Module1.h"
 #include "platform/Paths.h"
@@ -44,24 +46,78 @@ QString ComposedCsd(const QString& orchestra, const QString& score, const QStrin
     return frame.head + orchestra + frame.middle + score + frame.tail;
 }
 
-QString UnframedSection(const QString& section) {
-    const QString crlf2 = QStringLiteral("\r\n\r\n");
-    const QString lf2 = QStringLiteral("\n\n");
-    const QString cr2 = QStringLiteral("\r\r");
+SectionFrame SectionFrameOf(std::string_view first, std::string_view last, qint64 size) {
     // The frame is two line breaks of one kind; the first (or last) character tells which.
-    qsizetype front = 0;
-    if (section.startsWith(crlf2))
-        front = 4;
-    else if (section.startsWith(lf2) || section.startsWith(cr2))
-        front = 2;
-    qsizetype back = 0;
-    if (section.endsWith(crlf2))
-        back = 4;
-    else if (section.endsWith(lf2) || section.endsWith(cr2))
-        back = 2;
+    SectionFrame frame;
+    if (first.starts_with("\r\n\r\n"))
+        frame.front = 4;
+    else if (first.starts_with("\n\n") || first.starts_with("\r\r"))
+        frame.front = 2;
+    if (last.ends_with("\r\n\r\n"))
+        frame.back = 4;
+    else if (last.ends_with("\n\n") || last.ends_with("\r\r"))
+        frame.back = 2;
     // A section of nothing but line breaks is the frame of an empty text.
-    if (front + back >= section.size()) return front > 0 || back > 0 ? QString() : section;
-    return section.mid(front, section.size() - front - back);
+    if (frame.front + frame.back >= size && (frame.front > 0 || frame.back > 0)) {
+        frame.front = size;
+        frame.back = 0;
+    } else if (frame.front + frame.back >= size) {
+        frame = SectionFrame();
+    }
+    return frame;
+}
+
+QString UnframedSection(const QString& section) {
+    // Only line breaks count, and they are Latin-1.
+    const auto latin = [](const QString& units) { return units.toLatin1().toStdString(); };
+    const std::string first = latin(section.left(4));
+    const std::string last = latin(section.right(4));
+    const SectionFrame frame = SectionFrameOf(first, last, section.size());
+    return section.mid(frame.front, section.size() - frame.front - frame.back);
+}
+
+CsdTagFinder::CsdTagFinder() {
+    for (const QString& tag :
+         {kTagCsInstruments, kTagCsInstrumentsEnd, kTagCsScore, kTagCsScoreEnd})
+        tags_.push_back(tag.toLatin1());
+    found_.assign(tags_.size(), -1);
+}
+
+void CsdTagFinder::Add(std::string_view piece) {
+    std::size_t longest = 0;
+    for (std::size_t t = 0; t < tags_.size(); ++t) {
+        const std::string_view tag(tags_[t].constData(), std::size_t(tags_[t].size()));
+        longest = std::max(longest, tag.size());
+        if (found_[t] >= 0) continue;
+        // Across the end of the last piece, then within this one.
+        std::string across = carry_;
+        across.append(piece.substr(0, tag.size() - 1));
+        std::size_t at = across.find(tag);
+        if (at != std::string::npos) {
+            found_[t] = added_ - static_cast<qint64>(carry_.size()) + static_cast<qint64>(at);
+            continue;
+        }
+        at = piece.find(tag);
+        if (at != std::string_view::npos) found_[t] = added_ + static_cast<qint64>(at);
+    }
+    // The last bytes, for a tag that starts in this piece and ends in the next.
+    carry_.append(piece.substr(piece.size() - std::min(piece.size(), longest)));
+    if (carry_.size() > longest - 1) carry_.erase(0, carry_.size() - (longest - 1));
+    added_ += static_cast<qint64>(piece.size());
+}
+
+std::optional<CsdTagFinder::Range> CsdTagFinder::Section(const QString& openTag,
+                                                         const QString& closeTag) const {
+    const auto place = [this](const QString& tag) -> std::optional<qint64> {
+        for (std::size_t t = 0; t < tags_.size(); ++t)
+            if (tags_[t] == tag.toLatin1() && found_[t] >= 0) return found_[t];
+        return std::nullopt;
+    };
+    const std::optional<qint64> open = place(openTag);
+    const std::optional<qint64> close = place(closeTag);
+    if (!open || !close) return std::nullopt;
+    const qint64 start = *open + openTag.size();
+    return Range{start, std::max(start, *close)};
 }
 
 OrcScoPaths ExportPairPaths(const QString& chosenPath) {

@@ -2,8 +2,12 @@
 // unified text composed from an orchestra and a score, and the names of an orchestra/score pair.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace zs {
 
@@ -47,6 +51,37 @@ CsdFrame ComposedCsdFrame(const QString& lineEnd);
 // each pair taken away only when it is there whole. Extracting a composed text and taking
 // the frame away gives the text back unchanged, so a round trip adds no blank lines.
 QString UnframedSection(const QString& section);
+
+// The same rule on a section given by its size and its first and last (up to) four units: how
+// many units the frame takes at its front and at its back. A section of nothing but the frame
+// is all taken.
+struct SectionFrame {
+    qint64 front = 0;
+    qint64 back = 0;
+};
+SectionFrame SectionFrameOf(std::string_view first, std::string_view last, qint64 size);
+
+// The same sections in a unified file's bytes (the tags are the same bytes in UTF-8 and in
+// Windows-1252), found a piece at a time: the first place of each tag, in bytes from the start.
+class CsdTagFinder {
+  public:
+    CsdTagFinder();
+    void Add(std::string_view piece);
+    // [start, end) of the text between a section's tags as ExtractCsdSection takes it: empty
+    // when the closing tag stands before the end of the opening tag; nullopt when either tag is
+    // missing.
+    struct Range {
+        qint64 start = 0;
+        qint64 end = 0;
+    };
+    std::optional<Range> Section(const QString& openTag, const QString& closeTag) const;
+
+  private:
+    std::vector<QByteArray> tags_;
+    std::vector<qint64> found_;  // -1 while not found
+    std::string carry_;          // the last bytes added, for a tag across two pieces
+    qint64 added_ = 0;
+};
 
 // The two files an export writes for the path chosen in its save dialog.
 struct OrcScoPaths {

@@ -176,19 +176,32 @@ DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path) {
 namespace {
 
 // What a text read as its measure says needs when it is written with another (EncodingOfText).
-TextEncoding EncodingOfDocument(const QByteArray& bytes, const DocumentMeasure& measure) {
+TextEncoding EncodingOfDocument(const DocumentMeasure& measure) {
     if (!measure.utf8) return TextEncoding::Ansi;
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return TextEncoding::Utf8;
-    return TextEncoding::Ascii;
+    return measure.ascii ? TextEncoding::Ascii : TextEncoding::Utf8;
+}
+
+// The first line end of a document being read ("" for none), found by reading it from its start
+// until one comes; the stream then stands at its start again. False when the read fails.
+bool FindFirstLineEnd(DocumentStream& stream, std::string_view& lineEnd) {
+    for (;;) {
+        const std::optional<std::string_view> piece = stream.Next();
+        if (!piece) return false;
+        lineEnd = stream.FirstLineEnd();
+        // A file past a limit before its first line end is found so when it is read again.
+        if (piece->empty() || !lineEnd.empty() || stream.PassedSoFar() != DocumentLimit::None)
+            break;
+    }
+    return stream.Restart();
 }
 
 }  // namespace
 
-ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& scorePath) {
+ImportedPair LoadImportedPair(LeditControl& pane, const QString& orchestraPath,
+                              const QString& scorePath) {
     ImportedPair pair;
     const QString paths[] = {orchestraPath, scorePath};
-    BoundedFileReader readers[2];
+    DocumentStream streams[2];
     DocumentRead reads[2];
     const auto failed = [&](int i) {
         pair.read = reads[i];
@@ -198,7 +211,7 @@ ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& score
     // Both sizes before a byte is read: the unified text holds at least both files and the
     // frame around them.
     for (int i = 0; i < 2; ++i) {
-        reads[i] = readers[i].OpenDocument(paths[i]);
+        reads[i] = streams[i].Open(paths[i]);
         if (!reads[i]) return failed(i);
     }
     const CsdFrame least = ComposedCsdFrame(QStringLiteral("\n"));
@@ -206,45 +219,79 @@ ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& score
                                least.middle.size() + least.tail.size());
     if (!pair.read) return pair;
 
-    QByteArray bytes[2];
-    TextEncoding encodings[2];
-    for (int i = 0; i < 2; ++i) {
-        std::optional<QByteArray> read = readers[i].ReadDocument(reads[i]);
-        if (!read) return failed(i);
-        bytes[i] = std::move(*read);
-        encodings[i] = EncodingOfDocument(bytes[i], reads[i].measure);
+    // The frame takes the first line end of the orchestra, else of the score, else CRLF; the
+    // frame's head comes first, so that line end is looked for before the text is made.
+    std::string_view lineEnd;
+    for (int i = 0; i < 2 && lineEnd.empty(); ++i) {
+        if (!FindFirstLineEnd(streams[i], lineEnd)) return failed(i);
     }
-    pair.ansi = WriteTogetherAsAnsi(encodings[0], encodings[1]);
-    std::string_view lineEnd =
-        FirstLineEndOf(std::string_view(bytes[0].constData(), std::size_t(bytes[0].size())));
-    if (lineEnd.empty())
-        lineEnd =
-            FirstLineEndOf(std::string_view(bytes[1].constData(), std::size_t(bytes[1].size())));
     if (lineEnd.empty()) lineEnd = "\r\n";
     const CsdFrame frame =
         ComposedCsdFrame(QString::fromLatin1(lineEnd.data(), qsizetype(lineEnd.size())));
     const QByteArray pieces[] = {frame.head.toUtf8(), frame.middle.toUtf8(), frame.tail.toUtf8()};
 
-    // The text's exact size, known from the two measures, before it is made.
-    qint64 size = reads[0].measure.textBytes + reads[1].measure.textBytes;
-    for (const QByteArray& piece : pieces) size += piece.size();
-    pair.read = DocumentOfSize(size);
-    if (!pair.read) return pair;
-    pair.text.reserve(size);
-    for (int i = 0; i < 2; ++i) {
-        pair.text += pieces[i];
-        if (reads[i].measure.utf8)
-            pair.text += bytes[i];
-        else
-            AppendAnsiAsUtf8(std::string_view(bytes[i].constData(), std::size_t(bytes[i].size())),
-                             pair.text);
-        bytes[i] = QByteArray();
+    // The text goes into the pane's loader as it is made, a piece of a file at a time, and is
+    // measured as one document on the way. Each file is taken for UTF-8 until a byte says
+    // otherwise; then both are read again, a Windows-1252 one converted a piece at a time.
+    bool utf8[] = {true, true};
+    for (;;) {
+        qint64 capacity = pieces[0].size() + pieces[1].size() + pieces[2].size();
+        for (int i = 0; i < 2; ++i)
+            capacity += utf8[i] ? reads[i].size : reads[i].measure.textBytes;
+        LeditControl::DocumentLoader loader(pane, capacity);
+        // The same text as the pane's leaves it as it is, as setting it would.
+        loader.KeepSameText();
+        DocumentMeasurer composed;
+        bool composing = true;  // false once a file is found to be no UTF-8
+        const auto add = [&](std::string_view text) {
+            composed.Add(text);
+            // Past a limit, the rest is only measured.
+            if (composed.PassedSoFar() != DocumentLimit::None) loader.Drop();
+            loader.Add(text);
+        };
+        add(std::string_view(pieces[0].constData(), std::size_t(pieces[0].size())));
+        QByteArray converted;
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1 && composing)
+                add(std::string_view(pieces[1].constData(), std::size_t(pieces[1].size())));
+            for (bool first = true;; first = false) {
+                const std::optional<std::string_view> piece = streams[i].Next();
+                if (!piece || piece->empty()) break;
+                if (utf8[i] && !streams[i].Utf8SoFar()) composing = false;
+                if (!composing) continue;
+                std::string_view text = *piece;
+                // A file's byte-order mark is no part of its text.
+                if (first && utf8[i] && text.starts_with(kUtf8Bom))
+                    text.remove_prefix(kUtf8Bom.size());
+                if (!utf8[i]) {
+                    converted.clear();
+                    AppendAnsiAsUtf8(text, converted);
+                    text = std::string_view(converted.constData(), std::size_t(converted.size()));
+                }
+                add(text);
+            }
+            // Each file is held to the limits on its own first, as when it is opened.
+            reads[i] = streams[i].Finish();
+            if (!reads[i]) return failed(i);
+            // A last character cut short shows only at the end.
+            if (reads[i].measure.utf8 != utf8[i]) composing = false;
+        }
+        if (!composing) {
+            for (int i = 0; i < 2; ++i) {
+                utf8[i] = reads[i].measure.utf8;
+                if (!streams[i].Restart()) return failed(i);
+            }
+            continue;
+        }
+        add(std::string_view(pieces[2].constData(), std::size_t(pieces[2].size())));
+        pair.read = ComposedDocumentRead(composed.Finish());
+        if (!pair.read) return pair;
+        pair.ansi = WriteTogetherAsAnsi(EncodingOfDocument(reads[0].measure),
+                                        EncodingOfDocument(reads[1].measure));
+        // A text the engine had no room for is not shown.
+        if (!loader.Show(lineEnd, pair.ansi)) pair.read.outcome = DocumentReadOutcome::Unreadable;
+        return pair;
     }
-    pair.text += pieces[2];
-    pair.read = MeasureComposedDocument(
-        std::string_view(pair.text.constData(), std::size_t(pair.text.size())));
-    if (!pair.read) pair.text = QByteArray();
-    return pair;
 }
 
 bool CheckReadable(const QString& path) {

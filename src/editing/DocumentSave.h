@@ -40,21 +40,23 @@ bool CheckDocument(const QString& path);
 // same size rule, the same decoding. Shows nothing; a buffer whose read fails is left as it was.
 DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path);
 
-// An orchestra and a score read into the unified text an import makes of them (ComposedCsd,
-// with the line ends of the first line end found in them), held to the limits of one document.
-// The pair's sizes are looked at before a byte is read: a pair that together passes the size
-// limit is refused unread. Each file is then read as a document is and the text is measured
-// as it is composed, once, as UTF-8.
+// An orchestra and a score loaded into a pane as the unified text an import makes of them
+// (ComposedCsd, with the line ends of the first line end found in them; a file's byte-order mark
+// left out), held to the limits of one document. The pair's sizes are looked at before a byte is
+// read: a pair that together passes the size limit is refused unread. Each file is then read as
+// a document is, and the text goes into the pane's loader as it is made, measured once as
+// UTF-8; the pane takes it, with no undo history, only when both files and the text are within
+// the limits.
 struct ImportedPair {
-    // Read: text holds the unified text. Otherwise how the read went: of `failed` when that
-    // file could not be read or passed a limit on its own; of the unified text when `failed` is
-    // empty.
+    // Read: the pane holds the unified text. Otherwise how the read went, the pane as it was:
+    // of `failed` when that file could not be read or passed a limit on its own; of the unified
+    // text when `failed` is empty.
     DocumentRead read;
     QString failed;
-    QByteArray text;
     bool ansi = false;  // the two files are saved together as Windows-1252 (WriteTogetherAsAnsi)
 };
-ImportedPair ReadImportedPair(const QString& orchestraPath, const QString& scorePath);
+ImportedPair LoadImportedPair(LeditControl& pane, const QString& orchestraPath,
+                              const QString& scorePath);
 
 // Whether the file can be opened for reading (any size); false shows ReportUnreadable.
 bool CheckReadable(const QString& path);

@@ -114,15 +114,9 @@ void DocumentMeasurer::Add(std::string_view piece) {
     const qint64 base = bytes_;
     // A CR that ended the last piece: a LF opening this one belongs to it.
     if (lastWasCr_ && p[0] == '\n') skip_ = base;
-    if (firstEnd_ == 4) firstEnd_ = p[0] == '\n' ? 3 : 2;
+    firstEnd_.Add(piece);
     const auto lineEnd = [&](qint64 at) {
         const qint64 i = at - base;
-        if (firstEnd_ == 0) {
-            if (p[i] == '\n')
-                firstEnd_ = 1;
-            else
-                firstEnd_ = i + 1 < n ? (p[i + 1] == '\n' ? 3 : 2) : 4;
-        }
         LineEnd(at);
         if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') skip_ = at + 1;
     };
@@ -169,13 +163,15 @@ DocumentMeasure DocumentMeasurer::Finish() const {
     m.lines = lines_;
     m.longestLine = longestLine_;
     m.longLineBytes = longLineBytes_;
-    // The last line, unless the text ends with a line end (as `wc -l` counts).
+    // The last line, unless the text ends with a line end.
     if (lineStart_ < bytes_) {
         const qint64 length = bytes_ - lineStart_;
         ++m.lines;
         m.longestLine = std::max(m.longestLine, length);
         if (length >= kLongLineBytes) m.longLineBytes += length;
     }
+    m.ascii = std::all_of(std::begin(highCounts_), std::end(highCounts_),
+                          [](qint64 count) { return count == 0; });
     // A character cut short by the end of the text is no UTF-8.
     m.utf8 = utf8_ && need_ == 0;
     const auto present = [&](int from, int to) {
@@ -206,17 +202,9 @@ DocumentLimit DocumentMeasurer::PassedSoFar() const {
 }
 
 std::string_view DocumentMeasurer::FirstLineEnd() const {
-    switch (firstEnd_) {
-        case 1:
-            return "\n";
-        case 3:
-            return "\r\n";
-        case 2:
-        case 4:
-            return "\r";
-        default:
-            return {};
-    }
+    FirstLineEndFinder ended = firstEnd_;
+    ended.Finish();
+    return ended.LineEnd();
 }
 
 DocumentMeasure MeasureDocument(std::string_view bytes) {
@@ -252,9 +240,9 @@ DocumentRead DocumentOfSize(qint64 bytes) {
     return read;
 }
 
-DocumentRead MeasureComposedDocument(std::string_view text) {
-    DocumentRead read = DocumentOfSize(static_cast<qint64>(text.size()));
-    if (read) TakeMeasure(read, MeasureDocument(text));
+DocumentRead ComposedDocumentRead(const DocumentMeasure& measure) {
+    DocumentRead read = DocumentOfSize(measure.bytes);
+    if (read) TakeMeasure(read, measure);
     return read;
 }
 

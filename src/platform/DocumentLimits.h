@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FileIdentity.h"
+#include "platform/TextRules.h"
 
 namespace zs {
 
@@ -44,13 +45,15 @@ inline constexpr qint64 kMaxLongLinesBytes = qint64(8) << 20;
 // Lines just short of long, of random characters from every script, take under 100 ms a key.
 inline constexpr qint64 kMaxDocumentCharacters = 2048;
 
-// A document's figures, from its bytes. Lines end at LF, CR or CRLF, as the panes end them, and
-// are counted as `wc -l` counts them: a line end after the last line starts no line of its own.
+// A document's figures, from its bytes. Lines end at LF, CR or CRLF, as the panes end them; each
+// line end counts a line, and so does a last line without one (a line end after the last line
+// starts no line of its own).
 // A line's length is its bytes in the file, its line end not counted.
 struct DocumentMeasure {
     qint64 bytes = 0;      // in the file
     qint64 textBytes = 0;  // of the text a pane holds: the UTF-8 bytes it becomes
     bool utf8 = true;      // false: not valid UTF-8, read as Windows-1252
+    bool ascii = true;     // no byte past 0x7F
     qint64 lines = 0;      // line ends, and one for a last line without one
     qint64 longestLine = 0;
     qint64 longLineBytes = 0;  // in lines of at least kLongLineBytes
@@ -83,7 +86,8 @@ class DocumentMeasurer {
     // a file that is not UTF-8 becomes); None while none is passed yet. The different characters
     // are only known at the end: a file found not to be UTF-8 is counted by its bytes.
     DocumentLimit PassedSoFar() const;
-    // The first line end of the text ("\n", "\r" or "\r\n"), empty when it has none.
+    // The first line end of the text ("\n", "\r" or "\r\n"), empty when it has none (a CR that
+    // ends the bytes so far counts as one).
     std::string_view FirstLineEnd() const;
 
   private:
@@ -99,7 +103,7 @@ class DocumentMeasurer {
     qint64 lineStart_ = 0;
     qint64 skip_ = -1;        // the LF of a CRLF, counted with its CR
     bool lastWasCr_ = false;  // the last byte added is a CR
-    int firstEnd_ = 0;        // 0 none yet, 1 LF, 2 CR, 3 CRLF, 4 a CR whose next byte is to come
+    FirstLineEndFinder firstEnd_;
     bool utf8_ = true;
     int need_ = 0;  // continuation bytes the character being decoded still needs
     unsigned char lo_ = 0x80, hi_ = 0xBF;  // the range the next of them must be in
@@ -139,8 +143,8 @@ void TakeMeasure(DocumentRead& read, const DocumentMeasure& measure);
 DocumentRead DocumentOfSize(qint64 bytes);
 
 // A document composed of others (the unified text an import makes of an orchestra and a
-// score), given as the UTF-8 text a pane would hold: measured as a read file is, Read when it
-// is within the limits, else TooLarge with the limit it passed.
-DocumentRead MeasureComposedDocument(std::string_view text);
+// score), measured as the UTF-8 text a pane holds: Read when it is within the limits, else
+// TooLarge with the limit it passed.
+DocumentRead ComposedDocumentRead(const DocumentMeasure& measure);
 
 }  // namespace zs

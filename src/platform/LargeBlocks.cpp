@@ -16,7 +16,7 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(hwaddress_sanitizer) || \
-    __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) ||       \
+    __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) ||     \
     __has_feature(leak_sanitizer) || __has_feature(undefined_behavior_sanitizer)
 #define ZS_KEEP_STANDARD_OPERATORS 1
 #endif

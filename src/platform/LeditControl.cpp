@@ -26,26 +26,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/LeditEngine.h"
 #include "platform/LeditLexer.h"
 #include "platform/LongLineRuns.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 #include "platform/Twips.h"
-
-// The engine's loader: a document of its own, filled away from any view and then shown. The
-// object is the engine's, called through its interface declared here as the engine lays it out
-// and under the engine's own name, so that it is the very type the object implements (a class
-// of this file's own would be one that no object implements, and calls through it undefined).
-class ILoader {
-  public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-
-  protected:
-    ~ILoader() = default;
-};
 
 namespace zs {
 
@@ -76,15 +63,11 @@ bool IsReservedStyle(int style) {
     return style >= 32 && style <= 39;
 }
 
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // The last character of UTF-8 text ("" for an empty text).
 std::string_view LastCharOf(std::string_view text) {
     if (text.empty()) return text;
     std::size_t i = text.size() - 1;
-    while (i > 0 && IsContinuation(text[i])) --i;
+    while (i > 0 && IsUtf8Continuation(text[i])) --i;
     return text.substr(i);
 }
 
@@ -96,12 +79,6 @@ bool IsWholeWordAfter(std::string_view before, std::string_view text, std::size_
     // The match and the whole character after it (four bytes at most).
     around.append(text.substr(start, std::min(text.size(), end + 4) - start));
     return IsWholeWordMatch(around, before.size(), before.size() + (end - start));
-}
-
-// The engine's line-end mode for the first line end of a text (LF when it has none).
-int EolModeOf(std::string_view text) {
-    const std::string_view end = FirstLineEndOf(text);
-    return end == "\r\n" ? SB::SC_EOL_CRLF : end == "\r" ? SB::SC_EOL_CR : SB::SC_EOL_LF;
 }
 
 // The keys the pane serves itself: caret movement and selection, deleting, line breaks, tabs,
@@ -162,140 +139,7 @@ const KeyBinding kKeyMap[] = {
 
 }  // namespace
 
-// ---- The engine widget and the colouring lexer ---------------------------------------------
-
-class LeditEngine : public QsciScintilla {
-  public:
-    explicit LeditEngine(LeditControl* owner) : QsciScintilla(owner), owner_(owner) {}
-
-    long Send(unsigned int msg, unsigned long w = 0, long l = 0) const {
-        return SendScintilla(msg, w, l);
-    }
-    long SendText(unsigned int msg, unsigned long w, const char* text) const {
-        return SendScintilla(msg, static_cast<uintptr_t>(w), text);
-    }
-    void BaseKeyPress(QKeyEvent* e) { QsciScintilla::keyPressEvent(e); }
-
-    // The input method asks for the text around the caret; the engine's own answer is the
-    // whole paragraph up to blank lines, which in a score is the whole document, at every
-    // caret move. The caret's line serves the same purpose.
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-        if (query != Qt::ImSurroundingText && query != Qt::ImCursorPosition &&
-            query != Qt::ImAnchorPosition)
-            return QsciScintilla::inputMethodQuery(query);
-        const long caret = Send(SCI_GETCURRENTPOS);
-        const long line = Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-        const long start = Send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        const long end = Send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-        const auto* p =
-            reinterpret_cast<const char*>(Send(SCI_GETRANGEPOINTER, start, end - start));
-        const std::string_view text(p ? p : "", p ? static_cast<std::size_t>(end - start) : 0);
-        auto unitsTo = [&](long pos) {
-            return Utf16Length(
-                text.substr(0, static_cast<std::size_t>(std::clamp(pos - start, 0L, end - start))));
-        };
-        switch (query) {
-            case Qt::ImSurroundingText:
-                return FromUtf8KeepingBom(text.data(), static_cast<qsizetype>(text.size()));
-            case Qt::ImCursorPosition:
-                return unitsTo(caret);
-            default: {
-                const long anchor = Send(SCI_GETANCHOR);
-                return unitsTo(anchor >= start && anchor <= end ? anchor : caret);
-            }
-        }
-    }
-
-  protected:
-    // Scrolled far along a line of megabytes, a point beside a short line lies so many blanks
-    // past that line's end that the engine stops the program (it allows 800,000). Such a point
-    // reaches the engine at the end of its line, where the caret goes anyway.
-    template <typename Handler>
-    void AtLineEnd(QMouseEvent* e, Handler&& handle) {
-        const QPointF at = e->position();
-        const long pos = Send(SCI_POSITIONFROMPOINT,
-                              static_cast<unsigned long>(std::max(0L, std::lround(at.x()))),
-                              std::lround(at.y()));
-        const long end = Send(SCI_GETLINEENDPOSITION,
-                              static_cast<unsigned long>(
-                                  Send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos))));
-        const long endX = Send(SCI_POINTXFROMPOSITION, 0, end);
-        if (endX >= 0) {
-            handle(e);
-            return;
-        }
-        QMouseEvent there(e->type(), QPointF(endX, at.y()), e->scenePosition(), e->globalPosition(),
-                          e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
-        there.setTimestamp(e->timestamp());
-        handle(&there);
-        e->setAccepted(there.isAccepted());
-    }
-
-    void keyPressEvent(QKeyEvent* e) override {
-        owner_->WakeCaret();
-        owner_->EngineKeyPress(e);
-    }
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        owner_->WakeCaret();
-        QsciScintilla::inputMethodEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        QsciScintilla::focusInEvent(e);
-        owner_->WakeCaret();
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        owner_->WakeCaret();
-        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mousePressEvent(m); });
-        owner_->EngineMouse(e, true);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseDoubleClickEvent(m); });
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseMoveEvent(m); });
-        owner_->EngineMouse(e, false);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        AtLineEnd(e, [this](QMouseEvent* m) { QsciScintilla::mouseReleaseEvent(m); });
-    }
-    void wheelEvent(QWheelEvent* e) override { owner_->EngineWheel(e); }
-    // The text area (the engine's viewport) was resized.
-    void resizeEvent(QResizeEvent* e) override {
-        QsciScintilla::resizeEvent(e);
-        owner_->CheckTextAreaHeight();
-    }
-    // The window shows its own menu from MouseDown; the engine's menu never appears.
-    void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
-    void paintEvent(QPaintEvent* e) override {
-        owner_->BeforePaint();
-        QsciScintilla::paintEvent(e);
-    }
-    // Dropped files belong to the window (opened, never inserted as text).
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) {
-            e->ignore();
-            return;
-        }
-        QsciScintilla::dragEnterEvent(e);
-    }
-    void dragMoveEvent(QDragMoveEvent* e) override {
-        if (e->mimeData()->hasUrls()) {
-            e->ignore();
-            return;
-        }
-        QsciScintilla::dragMoveEvent(e);
-    }
-    void dropEvent(QDropEvent* e) override {
-        if (e->mimeData()->hasUrls()) {
-            e->ignore();
-            return;
-        }
-        QsciScintilla::dropEvent(e);
-    }
-
-  private:
-    LeditControl* owner_;
-};
+// ---- The colouring lexer ----------------------------------------------------------------------
 
 class LeditStyler : public QsciLexerCustom {
   public:
@@ -322,44 +166,6 @@ QAccessibleInterface* PaneAccessibility(const QString& className, QObject* objec
 }
 
 }  // namespace
-
-// Styles handed out for the colour pairs the callback answers.
-struct LeditControl::Palette {
-    std::unordered_map<quint64, int> ids;
-    std::unordered_map<int, int> twins;  // style -> a second style that looks the same
-    int next = 1;
-    bool overflow = false;
-    // The pieces of long lines the engine was given to measure in these styles.
-    PieceLedger pieces;
-
-    void Reset() {
-        ids.clear();
-        twins.clear();
-        next = 1;
-        overflow = false;
-        pieces.clear();
-    }
-};
-
-// Groups the engine notifications of one edit command into one Change event.
-class LeditControl::OpGuard {
-  public:
-    explicit OpGuard(LeditControl* control) : c_(control) { ++c_->opDepth_; }
-    ~OpGuard() {
-        if (--c_->opDepth_ == 0) {
-            if (c_->changePending_) {
-                c_->changePending_ = false;
-                emit c_->Change();
-            }
-            c_->CheckVertScroll();
-        }
-    }
-    OpGuard(const OpGuard&) = delete;
-    OpGuard& operator=(const OpGuard&) = delete;
-
-  private:
-    LeditControl* c_;
-};
 
 // ---- Construction -----------------------------------------------------------------------------
 
@@ -534,21 +340,21 @@ void LeditControl::SetText(const QString& text) {
     const std::size_t shorter = std::min(old.size(), now.size());
     std::size_t prefix = 0;
     while (prefix < shorter && old[prefix] == now[prefix]) ++prefix;
-    while (prefix > 0 && ((prefix < old.size() && IsContinuation(old[prefix])) ||
-                          (prefix < now.size() && IsContinuation(now[prefix]))))
+    while (prefix > 0 && ((prefix < old.size() && IsUtf8Continuation(old[prefix])) ||
+                          (prefix < now.size() && IsUtf8Continuation(now[prefix]))))
         --prefix;
     std::size_t suffix = 0;
     while (suffix < shorter - prefix &&
            old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
-    while (suffix > 0 &&
-           (IsContinuation(old[old.size() - suffix]) || IsContinuation(now[now.size() - suffix])))
+    while (suffix > 0 && (IsUtf8Continuation(old[old.size() - suffix]) ||
+                          IsUtf8Continuation(now[now.size() - suffix])))
         --suffix;
     const long start = static_cast<long>(prefix);
     const long oldEnd = static_cast<long>(old.size() - suffix);
     const QByteArray middle = next.mid(static_cast<qsizetype>(prefix),
                                        static_cast<qsizetype>(now.size() - suffix - prefix));
-    const int eol = EolModeOf(now);
+    const int eol = EngineEolModeOf(now);
 
     OpGuard guard(this);
     sci_->Send(SB::SCI_BEGINUNDOACTION);
@@ -580,15 +386,6 @@ bool LeditControl::Contains(const QString& what) const {
     return across.find(needle) != std::string_view::npos;
 }
 
-std::array<std::string_view, 2> LeditControl::BytesInPlace(long start, long end) const {
-    const long total = ByteLength();
-    start = std::clamp(start, 0L, total);
-    end = std::clamp(end, start, total);
-    // The engine keeps its text in two parts, split where it was last edited.
-    const long split = std::clamp(sci_->Send(SB::SCI_GETGAPPOSITION), start, end);
-    return {RangeView(start, split - start), RangeView(split, end - split)};
-}
-
 int LeditControl::TextLength() const {
     return Utf16Length(RangeView(0, ByteLength()));
 }
@@ -602,225 +399,7 @@ void LeditControl::Clear() {
     sci_->Send(SB::SCI_SETEOLMODE, SB::SC_EOL_LF);
     palette_->pieces.clear();
     ansi_ = false;
-}
-
-namespace {
-
-// Room for typing beyond the text a document is loaded with: the first keys after a load move
-// text, never copy all of it into a larger buffer.
-constexpr long kRoomToType = 1 << 20;
-
-// Settings the engine keeps with each document, not with the view: a loaded document takes
-// those of the document it replaces.
-constexpr unsigned int kDocumentSettings[][2] = {
-    {SB::SCI_GETCODEPAGE, SB::SCI_SETCODEPAGE},
-    {SB::SCI_GETTABWIDTH, SB::SCI_SETTABWIDTH},
-    {SB::SCI_GETINDENT, SB::SCI_SETINDENT},
-    {SB::SCI_GETUSETABS, SB::SCI_SETUSETABS},
-    {SB::SCI_GETTABINDENTS, SB::SCI_SETTABINDENTS},
-    {SB::SCI_GETBACKSPACEUNINDENTS, SB::SCI_SETBACKSPACEUNINDENTS},
-    {SB::SCI_GETLEXER, SB::SCI_SETLEXER},
-    {SB::SCI_GETLINEENDTYPESALLOWED, SB::SCI_SETLINEENDTYPESALLOWED},
-};
-constexpr unsigned int kCharacterClasses[][2] = {
-    {SB::SCI_GETWORDCHARS, SB::SCI_SETWORDCHARS},
-    {SB::SCI_GETWHITESPACECHARS, SB::SCI_SETWHITESPACECHARS},
-    {SB::SCI_GETPUNCTUATIONCHARS, SB::SCI_SETPUNCTUATIONCHARS},
-};
-
-}  // namespace
-
-DocumentRead LeditControl::LoadFromFile(const QString& path) {
-    // The file goes a piece at a time into a document of the engine's own, measured as it goes;
-    // only a document within every limit, read to its end, replaces the pane's. A document past
-    // a limit, or one that cannot be read to its end, leaves the pane as it was.
-    DocumentStream stream;
-    DocumentRead read = stream.Open(path);
-    if (!read) return read;
-    // A file is taken for UTF-8 until a byte says otherwise; a Windows-1252 one is read again,
-    // each piece converted, once its whole text is measured.
-    bool utf8 = true;
-    ILoader* loader = nullptr;
-    const auto drop = [&loader] {
-        if (loader) loader->Release();
-        loader = nullptr;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        const long capacity =
-            (pass == 0 ? static_cast<long>(read.size) : static_cast<long>(read.measure.textBytes)) +
-            kRoomToType;
-        loader = reinterpret_cast<ILoader*>(
-            sci_->Send(SB::SCI_CREATELOADER, static_cast<unsigned long>(capacity)));
-        QByteArray converted;
-        for (;;) {
-            const std::optional<std::string_view> piece = stream.Next();
-            if (!piece || piece->empty()) break;
-            if (!loader) continue;
-            if (stream.PassedSoFar() != DocumentLimit::None || (utf8 && !stream.Utf8SoFar())) {
-                // What is read from here on is only measured.
-                drop();
-                continue;
-            }
-            std::string_view text = *piece;
-            if (!utf8) {
-                converted.clear();
-                AppendAnsiAsUtf8(text, converted);
-                text = std::string_view(converted.constData(), std::size_t(converted.size()));
-            }
-            if (loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size())) != 0) drop();
-        }
-        read = stream.Finish();
-        if (!read || (loader && read.measure.utf8 == utf8)) break;
-        drop();
-        // No document could be made of what was read, or it is no UTF-8: read again.
-        if (!read.measure.utf8 && utf8 && stream.Restart()) {
-            utf8 = false;
-            continue;
-        }
-        if (read) read.outcome = DocumentReadOutcome::Unreadable;
-        break;
-    }
-    if (!read || !loader) {
-        drop();
-        return read;
-    }
-    ShowLoadedDocument(loader->ConvertToDocument(), static_cast<long>(read.measure.textBytes),
-                       EolModeOf(stream.FirstLineEnd()));
-    ansi_ = !utf8;
-    return read;
-}
-
-void LeditControl::LoadFromPane(const LeditControl& from) {
-    // The text goes into a document of the engine's own, as a file's does: a copy as an edit
-    // would keep a second copy of the whole text for undo, and briefly a third.
-    const long length = from.ByteLength();
-    auto* loader = reinterpret_cast<ILoader*>(
-        sci_->Send(SB::SCI_CREATELOADER, static_cast<unsigned long>(length + kRoomToType)));
-    bool added = loader != nullptr;
-    for (const std::string_view piece : from.BytesInPlace(0, length)) {
-        if (added && !piece.empty())
-            added = loader->AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size())) == 0;
-    }
-    if (!added) {
-        // No room for a document of its own: the text is copied as an edit, then forgotten.
-        if (loader) loader->Release();
-        Clear();
-        ReplaceFromPane(0, 0, from, 0, length);
-        EmptyUndoBuffer();
-        sci_->Send(SB::SCI_SETSAVEPOINT);
-    } else {
-        ShowLoadedDocument(loader->ConvertToDocument(), length,
-                           static_cast<int>(from.sci_->Send(SB::SCI_GETEOLMODE)));
-    }
-    ansi_ = from.ansi_;
-}
-
-void LeditControl::ShowLoadedDocument(void* document, long length, int eolMode) {
-    OpGuard guard(this);
-    long settings[std::size(kDocumentSettings)];
-    for (std::size_t i = 0; i < std::size(kDocumentSettings); ++i)
-        settings[i] = sci_->Send(kDocumentSettings[i][0]);
-    QByteArray classes[std::size(kCharacterClasses)];
-    for (std::size_t i = 0; i < std::size(kCharacterClasses); ++i) {
-        classes[i].resize(sci_->Send(kCharacterClasses[i][0]));
-        sci_->SendText(kCharacterClasses[i][0], 0, classes[i].data());
-    }
-    // The old text goes and the new one comes as one edit of the whole text.
-    TextEdit edit;
-    edit.removed = ByteLength();
-    edit.inserted = length;
-    ReportEdit(edit);
-    sci_->SendScintilla(SB::SCI_SETDOCPOINTER, 0, document);
-    // The view holds the document now; the loader's own hold on it goes.
-    sci_->SendScintilla(SB::SCI_RELEASEDOCUMENT, 0, document);
-    for (std::size_t i = 0; i < std::size(kDocumentSettings); ++i)
-        sci_->Send(kDocumentSettings[i][1], static_cast<unsigned long>(settings[i]));
-    for (std::size_t i = 0; i < std::size(kCharacterClasses); ++i)
-        sci_->SendText(kCharacterClasses[i][1], 0, classes[i].constData());
-    sci_->Send(SB::SCI_SETUNDOCOLLECTION, 1);
-    sci_->Send(SB::SCI_EMPTYUNDOBUFFER);
-    sci_->Send(SB::SCI_SETSAVEPOINT);
-    sci_->Send(SB::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
-    palette_->pieces.clear();
-    reserved_ = ByteLength() + kRoomToType;
-    // The caret goes to the start without being scrolled into view: that would lay out the
-    // first line before it is coloured, and a line of megabytes laid out in one colour takes
-    // the engine many times longer than once coloured (see CutIntoShortRuns).
-    sci_->Send(SB::SCI_SETEMPTYSELECTION, 0);
-    sci_->Send(SB::SCI_SETFIRSTVISIBLELINE, 0);
-    sci_->Send(SB::SCI_SETXOFFSET, 0);
-}
-
-bool LeditControl::VisitTextPieces(long maxBytes,
-                                   const std::function<bool(std::string_view)>& visit) const {
-    const long total = ByteLength();
-    const long gap = std::clamp(sci_->Send(SB::SCI_GETGAPPOSITION), 0L, total);
-    const auto continues = [this](long at) {
-        return IsContinuation(static_cast<char>(sci_->Send(SB::SCI_GETCHARAT, at)));
-    };
-    for (long at = 0; at < total;) {
-        long end = at + std::min(maxBytes, total - at);
-        if (at < gap && gap < end) end = gap;
-        if (end < total && continues(end)) {
-            // Back to where the character at the cut starts (a UTF-8 character has at most
-            // three bytes after its first); one that starts the piece is taken whole.
-            long cut = end;
-            while (cut > at && end - cut < 3 && continues(cut)) --cut;
-            if (cut > at && !continues(cut)) {
-                end = cut;
-            } else {
-                while (end < total && end - cut < 4 && continues(end)) ++end;
-            }
-        }
-        if (!visit(RangeView(at, end - at))) return false;
-        at = end;
-    }
-    return true;
-}
-
-SaveOutcome LeditControl::WriteText(const QString& path, const std::optional<FileIdentity>* found,
-                                    FileIdentity* written) {
-    // A Windows-1252 text is converted a piece at a time into one buffer.
-    constexpr long kAnsiPiece = 1 << 20;
-    bool ansi = ansi_;
-    for (;;) {
-        AtomicFileWriter writer(path);
-        if (found) writer.ReplaceOnlyIfUnchanged(*found);
-        if (!writer.Open()) return SaveOutcome::Failed;
-        bool encodable = true;
-        QByteArray buffer;
-        const bool whole = ansi ? VisitTextPieces(kAnsiPiece,
-                                                  [&](std::string_view piece) {
-                                                      buffer.resize(0);
-                                                      encodable = AppendUtf8AsAnsi(piece, buffer);
-                                                      return encodable && writer.Write(buffer);
-                                                  })
-                                : VisitTextPieces(ByteLength(), [&](std::string_view piece) {
-                                      return writer.Write(piece);
-                                  });
-        if (!encodable) {
-            // Characters that Windows-1252 cannot hold are never dropped: such a text is saved
-            // as UTF-8 from then on.
-            ansi = false;
-            continue;
-        }
-        if (!whole || !writer.Finish()) return SaveOutcome::Failed;
-        if (!writer.Replace())
-            return writer.TargetChanged() ? SaveOutcome::TargetChanged : SaveOutcome::Failed;
-        if (written) *written = writer.Written();
-        ansi_ = ansi;
-        return SaveOutcome::Saved;
-    }
-}
-
-bool LeditControl::SaveToFile(const QString& path, FileIdentity* written) {
-    return WriteText(path, nullptr, written) == SaveOutcome::Saved;
-}
-
-SaveOutcome LeditControl::SaveToFileIfUnchanged(const QString& path,
-                                                const std::optional<FileIdentity>& found,
-                                                FileIdentity* written) {
-    return WriteText(path, &found, written);
+    bom_ = false;
 }
 
 // ---- Lines --------------------------------------------------------------------------------------
@@ -909,7 +488,7 @@ void LeditControl::InsertText(const QString& text) {
     const QByteArray bytes = FirstLineEnd(text).toUtf8();
     if (!bytes.isEmpty())
         sci_->Send(SB::SCI_SETEOLMODE,
-                   EolModeOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+                   EngineEolModeOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 int LeditControl::SelLength() const {

@@ -25,6 +25,8 @@ class QTimer;
 class QMouseEvent;
 class QWheelEvent;
 class QsciScintilla;
+// The engine's document loader (declared with the pane's documents).
+class ILoader;
 
 namespace zs {
 
@@ -94,6 +96,9 @@ class LeditControl : public QWidget {
                                       FileIdentity* written = nullptr);
     // True when the text came from a Windows-1252 file (and is saved that way).
     bool IsAnsiEncoded() const { return ansi_; }
+    // True when the text came from a UTF-8 file that began with a byte-order mark: the mark is
+    // no part of the text, and SaveToFile writes it first again.
+    bool HasByteOrderMark() const { return bom_; }
     // Sets the encoding SaveToFile writes, for a text that came from elsewhere (an import).
     void SetAnsiEncoded(bool ansi) { ansi_ = ansi; }
     // The document's line end, the one Enter types: that of the first line end of the text as
@@ -216,6 +221,41 @@ class LeditControl : public QWidget {
     // Takes the whole text of another pane, its line end and its file's encoding, as after a
     // load: no undo history, the caret at the start.
     void LoadFromPane(const LeditControl& from);
+
+    // A document filled a piece at a time away from the pane, then put in place of its text as
+    // a loaded file's is (LoadFromFile fills one): no undo history, the caret at the start. One
+    // that is not shown is dropped, and the pane stays as it was.
+    class DocumentLoader {
+      public:
+        // For a text of about `bytes` (the engine makes room for it and for typing).
+        DocumentLoader(LeditControl& pane, qint64 bytes);
+        ~DocumentLoader();
+        DocumentLoader(const DocumentLoader&) = delete;
+        DocumentLoader& operator=(const DocumentLoader&) = delete;
+        // Appends UTF-8 text; false once the engine has taken no more (the fill is dropped).
+        bool Add(std::string_view text);
+        // Whether the fill goes on: nothing was refused and nothing dropped it.
+        bool Filling() const { return loader_ != nullptr; }
+        // Ends the fill without showing it.
+        void Drop();
+        // Puts the document in place of the pane's text, with the line end of firstLineEnd
+        // ("\r\n", "\r" or "\n"; LF when empty), saved as Windows-1252 when ansi and with a
+        // byte-order mark when bom. False, the pane as it was, when the fill was dropped.
+        bool Show(std::string_view firstLineEnd, bool ansi, bool bom = false);
+        // Show leaves a pane that already holds the same text as it is (as SetText does), its
+        // undo history, caret and modified flags and all; only the encoding is taken.
+        void KeepSameText() { keepSame_ = true; }
+
+      private:
+        friend class LeditControl;
+        bool ShowWithMode(int eolMode, bool ansi, bool bom);
+
+        LeditControl& pane_;
+        ::ILoader* loader_ = nullptr;
+        qint64 length_ = 0;
+        bool keepSame_ = false;
+        bool same_ = true;  // the bytes added so far are the pane's own from its start
+    };
     // Replaces bytes [start, end) of the text by bytes [fromStart, fromEnd) of another pane's
     // text, as one undoable edit, without a copy of either whole text; this pane takes the
     // other's line end. The view stays where it was.
@@ -365,6 +405,8 @@ class LeditControl : public QWidget {
 
     // Engine bytes, and conversions between (line from 1, character position) and them.
     long ByteLength() const;
+    // Where in [start, end] the engine's text is kept apart (start or end when elsewhere).
+    long GapWithin(long start, long end) const;
     std::string_view RangeView(long start, long length) const;
     // Hands the text to visit in pieces of at most maxBytes as the engine keeps it: none spans
     // the engine's gap, so none makes it move the text, and each ends where a character ends
@@ -402,6 +444,7 @@ class LeditControl : public QWidget {
 
     QString wordText_;
     bool ansi_ = false;
+    bool bom_ = false;
     bool autoIndent_ = false;
 
     // Modified flags: a change count, and the count at which each flag was last cleared.

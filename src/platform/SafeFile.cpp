@@ -140,14 +140,27 @@ bool BoundedFileReader::Rewind() {
     return true;
 }
 
+qint64 BoundedFileReader::ReadAt(qint64 offset, char* into, qint64 max) {
+    if (!file_.isOpen() || offset < 0) return -1;
+    qint64 filled = 0;
+    while (filled < max) {
+        const ssize_t got = ::pread(file_.handle(), into + filled,
+                                    static_cast<size_t>(max - filled), offset + filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        filled += got;
+    }
+    return filled;
+}
+
 std::optional<QByteArray> BoundedFileReader::ReadRest() {
     QByteArray bytes(size_ - done_, Qt::Uninitialized);
     qint64 filled = 0;
     // A piece at a time, so that a file that grows while it is read is seen growing.
-    constexpr qint64 kPiece = qint64(1) << 20;
     for (;;) {
         const qint64 got =
-            ReadPiece(bytes.data() + filled, std::min(kPiece, bytes.size() - filled));
+            ReadPiece(bytes.data() + filled, std::min(kFilePiece, bytes.size() - filled));
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         filled += got;
@@ -182,16 +195,16 @@ DocumentRead DocumentStream::Open(const QString& path) {
 std::optional<std::string_view> DocumentStream::Next(char* into) {
     if (failed_) return std::nullopt;
     if (!into) {
-        if (buffer_.size() < kPiece) buffer_.resize(kPiece);
+        if (buffer_.size() < kFilePiece) buffer_.resize(kFilePiece);
         into = buffer_.data();
     }
-    const qint64 got = reader_.ReadPiece(into, kPiece);
+    const qint64 got = reader_.ReadPiece(into, kFilePiece);
     if (got < 0) {
         failed_ = true;
         return std::nullopt;
     }
     const std::string_view piece(into, static_cast<std::size_t>(got));
-    measurer_->Add(piece);
+    if (measuring_) measurer_->Add(piece);
     return piece;
 }
 
@@ -202,10 +215,18 @@ DocumentRead DocumentStream::ReadToEnd() {
     }
 }
 
-bool DocumentStream::Restart() {
+bool DocumentStream::Restart(bool measure) {
     measurer_ = std::make_unique<DocumentMeasurer>();
+    measuring_ = measure;
     failed_ = !read_ || !reader_.Rewind();
     return !failed_;
+}
+
+QByteArray DocumentStream::ReadAt(qint64 offset, qint64 max) {
+    QByteArray bytes(max, Qt::Uninitialized);
+    const qint64 got = reader_.ReadAt(offset, bytes.data(), max);
+    bytes.truncate(std::max<qint64>(got, 0));
+    return bytes;
 }
 
 DocumentRead DocumentStream::Finish() const {

@@ -17,6 +17,10 @@
 
 namespace zs {
 
+// The bytes a file is read or written a piece at a time in: large enough that each system call
+// is worth its cost, small enough to stay in a processor's caches and to be reused.
+inline constexpr qint64 kFilePiece = qint64(1) << 20;
+
 // Opens path for reading when it is a regular file that stores its bytes (symbolic links
 // followed). A FIFO, device, socket or folder is refused at once, without waiting for a
 // writer, and so is a file of a kernel's pseudo file system (/proc, /sys and their kind): its
@@ -46,6 +50,9 @@ class BoundedFileReader {
     qint64 ReadPiece(char* into, qint64 max);
     // Back to the start of the file, for a second pass over it.
     bool Rewind();
+    // Up to max bytes from offset, wherever the read stands (which it leaves where it was): the
+    // count read, -1 on a read error.
+    qint64 ReadAt(qint64 offset, char* into, qint64 max);
     // The rest of the file; nullopt as Read's -1.
     std::optional<QByteArray> ReadRest();
     // The rest of a document opened with OpenDocument, measured. read, as OpenDocument gave it,
@@ -72,14 +79,11 @@ class BoundedFileReader {
 // read pass a limit of lines or line length, the rest need only be measured.
 class DocumentStream {
   public:
-    // The most bytes of a piece.
-    static constexpr qint64 kPiece = qint64(1) << 20;
-
     // Opens path as OpenDocumentFile does: a file past the size limit is refused unread.
     DocumentRead Open(const QString& path);
     // The next piece, measured: empty at the end of the file; nullopt when the read cannot go
     // on (a read error, a file that grew), Finish then says why. The piece lies in into when
-    // given (kPiece bytes of room), else in the stream's own buffer, until the next call.
+    // given (kFilePiece bytes of room), else in the stream's own buffer, until the next call.
     std::optional<std::string_view> Next(char* into = nullptr);
     // Reads the rest of the file, measuring it only, and says how the read went (Finish).
     DocumentRead ReadToEnd();
@@ -89,8 +93,12 @@ class DocumentStream {
     DocumentLimit PassedSoFar() const { return measurer_->PassedSoFar(); }
     // The first line end of the bytes read so far ("\n", "\r" or "\r\n"), empty when none.
     std::string_view FirstLineEnd() const { return measurer_->FirstLineEnd(); }
-    // Back to the start of the file, to read and measure it again.
-    bool Restart();
+    // Back to the start of the file, to read it again, and to measure it again unless measure is
+    // false (Finish then tells nothing of the new pass).
+    bool Restart(bool measure = true);
+    // Up to max bytes of the file from offset, the stream left where it stands (a piece given by
+    // Next stays valid): empty on a read error.
+    QByteArray ReadAt(qint64 offset, qint64 max);
     // How the read went, once Next gave the end or nullopt: Read with the document's figures,
     // TooLarge with the limit passed, Changed or Unreadable.
     DocumentRead Finish() const;
@@ -101,6 +109,7 @@ class DocumentStream {
     DocumentRead read_;
     QByteArray buffer_;
     bool failed_ = false;
+    bool measuring_ = true;
 };
 
 // The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is

@@ -49,6 +49,9 @@ bool WriteTogetherAsAnsi(TextEncoding a, TextEncoding b);
 // it), so text taken from the start of a document and put back leaves its bytes unchanged.
 QString FromUtf8KeepingBom(const char* bytes, qsizetype size);
 
+// The byte-order mark a UTF-8 file may begin with.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const QByteArray& bytes);
 

@@ -141,20 +141,71 @@ QString TrimBlanks(const QString& s) {
     return LTrimBlanks(RTrimBlanks(s));
 }
 
-QString FirstLineEnd(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n') return QStringLiteral("\n");
-        if (text[i] == u'\r')
-            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n")
-                                                               : QStringLiteral("\r");
+template <typename Unit>
+void FirstLineEndFinder::Scan(const Unit* units, std::size_t size) {
+    if (Known() || size == 0) return;
+    std::size_t i = 0;
+    if (state_ == kCrLast) {
+        state_ = units[0] == Unit('\n') ? kCrLf : kCr;
+        return;
     }
-    return QString();
+    if constexpr (sizeof(Unit) == 1) {
+        const std::string_view bytes(reinterpret_cast<const char*>(units), size);
+        i = bytes.find_first_of("\r\n");
+        if (i == std::string_view::npos) return;
+    } else {
+        while (i < size && units[i] != Unit('\n') && units[i] != Unit('\r')) ++i;
+        if (i == size) return;
+    }
+    if (units[i] == Unit('\n'))
+        state_ = kLf;
+    else if (i + 1 == size)
+        state_ = kCrLast;
+    else
+        state_ = units[i + 1] == Unit('\n') ? kCrLf : kCr;
+}
+
+void FirstLineEndFinder::Add(std::string_view piece) {
+    Scan(piece.data(), piece.size());
+}
+
+void FirstLineEndFinder::Add(const QChar* units, qsizetype size) {
+    Scan(reinterpret_cast<const char16_t*>(units), static_cast<std::size_t>(size));
+}
+
+void FirstLineEndFinder::Finish() {
+    if (state_ == kCrLast)
+        state_ = kCr;
+    else if (state_ == kNone)
+        state_ = kEnded;
+}
+
+std::string_view FirstLineEndFinder::LineEnd() const {
+    switch (state_) {
+        case kLf:
+            return "\n";
+        case kCrLf:
+            return "\r\n";
+        case kCr:
+            return "\r";
+        default:
+            return {};
+    }
+}
+
+QString FirstLineEnd(const QString& text) {
+    FirstLineEndFinder finder;
+    finder.Add(text.constData(), text.size());
+    finder.Finish();
+    const std::string_view end = finder.LineEnd();
+    return QString::fromLatin1(end.data(), static_cast<qsizetype>(end.size()));
 }
 
 std::string_view FirstLineEndOf(std::string_view bytes) {
-    const std::size_t at = bytes.find_first_of("\r\n");
-    if (at == std::string_view::npos) return {};
-    return bytes.substr(at, bytes[at] == '\r' && bytes.substr(at + 1, 1) == "\n" ? 2 : 1);
+    FirstLineEndFinder finder;
+    finder.Add(bytes);
+    finder.Finish();
+    return finder.LineEnd();
 }
 
 QString WithLineEnds(const QString& text, const QString& lineEnd) {

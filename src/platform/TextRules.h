@@ -42,9 +42,31 @@ QString TrimBlanks(const QString& s);
 QString LTrimBlanks(const QString& s);
 QString RTrimBlanks(const QString& s);
 
+// The first line end of a text given a piece at a time ("\r\n", "\n" or "\r"; a CR that ends a
+// piece waits for the next). Looks at no piece once the line end is known. Works on bytes: CR
+// and LF are the same bytes in UTF-8 and in Windows-1252, and the same units in UTF-16.
+class FirstLineEndFinder {
+  public:
+    void Add(std::string_view piece);
+    void Add(const QChar* units, qsizetype size);
+    // Whether the line end is known: found, or the text has ended (Finish).
+    bool Known() const { return state_ != kNone && state_ != kCrLast; }
+    // The text ended: a CR that ended the last piece is the line end.
+    void Finish();
+    // The line end found so far ("" while none is known).
+    std::string_view LineEnd() const;
+
+  private:
+    template <typename Unit>
+    void Scan(const Unit* units, std::size_t size);
+
+    enum State { kNone, kCrLast, kLf, kCr, kCrLf, kEnded };
+    State state_ = kNone;
+};
+
 // The first line end of a text ("\r\n", "\n" or "\r"); empty when it has none.
 QString FirstLineEnd(const QString& text);
-// The same of a text's bytes: CR and LF are the same bytes in UTF-8 and in Windows-1252.
+// The same of a text's bytes.
 std::string_view FirstLineEndOf(std::string_view bytes);
 // The text with each of its line ends (CRLF, LF or a lone CR) made lineEnd.
 QString WithLineEnds(const QString& text, const QString& lineEnd);

@@ -5,6 +5,7 @@
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "editing/Bookmarks.h"
+#include "editing/CsdFileImport.h"
 #include "editing/CsdSections.h"
 #include "editing/DocumentSave.h"
 #include "platform/LeditControl.h"
@@ -39,25 +40,22 @@ void FormORCSCO::menuFileImportaCSD_Click() {
     const QString chosen = CommonDialog1.FileName;
     if (chosen.isEmpty()) return;
     // Read as a document is opened: one too large to open changes nothing. A file that cannot
-    // be read leaves the buffer empty, which holds no sections.
-    const DocumentRead read = LoadBufferText(RichTextBox1, chosen);
+    // be read holds no sections. Each section goes from the file into its pane's own document,
+    // with the unified file's encoding, which the texts keep when they are saved.
+    CsdFileImport import;
+    const DocumentRead read = import.Read(chosen);
     if (read.outcome == DocumentReadOutcome::TooLarge) {
         ReportTooLarge(chosen, read);
         return;
     }
-    const QString text = RichTextBox1.Text();
-    // The texts keep the unified file's encoding when they are saved.
-    const bool ansi = !RichTextBox1.IsUtf8();
+    const bool filled = import.Fill(*Orchestra().edit, *Score().edit);
 
     // The orchestra is taken before the score is looked for: a file without the score's tags
     // leaves the new orchestra in place.
-    const auto orchestra = ExtractCsdSection(text, kTagCsInstruments, kTagCsInstrumentsEnd);
-    const auto score =
-        orchestra ? ExtractCsdSection(text, kTagCsScore, kTagCsScoreEnd) : std::nullopt;
     for (const auto& [section, side, extension] :
-         {std::tuple{orchestra, Orchestra(), QStringLiteral(".orc")},
-          std::tuple{score, Score(), QStringLiteral(".sco")}}) {
-        if (!section) {
+         {std::tuple{CsdFileImport::kOrchestra, Orchestra(), QStringLiteral(".orc")},
+          std::tuple{CsdFileImport::kScore, Score(), QStringLiteral(".sco")}}) {
+        if (!filled || !import.Has(section)) {
             RichTextBox1.SetText(QString());
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
             return;
@@ -72,8 +70,7 @@ void FormORCSCO::menuFileImportaCSD_Click() {
         side.bookmarks.Clear();
         side.edit->SetFontSize(m.EditorFontSize);
         // The frame the export writes around a text is not part of it.
-        side.edit->SetText(UnframedSection(*section));
-        side.edit->SetAnsiEncoded(ansi);
+        import.Show(section);
         if (renamed) side.edit->MarkModified();
         ShowLabel(side);
     }

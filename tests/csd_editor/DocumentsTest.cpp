@@ -459,6 +459,31 @@ TEST_F(Documents, OpenedFilesFillTheRecentMenuNewestFirst) {
     EXPECT_EQ(Module1().CsdFilePath, paths[2]);
 }
 
+// A document whose file begins with a byte-order mark: a character typed at its very start, as
+// a composer types it, goes after the mark, which still begins the file.
+TEST_F(Documents, ACharacterTypedAtTheStartGoesAfterTheByteOrderMark) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray text = "<CsoundSynthesizer>\n<CsInstruments>\ninstr 1\nendin\n";
+    const QString path = File("bom.csd", bom + text);
+    FormCSD& f = Open(path);
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_EQ(QApplication::activeWindow(), &f);
+    f.LEDIT1->SetFocus();
+    f.LEDIT1->MarkModified();
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(f.LEDIT1->IsModified(2));
+    EXPECT_EQ(test::ReadFile(path), bom + text);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(f.LEDIT1->Engine(), ";");
+    EXPECT_EQ(f.LEDIT1->GetLine(1), ";<CsoundSynthesizer>");
+    EXPECT_TRUE(f.LEDIT1->IsModified(2));
+    QTest::keyClick(f.LEDIT1->Engine(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadFile(path), bom + ";" + text);
+    EXPECT_TRUE(MsgBoxScript::Shown().empty());
+}
+
 TEST_F(Documents, BookmarksSurviveInTheSideFile) {
     const QString path = File("song.csd", Lines(20, "\tinstr "));
     {

@@ -283,6 +283,13 @@ TEST_F(CsdSections, ImportKeepsTheEncodingAndLineEndsOfItsFiles) {
          "diskin2 \"caf\xc3\xa9.wav\"\n", "; \xc3\xbc\n", "\n"},
         {"plain ASCII files, no line end in the orchestra", "; caf\xe9\n", "instr 1", "e\r",
          "instr 1", "e\r", "\r"},
+        // A file's byte-order mark is no part of the text, so the unified text holds none.
+        {"files with byte-order marks", "; caf\xe9\n", "\xEF\xBB\xBFinstr 1\n",
+         "\xEF\xBB\xBFi1 0 1\n", "instr 1\n", "i1 0 1\n", "\n"},
+        // UTF-8 as far as the first pieces read go, Windows-1252 by its last line: read again.
+        {"a Windows-1252 byte past the first pieces", "; ascii\n",
+         "; \xC3\xA9\n" + QByteArray(3 << 20, 'x') + "\n; caf\xe9\n", "i1 0 1\n",
+         "; \xC3\xA9\n" + QByteArray(3 << 20, 'x') + "\n; caf\xe9\n", "i1 0 1\n", "\n"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!zs::test::WriteFile(path, bytes)) return 0;
 
     // A document within the limits opens; one past them is refused and leaves the pane as it
-    // was. The measure counts lines as the pane ends them, but as `wc -l` does: a line end at
-    // the end of the text starts no line of its own, where the pane shows an empty last line.
+    // was. The measure counts lines as the pane ends them, but a line end at the end of the
+    // text starts no line of its own, where the pane shows an empty last line.
     zs::LeditControl* pane = Pane();
     const zs::DocumentMeasure measure =
         zs::MeasureDocument(std::string_view(bytes.constData(), std::size_t(bytes.size())));

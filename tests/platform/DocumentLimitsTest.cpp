@@ -75,9 +75,9 @@ Lines CountSlowly(const std::string& text) {
 }
 }  // namespace
 
-// Lines end at LF, CR or CRLF and are counted as `wc -l` counts them (a last line end starts no
-// line); a line's length is its bytes without its line end, a character of several bytes
-// counting all of them and a byte that is not UTF-8 counting one; long lines start at
+// Lines end at LF, CR or CRLF, each line end counting a line and so a last line without one (a
+// last line end starts no line); a line's length is its bytes without its line end, a character of
+// several bytes counting all of them and a byte that is not UTF-8 counting one; long lines start at
 // kLongLineBytes; the characters of the whole text, line ends aside, are counted once each.
 TEST(DocumentLimits, TheMeasureCountsLinesTheirBytesAndTheDifferentCharacters) {
     const std::string euro = "\xE2\x82\xAC";
@@ -319,10 +319,11 @@ TEST(DocumentLimits, ASizeAloneAndAComposedTextAreHeldToTheLimits) {
         EXPECT_EQ(read.limit, refused ? DocumentLimit::Size : DocumentLimit::None);
         EXPECT_EQ(read.size, bytes);
     }
-    EXPECT_TRUE(MeasureComposedDocument("<CsoundSynthesizer>\n</CsoundSynthesizer>\n"));
+    EXPECT_TRUE(
+        ComposedDocumentRead(MeasureDocument("<CsoundSynthesizer>\n</CsoundSynthesizer>\n")));
     std::string many;
     for (char32_t c = 0x4E00; c <= 0x4E00 + kMaxDocumentCharacters; ++c) many += Utf8(c);
-    const DocumentRead refused = MeasureComposedDocument(many);
+    const DocumentRead refused = ComposedDocumentRead(MeasureDocument(many));
     EXPECT_EQ(refused.outcome, DocumentReadOutcome::TooLarge);
     EXPECT_EQ(refused.limit, DocumentLimit::Characters);
     EXPECT_EQ(refused.measure.characters, kMaxDocumentCharacters + 1);

@@ -994,7 +994,10 @@ TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
          QString::fromUtf8("instr 1 ; été\r\nendin\r\n"), false},
         {"ansi.csd", QByteArray("; \xE9t\xE9 \x80\nendin\n"), QString::fromUtf8("; été €\nendin\n"),
          true},
-        {"bom.csd", QByteArray("\xEF\xBB\xBFx\n"), QChar(0xFEFF) + QString("x\n"), false},
+        // The byte-order mark is no part of the text; a save writes it again.
+        {"bom.csd", QByteArray("\xEF\xBB\xBFx\n"), QString("x\n"), false},
+        // Bytes that look like one in a file that is no UTF-8 are its text.
+        {"ansibom.csd", QByteArray("\xEF\xBB\xBFx\xE9\n"), QString::fromUtf8("ï»¿xé\n"), true},
         {"cr.sco", QByteArray("i1 0 1\ri1 1 1"), QString("i1 0 1\ri1 1 1"), false},
         {"nul.txt", QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3), false},
         // UTF-8 as far as the first pieces go, Windows-1252 by its last byte: read again.
@@ -1021,6 +1024,45 @@ TEST(LeditFiles, Utf8AndAnsiFilesRoundTripWithTheirLineEnds) {
         ASSERT_TRUE(p.c.SaveToFile(out)) << c.name;
         EXPECT_EQ(test::ReadFile(out), c.bytes + "!") << c.name;
     }
+}
+
+// A UTF-8 file's byte-order mark marks the file: a key typed at the very start of the text goes
+// after it, in the file as in the pane, and every way the text leaves the pane keeps the mark
+// in front of it.
+TEST(LeditFiles, AByteOrderMarkStaysInFrontOfWhatIsTypedAtTheStart) {
+    test::TempDir dir;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    ASSERT_TRUE(test::WriteFile(dir.file("bom.csd"), bom + "instr 1\nendin\n"));
+    ASSERT_TRUE(test::WriteFile(dir.file("only.csd"), bom));
+    Pane p;
+    ASSERT_TRUE(p.c.LoadFromFile(dir.file("bom.csd")));
+    EXPECT_TRUE(p.c.HasByteOrderMark());
+    EXPECT_EQ(p.c.TextLength(), 14);
+    p.c.SetFocus();
+    QTest::keyClick(p.c.Engine(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(p.c.Engine(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(p.c.Engine(), "x");
+    EXPECT_EQ(p.c.GetLine(1), "xinstr 1");
+    ASSERT_TRUE(p.c.SaveToFile(dir.file("bom.csd")));
+    EXPECT_EQ(test::ReadFile(dir.file("bom.csd")), bom + "xinstr 1\nendin\n");
+
+    // The second pane of a split view and a Save As take it too.
+    Pane second;
+    second.c.LoadFromPane(p.c);
+    EXPECT_EQ(second.c.Text(), "xinstr 1\nendin\n");
+    ASSERT_TRUE(second.c.SaveToFile(dir.file("split.csd")));
+    EXPECT_EQ(test::ReadFile(dir.file("split.csd")), bom + "xinstr 1\nendin\n");
+
+    // A file of nothing but the mark is an empty text that saves as it was; a new text has none.
+    ASSERT_TRUE(p.c.LoadFromFile(dir.file("only.csd")));
+    EXPECT_TRUE(p.c.IsEmpty());
+    ASSERT_TRUE(p.c.SaveToFile(dir.file("only.csd")));
+    EXPECT_EQ(test::ReadFile(dir.file("only.csd")), bom);
+    p.c.Clear();
+    EXPECT_FALSE(p.c.HasByteOrderMark());
+    p.c.SetText("i 1 0 1\n");
+    ASSERT_TRUE(p.c.SaveToFile(dir.file("new.sco")));
+    EXPECT_EQ(test::ReadFile(dir.file("new.sco")), "i 1 0 1\n");
 }
 
 // A loaded document replaces the old one whole, as one edit, and keeps what the pane was set to

@@ -125,5 +125,16 @@ TEST(TextRules, LineEndsFoundAndMadeOne) {
         EXPECT_EQ(FirstLineEndOf(std::string_view(c.text)), c.first) << c.text;
         EXPECT_EQ(WithLineEnds(c.text, "\n"), c.asLf) << c.text;
         EXPECT_EQ(WithLineEnds(c.text, "\r\n"), c.asCrLf) << c.text;
+        // Given a byte at a time, as a file read in pieces cut anywhere gives it.
+        FirstLineEndFinder finder;
+        for (const char* p = c.text; *p; ++p) finder.Add(std::string_view(p, 1));
+        finder.Finish();
+        EXPECT_EQ(finder.LineEnd(), c.first) << c.text;
     }
+    // A CR that ends a piece waits for the next piece to say whether a LF follows.
+    FirstLineEndFinder finder;
+    finder.Add("abc\r");
+    EXPECT_FALSE(finder.Known());
+    finder.Add("\ndef\r");
+    EXPECT_EQ(finder.LineEnd(), "\r\n");
 }

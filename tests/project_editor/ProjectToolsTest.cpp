@@ -29,11 +29,14 @@
 #include "WaveFixtures.h"
 #include "app/FormHelp.h"
 #include "app/FormNew.h"
+#include "editing/CsdSections.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
+#include "platform/SafeFile.h"
 #include "platform/Shell.h"
+#include "platform/TextCodec.h"
 #include "platform/WavReader.h"
 #include "runs/FormCSound.h"
 #include "runs/WavePlayerPanel.h"
@@ -517,6 +520,42 @@ TEST_F(ProjectTools, ExportThenImportGivesBothTextsBackByteForByte) {
     }
     // The export proposes the orchestra's name, as a unified file.
     EXPECT_EQ(f.CommonDialog1.FileName, dir.file("piece.csd"));
+}
+
+// A unified file is read in pieces of a fixed size: wherever a piece ends (inside a tag, inside
+// a section's frame, inside a character), each text is what the section rules take from the
+// whole decoded file, in the file's encoding.
+TEST_F(ProjectTools, ImportTakesTheSectionsWhereverTheFilesPiecesEnd) {
+    test::TempDir dir;
+    FormORCSCO& f = Open();
+    const QByteArray bodies[] = {
+        "<CsInstruments>\r\n\r\ninstr 1 ; caf\xE9\r\nendin\r\n\r\n</CsInstruments>\r\n"
+        "<CsScore>\r\n\r\ni 1 0 1\r\n\r\n</CsScore>\r\n",
+        "<CsScore>\n\ni 1 0 1 ; \xC3\xA9t\xC3\xA9\n\n</CsScore>\n<CsInstruments>\ninstr 1\n"
+        "endin</CsInstruments>\n",
+    };
+    for (const QByteArray& body : bodies) {
+        for (qsizetype at = 0; at <= body.size(); ++at) {
+            SCOPED_TRACE(body.left(12).toStdString() + " cut at " + std::to_string(at));
+            const QByteArray csd =
+                "<CsoundSynthesizer>\n; " + QByteArray(kFilePiece - 23 - at, 'x') + "\n" + body;
+            ASSERT_TRUE(test::WriteFile(dir.file("cut.csd"), csd));
+            const DecodedText decoded = DecodeDocument(csd);
+            const auto orchestra =
+                ExtractCsdSection(decoded.text, kTagCsInstruments, kTagCsInstrumentsEnd);
+            const auto score = ExtractCsdSection(decoded.text, kTagCsScore, kTagCsScoreEnd);
+            ASSERT_TRUE(orchestra && score);
+            DialogScript::Answers({dir.file("cut.csd")});
+            f.Action("menuFileImportaCSD")->trigger();
+            ASSERT_TRUE(MsgBoxScript::Shown().empty());
+            EXPECT_EQ(f.LEDIT1->Text(), UnframedSection(*orchestra));
+            EXPECT_EQ(f.LEDIT2->Text(), UnframedSection(*score));
+            EXPECT_EQ(f.LEDIT1->IsAnsiEncoded(), !decoded.utf8);
+            EXPECT_FALSE(f.LEDIT1->CanUndo());
+            f.LEDIT1->ClearModify(2);
+            f.LEDIT2->ClearModify(2);
+        }
+    }
 }
 
 TEST_F(ProjectTools, ImportLeavesTheOldBookmarksWithTheOldTexts) {
