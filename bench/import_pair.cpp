@@ -1,12 +1,17 @@
-// Importing a large orchestra and score into the unified-file editor window: a pair of 150 MB
-// files, past the size of one document together, and a pair within it whose lines together
-// pass the most a document may have, each refused; then the largest pair that is taken. Each
-// import runs in a process of its own, so its processor time and peak memory are its own.
+// Importing large files, against opening the document they make: an orchestra and a score of
+// 128 MB and 127 MB imported into the unified-file editor window, against opening the unified
+// file of the same text; that unified file imported into the project window, against the same
+// open. Then two refusals: a pair past the size of one document together, refused unread, and a
+// pair within it whose lines together pass the most a document may have. Each import and open
+// runs in a process of its own on a fresh window, so its processor time (user and kernel) and
+// peak memory are its own.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +24,11 @@
 #include "platform/DocumentLimits.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
+#include "project_editor/FormORCSCO.h"
 
 namespace {
+
+constexpr qint64 MB = qint64(1) << 20;
 
 // Lines of `line` until the file holds about `bytes`.
 bool WriteLines(const QString& path, const QByteArray& line, qint64 bytes) {
@@ -38,66 +46,152 @@ double CpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// In a process of its own: imports the orchestra at path with its score into an empty window.
-int ImportOnly(const char* what, const QString& orchestra) {
-    zs::MsgBoxScript::Enable(true);
+// What a run in a process of its own reports: its processor seconds, its peak in MB, and what
+// the window holds and said.
+void Report(const char* what, double cpu, qint64 ns, qint64 characters) {
+    std::printf("%s:\n", what);
+    std::printf("  time %.2f s, processor %.2f s, peak memory %.0f MB\n", ns / 1e9, cpu,
+                zs::bench::OwnPeakRssKb() / 1024.0);
+    std::printf("  characters taken: %lld; messages: %zu\n", static_cast<long long>(characters),
+                zs::MsgBoxScript::Shown().size());
+    for (const zs::ShownMessage& shown : zs::MsgBoxScript::Shown())
+        std::printf("    %s\n", qPrintable(shown.text.split(QStringLiteral("\r\n")).last()));
+    // The figures for the parent to compare, on a line of their own.
+    std::printf("  = %.4f %ld\n", cpu, zs::bench::OwnPeakRssKb());
+    std::fflush(stdout);
+}
+
+// In a process of its own: one action on a window already shown, measured from before it to
+// after it.
+template <typename Window, typename Action>
+int MeasureOnly(const char* what, Action action) {
+    zs::bench::PrepareWindowBenchmark();
     zs::DialogScript::Enable(true);
-    zs::FormCSD& form = zs::FormInstance<zs::FormCSD>::Get();
+    Window& form = zs::FormInstance<Window>::Get();
     form.Show();
     QApplication::processEvents();
     const double cpu = CpuSeconds();
     QElapsedTimer t;
     t.start();
-    zs::DialogScript::Answers({orchestra});
-    form.menuFileImportaORCSCO_Click();
-    const qint64 ns = t.nsecsElapsed();
-    std::printf("%s:\n", what);
-    std::printf("import:          %9.2f s  (processor %.2f s; goal for a refusal under 3)\n",
-                ns / 1e9, CpuSeconds() - cpu);
-    std::printf("peak memory:     %9.1f MB  (goal for a refusal under 1024)\n",
-                zs::bench::OwnPeakRssKb() / 1024.0);
-    std::printf("characters taken: %lld; messages: %zu\n",
-                static_cast<long long>(form.LEDIT1->TextLength()),
-                zs::MsgBoxScript::Shown().size());
-    for (const zs::ShownMessage& shown : zs::MsgBoxScript::Shown())
-        std::printf("  %s\n", qPrintable(shown.text.split(QStringLiteral("\r\n")).last()));
-    std::fflush(stdout);
+    const qint64 characters = action(form);
+    QApplication::processEvents();
+    Report(what, CpuSeconds() - cpu, t.nsecsElapsed(), characters);
     std::_Exit(0);
+}
+
+// Runs one measure in a process of its own and returns its processor seconds and peak kB.
+struct Figures {
+    double cpu = -1;
+    long peakKb = -1;
+};
+Figures Run(const QStringList& arguments) {
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600000)) {
+        child.kill();
+        child.waitForFinished();
+        std::printf("\n%s: not finished within 600 s\n", qPrintable(arguments.value(1)));
+        return {};
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    Figures figures;
+    for (const QString& line : out.split('\n')) {
+        if (!line.startsWith(QStringLiteral("  = "))) {
+            std::printf("%s\n", qPrintable(line));
+            continue;
+        }
+        const QStringList parts = line.mid(4).split(' ');
+        figures.cpu = parts.value(0).toDouble();
+        figures.peakKb = parts.value(1).toLong();
+    }
+    return figures;
+}
+
+void Compare(const char* what, const Figures& imported, const Figures& opened) {
+    if (imported.cpu < 0 || opened.cpu <= 0 || opened.peakKb <= 0) return;
+    std::printf(
+        "%s against the open: processor %.2fx (goal at most 1.5x), peak memory %.2fx "
+        "(goal at most 1.3x)\n\n",
+        what, imported.cpu / opened.cpu, double(imported.peakKb) / opened.peakKb);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     zs::bench::OffscreenApplication app(argc, argv);
-    zs::Form::SetLastWindowHandler([] {});
     zs::Module1().RootFolder = app.home.path() + "/";
-    zs::ReadProgramDataFiles();
-    zs::BuildOpcodeLetterIndex();
-    if (argc == 4 && std::strcmp(argv[1], "--import") == 0)
-        return ImportOnly(argv[2], QString::fromLocal8Bit(argv[3]));
+    if (argc == 4) {
+        const QString path = QString::fromLocal8Bit(argv[3]);
+        if (std::strcmp(argv[1], "--import-pair") == 0) {
+            return MeasureOnly<zs::FormCSD>(argv[2], [&](zs::FormCSD& form) {
+                zs::DialogScript::Answers({path});
+                form.menuFileImportaORCSCO_Click();
+                return form.LEDIT1->TextLength();
+            });
+        }
+        if (std::strcmp(argv[1], "--open") == 0) {
+            return MeasureOnly<zs::FormCSD>(argv[2], [&](zs::FormCSD& form) {
+                form.OpenFileByName(path);
+                return form.LEDIT1->TextLength();
+            });
+        }
+        if (std::strcmp(argv[1], "--import-csd") == 0) {
+            return MeasureOnly<zs::FormORCSCO>(argv[2], [&](zs::FormORCSCO& form) {
+                zs::DialogScript::Answers({path});
+                form.menuFileImportaCSD_Click();
+                return form.LEDIT1->TextLength() + form.LEDIT2->TextLength();
+            });
+        }
+    }
 
-    constexpr qint64 MB = qint64(1) << 20;
     const QString home = app.home.path();
-    // 14-byte note lines: two files of 113 MB hold 8.5 million lines each.
+    // An orchestra and a score of ordinary lines whose unified text is just within the size a
+    // document may have; and the unified text an import makes of them, as a file of its own.
+    const QByteArray note = "i 1 0.01 0.5 440\n";
+    if (!WriteLines(home + "/near.orc", "  a1 oscili p4, p5\n", 128 * MB) ||
+        !WriteLines(home + "/near.sco", note, 127 * MB) ||
+        !WriteLines(home + "/large.orc", note, 150 * MB) ||
+        !WriteLines(home + "/large.sco", note, 150 * MB))
+        return 1;
     const QByteArray shortNote = "i 1 0 0.5 440\n";
     const qint64 halfLines = (zs::kMaxDocumentLines / 2 + 500'000) * shortNote.size();
-    if (!WriteLines(home + "/large.orc", "i 1 0.01 0.5 440\n", 150 * MB) ||
-        !WriteLines(home + "/large.sco", "i 1 0.01 0.5 440\n", 150 * MB) ||
-        !WriteLines(home + "/lines.orc", shortNote, halfLines) ||
-        !WriteLines(home + "/lines.sco", shortNote, halfLines) ||
-        !WriteLines(home + "/taken.orc", "i 1 0.01 0.5 440\n", 120 * MB) ||
-        !WriteLines(home + "/taken.sco", "i 1 0.01 0.5 440\n", 120 * MB))
+    if (!WriteLines(home + "/lines.orc", shortNote, halfLines) ||
+        !WriteLines(home + "/lines.sco", shortNote, halfLines))
         return 1;
-    const struct {
-        const char* what;
-        const char* orchestra;
-    } pairs[] = {
-        {"two files of 150 MB (refused unread: size)", "/large.orc"},
-        {"two files of 113 MB, 8.5 million lines each (refused once read: lines)", "/lines.orc"},
-        {"two files of 120 MB of note lines (taken)", "/taken.orc"},
-    };
-    for (const auto& p : pairs)
-        zs::bench::PrintOwnProcessRun(
-            {QStringLiteral("--import"), QString::fromUtf8(p.what), home + p.orchestra}, p.what);
+    {
+        QFile orc(home + "/near.orc");
+        QFile sco(home + "/near.sco");
+        QFile csd(home + "/near.csd");
+        if (!orc.open(QIODevice::ReadOnly) || !sco.open(QIODevice::ReadOnly) ||
+            !csd.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        // The frame the import puts around the two texts, with their LF line ends.
+        csd.write("<CsoundSynthesizer>\n\n<CsOptions>\n</CsOptions>\n\n<CsInstruments>\n\n");
+        while (!orc.atEnd()) csd.write(orc.read(MB));
+        csd.write("\n\n</CsInstruments>\n\n<CsScore>\n\n");
+        while (!sco.atEnd()) csd.write(sco.read(MB));
+        csd.write("\n\n</CsScore>\n\n</CsoundSynthesizer>\n\n");
+    }
+
+    const QString csd = home + "/near.csd";
+    const Figures opened = Run({QStringLiteral("--open"),
+                                QStringLiteral("open the unified file of the pair (%1 MB)")
+                                    .arg(QFileInfo(csd).size() / double(MB), 0, 'f', 1),
+                                csd});
+    const Figures pair =
+        Run({QStringLiteral("--import-pair"), QStringLiteral("import ORC/SCO of 128 MB + 127 MB"),
+             home + "/near.orc"});
+    Compare("import ORC/SCO", pair, opened);
+    const Figures project =
+        Run({QStringLiteral("--import-csd"),
+             QStringLiteral("the project window's import of that unified file"), csd});
+    Compare("the project window's import", project, opened);
+    Run({QStringLiteral("--import-pair"),
+         QStringLiteral("two files of 150 MB (refused unread: size; goal under 1 s and 100 MB)"),
+         home + "/large.orc"});
+    Run({QStringLiteral("--import-pair"),
+         QStringLiteral("two files of 113 MB, 8.5 million lines each (refused once read: lines)"),
+         home + "/lines.orc"});
     return 0;
 }
