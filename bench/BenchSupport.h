@@ -102,19 +102,26 @@ inline OpenedWindow OpenUnifiedFile(const QString& path) {
 }
 
 // Runs this program again with arguments, so that what the run measures has a process of its
-// own, and prints what it printed (the font system's notes on stderr would bury the figures),
-// or that it had not finished within five minutes.
-inline void PrintOwnProcessRun(const QStringList& arguments, const char* what) {
+// own, and returns what it printed (the font system's notes on stderr would bury the figures);
+// null, said so, when it had not finished within timeoutMs.
+inline QString OwnProcessRun(const QStringList& arguments, const char* what,
+                             int timeoutMs = 300000) {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(300000)) {
+    if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished();
-        std::printf("\n%s: not finished within 300 s\n", what);
-        return;
+        std::printf("\n%s: not finished within %d s\n", what, timeoutMs / 1000);
+        return QString();
     }
-    std::printf("\n%s", child.readAllStandardOutput().constData());
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+// OwnProcessRun, printing what the run printed.
+inline void PrintOwnProcessRun(const QStringList& arguments, const char* what) {
+    const QString out = OwnProcessRun(arguments, what);
+    if (!out.isNull()) std::printf("\n%s", qPrintable(out));
 }
 
 // A unified file of exactly `bytes`: a short orchestra, then one ordinary note event a line.

@@ -85,16 +85,7 @@ struct Figures {
     long peakKb = -1;
 };
 Figures Run(const QStringList& arguments) {
-    QProcess child;
-    child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(600000)) {
-        child.kill();
-        child.waitForFinished();
-        std::printf("\n%s: not finished within 600 s\n", qPrintable(arguments.value(1)));
-        return {};
-    }
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString out = zs::bench::OwnProcessRun(arguments, qPrintable(arguments.value(1)), 600000);
     Figures figures;
     for (const QString& line : out.split('\n')) {
         if (!line.startsWith(QStringLiteral("  = "))) {
