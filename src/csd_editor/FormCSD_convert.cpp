@@ -176,6 +176,8 @@ void FormCSD::menuFileImportaORCSCO_Click() {
     m.CsdFilePath = kUntitled;
     CsdFileState.Forget();
     SetCaption(m.CsdFilePath);
+    // A split view shows the new document below too, as after an open.
+    if (!LEDIT2->isHidden()) CopyMainPaneToSecond();
     EndConversion();
 }
 

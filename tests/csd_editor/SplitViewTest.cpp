@@ -17,6 +17,7 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "csd_editor/PaneMerge.h"
+#include "editing/CsdSections.h"
 #include "editing/LineNumberGutter.h"
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
@@ -333,6 +334,30 @@ TEST_F(SplitView, OpeningADocumentWhileSplitShowsItInBothPanesUnchanged) {
         EXPECT_TRUE(csd->menuFileSalvaOrchestra_Click());
         EXPECT_EQ(test::ReadFile(otherPath), other);
     }
+}
+
+// An import while the view is split shows the unified text in both panes, the second as after
+// an open: its own document, no undo of the text it showed before.
+TEST_F(SplitView, AnImportWhileSplitShowsTheUnifiedTextInBothPanes) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("pair.orc"), "instr 1\nendin\n"));
+    ASSERT_TRUE(test::WriteFile(dir.file("pair.sco"), "i 1 0 1\n"));
+    one().SetText("; before\n");
+    one().ClearModify(2);
+    SetSplit(true);
+    Settle();
+    DialogScript::Answers({dir.file("pair.orc")});
+    csd->menuFileImportaORCSCO_Click();
+    Settle();
+    const QString composed = ComposedCsd("instr 1\nendin\n", "i 1 0 1\n", "\n");
+    EXPECT_EQ(one().Text(), composed);
+    EXPECT_EQ(two().Text(), composed);
+    EXPECT_FALSE(two().CanUndo());
+    Caret(two(), 1, 0);
+    QTest::keyClicks(two().Engine(), ";");
+    Settle();
+    EXPECT_EQ(one().GetLine(1), ";<CsoundSynthesizer>");
+    one().ClearModify(2);
 }
 
 // Typing in the second pane shows the hint of the word typed there, although the copy into
