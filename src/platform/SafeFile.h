@@ -141,6 +141,12 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 // kept (a replaced link's target gives none). An existing file that the user may not write is
 // never replaced, though the folder would allow the rename: Open fails with the system's
 // reason. A writer that is destroyed before Replace removes its temporary file.
+//
+// The writer holds the target's folder open from Open on and makes, renames and removes its
+// temporary file in that folder, not by its path: a save that fails, is declined or is dropped
+// leaves nothing behind, wherever the folder was moved meanwhile. The new file lands only at
+// the path named: a folder no longer at that path when the file is to replace the old one fails
+// the save with the reason ("No such file or directory" when nothing is there).
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(const QString& path, LinkSave links = LinkSave::Through);
@@ -166,8 +172,9 @@ class AtomicFileWriter {
     // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
     // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
     void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
-    // Renames the finished temporary file over the target, and tells the written-file
-    // listener (SetFileWrittenListener).
+    // Renames the finished temporary file over the target while the target's folder is still
+    // the one Open found at its path, syncs the folder, and tells the written-file listener
+    // (SetFileWrittenListener).
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
@@ -180,7 +187,9 @@ class AtomicFileWriter {
     // Whether Replace found the target changed since the check (ReplaceOnlyIfUnchanged).
     bool TargetChanged() const { return targetChanged_; }
     // The temporary file, for a writer that writes it by its name (a printer) in place of
-    // Write; empty before Open and after Replace or Cancel.
+    // Write; empty before Open and after Replace or Cancel. The name leads through the held
+    // folder (where the system offers one, /proc/self/fd), so it reaches the temporary file
+    // wherever the folder went.
     QString TemporaryPath() const;
 
   private:
@@ -188,7 +197,13 @@ class AtomicFileWriter {
 
     QString target_;
     LinkSave links_;
-    QByteArray temp_;  // encoded path of the temporary file
+    QByteArray folder_;    // encoded path of the target's folder
+    QByteArray name_;      // encoded name of the target in it
+    QByteArray tempName_;  // encoded name of the temporary file in it
+    int dir_ = -1;         // the folder, held from Open until Replace or Cancel
+    bool dirSyncable_ = false;
+    quint64 folderDevice_ = 0;
+    quint64 folderInode_ = 0;
     int fd_ = -1;
     bool failed_ = false;
     bool finished_ = false;

@@ -375,6 +375,103 @@ TEST(SafeFile, AFailureLeavesTheSystemsReason) {
     EXPECT_EQ(test::FolderEntries(dir.path()), "folder.bkm,ok.bkm,plain");
 }
 
+namespace {
+
+// Renames a folder as another program would (a file manager, a shell's mv).
+bool MoveFolder(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+// A folder moved away while a save writes into it (here between the finished write and the
+// rename): every way of saving fails with the reason, whatever is at the folder's old path by
+// then, the old file stays whole where the folder went, and no temporary file is left there or
+// at the old path. A save that looks at its target again finds it changed in the moved folder
+// and fails the same way, another program's change kept.
+TEST(SafeFile, AFolderMovedDuringASaveKeepsItsFileWholeAndGetsNoTemporaryFile) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString moved = dir.file("songsX");
+    const QString path = folder + "/song.csd";
+    const QByteArray old = Text(3000);
+    const QByteArray fresh = Text(3 << 20);
+    const struct {
+        const char* what;
+        std::function<void()> putAtOldPath;
+        int error;
+    } afterMoves[] = {
+        {"nothing at the old path", [] {}, ENOENT},
+        {"another folder there", [&] { QDir().mkpath(folder); }, ESTALE},
+        {"a file there", [&] { test::WriteFile(folder, "a file"); }, ENOTDIR},
+    };
+    // Another program's change to the file in the moved folder, made with the move.
+    bool theirs = false;
+    auto saves = WholeFileSaves(path, fresh);
+    saves.emplace_back("checked, changed meanwhile", [&] {
+        AtomicFileWriter writer(path);
+        writer.ReplaceOnlyIfUnchanged(CurrentFileIdentity(path));
+        theirs = true;
+        return writer.Open() && writer.Write(fresh) && writer.Commit();
+    });
+    for (const auto& after : afterMoves) {
+        for (const auto& [name, save] : saves) {
+            SCOPED_TRACE(std::string(after.what) + ", " + name);
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+            QDir(moved).removeRecursively();
+            ASSERT_TRUE(test::WriteFile(path, old));
+            theirs = false;
+            SetBeforeReplaceHookForTest([&](const QString&) {
+                if (QFileInfo(moved).exists() || !MoveFolder(folder, moved)) return;
+                after.putAtOldPath();
+                if (theirs) test::AppendFromOutside(moved + "/song.csd", "theirs\n");
+            });
+            const bool saved = save();
+            SetBeforeReplaceHookForTest({});
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(LastSaveError(), qt_error_string(after.error));
+            EXPECT_EQ(test::ReadFile(moved + "/song.csd"), theirs ? old + "theirs\n" : old);
+            EXPECT_EQ(test::FolderEntries(moved), "song.csd");
+            if (QFileInfo(folder).isDir()) {
+                EXPECT_EQ(test::FolderEntries(folder), "");
+            }
+        }
+    }
+}
+
+// A writer dropped after its folder moved, or cancelled there, leaves nothing behind; until
+// then its bytes go on into its temporary file where the folder went, and a printer that
+// writes the file by its name reaches it there.
+TEST(SafeFile, AWriterWhoseFolderMovedLeavesNothingWhenDroppedOrCancelled) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString moved = dir.file("songsX");
+    const QString path = folder + "/song.csd";
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        QDir(moved).removeRecursively();
+        ASSERT_TRUE(test::WriteFile(path, "old"));
+        {
+            AtomicFileWriter writer(path);
+            ASSERT_TRUE(writer.Open());
+            ASSERT_TRUE(writer.Write(Text(3 << 20)));
+            ASSERT_TRUE(MoveFolder(folder, moved));
+            EXPECT_TRUE(writer.Write(Text(3 << 20)));
+            QFile byName(writer.TemporaryPath());
+            ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            EXPECT_EQ(byName.write("printed"), 7);
+            byName.close();
+            EXPECT_EQ(test::FolderEntries(moved),
+                      QFileInfo(byName).fileName().toStdString() + ",song.csd");
+            if (cancel) writer.Cancel();
+        }
+        EXPECT_EQ(test::FolderEntries(moved), "song.csd");
+        EXPECT_EQ(test::ReadFile(moved + "/song.csd"), "old");
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
 TEST(SafeFile, ReadsTakeOnlyRegularFilesAndNeverWaitOnAFifo) {
     test::TempDir dir;
     ASSERT_TRUE(test::WriteFile(dir.file("plain.txt"), "bytes"));
