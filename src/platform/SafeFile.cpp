@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace zs {
@@ -257,6 +258,9 @@ QByteArray RandomSuffix() {
     return out;
 }
 
+// The buffer an AtomicFileWriter's bytes go through: a piece, as a document is read in.
+constexpr std::size_t kWriteBuffer = static_cast<std::size_t>(DocumentStream::kPiece);
+
 // Why the last whole-file save or removal of this thread failed.
 thread_local QString lastSaveError;
 
@@ -267,6 +271,11 @@ FileWrittenListener& WrittenListener() {
 
 std::function<void(const QString&)>& BeforeReplaceHook() {
     static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+std::function<void(std::string_view)>& WriteHook() {
+    static std::function<void(std::string_view)> hook;
     return hook;
 }
 
@@ -296,6 +305,10 @@ FileWrittenListener SetFileWrittenListener(FileWrittenListener listener) {
 
 void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook) {
     BeforeReplaceHook() = std::move(hook);
+}
+
+void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook) {
+    WriteHook() = std::move(hook);
 }
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, LinkSave links)
@@ -368,9 +381,23 @@ bool AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
     if (failed_ || fd_ < 0) return false;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
+    if (!buffer_) buffer_.reset(new char[kWriteBuffer]);
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kWriteBuffer - buffered_);
+        std::memcpy(buffer_.get() + buffered_, bytes.data(), n);
+        buffered_ += n;
+        bytes.remove_prefix(n);
+        if (buffered_ == kWriteBuffer && !Flush()) return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    const char* p = buffer_.get();
+    std::size_t left = buffered_;
+    buffered_ = 0;
     while (left > 0) {
+        if (const auto& hook = WriteHook()) hook(std::string_view(p, left));
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -378,13 +405,14 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
         }
         if (n == 0) return Fail(EIO);
         p += n;
-        left -= static_cast<size_t>(n);
+        left -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
 bool AtomicFileWriter::Finish() {
     if (failed_ || fd_ < 0) return false;
+    if (!Flush()) return false;
     if (::fsync(fd_) != 0) return Fail(errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Fail(errno);
@@ -461,6 +489,7 @@ void AtomicFileWriter::Cancel() {
         dir_ = -1;
     }
     tempName_.clear();
+    buffered_ = 0;
     finished_ = false;
 }
 

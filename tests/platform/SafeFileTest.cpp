@@ -39,12 +39,13 @@ QByteArray Text(int bytes) {
 }  // namespace
 
 TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
-    test::SmallFileSystem disk(256);
+    test::SmallFileSystem disk(4096);
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
     const QString path = disk.file("x.csd");
     const QByteArray old = Text(2000);
-    // A small text fails only when the last bytes are flushed; a large one already on a write.
-    for (const int size : {3000, 40000}) {
+    // A small text fails only when the last bytes are flushed; a large one already on a write
+    // out of the writer's buffer.
+    for (const int size : {3000, 40000, (1 << 20) + 40000}) {
         const QByteArray fresh = Text(size - 3) + "new";
         LeditControl pane;
         pane.SetText(QString::fromLatin1(fresh));
@@ -72,6 +73,7 @@ TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
                 ASSERT_TRUE(test::WriteFile(path, old));
                 ASSERT_TRUE(disk.Fill(room));
                 EXPECT_FALSE(save());
+                EXPECT_EQ(LastSaveError(), qt_error_string(ENOSPC));
                 EXPECT_EQ(test::ReadFile(path), old);
                 EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
                 QFile::remove(disk.file(".filler"));
@@ -469,6 +471,61 @@ TEST(SafeFile, AWriterWhoseFolderMovedLeavesNothingWhenDroppedOrCancelled) {
         EXPECT_EQ(test::FolderEntries(moved), "song.csd");
         EXPECT_EQ(test::ReadFile(moved + "/song.csd"), "old");
         EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+// Every save writes its bytes to the file through one buffer of the writer's own, reused, at
+// most a megabyte at a time, however large the pieces it is handed: some kernels reach a large
+// range of memory slowly. The file gets every byte, in order.
+TEST(SafeFile, EverySaveWritesThroughOneSmallReusedBuffer) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    const QByteArray text = Text((5 << 20) + 123);
+    LeditControl pane;
+    pane.SetText(QString::fromLatin1(text));
+    // A key typed in the middle: the pane then hands its text over in two large pieces.
+    const int line = pane.LineCount() / 2;
+    pane.StartLine = pane.EndLine = line;
+    pane.SetSelection();
+    pane.SetSelText(QStringLiteral(";"));
+    qsizetype typed = 0;
+    for (int l = 1; l < line; ++l) typed = text.indexOf('\n', typed) + 1;
+    const QByteArray paneText = text.left(typed) + ";" + text.mid(typed);
+    const struct {
+        const char* what;
+        std::function<bool()> save;
+        QByteArray saved;
+    } saves[] = {
+        {"editor pane", [&] { return pane.SaveToFile(path); }, paneText},
+        {"one piece", [&] { return WriteFileAtomically(path, text); }, text},
+        {"pieces of every size",
+         [&] {
+             AtomicFileWriter writer(path);
+             if (!writer.Open()) return false;
+             for (qsizetype at = 0, n = 1; at < text.size(); at += n, n = n * 3 + 1)
+                 if (!writer.Write(text.mid(at, n))) return false;
+             return writer.Commit();
+         },
+         text},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.what);
+        // Where each write took its bytes from, and how many.
+        std::vector<std::pair<const void*, std::size_t>> writes;
+        SetWriteHookForTest(
+            [&](std::string_view bytes) { writes.emplace_back(bytes.data(), bytes.size()); });
+        const bool saved = s.save();
+        SetWriteHookForTest({});
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(test::ReadFile(path), s.saved);
+        ASSERT_FALSE(writes.empty());
+        qsizetype total = 0;
+        for (const auto& [from, size] : writes) {
+            EXPECT_EQ(from, writes.front().first);
+            EXPECT_LE(size, std::size_t(1) << 20);
+            total += static_cast<qsizetype>(size);
+        }
+        EXPECT_EQ(total, s.saved.size());
     }
 }
 
