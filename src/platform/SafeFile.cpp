@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace zs {
@@ -278,6 +279,9 @@ QByteArray RandomSuffix() {
     return out;
 }
 
+// The buffer an AtomicFileWriter's bytes go through: a piece, as a document is read in.
+constexpr std::size_t kWriteBuffer = static_cast<std::size_t>(DocumentStream::kPiece);
+
 // Why the last whole-file save or removal of this thread failed.
 thread_local QString lastSaveError;
 
@@ -288,6 +292,11 @@ FileWrittenListener& WrittenListener() {
 
 std::function<void(const QString&)>& BeforeReplaceHook() {
     static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+std::function<void(std::string_view)>& WriteHook() {
+    static std::function<void(std::string_view)> hook;
     return hook;
 }
 
@@ -319,6 +328,10 @@ void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook
     BeforeReplaceHook() = std::move(hook);
 }
 
+void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook) {
+    WriteHook() = std::move(hook);
+}
+
 AtomicFileWriter::AtomicFileWriter(const QString& path, LinkSave links)
     : target_(links == LinkSave::Through ? SaveTarget(path) : path), links_(links) {}
 
@@ -336,29 +349,43 @@ bool AtomicFileWriter::Fail(int errorNumber) {
 }
 
 bool AtomicFileWriter::Open() {
-    if (failed_ || fd_ >= 0 || !temp_.isEmpty()) return Fail(EINVAL);
+    if (failed_ || fd_ >= 0 || dir_ >= 0) return Fail(EINVAL);
     if (target_.isEmpty()) return Fail(ENOENT);
     const QByteArray target = QFile::encodeName(target_);
+    const qsizetype slash = target.lastIndexOf('/');
+    folder_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    name_ = target.mid(slash + 1);
+    // Read access lets the folder be synced after the rename; a folder the user may enter and
+    // write but not list is held all the same, and its rename reaches the disk with the next
+    // sync of the file system.
+    dir_ = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dirSyncable_ = dir_ >= 0;
+    if (dir_ < 0) dir_ = ::open(folder_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_ < 0) return Fail(errno);
+    struct stat folder {};
+    if (::fstat(dir_, &folder) != 0) return Fail(errno);
+    folderDevice_ = folder.st_dev;
+    folderInode_ = folder.st_ino;
+    if (name_.isEmpty()) return Fail(EISDIR);
+
     struct stat old {};
-    const auto look = links_ == LinkSave::Through ? ::stat : ::lstat;
-    const bool exists = look(target.constData(), &old) == 0;
+    const int follow = links_ == LinkSave::Through ? 0 : AT_SYMLINK_NOFOLLOW;
+    const bool exists = ::fstatat(dir_, name_.constData(), &old, follow) == 0;
     // A link to be replaced counts as no file: its target is neither written nor asked.
     const bool link = exists && S_ISLNK(old.st_mode);
     if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
     if (exists && !link && !S_ISREG(old.st_mode)) return Fail(EINVAL);
     // The rename would go round the file's own permission: a file the user may not write (one
     // of another user, or made read-only) keeps its bytes and its owner.
-    if (exists && !link && ::access(target.constData(), W_OK) != 0) return Fail(errno);
+    if (exists && !link && ::faccessat(dir_, name_.constData(), W_OK, 0) != 0) return Fail(errno);
 
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
     // A hidden name beside the target, short enough for any file name the target has.
-    const QByteArray base = ".zs-" + target.mid(slash + 1).left(100) + ".";
+    const QByteArray base = ".zs-" + name_.left(100) + ".";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const QByteArray candidate = folder + base + RandomSuffix();
-        fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray candidate = base + RandomSuffix();
+        fd_ = ::openat(dir_, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
-            temp_ = candidate;
+            tempName_ = candidate;
         } else if (errno != EEXIST) {
             return Fail(errno);
         }
@@ -375,9 +402,23 @@ bool AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
     if (failed_ || fd_ < 0) return false;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
+    if (!buffer_) buffer_.reset(new char[kWriteBuffer]);
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kWriteBuffer - buffered_);
+        std::memcpy(buffer_.get() + buffered_, bytes.data(), n);
+        buffered_ += n;
+        bytes.remove_prefix(n);
+        if (buffered_ == kWriteBuffer && !Flush()) return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Flush() {
+    const char* p = buffer_.get();
+    std::size_t left = buffered_;
+    buffered_ = 0;
     while (left > 0) {
+        if (const auto& hook = WriteHook()) hook(std::string_view(p, left));
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -385,13 +426,14 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
         }
         if (n == 0) return Fail(EIO);
         p += n;
-        left -= static_cast<size_t>(n);
+        left -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
 bool AtomicFileWriter::Finish() {
     if (failed_ || fd_ < 0) return false;
+    if (!Flush()) return false;
     if (::fsync(fd_) != 0) return Fail(errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Fail(errno);
@@ -410,15 +452,22 @@ void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>&
 }
 
 bool AtomicFileWriter::Replace() {
-    if (failed_ || !finished_ || temp_.isEmpty()) return false;
+    if (failed_ || !finished_ || tempName_.isEmpty()) return false;
     if (const auto& hook = BeforeReplaceHook()) hook(target_);
-    const QByteArray target = QFile::encodeName(target_);
+    // The new file lands only at the path the caller named: the folder held since Open must
+    // still be the one there. Nothing there is the folder gone; something else there, a file
+    // or another folder, means the folder written into no longer has that name.
+    struct stat folder {};
+    if (::stat(folder_.constData(), &folder) != 0) return Fail(errno);
+    if (!S_ISDIR(folder.st_mode)) return Fail(ENOTDIR);
+    if (folder.st_dev != folderDevice_ || folder.st_ino != folderInode_) return Fail(ESTALE);
     if (checkTarget_) {
         // The last look before the rename: what another program wrote while the new file was
         // being written must not be lost.
         struct stat now {};
-        const auto look = links_ == LinkSave::Through ? ::stat : ::lstat;
-        if (look(target.constData(), &now) == 0 && (!found_ || IdentityOf(now) != *found_)) {
+        const int follow = links_ == LinkSave::Through ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (::fstatat(dir_, name_.constData(), &now, follow) == 0 &&
+            (!found_ || IdentityOf(now) != *found_)) {
             targetChanged_ = true;
             failed_ = true;
             lastSaveError.clear();
@@ -426,17 +475,13 @@ bool AtomicFileWriter::Replace() {
             return false;
         }
     }
-    if (::rename(temp_.constData(), target.constData()) != 0) return Fail(errno);
-    temp_.clear();
+    if (::renameat(dir_, tempName_.constData(), dir_, name_.constData()) != 0) return Fail(errno);
+    tempName_.clear();
     finished_ = false;
     // The rename itself reaches the disk with the folder.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (dirSyncable_) ::fsync(dir_);
+    ::close(dir_);
+    dir_ = -1;
     lastSaveError.clear();
     if (const auto& listener = WrittenListener())
         listener(ResolvedSavePath(target_, LinkSave::ReplaceLink), written_);
@@ -444,7 +489,14 @@ bool AtomicFileWriter::Replace() {
 }
 
 QString AtomicFileWriter::TemporaryPath() const {
-    return QFile::decodeName(temp_);
+    if (tempName_.isEmpty() || dir_ < 0) return QString();
+    // The held folder's own name in this process, when the system gives one that leads to it.
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(dir_);
+    struct stat st {};
+    if (::stat(held.constData(), &st) == 0 && st.st_dev == folderDevice_ &&
+        st.st_ino == folderInode_)
+        return QFile::decodeName(held + '/' + tempName_);
+    return QFile::decodeName(folder_ + (folder_.endsWith('/') ? "" : "/") + tempName_);
 }
 
 void AtomicFileWriter::Cancel() {
@@ -452,10 +504,13 @@ void AtomicFileWriter::Cancel() {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temp_.isEmpty()) {
-        ::unlink(temp_.constData());
-        temp_.clear();
+    if (dir_ >= 0) {
+        if (!tempName_.isEmpty()) ::unlinkat(dir_, tempName_.constData(), 0);
+        ::close(dir_);
+        dir_ = -1;
     }
+    tempName_.clear();
+    buffered_ = 0;
     finished_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,6 +151,18 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 // kept (a replaced link's target gives none). An existing file that the user may not write is
 // never replaced, though the folder would allow the rename: Open fails with the system's
 // reason. A writer that is destroyed before Replace removes its temporary file.
+//
+// The writer holds the target's folder open from Open on and makes, renames and removes its
+// temporary file in that folder, not by its path: a save that fails, is declined or is dropped
+// leaves nothing behind, wherever the folder was moved meanwhile. The new file lands only at
+// the path named: a folder no longer at that path when the file is to replace the old one fails
+// the save with the reason ("No such file or directory" when nothing is there).
+//
+// Bytes written go through one buffer of the writer's own, reused, and reach the file a
+// megabyte at a time: some kernels (often on virtual machines) reach a large range of a
+// program's memory page by page so slowly that copying it straight into a file costs seconds,
+// while a small buffer they have reached once costs them nothing more. A write that fails is
+// reported by the Write that sends it, at the latest by Finish.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(const QString& path, LinkSave links = LinkSave::Through);
@@ -160,12 +173,14 @@ class AtomicFileWriter {
     // Creates the temporary file. False when the target is not a regular file (a folder, a
     // FIFO), is one the user may not write, or no temporary file can be made beside it.
     bool Open();
-    // Appends bytes; false (and every later step false) once a write fails.
+    // Appends bytes; false (and every later step false) once a write fails. Bytes still in
+    // the writer's buffer are written at the latest by Finish.
     bool Write(std::string_view bytes);
     bool Write(const QByteArray& bytes) {
         return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    // Flushes, syncs and closes the temporary file: true when all bytes are on disk.
+    // Writes what the buffer holds, syncs and closes the temporary file: true when all bytes
+    // are on disk.
     bool Finish();
     // The finished file's identity, which the replaced file has from the rename on.
     FileIdentity Written() const { return written_; }
@@ -175,8 +190,9 @@ class AtomicFileWriter {
     // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
     // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
     void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
-    // Renames the finished temporary file over the target, and tells the written-file
-    // listener (SetFileWrittenListener).
+    // Renames the finished temporary file over the target while the target's folder is still
+    // the one Open found at its path, syncs the folder, and tells the written-file listener
+    // (SetFileWrittenListener).
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
@@ -189,16 +205,28 @@ class AtomicFileWriter {
     // Whether Replace found the target changed since the check (ReplaceOnlyIfUnchanged).
     bool TargetChanged() const { return targetChanged_; }
     // The temporary file, for a writer that writes it by its name (a printer) in place of
-    // Write; empty before Open and after Replace or Cancel.
+    // Write; empty before Open and after Replace or Cancel. The name leads through the held
+    // folder (where the system offers one, /proc/self/fd), so it reaches the temporary file
+    // wherever the folder went.
     QString TemporaryPath() const;
 
   private:
     bool Fail(int errorNumber);
+    // Writes what the buffer holds.
+    bool Flush();
 
     QString target_;
     LinkSave links_;
-    QByteArray temp_;  // encoded path of the temporary file
+    QByteArray folder_;    // encoded path of the target's folder
+    QByteArray name_;      // encoded name of the target in it
+    QByteArray tempName_;  // encoded name of the temporary file in it
+    int dir_ = -1;         // the folder, held from Open until Replace or Cancel
+    bool dirSyncable_ = false;
+    quint64 folderDevice_ = 0;
+    quint64 folderInode_ = 0;
     int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t buffered_ = 0;
     bool failed_ = false;
     bool finished_ = false;
     bool checkTarget_ = false;
@@ -224,6 +252,10 @@ FileWrittenListener SetFileWrittenListener(FileWrittenListener listener);
 // For tests: called with the target's path by every Replace, once the new file is finished and
 // before the target is looked at again, so that a test can change the target at that moment.
 void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook);
+
+// For tests: called with the bytes of every write an AtomicFileWriter makes to its temporary
+// file, just before the write, so that a test can see where they are written from.
+void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook);
 
 // Writes bytes to path through an AtomicFileWriter; written, when given, receives the new
 // file's identity.

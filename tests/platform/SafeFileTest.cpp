@@ -39,12 +39,13 @@ QByteArray Text(int bytes) {
 }  // namespace
 
 TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
-    test::SmallFileSystem disk(256);
+    test::SmallFileSystem disk(4096);
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
     const QString path = disk.file("x.csd");
     const QByteArray old = Text(2000);
-    // A small text fails only when the last bytes are flushed; a large one already on a write.
-    for (const int size : {3000, 40000}) {
+    // A small text fails only when the last bytes are flushed; a large one already on a write
+    // out of the writer's buffer.
+    for (const int size : {3000, 40000, (1 << 20) + 40000}) {
         const QByteArray fresh = Text(size - 3) + "new";
         LeditControl pane;
         pane.SetText(QString::fromLatin1(fresh));
@@ -72,6 +73,7 @@ TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
                 ASSERT_TRUE(test::WriteFile(path, old));
                 ASSERT_TRUE(disk.Fill(room));
                 EXPECT_FALSE(save());
+                EXPECT_EQ(LastSaveError(), qt_error_string(ENOSPC));
                 EXPECT_EQ(test::ReadFile(path), old);
                 EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
                 QFile::remove(disk.file(".filler"));
@@ -373,6 +375,158 @@ TEST(SafeFile, AFailureLeavesTheSystemsReason) {
         EXPECT_EQ(LastSaveError(), qt_error_string(error));
     }
     EXPECT_EQ(test::FolderEntries(dir.path()), "folder.bkm,ok.bkm,plain");
+}
+
+namespace {
+
+// Renames a folder as another program would (a file manager, a shell's mv).
+bool MoveFolder(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+// A folder moved away while a save writes into it (here between the finished write and the
+// rename): every way of saving fails with the reason, whatever is at the folder's old path by
+// then, the old file stays whole where the folder went, and no temporary file is left there or
+// at the old path. A save that looks at its target again finds it changed in the moved folder
+// and fails the same way, another program's change kept.
+TEST(SafeFile, AFolderMovedDuringASaveKeepsItsFileWholeAndGetsNoTemporaryFile) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString moved = dir.file("songsX");
+    const QString path = folder + "/song.csd";
+    const QByteArray old = Text(3000);
+    const QByteArray fresh = Text(3 << 20);
+    const struct {
+        const char* what;
+        std::function<void()> putAtOldPath;
+        int error;
+    } afterMoves[] = {
+        {"nothing at the old path", [] {}, ENOENT},
+        {"another folder there", [&] { QDir().mkpath(folder); }, ESTALE},
+        {"a file there", [&] { test::WriteFile(folder, "a file"); }, ENOTDIR},
+    };
+    // Another program's change to the file in the moved folder, made with the move.
+    bool theirs = false;
+    auto saves = WholeFileSaves(path, fresh);
+    saves.emplace_back("checked, changed meanwhile", [&] {
+        AtomicFileWriter writer(path);
+        writer.ReplaceOnlyIfUnchanged(CurrentFileIdentity(path));
+        theirs = true;
+        return writer.Open() && writer.Write(fresh) && writer.Commit();
+    });
+    for (const auto& after : afterMoves) {
+        for (const auto& [name, save] : saves) {
+            SCOPED_TRACE(std::string(after.what) + ", " + name);
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+            QDir(moved).removeRecursively();
+            ASSERT_TRUE(test::WriteFile(path, old));
+            theirs = false;
+            SetBeforeReplaceHookForTest([&](const QString&) {
+                if (QFileInfo(moved).exists() || !MoveFolder(folder, moved)) return;
+                after.putAtOldPath();
+                if (theirs) test::AppendFromOutside(moved + "/song.csd", "theirs\n");
+            });
+            const bool saved = save();
+            SetBeforeReplaceHookForTest({});
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(LastSaveError(), qt_error_string(after.error));
+            EXPECT_EQ(test::ReadFile(moved + "/song.csd"), theirs ? old + "theirs\n" : old);
+            EXPECT_EQ(test::FolderEntries(moved), "song.csd");
+            if (QFileInfo(folder).isDir()) {
+                EXPECT_EQ(test::FolderEntries(folder), "");
+            }
+        }
+    }
+}
+
+// A writer dropped after its folder moved, or cancelled there, leaves nothing behind; until
+// then its bytes go on into its temporary file where the folder went, and a printer that
+// writes the file by its name reaches it there.
+TEST(SafeFile, AWriterWhoseFolderMovedLeavesNothingWhenDroppedOrCancelled) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString moved = dir.file("songsX");
+    const QString path = folder + "/song.csd";
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
+        QDir(moved).removeRecursively();
+        ASSERT_TRUE(test::WriteFile(path, "old"));
+        {
+            AtomicFileWriter writer(path);
+            ASSERT_TRUE(writer.Open());
+            ASSERT_TRUE(writer.Write(Text(3 << 20)));
+            ASSERT_TRUE(MoveFolder(folder, moved));
+            EXPECT_TRUE(writer.Write(Text(3 << 20)));
+            QFile byName(writer.TemporaryPath());
+            ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            EXPECT_EQ(byName.write("printed"), 7);
+            byName.close();
+            EXPECT_EQ(test::FolderEntries(moved),
+                      QFileInfo(byName).fileName().toStdString() + ",song.csd");
+            if (cancel) writer.Cancel();
+        }
+        EXPECT_EQ(test::FolderEntries(moved), "song.csd");
+        EXPECT_EQ(test::ReadFile(moved + "/song.csd"), "old");
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+}
+
+// Every save writes its bytes to the file through one buffer of the writer's own, reused, at
+// most a megabyte at a time, however large the pieces it is handed: some kernels reach a large
+// range of memory slowly. The file gets every byte, in order.
+TEST(SafeFile, EverySaveWritesThroughOneSmallReusedBuffer) {
+    test::TempDir dir;
+    const QString path = dir.file("song.csd");
+    const QByteArray text = Text((5 << 20) + 123);
+    LeditControl pane;
+    pane.SetText(QString::fromLatin1(text));
+    // A key typed in the middle: the pane then hands its text over in two large pieces.
+    const int line = pane.LineCount() / 2;
+    pane.StartLine = pane.EndLine = line;
+    pane.SetSelection();
+    pane.SetSelText(QStringLiteral(";"));
+    qsizetype typed = 0;
+    for (int l = 1; l < line; ++l) typed = text.indexOf('\n', typed) + 1;
+    const QByteArray paneText = text.left(typed) + ";" + text.mid(typed);
+    const struct {
+        const char* what;
+        std::function<bool()> save;
+        QByteArray saved;
+    } saves[] = {
+        {"editor pane", [&] { return pane.SaveToFile(path); }, paneText},
+        {"one piece", [&] { return WriteFileAtomically(path, text); }, text},
+        {"pieces of every size",
+         [&] {
+             AtomicFileWriter writer(path);
+             if (!writer.Open()) return false;
+             for (qsizetype at = 0, n = 1; at < text.size(); at += n, n = n * 3 + 1)
+                 if (!writer.Write(text.mid(at, n))) return false;
+             return writer.Commit();
+         },
+         text},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.what);
+        // Where each write took its bytes from, and how many.
+        std::vector<std::pair<const void*, std::size_t>> writes;
+        SetWriteHookForTest(
+            [&](std::string_view bytes) { writes.emplace_back(bytes.data(), bytes.size()); });
+        const bool saved = s.save();
+        SetWriteHookForTest({});
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(test::ReadFile(path), s.saved);
+        ASSERT_FALSE(writes.empty());
+        qsizetype total = 0;
+        for (const auto& [from, size] : writes) {
+            EXPECT_EQ(from, writes.front().first);
+            EXPECT_LE(size, std::size_t(1) << 20);
+            total += static_cast<qsizetype>(size);
+        }
+        EXPECT_EQ(total, s.saved.size());
+    }
 }
 
 TEST(SafeFile, ReadsTakeOnlyRegularFilesAndNeverWaitOnAFifo) {
