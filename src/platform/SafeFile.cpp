@@ -280,7 +280,7 @@ QByteArray RandomSuffix() {
 }
 
 // The buffer an AtomicFileWriter's bytes go through: a piece, as a document is read in.
-constexpr std::size_t kWriteBuffer = static_cast<std::size_t>(DocumentStream::kPiece);
+constexpr std::size_t kWriteBuffer = static_cast<std::size_t>(kFilePiece);
 
 // Why the last whole-file save or removal of this thread failed.
 thread_local QString lastSaveError;
