@@ -14,7 +14,6 @@
 #include "platform/CommonDialog.h"
 #include "platform/LeditControl.h"
 #include "platform/MsgBox.h"
-#include "platform/RichTextBox.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextRules.h"
@@ -161,16 +160,6 @@ bool CheckDocument(const QString& path) {
     if (read) return true;
     ReportReadFailure(path, read);
     return false;
-}
-
-DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path) {
-    DocumentRead read;
-    const std::optional<QByteArray> bytes = ReadDocumentFile(path, read);
-    if (!bytes) return read;
-    const DecodedText decoded = DecodeDocument(*bytes);
-    buffer.SetText(decoded.text);
-    buffer.SetUtf8(decoded.utf8);
-    return read;
 }
 
 namespace {

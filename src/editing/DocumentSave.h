@@ -15,7 +15,6 @@ namespace zs {
 
 class CommonDialog;
 class LeditControl;
-class RichTextBuffer;
 
 // Writes the pane's text to path, once file (what the window knows of the document's file)
 // allows it: a file changed since it was read or written is saved over only when the user says
@@ -36,10 +35,6 @@ bool LoadPaneText(LeditControl& pane, const QString& path, DocumentFileState& fi
 // DocumentLimits.h, read whole and measured as LoadPaneText reads it. False shows why, as
 // LoadPaneText does.
 bool CheckDocument(const QString& path);
-// Reads a document into a work buffer (an import) as LoadPaneText reads it into a pane: the
-// same size rule, the same decoding. Shows nothing; a buffer whose read fails is left as it was.
-DocumentRead LoadBufferText(RichTextBuffer& buffer, const QString& path);
-
 // An orchestra and a score loaded into a pane as the unified text an import makes of them
 // (ComposedCsd, with the line ends of the first line end found in them; a file's byte-order mark
 // left out), held to the limits of one document. The pair's sizes are looked at before a byte is

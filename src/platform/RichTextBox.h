@@ -88,12 +88,10 @@ class RichTextBuffer {
     double FontSize = 10;
     int TabSize = 8;
 
-    // Saving writes the text back in the encoding it was loaded with (UTF-8 for text that was
-    // set, not loaded); a document is read into a buffer with the editors' own reader.
+    // Saving writes the text in the buffer's encoding (UTF-8 unless SetUtf8 says otherwise).
     bool SaveFile(const QString& path) const;
-    // False when the loaded bytes were read as Windows-1252.
+    // The encoding SaveFile writes: false for Windows-1252.
     bool IsUtf8() const { return utf8_; }
-    // The encoding SaveFile writes (a text that was set, not loaded, chooses its own).
     void SetUtf8(bool utf8) { utf8_ = utf8; }
 
     int Find(const QString& what, int start = 0, int end = -1, int options = 0);

@@ -1,13 +1,17 @@
 // Fuzz target of the unified-file sections: the section extraction returns a piece of the text
-// that lies between its two tags, and export then import gives the orchestra and the score
-// back, each between the frame of line breaks the composed layout puts around it (and whole once
-// the frame is taken away), in each line-end form and through the files of a pair in either
-// encoding, read as the windows' import reads them (unless the orchestra holds a score tag).
+// that lies between its two tags; the project window's import, which reads a unified file in
+// pieces, takes into its panes the very sections the extraction finds in the whole text; and
+// export then import gives the orchestra and the score back, each between the frame of line
+// breaks the composed layout puts around it (and whole once the frame is taken away), in each
+// line-end form and through the files of a pair in either encoding, imported as the
+// unified-file window imports them (unless the orchestra holds a score tag).
 #include "FuzzSupport.h"
+#include "editing/CsdFileImport.h"
 #include "editing/CsdSections.h"
 #include "editing/DocumentSave.h"
-#include "platform/RichTextBox.h"
+#include "platform/LeditControl.h"
 #include "platform/TextCodec.h"
+#include "platform/TextRules.h"
 
 namespace {
 
@@ -25,17 +29,58 @@ void CheckSection(const QString& text, const QString& open, const QString& close
     ZS_FUZZ_CHECK(found);
 }
 
-// A pair of files written in the text's encoding and read back as the import reads them. A
-// Windows-1252 text whose bytes happen to form UTF-8 reads back as UTF-8: the files carry no
-// other sign of their encoding, so such a text comes back as it was read.
-QString ThroughFile(const QString& name, const QString& text, bool utf8) {
-    const QString path = zs::fuzz::Scratch(name);
-    const QByteArray bytes = zs::EncodeDocument(text, utf8);
-    if (!zs::test::WriteFile(path, bytes)) return text;
-    zs::RichTextBuffer buffer;
-    ZS_FUZZ_CHECK(static_cast<bool>(zs::LoadBufferText(buffer, path)));
-    if (!utf8 && zs::IsValidUtf8(bytes)) return text;
-    return buffer.Text();
+zs::LeditControl* Pane(int which) {
+    static zs::LeditControl* panes[] = {new zs::LeditControl, new zs::LeditControl};
+    return panes[which];
+}
+
+// The unified file read as the project window's import reads it, a piece at a time: each pane
+// takes the section the whole decoded text holds, without its frame, in the file's encoding.
+void CheckFileImport(const QByteArray& bytes, const zs::DecodedText& decoded) {
+    const QString path = zs::fuzz::Scratch(QStringLiteral("x.csd"));
+    if (!zs::test::WriteFile(path, bytes)) return;
+    zs::CsdFileImport import;
+    if (!import.Read(path)) return;  // past a limit of the editors
+    ZS_FUZZ_CHECK(import.Fill(*Pane(0), *Pane(1)));
+    const std::optional<QString> sections[] = {
+        zs::ExtractCsdSection(decoded.text, zs::kTagCsInstruments, zs::kTagCsInstrumentsEnd),
+        zs::ExtractCsdSection(decoded.text, zs::kTagCsScore, zs::kTagCsScoreEnd)};
+    for (int s = 0; s < 2; ++s) {
+        const auto section = static_cast<zs::CsdFileImport::Section>(s);
+        ZS_FUZZ_CHECK(import.Has(section) == sections[s].has_value());
+        if (!sections[s]) continue;
+        ZS_FUZZ_CHECK(import.Show(section));
+        ZS_FUZZ_CHECK(Pane(s)->Text() == zs::UnframedSection(*sections[s]));
+        ZS_FUZZ_CHECK(Pane(s)->IsAnsiEncoded() == !decoded.utf8);
+    }
+}
+
+// A pair of files written in the texts' encoding and imported into a pane as the unified-file
+// window imports them: nullopt when the files do not read back as the texts (a Windows-1252
+// text whose bytes happen to form UTF-8 reads as UTF-8; the files carry no other sign of their
+// encoding). A UTF-8 file's leading byte-order mark is no part of its text.
+std::optional<QString> ImportedThroughFiles(QString orchestra, QString score, bool utf8) {
+    const QString paths[] = {zs::fuzz::Scratch(QStringLiteral("x.orc")),
+                             zs::fuzz::Scratch(QStringLiteral("x.sco"))};
+    for (QString* text : {&orchestra, &score}) {
+        const QByteArray bytes = zs::EncodeDocument(*text, utf8);
+        if (!utf8 && zs::IsValidUtf8(bytes)) return std::nullopt;
+        if (!zs::test::WriteFile(text == &orchestra ? paths[0] : paths[1], bytes))
+            return std::nullopt;
+        if (utf8 && text->startsWith(QChar(0xFEFF))) text->remove(0, 1);
+    }
+    const zs::ImportedPair pair = zs::LoadImportedPair(*Pane(0), paths[0], paths[1]);
+    ZS_FUZZ_CHECK(bool(pair.read));
+    QString lineEnd = zs::FirstLineEnd(orchestra);
+    if (lineEnd.isEmpty()) lineEnd = zs::FirstLineEnd(score);
+    if (lineEnd.isEmpty()) lineEnd = QStringLiteral("\r\n");
+    ZS_FUZZ_CHECK(Pane(0)->Text() == zs::ComposedCsd(orchestra, score, lineEnd));
+    const std::optional<zs::CsdSplit> split = zs::SplitCsd(Pane(0)->Text());
+    ZS_FUZZ_CHECK(split.has_value());
+    if (orchestra.contains(zs::kTagCsScore) || orchestra.contains(zs::kTagCsScoreEnd) ||
+        orchestra.contains(zs::kTagCsInstrumentsEnd))
+        return std::nullopt;
+    return zs::UnframedSection(split->orchestra) + QChar(0) + zs::UnframedSection(split->score);
 }
 
 }  // namespace
@@ -52,11 +97,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSection(text, zs::kTagCsScore, zs::kTagCsScoreEnd);
     CheckSection(text, zs::kTagCsOptions, zs::kTagCsOptionsEnd);
 
+    const QByteArray bytes = zs::fuzz::Bytes(data, size);
+    CheckFileImport(bytes, decoded);
+
     const std::optional<zs::CsdSplit> split = zs::SplitCsd(text);
     if (!split) return 0;
-    const QString orchestra = ThroughFile(QStringLiteral("x.orc"), split->orchestra, decoded.utf8);
-    const QString score = ThroughFile(QStringLiteral("x.sco"), split->score, decoded.utf8);
-    ZS_FUZZ_CHECK(orchestra == split->orchestra && score == split->score);
+    QString orchestra = split->orchestra;
+    QString score = split->score;
+    if (decoded.utf8) {
+        // A byte-order mark leading a file is no part of its text.
+        if (orchestra.startsWith(QChar(0xFEFF))) orchestra.remove(0, 1);
+        if (score.startsWith(QChar(0xFEFF))) score.remove(0, 1);
+    }
+    if (const std::optional<QString> back =
+            ImportedThroughFiles(split->orchestra, split->score, decoded.utf8))
+        ZS_FUZZ_CHECK(*back == orchestra + QChar(0) + score);
 
     // An orchestra that itself holds a score tag puts it before the composed score's own, and
     // no layout could tell the two apart: such a text only has to compose and split.

@@ -7,13 +7,15 @@
 #include <QTextDocument>
 
 #include "TestSupport.h"
-#include "editing/DocumentSave.h"
 #include "platform/RichTextBox.h"
+#include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
 using namespace zs;
 
-TEST(RichTextBuffer, LoadAndSaveKeepEveryByte) {
+// A text decoded as a document is, then saved from a buffer in the encoding it was read with,
+// is written back byte for byte.
+TEST(RichTextBuffer, SaveWritesADecodedTextBackByteForByte) {
     test::TempDir dir;
     const QByteArray cases[] = {
         QByteArray("<CsoundSynthesizer>\r\ninstr 1\n\r\n  endin\r\n\r\n"),
@@ -21,17 +23,15 @@ TEST(RichTextBuffer, LoadAndSaveKeepEveryByte) {
         QByteArray("\xef\xbb\xbfUTF-8 \xc3\xa9\r\n"),  // UTF-8 with its byte-order mark
     };
     for (const QByteArray& bytes : cases) {
-        ASSERT_TRUE(test::WriteFile(dir.file("in.txt"), bytes));
+        const DecodedText decoded = DecodeDocument(bytes);
         RichTextBuffer buffer;
-        ASSERT_TRUE(static_cast<bool>(LoadBufferText(buffer, dir.file("in.txt"))));
+        buffer.SetText(decoded.text);
+        buffer.SetUtf8(decoded.utf8);
         ASSERT_TRUE(buffer.SaveFile(dir.file("out.txt")));
         EXPECT_EQ(test::ReadFile(dir.file("out.txt")), bytes);
     }
     RichTextBuffer buffer;
-    ASSERT_TRUE(test::WriteFile(dir.file("crlf.txt"), "a\r\nb"));
-    ASSERT_TRUE(static_cast<bool>(LoadBufferText(buffer, dir.file("crlf.txt"))));
-    EXPECT_EQ(buffer.Text(), "a\r\nb");
-    EXPECT_FALSE(static_cast<bool>(LoadBufferText(buffer, dir.file("missing.txt"))));
+    buffer.SetText("a\r\nb");
     EXPECT_EQ(buffer.Text(), "a\r\nb");
     EXPECT_FALSE(buffer.SaveFile(dir.file("no/such/folder/x.txt")));
 }

@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "UnprivilegedChild.h"
 #include "WaveFixtures.h"
+#include "editing/CsdFileImport.h"
 #include "editing/DocumentSave.h"
 #include "platform/FixedRecordFile.h"
 #include "platform/ItemReader.h"
@@ -568,10 +569,10 @@ TEST(SafeFile, EveryLoaderRefusesAFifoInsteadOfWaitingForAWriter) {
              RichTextBox box;
              return box.LoadFile(fifo);
          }},
-        {"text buffer",
+        {"unified file's sections",
          [&] {
-             RichTextBuffer buffer;
-             return static_cast<bool>(LoadBufferText(buffer, fifo));
+             CsdFileImport import;
+             return static_cast<bool>(import.Read(fifo));
          }},
         {"data table",
          [&] {
@@ -605,10 +606,10 @@ TEST(SafeFile, KernelFilesAreRefusedBeforeAnythingIsRead) {
              EXPECT_EQ(pane.Text(), "kept");
              return loaded;
          }},
-        {"text buffer",
+        {"unified file's sections",
          [](const QString& path) {
-             RichTextBuffer buffer;
-             return static_cast<bool>(LoadBufferText(buffer, path));
+             CsdFileImport import;
+             return static_cast<bool>(import.Read(path));
          }},
         {"data table",
          [](const QString& path) {
@@ -677,10 +678,10 @@ TEST(SafeFile, ADocumentThatGrowsWhileItIsReadIsRefusedAsChanged) {
              EXPECT_EQ(pane.Text(), "kept");
              return read;
          }},
-        {"text buffer",
+        {"unified file's sections",
          [&] {
-             RichTextBuffer buffer;
-             return LoadBufferText(buffer, path);
+             CsdFileImport import;
+             return import.Read(path);
          }},
     };
     for (const auto& [name, read] : readers) {
