@@ -59,6 +59,13 @@ SoundServer::SoundServer() {
     }
     dir_ = std::make_unique<TempDir>();
     socket_ = dir_->file(QStringLiteral("native"));
+    // Where the temporary folder lies too deep (a test program started by one started by
+    // another, say), no socket can be made there: the server would never listen.
+    if (QFile::encodeName(socket_).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+        why_ = QStringLiteral("no sound server: the path of its socket is too long, ") + socket_;
+        dir_.reset();
+        return;
+    }
     for (const char* folder : {"home", "run", "state"}) QDir().mkpath(dir_->file(folder));
     QFile::setPermissions(dir_->file(QStringLiteral("run")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
