@@ -51,18 +51,67 @@ QString TempDir::file(const QString& name) const {
 }
 
 namespace {
-// Removes the entry name of the open folder dirFd (path names it for unmounting) and, when it
-// is a folder on the device given, all it holds.
-bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t device, int depth) {
+// A path as the system writes it in a field of /proc/self/mountinfo: a blank, tab, new line or
+// backslash in it stands as a backslash and three octal digits.
+QByteArray UnescapedMountField(const QByteArray& field) {
+    QByteArray path;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const auto octal = [&](qsizetype at) { return field[at] >= '0' && field[at] <= '7'; };
+        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) &&
+            octal(i + 3)) {
+            path += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) |
+                         (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            path += field[i];
+        }
+    }
+    return path;
+}
+
+// The points where file systems are mounted at top or inside it, as the system lists them
+// (a folder bound onto another of the same file system shows no other device), deepest first.
+std::vector<QByteArray> MountPointsUnder(const QByteArray& top) {
+    std::vector<QByteArray> points;
+    for (const QByteArray& line : ReadFile(QStringLiteral("/proc/self/mountinfo")).split('\n')) {
+        // Mount id, parent id, device, root within its file system, then the mount point.
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5) continue;
+        const QByteArray point = UnescapedMountField(fields[4]);
+        if (point == top || point.startsWith(top + '/')) points.push_back(point);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+    return points;
+}
+
+// Detaches every file system mounted at top or inside it, inner ones first, from outside
+// (without going into it, nor following a link that stands in a mount point's place). The
+// mount points left, where this process may not unmount.
+std::vector<QByteArray> UnmountAllUnder(const QByteArray& top) {
+    std::vector<QByteArray> points = MountPointsUnder(top);
+    // Each round takes off at least one (the top one of a stack on one point, say), or ends.
+    for (int round = 0; round < 64 && !points.empty(); ++round) {
+        bool unmounted = false;
+        for (const QByteArray& point : points)
+            unmounted =
+                ::umount2(point.constData(), MNT_DETACH | UMOUNT_NOFOLLOW) == 0 || unmounted;
+        points = MountPointsUnder(top);
+        if (!unmounted) break;
+    }
+    return points;
+}
+
+// Removes the entry name of the open folder dirFd (path names it as the system lists mount
+// points) and, when it is a folder of the device given, all it holds. A folder that is still
+// a mount point (among mounted, or of another device) is never gone into.
+bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t device,
+                 const std::vector<QByteArray>& mounted, int depth) {
     struct stat st {};
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
-    if (st.st_dev != device) {
-        // A file system a test mounted here, left by a run that was killed.
-        if (::umount2(path.constData(), MNT_DETACH | UMOUNT_NOFOLLOW) != 0 ||
-            ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != device)
-            return false;
-    }
+    if (st.st_dev != device || std::find(mounted.begin(), mounted.end(), path) != mounted.end())
+        return false;
     if (depth > 256) return false;
     // A folder a test made read-only is ours to open up again.
     if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(dirFd, name, S_IRWXU, 0);
@@ -79,7 +128,8 @@ bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t devi
             names.emplace_back(entry->d_name);
     bool all = true;
     for (const QByteArray& inner : names)
-        all = RemoveEntry(::dirfd(dir), inner.constData(), path + '/' + inner, device, depth + 1) &&
+        all = RemoveEntry(::dirfd(dir), inner.constData(), path + '/' + inner, device, mounted,
+                          depth + 1) &&
               all;
     ::closedir(dir);
     return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 && all;
@@ -123,14 +173,23 @@ void RemoveLeftoverProgramFolders(const QString& base) {
 bool RemoveTree(const QString& path) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     const QFileInfo info(clean);
-    const QByteArray parent = QFile::encodeName(info.path());
-    const QByteArray name = QFile::encodeName(info.fileName());
     struct stat st {};
     if (::lstat(QFile::encodeName(clean).constData(), &st) != 0) return errno == ENOENT;
-    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Mount points are listed by the path the system resolved.
+    const QString parent = info.dir().canonicalPath();
+    if (parent.isEmpty()) return false;
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray top =
+        QFile::encodeName(parent == QStringLiteral("/") ? QString() : parent) + '/' + name;
+    const std::vector<QByteArray> mounted = UnmountAllUnder(top);
+    const int parentFd =
+        ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) return false;
-    const bool removed =
-        RemoveEntry(parentFd, name.constData(), QFile::encodeName(clean), st.st_dev, 0);
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::close(parentFd);
+        return errno == ENOENT;
+    }
+    const bool removed = RemoveEntry(parentFd, name.constData(), top, st.st_dev, mounted, 0);
     ::close(parentFd);
     return removed;
 }

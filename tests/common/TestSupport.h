@@ -29,8 +29,9 @@ class TempDir {
 };
 
 // Removes a folder and all it holds, whatever the modes of what is inside, without following a
-// link or going into another file system (one mounted inside is unmounted first where this
-// process may). False when anything is left.
+// link or going into a file system mounted inside: those, as the system lists them, are
+// unmounted first from outside where this process may, and left, unentered, where it may not.
+// False when anything is left.
 bool RemoveTree(const QString& path);
 
 // The test program's own temporary folder, "zs-test-<pid>-XXXXXX" in the temporary folder the
