@@ -28,7 +28,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/FileIdentity.h"
@@ -136,37 +138,41 @@ bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t devi
 }
 
 constexpr char kProgramFolderPrefix[] = "zs-test-";
+// The name a test program's folder has until its lock is taken: no sweep, of this version or
+// an older one, takes a folder of this name for a program's while its program lives.
+constexpr char kStartingFolderPrefix[] = "zs-starting-";
 constexpr char kAliveFile[] = ".alive";
 
+// Whether a process of this id lives: a zombie does not (it holds no file open any more), one
+// of another user does.
+bool ProcessLives(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype name = stat.lastIndexOf(')');
+    return name < 0 || stat.mid(name + 2, 1) != "Z";
+}
+
+// The process id in the name of a folder made by a test program (prefix and "<pid>-..."), or 0.
+qint64 ProgramOfFolderName(const QString& name, const char* prefix) {
+    if (!name.startsWith(QLatin1String(prefix))) return 0;
+    bool number = false;
+    const qint64 pid =
+        name.mid(qsizetype(std::strlen(prefix))).section('-', 0, 0).toLongLong(&number);
+    return number && pid > 0 ? pid : 0;
+}
+
 // Whether the test program folder at path, named with the process id pid, belongs to a program
-// that is gone: no one holds the lock of its alive file (or, where it has none, no process has
-// that id).
+// that is gone: no process has that id, and no one holds the lock of its alive file (where it
+// has one). Either alone could be wrong: an id may be anyone's again, and a program of an older
+// version locked its folder only after giving it its name.
 bool ProgramGone(const QByteArray& path, qint64 pid) {
+    if (ProcessLives(pid)) return false;
     const int fd = ::open((path + '/' + kAliveFile).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (fd < 0) return errno == ENOENT;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
-}
-
-// Removes the test program folders in base whose programs are gone: only real folders of this
-// user, with the name such a folder is given.
-void RemoveLeftoverProgramFolders(const QString& base) {
-    const QStringList names =
-        QDir(base).entryList({QString::fromLatin1(kProgramFolderPrefix) + '*'},
-                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        bool number = false;
-        const qint64 pid = name.mid(qsizetype(sizeof kProgramFolderPrefix) - 1)
-                               .section('-', 0, 0)
-                               .toLongLong(&number);
-        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
-        const QByteArray path = QFile::encodeName(base + '/' + name);
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (ProgramGone(path, pid)) RemoveTree(QFile::decodeName(path));
-    }
 }
 }  // namespace
 
@@ -194,6 +200,29 @@ bool RemoveTree(const QString& path) {
     return removed;
 }
 
+void RemoveLeftoverProgramFolders(const QString& base) {
+    const QString real = QFileInfo(base).canonicalFilePath();
+    if (real.isEmpty()) return;
+    // Never the folder this program works in, nor one that holds it.
+    const QString working = QFileInfo(QDir::tempPath()).canonicalFilePath() + '/';
+    const QStringList names =
+        QDir(real).entryList({QString::fromLatin1(kProgramFolderPrefix) + '*',
+                              QString::fromLatin1(kStartingFolderPrefix) + '*'},
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        qint64 pid = ProgramOfFolderName(name, kProgramFolderPrefix);
+        if (!pid) pid = ProgramOfFolderName(name, kStartingFolderPrefix);
+        if (!pid || pid == QCoreApplication::applicationPid()) continue;
+        const QString folder = (real == QStringLiteral("/") ? QString() : real) + '/' + name;
+        if (working.startsWith(folder + '/')) continue;
+        const QByteArray path = QFile::encodeName(folder);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (ProgramGone(path, pid)) RemoveTree(folder);
+    }
+}
+
 QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
     return QFile::encodeName(base + '/' + QString::fromLatin1(kProgramFolderPrefix) +
                              QString::number(QCoreApplication::applicationPid()) +
@@ -202,25 +231,40 @@ QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
 
 TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
     const QString base = QDir::tempPath();
-    QStringList bases = {QDir::cleanPath(base), QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
+    QStringList bases = {base, QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
     bases.removeDuplicates();
     for (const QString& folder : bases) RemoveLeftoverProgramFolders(folder);
-    QByteArray pattern = TestProgramFolderPattern(base, QString());
-    if (!::mkdtemp(pattern.data())) return;
-    path_ = QFile::decodeName(pattern);
-    lock_ = ::open((pattern + '/' + kAliveFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
-    qputenv("TMPDIR", pattern);
+    // Made and locked under a name of its own, and only then named as a test program's folder:
+    // a sweep that finds it by that name finds it locked.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QByteArray starting =
+        QFile::encodeName(base + '/' + QLatin1String(kStartingFolderPrefix) + pid + "-XXXXXX");
+    if (!::mkdtemp(starting.data()))
+        qFatal("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
+               strerror(errno));
+    lock_ = ::open((starting + '/' + kAliveFile).constData(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0)
+        qFatal("Cannot lock the test program's folder %s: %s", starting.constData(),
+               strerror(errno));
+    const QByteArray named =
+        QFile::encodeName(base + '/' + QLatin1String(kProgramFolderPrefix) + pid + '-') +
+        starting.right(6);
+    if (::renameat2(AT_FDCWD, starting.constData(), AT_FDCWD, named.constData(),
+                    RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || ::rename(starting.constData(), named.constData()) != 0))
+        qFatal("Cannot name the test program's folder %s: %s", named.constData(), strerror(errno));
+    path_ = QFile::decodeName(named);
+    qputenv("TMPDIR", named);
 }
 
 TestProgramFolder::~TestProgramFolder() {
-    if (path_.isEmpty()) return;
     if (oldTemporary_.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTemporary_);
     RemoveTree(path_);
-    if (lock_ >= 0) ::close(lock_);
+    ::close(lock_);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -37,9 +37,10 @@ bool RemoveTree(const QString& path);
 // The test program's own temporary folder, "zs-test-<pid>-XXXXXX" in the temporary folder the
 // program was started with, private to its owner. While it lives TMPDIR points into it, so all
 // that the tests, the code under test and the programs they start put in the temporary folder
-// goes with it. A lock on a file in it says that its program still runs: making one first
-// removes the folders of this kind whose program is gone (killed before it could remove its
-// own), in that temporary folder, in the system's and in /dev/shm.
+// goes with it. A lock on a file in it, taken before the folder gets that name, says that its
+// program still runs: making one first removes the folders of this kind whose program is gone
+// (killed before it could remove its own), in that temporary folder, in the system's and in
+// /dev/shm. The program stops, saying why, where its folder cannot be made.
 class TestProgramFolder {
   public:
     TestProgramFolder();
@@ -53,6 +54,11 @@ class TestProgramFolder {
     QByteArray oldTemporary_;
     int lock_ = -1;
 };
+
+// Removes the folders test programs made in base (theirs and the ones named after them) whose
+// programs are gone: real folders of this user, with such a name, whose process is no more and
+// whose lock no one holds; never the one this program works in, nor one that holds it.
+void RemoveLeftoverProgramFolders(const QString& base);
 
 // The name a folder of the test program gets in a temporary folder others share:
 // "zs-test-<pid>-<what>-XXXXXX", to be filled in by mkdtemp.

@@ -1,6 +1,7 @@
-// The test programs' own folders: whatever a killed run left mounted in one is unmounted from
-// outside when the folder is removed.
+// The test programs' own folders: a program's folder is removed only once its program is gone,
+// with whatever a killed run left mounted in it.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "TestSupport.h"
@@ -16,6 +18,9 @@
 using namespace zs;
 
 namespace {
+
+// Above the highest process id Linux ever gives (4,194,304): no process has it.
+constexpr qint64 kNoSuchProcess = 4194305;
 
 // The path the system resolved, as it lists mount points.
 QByteArray Canonical(const QString& folder) {
@@ -87,4 +92,45 @@ TEST(TestProgramFolder, RemovingAFolderUnmountsWhatIsMountedInItWithoutGoingIn) 
     EXPECT_FALSE(AnythingMountedIn(where));
     EXPECT_EQ(test::FolderEntries(outside.path()), "sub");
     EXPECT_EQ(test::ReadFile(outside.file("sub/keep.txt")), "keep");
+}
+
+// The sweep a starting test program makes: a folder goes only when no process has the id in its
+// name and no one holds its lock; the one a program is making, not locked yet, stays.
+TEST(TestProgramFolder, OnlyTheFoldersOfProgramsThatAreGoneAreSwept) {
+    const QString dead = QString::number(kNoSuchProcess);
+    const QString live = QString::number(::getppid());
+    enum Lock { kNoLockFile, kFree, kHeld };
+    const struct {
+        const char* what;
+        QString name;
+        Lock lock;
+        bool swept;
+    } cases[] = {
+        {"a killed program's", "zs-test-" + dead + "-aaaaaa", kFree, true},
+        {"a program's killed before its lock file", "zs-test-" + dead + "-aaaaab", kNoLockFile,
+         true},
+        {"a program's killed while making it", "zs-starting-" + dead + "-aaaaac", kFree, true},
+        {"named after a killed program", "zs-test-" + dead + "-share-aaaaad", kNoLockFile, true},
+        {"a running program's, not locked yet", "zs-test-" + live + "-bbbbba", kFree, false},
+        {"a running program's being made", "zs-starting-" + live + "-bbbbbb", kFree, false},
+        {"named after a running program", "zs-test-" + live + "-share-bbbbbc", kNoLockFile, false},
+        {"locked by a process that outlived its program", "zs-test-" + dead + "-cccccc", kHeld,
+         false},
+    };
+    test::TempDir base;
+    std::vector<std::unique_ptr<QFile>> locks;
+    for (const auto& leftover : cases) {
+        const QString folder = base.file(leftover.name);
+        ASSERT_TRUE(test::WriteFile(folder + "/work.txt", "work")) << leftover.what;
+        if (leftover.lock == kNoLockFile) continue;
+        locks.push_back(std::make_unique<QFile>(folder + "/.alive"));
+        ASSERT_TRUE(locks.back()->open(QIODevice::ReadWrite)) << leftover.what;
+        if (leftover.lock == kHeld) {
+            ASSERT_EQ(::flock(locks.back()->handle(), LOCK_EX), 0);
+        }
+    }
+
+    test::RemoveLeftoverProgramFolders(base.path());
+    for (const auto& leftover : cases)
+        EXPECT_EQ(QFileInfo::exists(base.file(leftover.name)), !leftover.swept) << leftover.what;
 }
