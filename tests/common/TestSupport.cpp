@@ -38,7 +38,13 @@
 
 namespace zs::test {
 
-TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>()) {
+TempDir::TempDir() {
+    const QString base = WorkingTemporaryFolder();
+    dir_ = std::make_unique<QTemporaryDir>();
+    // Without a folder, every path the test builds would name a file in / instead.
+    if (!dir_->isValid())
+        qFatal("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
+               dir_->errorString().toLocal8Bit().constData());
     // Removed here, whatever the test left inside (a folder it made read-only, say).
     dir_->setAutoRemove(false);
 }
@@ -176,6 +182,15 @@ bool ProgramGone(const QByteArray& path, qint64 pid) {
 }
 }  // namespace
 
+QString WorkingTemporaryFolder() {
+    // Qt takes a temporary folder that is missing for "", and would make what goes there in /.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        qFatal("The temporary folder %s is gone: the tests stop here",
+               qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR").constData() : "/tmp");
+    return folder;
+}
+
 bool RemoveTree(const QString& path) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     const QFileInfo info(clean);
@@ -230,7 +245,7 @@ QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
 }
 
 TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
-    const QString base = QDir::tempPath();
+    const QString base = WorkingTemporaryFolder();
     QStringList bases = {base, QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
     bases.removeDuplicates();
     for (const QString& folder : bases) RemoveLeftoverProgramFolders(folder);
@@ -311,7 +326,8 @@ void ResetEnvironment() {
     // The last test's folders go; what a test may still need of them is its own TempDir's.
     static QString folder;
     if (!folder.isEmpty()) RemoveTree(folder);
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/env-XXXXXX"));
+    QByteArray pattern =
+        QFile::encodeName(WorkingTemporaryFolder() + QStringLiteral("/env-XXXXXX"));
     if (!::mkdtemp(pattern.data())) qFatal("Cannot make a folder in %s", pattern.constData());
     folder = QFile::decodeName(pattern);
     UseXdgFoldersUnder(folder);

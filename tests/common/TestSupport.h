@@ -34,6 +34,10 @@ class TempDir {
 // False when anything is left.
 bool RemoveTree(const QString& path);
 
+// The temporary folder the tests work in. The test program stops, saying so, where it is gone:
+// nothing a test makes may go elsewhere in its place.
+QString WorkingTemporaryFolder();
+
 // The test program's own temporary folder, "zs-test-<pid>-XXXXXX" in the temporary folder the
 // program was started with, private to its owner. While it lives TMPDIR points into it, so all
 // that the tests, the code under test and the programs they start put in the temporary folder

@@ -1,15 +1,19 @@
 // The test programs' own folders: a program's folder is removed only once its program is gone,
-// with whatever a killed run left mounted in it.
+// with whatever a killed run left mounted in it; a program never works without its folder.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +54,26 @@ bool Bind(const QString& from, const QString& at) {
     QDir().mkpath(at);
     return ::mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr,
                    MS_BIND, nullptr) == 0;
+}
+
+// This test program started again for the running test, with the role given and the
+// environment's other variables.
+void StartThisTestAgain(QProcess& program, const QString& role,
+                        const std::map<QString, QString>& variables = {}) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZS_FOLDER_ROLE"), role);
+    for (const auto& [name, value] : variables) env.insert(name, value);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+}
+
+QString Role() {
+    return qEnvironmentVariable("ZS_FOLDER_ROLE");
 }
 
 }  // namespace
@@ -133,4 +157,46 @@ TEST(TestProgramFolder, OnlyTheFoldersOfProgramsThatAreGoneAreSwept) {
     test::RemoveLeftoverProgramFolders(base.path());
     for (const auto& leftover : cases)
         EXPECT_EQ(QFileInfo::exists(base.file(leftover.name)), !leftover.swept) << leftover.what;
+}
+
+// A test program whose temporary folder is missing or goes while it runs stops saying so: Qt would
+// take a missing temporary folder for "", and what the tests make would go into / (as root)
+// instead.
+TEST(TestProgramFolder, AProgramWithoutItsTemporaryFolderStops) {
+    if (Role() == "reach") {
+        std::printf("RAN\n");
+        return;
+    }
+    if (Role() == "folder goes") {
+        // At once, though the program's sound server still writes in it.
+        const QString folder = QDir::tempPath();
+        ASSERT_TRUE(QDir().rename(folder, folder + "-gone"));
+        const test::TempDir made;
+        std::printf("MADE %s\n", qPrintable(made.path()));
+        return;
+    }
+    test::TempDir missing;
+    const struct {
+        const char* what;
+        QString temporary;
+        const char* role;
+    } cases[] = {
+        {"its temporary folder is missing", missing.file("missing"), "reach"},
+        {"its folder goes while it runs", QDir::tempPath(), "folder goes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess program;
+        StartThisTestAgain(program, QString::fromLatin1(c.role), {{"TMPDIR", c.temporary}});
+        ASSERT_TRUE(program.waitForFinished(test::TestTimeLeftMs()));
+        const QString output = QString::fromLocal8Bit(program.readAll());
+        EXPECT_FALSE(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral(" is gone"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("\nRAN\n"))) << output.toStdString();
+        const qsizetype made = output.indexOf(QStringLiteral("\nMADE "));
+        EXPECT_LT(made, 0) << output.toStdString();
+        if (made >= 0) test::RemoveTree(output.mid(made + 6).section('\n', 0, 0));
+    }
+    test::RemoveLeftoverProgramFolders(QDir::tempPath());
 }
