@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -149,6 +150,10 @@ constexpr char kProgramFolderPrefix[] = "zs-test-";
 constexpr char kStartingFolderPrefix[] = "zs-starting-";
 constexpr char kAliveFile[] = ".alive";
 
+// The test program that started this one inside its own folder, whose end this one does not
+// outlive; 0 when none did.
+qint64 startingProgram = 0;
+
 // Whether a process of this id lives: a zombie does not (it holds no file open any more), one
 // of another user does.
 bool ProcessLives(qint64 pid) {
@@ -238,6 +243,15 @@ void RemoveLeftoverProgramFolders(const QString& base) {
     }
 }
 
+void EndWithStartingProgram() {
+    if (!startingProgram) return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The signal is asked for only now: a program that ended before could not send it.
+    if (::getppid() != startingProgram)
+        qFatal("The test program %lld that started this one is gone: its folder goes with it",
+               startingProgram);
+}
+
 QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
     return QFile::encodeName(base + '/' + QString::fromLatin1(kProgramFolderPrefix) +
                              QString::number(QCoreApplication::applicationPid()) +
@@ -246,6 +260,20 @@ QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
 
 TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
     const QString base = WorkingTemporaryFolder();
+    // Started by a test program inside its folder, as a part of one of its tests: that folder
+    // lives no longer than that program, and so does this one.
+    const QString baseName = QFileInfo(base).fileName();
+    const qint64 starter = ProgramOfFolderName(baseName, kProgramFolderPrefix);
+    if (starter && baseName.count('-') == 3) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == starter)
+            startingProgram = starter;
+        else if (!ProcessLives(starter))
+            qFatal("The test program %lld that started this one in its folder %s is gone", starter,
+                   QFile::encodeName(base).constData());
+        else  // started through another program: the test program's end is not this one's
+            ::prctl(PR_SET_PDEATHSIG, 0);
+    }
     QStringList bases = {base, QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
     bases.removeDuplicates();
     for (const QString& folder : bases) RemoveLeftoverProgramFolders(folder);

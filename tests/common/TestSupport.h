@@ -44,7 +44,9 @@ QString WorkingTemporaryFolder();
 // goes with it. A lock on a file in it, taken before the folder gets that name, says that its
 // program still runs: making one first removes the folders of this kind whose program is gone
 // (killed before it could remove its own), in that temporary folder, in the system's and in
-// /dev/shm. The program stops, saying why, where its folder cannot be made.
+// /dev/shm. A test program started by another one inside that one's folder (to play a part in
+// one of its tests) ends when that one ends. The program stops, saying why, where its folder
+// cannot be made.
 class TestProgramFolder {
   public:
     TestProgramFolder();
@@ -63,6 +65,11 @@ class TestProgramFolder {
 // programs are gone: real folders of this user, with such a name, whose process is no more and
 // whose lock no one holds; never the one this program works in, nor one that holds it.
 void RemoveLeftoverProgramFolders(const QString& base);
+
+// In a test program started by another inside its folder: ends this one when that one ends,
+// and stops it at once when that one is gone already. A change of user undoes it: call it again
+// after one. Elsewhere it does nothing.
+void EndWithStartingProgram();
 
 // The name a folder of the test program gets in a temporary folder others share:
 // "zs-test-<pid>-<what>-XXXXXX", to be filled in by mkdtemp.

@@ -1,6 +1,9 @@
 // The test programs' own folders: a program's folder is removed only once its program is gone,
-// with whatever a killed run left mounted in it; a program never works without its folder.
+// with whatever a killed run left mounted in it; a program never works without its folder, and
+// a program that plays a part in another's test ends with that one.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "UnprivilegedChild.h"
 
 using namespace zs;
 
@@ -54,6 +59,13 @@ bool Bind(const QString& from, const QString& at) {
     QDir().mkpath(at);
     return ::mount(QFile::encodeName(from).constData(), QFile::encodeName(at).constData(), nullptr,
                    MS_BIND, nullptr) == 0;
+}
+
+// Whether a process of that id runs (a zombie does not).
+bool Runs(qint64 pid) {
+    for (const test::LiveProcess& process : test::LiveProcesses())
+        if (process.pid == pid) return true;
+    return false;
 }
 
 // This test program started again for the running test, with the role given and the
@@ -159,9 +171,9 @@ TEST(TestProgramFolder, OnlyTheFoldersOfProgramsThatAreGoneAreSwept) {
         EXPECT_EQ(QFileInfo::exists(base.file(leftover.name)), !leftover.swept) << leftover.what;
 }
 
-// A test program whose temporary folder is missing or goes while it runs stops saying so: Qt would
-// take a missing temporary folder for "", and what the tests make would go into / (as root)
-// instead.
+// A test program whose temporary folder is missing, goes while it runs, or belongs to a test
+// program that is gone, stops saying so: Qt would take a missing temporary folder for "", and
+// what the tests make would go into / (as root) instead.
 TEST(TestProgramFolder, AProgramWithoutItsTemporaryFolderStops) {
     if (Role() == "reach") {
         std::printf("RAN\n");
@@ -176,6 +188,9 @@ TEST(TestProgramFolder, AProgramWithoutItsTemporaryFolderStops) {
         return;
     }
     test::TempDir missing;
+    test::TempDir gone;
+    const QString goneProgram = gone.file("zs-test-" + QString::number(kNoSuchProcess) + "-zzzzzz");
+    ASSERT_TRUE(QDir().mkpath(goneProgram));
     const struct {
         const char* what;
         QString temporary;
@@ -183,6 +198,7 @@ TEST(TestProgramFolder, AProgramWithoutItsTemporaryFolderStops) {
     } cases[] = {
         {"its temporary folder is missing", missing.file("missing"), "reach"},
         {"its folder goes while it runs", QDir::tempPath(), "folder goes"},
+        {"started in the folder of a program that is gone", goneProgram, "reach"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,4 +215,74 @@ TEST(TestProgramFolder, AProgramWithoutItsTemporaryFolderStops) {
         if (made >= 0) test::RemoveTree(output.mid(made + 6).section('\n', 0, 0));
     }
     test::RemoveLeftoverProgramFolders(QDir::tempPath());
+}
+
+// A test program that plays a part in another's test, as this user or as "nobody": killed, the
+// other takes it along, and the next sweep leaves nothing of either, nor of what they mounted.
+TEST(TestProgramFolder, APartPlayedByAnotherProgramEndsWithIt) {
+    const QString shared = qEnvironmentVariable("ZS_FOLDER_SHARED");
+    const auto playPart = [](const QString& folder) {
+        ASSERT_TRUE(test::WriteFile(folder + "/part", QByteArray::number(::getpid())));
+        // Left alone, it ends on its own.
+        QThread::msleep(3 * test::kWaitMs);
+    };
+    if (const test::UnprivilegedPart part; part) {
+        playPart(part.Folder());
+        return;
+    }
+    if (Role() == "part") {
+        playPart(shared);
+        return;
+    }
+    if (Role() == "starter") {
+        QProcess part;
+        StartThisTestAgain(part, QStringLiteral("part"));
+        part.waitForFinished(test::TestTimeLeftMs());
+        return;
+    }
+    if (Role() == "starter of nobody's part") {
+        const test::UnprivilegedRun run = test::RunThisTestUnprivileged(shared);
+        if (!run.skipped.isEmpty()) std::printf("SKIPPED %s\n", qPrintable(run.skipped));
+        return;
+    }
+
+    const bool nobody = ::geteuid() == 0 && ::getpwnam("nobody");
+    for (const char* starterRole : {"starter", "starter of nobody's part"}) {
+        SCOPED_TRACE(starterRole);
+        if (!nobody && std::strcmp(starterRole, "starter") != 0) continue;
+        test::TempDir folder;
+        QProcess starter;
+        StartThisTestAgain(starter, QString::fromLatin1(starterRole),
+                           {{"ZS_FOLDER_SHARED", folder.path()}});
+        const auto partPid = [&] { return test::ReadFile(folder.file("part")).toLongLong(); };
+        test::WaitUntil([&] { return partPid() > 0 || starter.state() == QProcess::NotRunning; });
+        if (partPid() <= 0) {
+            const QString output = QString::fromLocal8Bit(starter.readAll());
+            if (!output.contains(QStringLiteral("SKIPPED ")))
+                ADD_FAILURE() << "the part did not start\n" << output.toStdString();
+            starter.kill();
+            starter.waitForFinished(test::kWaitMs);
+            continue;
+        }
+        const qint64 starterPid = starter.processId();
+        ::kill(static_cast<pid_t>(starterPid), SIGKILL);
+        ASSERT_TRUE(starter.waitForFinished(test::kWaitMs));
+        const qint64 part = partPid();
+        EXPECT_TRUE(test::WaitUntil([&] { return !Runs(part); }))
+            << "the part went on after the program that started it was killed";
+        if (Runs(part)) ::kill(static_cast<pid_t>(part), SIGKILL);
+
+        // What the killed starter left: its folder, and for the part played as nobody the
+        // folder it shared with its mount.
+        const QString left = "zs-test-" + QString::number(starterPid) + '-';
+        for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+            test::RemoveLeftoverProgramFolders(base);
+            EXPECT_EQ(QDir(base).entryList({left + '*'}, QDir::AllEntries | QDir::Hidden).join(','),
+                      QString())
+                << base.toStdString();
+            for (const QByteArray& point : MountPoints())
+                EXPECT_FALSE(point.startsWith(Canonical(base) + '/' + QFile::encodeName(left)))
+                    << point.toStdString();
+        }
+    }
 }
