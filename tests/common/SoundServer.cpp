@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "TestSupport.h"
+#include "UnprivilegedChild.h"
 
 namespace zs::test {
 namespace {
@@ -52,6 +53,14 @@ SoundServer& SoundServer::Get() {
 }
 
 SoundServer::SoundServer() {
+    // A test program started again to play a part of a test as another user gives up root's
+    // rights while it runs. Killed then, its parent's death signal would not reach a server it
+    // started as root (the signal is checked against the rights of the process that dies), and
+    // the server would run on for ever. Such a part plays no sound.
+    if (qEnvironmentVariableIsSet(unprivileged_detail::kFolderVariable)) {
+        why_ = QStringLiteral("no sound server in a part of a test run as another user");
+        return;
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
         why_ = QStringLiteral("no sound server here: install the packages ") + kPackages;

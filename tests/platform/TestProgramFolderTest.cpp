@@ -271,10 +271,20 @@ TEST(TestProgramFolder, APartPlayedByAnotherProgramEndsWithIt) {
         EXPECT_TRUE(test::WaitUntil([&] { return !Runs(part); }))
             << "the part went on after the program that started it was killed";
         if (Runs(part)) ::kill(static_cast<pid_t>(part), SIGKILL);
+        // Nor does anything the two started in their folders (a sound server, say).
+        const QString left = "zs-test-" + QString::number(starterPid) + '-';
+        const auto startedThere = [&] {
+            std::vector<qint64> found;
+            for (const test::LiveProcess& process : test::LiveProcesses())
+                if (process.commandLine.contains('/' + left)) found.push_back(process.pid);
+            return found;
+        };
+        EXPECT_TRUE(test::WaitUntil([&] { return startedThere().empty(); }))
+            << "a process started in the killed program's folder went on";
+        for (const qint64 pid : startedThere()) ::kill(static_cast<pid_t>(pid), SIGKILL);
 
         // What the killed starter left: its folder, and for the part played as nobody the
         // folder it shared with its mount.
-        const QString left = "zs-test-" + QString::number(starterPid) + '-';
         for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
             test::RemoveLeftoverProgramFolders(base);
             EXPECT_EQ(QDir(base).entryList({left + '*'}, QDir::AllEntries | QDir::Hidden).join(','),
