@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "TestSupport.h"
+#include "UnprivilegedChild.h"
 
 namespace zs::test {
 namespace {
@@ -52,6 +53,14 @@ SoundServer& SoundServer::Get() {
 }
 
 SoundServer::SoundServer() {
+    // A test program started again to play a part of a test as another user gives up root's
+    // rights while it runs. Killed then, its parent's death signal would not reach a server it
+    // started as root (the signal is checked against the rights of the process that dies), and
+    // the server would run on for ever. Such a part plays no sound.
+    if (qEnvironmentVariableIsSet(unprivileged_detail::kFolderVariable)) {
+        why_ = QStringLiteral("no sound server in a part of a test run as another user");
+        return;
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
         why_ = QStringLiteral("no sound server here: install the packages ") + kPackages;
@@ -59,6 +68,13 @@ SoundServer::SoundServer() {
     }
     dir_ = std::make_unique<TempDir>();
     socket_ = dir_->file(QStringLiteral("native"));
+    // Where the temporary folder lies too deep (a test program started by one started by
+    // another, say), no socket can be made there: the server would never listen.
+    if (QFile::encodeName(socket_).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+        why_ = QStringLiteral("no sound server: the path of its socket is too long, ") + socket_;
+        dir_.reset();
+        return;
+    }
     for (const char* folder : {"home", "run", "state"}) QDir().mkpath(dir_->file(folder));
     QFile::setPermissions(dir_->file(QStringLiteral("run")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -28,7 +29,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/FileIdentity.h"
@@ -36,7 +39,13 @@
 
 namespace zs::test {
 
-TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>()) {
+TempDir::TempDir() {
+    const QString base = WorkingTemporaryFolder();
+    dir_ = std::make_unique<QTemporaryDir>();
+    // Without a folder, every path the test builds would name a file in / instead.
+    if (!dir_->isValid())
+        qFatal("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
+               dir_->errorString().toLocal8Bit().constData());
     // Removed here, whatever the test left inside (a folder it made read-only, say).
     dir_->setAutoRemove(false);
 }
@@ -51,18 +60,67 @@ QString TempDir::file(const QString& name) const {
 }
 
 namespace {
-// Removes the entry name of the open folder dirFd (path names it for unmounting) and, when it
-// is a folder on the device given, all it holds.
-bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t device, int depth) {
+// A path as the system writes it in a field of /proc/self/mountinfo: a blank, tab, new line or
+// backslash in it stands as a backslash and three octal digits.
+QByteArray UnescapedMountField(const QByteArray& field) {
+    QByteArray path;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const auto octal = [&](qsizetype at) { return field[at] >= '0' && field[at] <= '7'; };
+        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) &&
+            octal(i + 3)) {
+            path += char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) |
+                         (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            path += field[i];
+        }
+    }
+    return path;
+}
+
+// The points where file systems are mounted at top or inside it, as the system lists them
+// (a folder bound onto another of the same file system shows no other device), deepest first.
+std::vector<QByteArray> MountPointsUnder(const QByteArray& top) {
+    std::vector<QByteArray> points;
+    for (const QByteArray& line : ReadFile(QStringLiteral("/proc/self/mountinfo")).split('\n')) {
+        // Mount id, parent id, device, root within its file system, then the mount point.
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5) continue;
+        const QByteArray point = UnescapedMountField(fields[4]);
+        if (point == top || point.startsWith(top + '/')) points.push_back(point);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+    return points;
+}
+
+// Detaches every file system mounted at top or inside it, inner ones first, from outside
+// (without going into it, nor following a link that stands in a mount point's place). The
+// mount points left, where this process may not unmount.
+std::vector<QByteArray> UnmountAllUnder(const QByteArray& top) {
+    std::vector<QByteArray> points = MountPointsUnder(top);
+    // Each round takes off at least one (the top one of a stack on one point, say), or ends.
+    for (int round = 0; round < 64 && !points.empty(); ++round) {
+        bool unmounted = false;
+        for (const QByteArray& point : points)
+            unmounted =
+                ::umount2(point.constData(), MNT_DETACH | UMOUNT_NOFOLLOW) == 0 || unmounted;
+        points = MountPointsUnder(top);
+        if (!unmounted) break;
+    }
+    return points;
+}
+
+// Removes the entry name of the open folder dirFd (path names it as the system lists mount
+// points) and, when it is a folder of the device given, all it holds. A folder that is still
+// a mount point (among mounted, or of another device) is never gone into.
+bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t device,
+                 const std::vector<QByteArray>& mounted, int depth) {
     struct stat st {};
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlinkat(dirFd, name, 0) == 0 || errno == ENOENT;
-    if (st.st_dev != device) {
-        // A file system a test mounted here, left by a run that was killed.
-        if (::umount2(path.constData(), MNT_DETACH | UMOUNT_NOFOLLOW) != 0 ||
-            ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != device)
-            return false;
-    }
+    if (st.st_dev != device || std::find(mounted.begin(), mounted.end(), path) != mounted.end())
+        return false;
     if (depth > 256) return false;
     // A folder a test made read-only is ours to open up again.
     if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(dirFd, name, S_IRWXU, 0);
@@ -79,60 +137,119 @@ bool RemoveEntry(int dirFd, const char* name, const QByteArray& path, dev_t devi
             names.emplace_back(entry->d_name);
     bool all = true;
     for (const QByteArray& inner : names)
-        all = RemoveEntry(::dirfd(dir), inner.constData(), path + '/' + inner, device, depth + 1) &&
+        all = RemoveEntry(::dirfd(dir), inner.constData(), path + '/' + inner, device, mounted,
+                          depth + 1) &&
               all;
     ::closedir(dir);
     return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 && all;
 }
 
 constexpr char kProgramFolderPrefix[] = "zs-test-";
+// The name a test program's folder has until its lock is taken: no sweep, of this version or
+// an older one, takes a folder of this name for a program's while its program lives.
+constexpr char kStartingFolderPrefix[] = "zs-starting-";
 constexpr char kAliveFile[] = ".alive";
 
+// The test program that started this one inside its own folder, whose end this one does not
+// outlive; 0 when none did.
+qint64 startingProgram = 0;
+
+// Whether a process of this id lives: a zombie does not (it holds no file open any more), one
+// of another user does.
+bool ProcessLives(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+    const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype name = stat.lastIndexOf(')');
+    return name < 0 || stat.mid(name + 2, 1) != "Z";
+}
+
+// The process id in the name of a folder made by a test program (prefix and "<pid>-..."), or 0.
+qint64 ProgramOfFolderName(const QString& name, const char* prefix) {
+    if (!name.startsWith(QLatin1String(prefix))) return 0;
+    bool number = false;
+    const qint64 pid =
+        name.mid(qsizetype(std::strlen(prefix))).section('-', 0, 0).toLongLong(&number);
+    return number && pid > 0 ? pid : 0;
+}
+
 // Whether the test program folder at path, named with the process id pid, belongs to a program
-// that is gone: no one holds the lock of its alive file (or, where it has none, no process has
-// that id).
+// that is gone: no process has that id, and no one holds the lock of its alive file (where it
+// has one). Either alone could be wrong: an id may be anyone's again, and a program of an older
+// version locked its folder only after giving it its name.
 bool ProgramGone(const QByteArray& path, qint64 pid) {
+    if (ProcessLives(pid)) return false;
     const int fd = ::open((path + '/' + kAliveFile).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (fd < 0) return errno == ENOENT;
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
 }
-
-// Removes the test program folders in base whose programs are gone: only real folders of this
-// user, with the name such a folder is given.
-void RemoveLeftoverProgramFolders(const QString& base) {
-    const QStringList names =
-        QDir(base).entryList({QString::fromLatin1(kProgramFolderPrefix) + '*'},
-                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        bool number = false;
-        const qint64 pid = name.mid(qsizetype(sizeof kProgramFolderPrefix) - 1)
-                               .section('-', 0, 0)
-                               .toLongLong(&number);
-        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
-        const QByteArray path = QFile::encodeName(base + '/' + name);
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (ProgramGone(path, pid)) RemoveTree(QFile::decodeName(path));
-    }
-}
 }  // namespace
+
+QString WorkingTemporaryFolder() {
+    // Qt takes a temporary folder that is missing for "", and would make what goes there in /.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        qFatal("The temporary folder %s is gone: the tests stop here",
+               qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR").constData() : "/tmp");
+    return folder;
+}
 
 bool RemoveTree(const QString& path) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     const QFileInfo info(clean);
-    const QByteArray parent = QFile::encodeName(info.path());
-    const QByteArray name = QFile::encodeName(info.fileName());
     struct stat st {};
     if (::lstat(QFile::encodeName(clean).constData(), &st) != 0) return errno == ENOENT;
-    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Mount points are listed by the path the system resolved.
+    const QString parent = info.dir().canonicalPath();
+    if (parent.isEmpty()) return false;
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray top =
+        QFile::encodeName(parent == QStringLiteral("/") ? QString() : parent) + '/' + name;
+    const std::vector<QByteArray> mounted = UnmountAllUnder(top);
+    const int parentFd =
+        ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) return false;
-    const bool removed =
-        RemoveEntry(parentFd, name.constData(), QFile::encodeName(clean), st.st_dev, 0);
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::close(parentFd);
+        return errno == ENOENT;
+    }
+    const bool removed = RemoveEntry(parentFd, name.constData(), top, st.st_dev, mounted, 0);
     ::close(parentFd);
     return removed;
+}
+
+void RemoveLeftoverProgramFolders(const QString& base) {
+    const QString real = QFileInfo(base).canonicalFilePath();
+    if (real.isEmpty()) return;
+    // Never the folder this program works in, nor one that holds it.
+    const QString working = QFileInfo(QDir::tempPath()).canonicalFilePath() + '/';
+    const QStringList names =
+        QDir(real).entryList({QString::fromLatin1(kProgramFolderPrefix) + '*',
+                              QString::fromLatin1(kStartingFolderPrefix) + '*'},
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        qint64 pid = ProgramOfFolderName(name, kProgramFolderPrefix);
+        if (!pid) pid = ProgramOfFolderName(name, kStartingFolderPrefix);
+        if (!pid || pid == QCoreApplication::applicationPid()) continue;
+        const QString folder = (real == QStringLiteral("/") ? QString() : real) + '/' + name;
+        if (working.startsWith(folder + '/')) continue;
+        const QByteArray path = QFile::encodeName(folder);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (ProgramGone(path, pid)) RemoveTree(folder);
+    }
+}
+
+void EndWithStartingProgram() {
+    if (!startingProgram) return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The signal is asked for only now: a program that ended before could not send it.
+    if (::getppid() != startingProgram)
+        qFatal("The test program %lld that started this one is gone: its folder goes with it",
+               startingProgram);
 }
 
 QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
@@ -142,26 +259,55 @@ QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
 }
 
 TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
-    const QString base = QDir::tempPath();
-    QStringList bases = {QDir::cleanPath(base), QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
+    const QString base = WorkingTemporaryFolder();
+    // Started by a test program inside its folder, as a part of one of its tests: that folder
+    // lives no longer than that program, and so does this one.
+    const QString baseName = QFileInfo(base).fileName();
+    const qint64 starter = ProgramOfFolderName(baseName, kProgramFolderPrefix);
+    if (starter && baseName.count('-') == 3) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() == starter)
+            startingProgram = starter;
+        else if (!ProcessLives(starter))
+            qFatal("The test program %lld that started this one in its folder %s is gone", starter,
+                   QFile::encodeName(base).constData());
+        else  // started through another program: the test program's end is not this one's
+            ::prctl(PR_SET_PDEATHSIG, 0);
+    }
+    QStringList bases = {base, QStringLiteral("/tmp"), QStringLiteral("/dev/shm")};
     bases.removeDuplicates();
     for (const QString& folder : bases) RemoveLeftoverProgramFolders(folder);
-    QByteArray pattern = TestProgramFolderPattern(base, QString());
-    if (!::mkdtemp(pattern.data())) return;
-    path_ = QFile::decodeName(pattern);
-    lock_ = ::open((pattern + '/' + kAliveFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
-    qputenv("TMPDIR", pattern);
+    // Made and locked under a name of its own, and only then named as a test program's folder:
+    // a sweep that finds it by that name finds it locked.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QByteArray starting =
+        QFile::encodeName(base + '/' + QLatin1String(kStartingFolderPrefix) + pid + "-XXXXXX");
+    if (!::mkdtemp(starting.data()))
+        qFatal("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
+               strerror(errno));
+    lock_ = ::open((starting + '/' + kAliveFile).constData(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0)
+        qFatal("Cannot lock the test program's folder %s: %s", starting.constData(),
+               strerror(errno));
+    const QByteArray named =
+        QFile::encodeName(base + '/' + QLatin1String(kProgramFolderPrefix) + pid + '-') +
+        starting.right(6);
+    if (::renameat2(AT_FDCWD, starting.constData(), AT_FDCWD, named.constData(),
+                    RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || ::rename(starting.constData(), named.constData()) != 0))
+        qFatal("Cannot name the test program's folder %s: %s", named.constData(), strerror(errno));
+    path_ = QFile::decodeName(named);
+    qputenv("TMPDIR", named);
 }
 
 TestProgramFolder::~TestProgramFolder() {
-    if (path_.isEmpty()) return;
     if (oldTemporary_.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTemporary_);
     RemoveTree(path_);
-    if (lock_ >= 0) ::close(lock_);
+    ::close(lock_);
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -208,7 +354,8 @@ void ResetEnvironment() {
     // The last test's folders go; what a test may still need of them is its own TempDir's.
     static QString folder;
     if (!folder.isEmpty()) RemoveTree(folder);
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/env-XXXXXX"));
+    QByteArray pattern =
+        QFile::encodeName(WorkingTemporaryFolder() + QStringLiteral("/env-XXXXXX"));
     if (!::mkdtemp(pattern.data())) qFatal("Cannot make a folder in %s", pattern.constData());
     folder = QFile::decodeName(pattern);
     UseXdgFoldersUnder(folder);

@@ -29,16 +29,24 @@ class TempDir {
 };
 
 // Removes a folder and all it holds, whatever the modes of what is inside, without following a
-// link or going into another file system (one mounted inside is unmounted first where this
-// process may). False when anything is left.
+// link or going into a file system mounted inside: those, as the system lists them, are
+// unmounted first from outside where this process may, and left, unentered, where it may not.
+// False when anything is left.
 bool RemoveTree(const QString& path);
+
+// The temporary folder the tests work in. The test program stops, saying so, where it is gone:
+// nothing a test makes may go elsewhere in its place.
+QString WorkingTemporaryFolder();
 
 // The test program's own temporary folder, "zs-test-<pid>-XXXXXX" in the temporary folder the
 // program was started with, private to its owner. While it lives TMPDIR points into it, so all
 // that the tests, the code under test and the programs they start put in the temporary folder
-// goes with it. A lock on a file in it says that its program still runs: making one first
-// removes the folders of this kind whose program is gone (killed before it could remove its
-// own), in that temporary folder, in the system's and in /dev/shm.
+// goes with it. A lock on a file in it, taken before the folder gets that name, says that its
+// program still runs: making one first removes the folders of this kind whose program is gone
+// (killed before it could remove its own), in that temporary folder, in the system's and in
+// /dev/shm. A test program started by another one inside that one's folder (to play a part in
+// one of its tests) ends when that one ends. The program stops, saying why, where its folder
+// cannot be made.
 class TestProgramFolder {
   public:
     TestProgramFolder();
@@ -52,6 +60,16 @@ class TestProgramFolder {
     QByteArray oldTemporary_;
     int lock_ = -1;
 };
+
+// Removes the folders test programs made in base (theirs and the ones named after them) whose
+// programs are gone: real folders of this user, with such a name, whose process is no more and
+// whose lock no one holds; never the one this program works in, nor one that holds it.
+void RemoveLeftoverProgramFolders(const QString& base);
+
+// In a test program started by another inside its folder: ends this one when that one ends,
+// and stops it at once when that one is gone already. A change of user undoes it: call it again
+// after one. Elsewhere it does nothing.
+void EndWithStartingProgram();
 
 // The name a folder of the test program gets in a temporary folder others share:
 // "zs-test-<pid>-<what>-XXXXXX", to be filled in by mkdtemp.

@@ -40,13 +40,15 @@ struct UnprivilegedRun {
 namespace unprivileged_detail {
 inline constexpr char kFolderVariable[] = "ZS_UNPRIVILEGED_FOLDER";
 inline constexpr int kCannotDrop = 77;
+inline constexpr int kNoFolder = 78;
 }  // namespace unprivileged_detail
 
 // The part itself. In the child, while it lives, the process runs as "nobody" (real and
 // effective user and group, no other groups, no root rights in effect), with its settings,
 // data, cache and runtime folders inside the folder the parent shares, made there as its own;
 // at its end root's rights come back, so the test's clean-up can remove what root made. A child
-// that cannot give up root's rights ends with a code the parent reads as a skip. In the parent
+// that cannot give up root's rights ends with a code the parent reads as a skip; one that finds
+// the folder gone ends, saying so. Either way the child ends when its parent does. In the parent
 // it does nothing and is false.
 class UnprivilegedPart {
   public:
@@ -64,17 +66,25 @@ class UnprivilegedPart {
                 std::_Exit(unprivileged_detail::kCannotDrop);
             }
             dropped_ = true;
+            // The change of user undid the tie to the parent's end.
+            EndWithStartingProgram();
+        }
+        // Without the parent's folder there is no part to play, and nowhere to play it.
+        if (!QFileInfo(folder_).isDir() || !QDir().mkpath(folder_ + "/.nobody/tmp")) {
+            std::printf("the folder the parent shares, %s, is gone\n", qPrintable(folder_));
+            std::fflush(stdout);
+            std::_Exit(unprivileged_detail::kNoFolder);
         }
         UseXdgFoldersUnder(folder_ + "/.nobody");
         // The test program's own temporary folder is root's.
         oldTemporary_ = qgetenv("TMPDIR");
-        QDir().mkpath(folder_ + "/.nobody/tmp");
         qputenv("TMPDIR", QFile::encodeName(folder_ + "/.nobody/tmp"));
     }
     ~UnprivilegedPart() {
         if (!folder_.isEmpty()) qputenv("TMPDIR", oldTemporary_);
         if (dropped_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0))
             std::printf("root's rights did not come back\n");
+        if (dropped_) EndWithStartingProgram();
     }
     UnprivilegedPart(const UnprivilegedPart&) = delete;
     UnprivilegedPart& operator=(const UnprivilegedPart&) = delete;
