@@ -16,6 +16,7 @@
 #include "platform/DocumentLimits.h"
 #include "platform/LeditControl.h"
 #include "platform/LeditLexer.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    constexpr qsizetype kPiece = 1 << 20;
+    constexpr qsizetype kPiece = zs::kFilePiece;
     QByteArray bytes = zs::fuzz::Bytes(data, size);
     // One input in sixteen (first byte 1, 17, 33, ...) comes after a megabyte of short lines,
     // its first bytes just before the end of the loader's first piece.
@@ -98,9 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool lastLineEnded = bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r');
     ZS_FUZZ_CHECK(measure.lines + (lastLineEnded ? 1 : 0) == pane->LineCount());
     ZS_FUZZ_CHECK(pane->IsAnsiEncoded() == !zs::IsValidUtf8(bytes));
+    // A UTF-8 file's leading byte-order mark marks the file and is no part of the text.
+    const bool bom = measure.utf8 && bytes.startsWith("\xEF\xBB\xBF");
+    ZS_FUZZ_CHECK(pane->HasByteOrderMark() == bom);
     if (!padded) {
         const QString text = pane->Text();
-        ZS_FUZZ_CHECK(text == zs::DecodeDocument(bytes).text);
+        ZS_FUZZ_CHECK(text == zs::DecodeDocument(bom ? bytes.mid(3) : bytes).text);
         // Coloured as the window draws it; the first and last lines as the window reads them.
         pane->Engine()->grab();
         pane->GetLine(1);
