@@ -52,7 +52,7 @@ QString Fold(const QString& s) {
 
 // The hash of a key part's case-folded text, the same for every spelling of it. An ASCII part
 // is folded as it is hashed, without a folded copy.
-size_t FoldedHash(const QString& folded) {
+size_t HashOfFolded(const QString& folded) {
     size_t h = 14695981039346656037ull;
     for (const QChar c : folded) h = (h ^ c.unicode()) * 1099511628211ull;
     return h;
@@ -70,25 +70,27 @@ std::optional<size_t> FoldedAsciiHash(const Char* p, qsizetype n) {
 }
 size_t FoldedHash(QStringView part) {
     const auto ascii = FoldedAsciiHash(part.utf16(), part.size());
-    return ascii ? *ascii : FoldedHash(Fold(part.toString()));
+    return ascii ? *ascii : HashOfFolded(Fold(part.toString()));
 }
 
-// Whether a node's part and another fold to the same text; a part in bytes is ASCII.
-template <typename Char>
-bool SameFoldedAscii(const QString& name, const Char* p, qsizetype n) {
-    if (name.size() != n) return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t a = name[i].unicode();
-        auto b = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(p[i]));
-        if (a >= 0x80 || b >= 0x80) return false;
-        if (a >= u'A' && a <= u'Z') a += 32;
-        if (b >= u'A' && b <= u'Z') b += 32;
-        if (a != b) return false;
+// Whether two ASCII parts fold to the same text; false also when either is not ASCII.
+template <typename A, typename B>
+bool SameFoldedAscii(const A* a, qsizetype aSize, const B* b, qsizetype bSize) {
+    if (aSize != bSize) return false;
+    for (qsizetype i = 0; i < aSize; ++i) {
+        auto x = static_cast<char16_t>(static_cast<std::make_unsigned_t<A>>(a[i]));
+        auto y = static_cast<char16_t>(static_cast<std::make_unsigned_t<B>>(b[i]));
+        if (x >= 0x80 || y >= 0x80) return false;
+        if (x >= u'A' && x <= u'Z') x += 32;
+        if (y >= u'A' && y <= u'Z') y += 32;
+        if (x != y) return false;
     }
     return true;
 }
-bool SameFolded(const QString& name, QStringView part) {
-    return SameFoldedAscii(name, part.utf16(), part.size()) || Fold(name) == Fold(part.toString());
+// Whether two parts fold to the same text.
+bool SameFoldedText(const QString& name, QStringView part) {
+    return SameFoldedAscii(name.utf16(), name.size(), part.utf16(), part.size()) ||
+           Fold(name) == Fold(part.toString());
 }
 
 bool Same(const QString& a, const QString& b) {
@@ -618,8 +620,8 @@ class RegistryStore::Reader {
     }
 
   private:
-    // Room for an item a line and a key a line that starts with a bracket, made once: a large
-    // store is not copied over and over as its arrays grow.
+    // Room for an item a line and a key a line that starts with a bracket, and for the few a
+    // write adds, made once: a large store is not copied over as its arrays grow.
     void Reserve() {
         qsizetype lines = 1;
         qsizetype sections = 1;
@@ -628,10 +630,10 @@ class RegistryStore::Reader {
             ++lines;
             if (++p < d_ + n_ && *p == '[') ++sections;
         }
-        s_.items_.reserve(static_cast<size_t>(lines));
-        s_.blocks_.reserve(static_cast<size_t>(sections));
+        s_.items_.reserve(static_cast<size_t>(lines + 64));
+        s_.blocks_.reserve(static_cast<size_t>(sections + 64));
         s_.nodes_.reserve(static_cast<size_t>(sections + sections / 4 + 64));
-        s_.children_.reserve(sections + sections / 4 + 64);
+        s_.ReserveChildren(sections + sections / 4 + 64);
     }
 
     void Section(const Line& l) {
@@ -681,7 +683,8 @@ class RegistryStore::Reader {
         const auto* u = reinterpret_cast<const unsigned char*>(d_);
         const qsizetype inner = l.begin + rootBytes_.size();  // past "[HKEY_CURRENT_USER"
         const qsizetype close = l.end - 1;
-        if (close < inner || u[close] != ']' ||
+        // A part refers to its bytes by a 32-bit length.
+        if (close < inner || close - inner > INT32_MAX || u[close] != ']' ||
             std::memcmp(d_ + l.begin, rootBytes_.constData(), size_t(rootBytes_.size())) != 0 ||
             (inner < close && u[inner] != '\\'))
             return -1;
@@ -705,9 +708,7 @@ class RegistryStore::Reader {
             while (end < close && u[end] != '\\') ++end;
             const std::string_view raw(d_ + begin, size_t(end - begin));
             bool spelt = true;
-            node = ascii ? s_.MakeNode(node, raw, &spelt)
-                         : s_.MakeNode(node, QString::fromUtf8(raw.data(), qsizetype(raw.size())),
-                                       &spelt);
+            node = s_.MakeNode(node, raw, &spelt);
             plainSpelt_ = plainSpelt_ && spelt;
             q = end;
         }
@@ -954,23 +955,64 @@ qsizetype RegistryStore::FindNode(const QString& path) const {
     return node;
 }
 
+QString RegistryStore::NodeName(qsizetype node) const {
+    const Node& n = nodes_[node];
+    if (n.nameAt < 0) return partNames_[-1 - n.nameAt];
+    return QString::fromUtf8(text_.constData() + n.nameAt, n.nameSize);
+}
+
+bool RegistryStore::SameFolded(qsizetype node, QStringView part) const {
+    const Node& n = nodes_[node];
+    if (n.nameAt < 0) return SameFoldedText(partNames_[-1 - n.nameAt], part);
+    return SameFoldedAscii(part.utf16(), part.size(), text_.constData() + n.nameAt, n.nameSize) ||
+           Fold(NodeName(node)) == Fold(part.toString());
+}
+
+size_t RegistryStore::ChildSlotOf(qsizetype parent, size_t folded) const {
+    const size_t h = folded ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
+    return (h ^ (h >> 29)) & (children_.size() - 1);
+}
+
+void RegistryStore::ReserveChildren(qsizetype count) {
+    size_t size = 64;
+    while (size < static_cast<size_t>(count) * 2) size *= 2;
+    if (size <= children_.size()) return;
+    std::vector<ChildSlot> old(size);
+    old.swap(children_);
+    for (const ChildSlot& slot : old) {
+        if (slot.node < 0) continue;
+        size_t i = ChildSlotOf(slot.parent, slot.folded);
+        while (children_[i].node >= 0) i = (i + 1) & (children_.size() - 1);
+        children_[i] = slot;
+    }
+}
+
 qsizetype RegistryStore::FindChild(qsizetype parent, QStringView part) const {
-    const ChildKey key{parent, FoldedHash(part)};
-    const auto it = children_.constFind(key);
-    if (it == children_.cend()) return -1;
-    if (SameFolded(nodes_[*it].name, part)) return *it;
-    for (auto more = moreChildren_.constFind(key);
-         more != moreChildren_.cend() && more.key() == key; ++more)
-        if (SameFolded(nodes_[*more].name, part)) return *more;
+    if (children_.empty()) return -1;
+    const size_t folded = FoldedHash(part);
+    for (size_t i = ChildSlotOf(parent, folded); children_[i].node >= 0;
+         i = (i + 1) & (children_.size() - 1)) {
+        const ChildSlot& slot = children_[i];
+        if (slot.parent == parent && slot.folded == folded && SameFolded(slot.node, part))
+            return slot.node;
+    }
     return -1;
 }
 
-void RegistryStore::AddChild(const ChildKey& key, qsizetype node) {
-    if (children_.contains(key)) {
-        moreChildren_.insert(key, node);
-    } else {
-        children_.insert(key, node);
-    }
+qsizetype RegistryStore::AddNode(qsizetype parent, size_t folded, qsizetype nameAt,
+                                 qsizetype nameSize) {
+    const auto node = static_cast<qint32>(nodes_.size());
+    Node n;
+    n.nameAt = nameAt;
+    n.nameSize = static_cast<qint32>(nameSize);
+    n.parent = static_cast<qint32>(parent);
+    nodes_.push_back(n);
+    ReserveChildren(childCount_ + 1);
+    size_t i = ChildSlotOf(parent, folded);
+    while (children_[i].node >= 0) i = (i + 1) & (children_.size() - 1);
+    children_[i] = {folded, static_cast<qint32>(parent), node};
+    ++childCount_;
+    return node;
 }
 
 const RegistryStore::Block* RegistryStore::FindKey(const QString& path) const {
@@ -1002,38 +1044,56 @@ qsizetype RegistryStore::MakeNodes(const QString& path, bool* spelt) {
 qsizetype RegistryStore::MakeNode(qsizetype parent, QStringView part, bool* spelt) {
     // Parts of keys in the store keep the case they were first written with; a part of no
     // key (new, or a deleted key's) takes the case it is now written in.
-    qsizetype node = FindChild(parent, part);
-    if (node < 0) {
-        nodes_.push_back({part.toString(), parent});
-        node = static_cast<qsizetype>(nodes_.size()) - 1;
-        AddChild({parent, FoldedHash(part)}, node);
-    } else if (!Live(node)) {
-        nodes_[node].name = part.toString();
-    } else if (spelt && nodes_[node].name != part) {
-        *spelt = false;
+    const qsizetype node = FindChild(parent, part);
+    if (node >= 0 && Live(node)) {
+        if (spelt && NodeName(node) != part) *spelt = false;
+        return node;
     }
+    partNames_.push_back(part.toString());
+    const qsizetype nameAt = -static_cast<qsizetype>(partNames_.size());
+    if (node < 0) return AddNode(parent, FoldedHash(part), nameAt, 0);
+    nodes_[node].nameAt = nameAt;
     return node;
 }
 
 qsizetype RegistryStore::MakeNode(qsizetype parent, std::string_view part, bool* spelt) {
-    // Found by its bytes: only a part met before, or one of a hash met before, is decoded.
     const auto n = static_cast<qsizetype>(part.size());
-    const ChildKey key{parent, *FoldedAsciiHash(part.data(), n)};
-    const auto it = children_.constFind(key);
-    if (it != children_.cend() && SameFoldedAscii(nodes_[*it].name, part.data(), n)) {
-        QString& name = nodes_[*it].name;
-        if (!Live(*it)) {
-            name = QString::fromLatin1(part.data(), n);
-        } else if (spelt && name != QLatin1StringView(part.data(), n)) {
+    const qsizetype at = part.data() - text_.constData();
+    const auto ascii = FoldedAsciiHash(part.data(), n);
+    if (!ascii) {
+        const QString text = QString::fromUtf8(part.data(), n);
+        const qsizetype node = FindChild(parent, text);
+        if (node >= 0 && Live(node)) {
+            if (spelt && NodeName(node) != text) *spelt = false;
+            return node;
+        }
+        if (node < 0) return AddNode(parent, FoldedHash(text), at, n);
+        nodes_[node].nameAt = at;
+        nodes_[node].nameSize = static_cast<qint32>(n);
+        return node;
+    }
+    // An ASCII part (nearly every one) is found by its bytes, without a text made of them.
+    for (size_t i = ChildSlotOf(parent, *ascii); !children_.empty() && children_[i].node >= 0;
+         i = (i + 1) & (children_.size() - 1)) {
+        const ChildSlot& slot = children_[i];
+        if (slot.parent != parent || slot.folded != *ascii) continue;
+        Node& node = nodes_[slot.node];
+        // Told apart by their text: a part past ASCII may fold to an ASCII one.
+        const bool same = (node.nameAt >= 0 && SameFoldedAscii(text_.constData() + node.nameAt,
+                                                               node.nameSize, part.data(), n)) ||
+                          SameFolded(slot.node, QString::fromLatin1(part.data(), n));
+        if (!same) continue;
+        if (!Live(slot.node)) {
+            node.nameAt = at;
+            node.nameSize = static_cast<qint32>(n);
+        } else if (spelt && (node.nameAt >= 0 ? part != Bytes(node.nameAt, node.nameSize)
+                                              : partNames_[-1 - node.nameAt] !=
+                                                    QLatin1StringView(part.data(), n))) {
             *spelt = false;
         }
-        return *it;
+        return slot.node;
     }
-    if (it != children_.cend()) return MakeNode(parent, QString::fromLatin1(part.data(), n), spelt);
-    nodes_.push_back({QString::fromLatin1(part.data(), n), parent});
-    const auto node = static_cast<qsizetype>(nodes_.size()) - 1;
-    children_.insert(key, node);
-    return node;
+    return AddNode(parent, *ascii, at, n);
 }
 
 qsizetype RegistryStore::AddKey(const QString& path) {
@@ -1065,7 +1125,12 @@ void RegistryStore::AppendPath(QByteArray& out, qsizetype node) const {
     for (qsizetype n = node; n > 0; n = nodes_[n].parent) chain.push_back(n);
     for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
         if (n != chain.rbegin()) out += '\\';
-        out += nodes_[*n].name.toUtf8();
+        const Node& node = nodes_[*n];
+        if (node.nameAt >= 0) {
+            out.append(text_.constData() + node.nameAt, node.nameSize);
+        } else {
+            out += partNames_[-1 - node.nameAt].toUtf8();
+        }
     }
 }
 

@@ -118,21 +118,21 @@ class RegistryStore {
     // section or lies above a key that has one; a node of no key (a deleted key's) stays for
     // its name's sake and is found by no look-up.
     struct Node {
-        QString name;  // the part as first written
-        qsizetype parent = -1;
+        // The part as first written: its UTF-8 in text_, or (below 0) -1 - its place in
+        // partNames_, for a part the program gave or read from a line in another form.
+        qsizetype nameAt = -1;
+        qint32 nameSize = 0;
+        qint32 parent = -1;
         qsizetype block = -1;        // the key's section; -1 when it has none
         qsizetype liveChildren = 0;  // child nodes that are keys
     };
-    // A node's place among its parent's children: the parent and the hash of its case-folded
-    // part (parts of one hash are told apart by their text).
-    struct ChildKey {
-        qsizetype parent;
-        size_t folded;
-        bool operator==(const ChildKey&) const = default;
+    // The children of all nodes in one table: open addressing by parent and the hash of the
+    // case-folded part, a slot a node (parts of one hash are told apart by their text).
+    struct ChildSlot {
+        size_t folded = 0;
+        qint32 parent = -1;
+        qint32 node = -1;  // -1: an empty slot
     };
-    friend size_t qHash(const ChildKey& key, size_t seed) {
-        return qHashMulti(seed, key.parent, key.folded);
-    }
 
     bool Live(qsizetype node) const;
     // The node takes its section (or drops it, having no subkeys), and its parents their part.
@@ -147,13 +147,19 @@ class RegistryStore {
     // The node of each part of the path, made where missing; spelt, when given, tells whether
     // every part is spelt as the node it names.
     qsizetype MakeNodes(const QString& path, bool* spelt = nullptr);
-    // The child node of a part, made when missing; spelt as above, for this part. A part
-    // given in bytes is ASCII.
+    // The child node of a part, made when missing; spelt as above, for this part. A part given
+    // in bytes is UTF-8 in text_, and a node made for it refers to them.
     qsizetype MakeNode(qsizetype parent, QStringView part, bool* spelt);
     qsizetype MakeNode(qsizetype parent, std::string_view part, bool* spelt);
     // The child node of a part; -1 when there is none.
     qsizetype FindChild(qsizetype parent, QStringView part) const;
-    void AddChild(const ChildKey& key, qsizetype node);
+    qsizetype AddNode(qsizetype parent, size_t folded, qsizetype nameAt, qsizetype nameSize);
+    void ReserveChildren(qsizetype count);
+    // The first slot of the table to look at for a parent's child of a hash.
+    size_t ChildSlotOf(qsizetype parent, size_t folded) const;
+    QString NodeName(qsizetype node) const;
+    // Whether a node's part and another fold to the same text.
+    bool SameFolded(qsizetype node, QStringView part) const;
     // A key the program writes: its block, made with a section for each parent without one,
     // as exports list every key.
     qsizetype AddKey(const QString& path);
@@ -175,12 +181,13 @@ class RegistryStore {
     }
 
     RegRoot root_;
-    QByteArray text_;  // the bytes the store was parsed from
+    QByteArray text_;  // the bytes the store was parsed from (a UTF-16 export's as UTF-8)
     std::vector<Block> blocks_;
     std::vector<Item> items_;
     std::vector<Node> nodes_;
-    QHash<ChildKey, qsizetype> children_;
-    QMultiHash<ChildKey, qsizetype> moreChildren_;  // further nodes of a hash already taken
+    std::vector<QString> partNames_;
+    std::vector<ChildSlot> children_;  // a power of two long, at most half full
+    qsizetype childCount_ = 0;
     std::vector<Name> names_;
     QHash<QString, qint32> spellings_;  // spelling -> its place in names_
     QHash<QString, qint32> folded_;     // folded name -> its number

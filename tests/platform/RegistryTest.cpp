@@ -201,6 +201,23 @@ TEST(Registry, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
           "\\Software\\\\Zolvane\\Colors\\\\", "software\\zolvane\\colors\\\\\\"})
         EXPECT_EQ(Registry::ReadString(HKCU, path, "colortext"), " 255") << path;
     EXPECT_EQ(UserFile().count("Colors]"), 1);
+
+    // Case folds beyond ASCII too: the Kelvin sign folds to a k, in a key read from the file
+    // and in one written.
+    const QString kelvin = QString(QChar(0x212A));
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n"
+                                "[HKEY_CURRENT_USER\\k\\CAF\xc3\x89]\n\"B\"=\"2\"\n"));
+    for (const QString& path : {kelvin + "\\caf\u00e9", QString("K\\CAF\u00c9")}) {
+        EXPECT_EQ(Registry::ReadString(HKCU, path, "A"), "1") << path.toStdString();
+        EXPECT_EQ(Registry::ReadString(HKCU, path, "B"), "2") << path.toStdString();
+    }
+    ASSERT_TRUE(Registry::WriteString(HKCU, "k\\caf\u00e9", "C", "3"));
+    EXPECT_EQ(Registry::ReadString(HKCU, kelvin + "\\CAF\u00c9", "C"), "3");
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\\xe2\x84\xaa]\n\n"
+              "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n\n");
 }
 
 TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
