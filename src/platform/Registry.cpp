@@ -23,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "platform/RegistryStore.h"
 #include "platform/SafeFile.h"
@@ -232,17 +231,18 @@ bool ReadAll(int fd, qint64 expected, QByteArray& out) {
 }
 
 // Whether the file open as fd holds exactly the bytes the store was parsed from or written
-// as. The file is read a piece at a time into one buffer, so a check of a large store costs
-// no memory of its size.
+// as. The file is read a piece at a time into one buffer, no larger than the file, so a check
+// of a large store costs no memory of its size.
 bool HoldsTheSame(int fd, const CachedStore& known) {
-    std::vector<char> piece(static_cast<size_t>(RegistryStore::kWritePiece));
+    const auto size =
+        static_cast<size_t>(std::clamp<qint64>(known.id.size, 1, RegistryStore::kWritePiece));
+    const std::unique_ptr<char[]> piece(new char[size]);
     off_t offset = 0;
     const auto same = [&](std::string_view expected) {
         while (!expected.empty()) {
-            const ssize_t n =
-                ::pread(fd, piece.data(), std::min(expected.size(), piece.size()), offset);
+            const ssize_t n = ::pread(fd, piece.get(), std::min(expected.size(), size), offset);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || std::memcmp(piece.data(), expected.data(), size_t(n)) != 0) return false;
+            if (n <= 0 || std::memcmp(piece.get(), expected.data(), size_t(n)) != 0) return false;
             expected.remove_prefix(size_t(n));
             offset += n;
         }

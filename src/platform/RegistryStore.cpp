@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 
@@ -542,18 +543,18 @@ QByteArray FromUtf16Export(const QByteArray& bytes, const QString& rootName) {
     return out;
 }
 
-// Bytes handed on in pieces of one buffer, reused.
+// Bytes handed on in pieces of one buffer, reused: at most size bytes at a time.
 class PieceWriter {
   public:
-    explicit PieceWriter(const std::function<bool(std::string_view)>& sink)
-        : sink_(sink), buffer_(static_cast<size_t>(RegistryStore::kWritePiece)) {}
+    PieceWriter(const std::function<bool(std::string_view)>& sink, size_t size)
+        : sink_(sink), size_(size), buffer_(new char[size]) {}
     void Put(std::string_view bytes) {
         while (!bytes.empty() && ok_) {
-            const size_t take = std::min(buffer_.size() - used_, bytes.size());
-            std::memcpy(buffer_.data() + used_, bytes.data(), take);
+            const size_t take = std::min(size_ - used_, bytes.size());
+            std::memcpy(buffer_.get() + used_, bytes.data(), take);
             used_ += take;
             bytes.remove_prefix(take);
-            if (used_ == buffer_.size()) Flush();
+            if (used_ == size_) Flush();
         }
     }
     void PutArray(const QByteArray& bytes) {
@@ -566,12 +567,13 @@ class PieceWriter {
 
   private:
     void Flush() {
-        ok_ = ok_ && sink_(std::string_view(buffer_.data(), used_));
+        ok_ = ok_ && sink_(std::string_view(buffer_.get(), used_));
         used_ = 0;
     }
 
     const std::function<bool(std::string_view)>& sink_;
-    std::vector<char> buffer_;
+    const size_t size_;
+    std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
     bool ok_ = true;
 };
@@ -858,7 +860,10 @@ QByteArray RegistryStore::Serialise() const {
 }
 
 bool RegistryStore::Write(const std::function<bool(std::string_view)>& sink) const {
-    PieceWriter out(sink);
+    // A small store's pieces need no buffer of the full size (whose memory the system would
+    // hand out and take back page by page).
+    PieceWriter out(sink, static_cast<size_t>(std::clamp(text_.size() + kWritePiece / 16,
+                                                         kWritePiece / 16, kWritePiece)));
     out.Put(kHeader);
     out.Put("\n\n");
     const QByteArray rootName = RootName(root_).toLatin1();
