@@ -1,10 +1,12 @@
-// Start-up and the settings dialog with a large settings store: time from the start of the
-// program's start-up until its first window is loaded, for stores of many keys, of a single
-// very large value and of a very deep key path, and the time of the dialog's Save and Exit on a
-// large store; each against reading the same store file raw, and the start-up also against
-// one on a store of the program's own settings alone. Then the same start-up, with a document on
-// the command line too, and the time of Save and Exit to report its refusal, while another
-// holder keeps the store's lock.
+// Start-up and the settings dialog with a large settings store, each case in a process of its
+// own as a start is: the time from the start of the program's start-up until its first window
+// is loaded, and the processor time it took (user and kernel), for stores of many keys, of 50 MB
+// of keys, of 50 MB of random bytes, of a single very large value and of a very deep key path;
+// each against reading the same store file raw (as any text file is read), and against a start
+// on a store of the program's own settings alone; the size of the store once the start has
+// written it; and the time of the dialog's Save and Exit on a large store. Then the same
+// start-up, with a document on the command line too, and the time of Save and Exit to report
+// its refusal, while another holder keeps the store's lock.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -20,6 +22,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
@@ -32,22 +35,52 @@
 
 namespace {
 
-// A store as another tool might leave it: many keys of a few values each, the program's own
-// settings among them, optionally one value of valueBytes characters and one key whose path
-// has deepParts parts.
-QByteArray StoreFile(int keys, qint64 valueBytes, int deepParts) {
-    QByteArray out = "Windows Registry Editor Version 5.00\r\n\r\n";
+struct Case {
+    const char* name;
+    int keys;            // keys of another tool, a few values each
+    qint64 keyBytes;     // or as many of them as fill this many bytes
+    qint64 randomBytes;  // bytes of no store at all, before the keys
+    qint64 valueBytes;   // one value this long
+    int deepParts;       // one key this deep
+    bool save;           // also the settings dialog's Save and Exit with one setting changed
+};
+
+const Case kCases[] = {
+    {"own settings", 0, 0, 0, 0, 0, false},
+    {"1,000 keys", 1000, 0, 0, 0, 0, false},
+    {"16,000 keys", 16000, 0, 0, 0, 0, false},
+    {"150,000 keys", 150000, 0, 0, 0, 0, true},
+    {"50 MB of keys", 0, 50 * 1000 * 1000, 0, 0, 0, true},
+    {"50 MB random", 0, 0, 50 * 1000 * 1000, 0, 0, true},
+    {"one 10 MB value", 0, 0, 0, 10 * 1000 * 1000, 0, false},
+    {"3,000-part key", 0, 0, 0, 0, 3000, false},
+    {"100,000-part key", 0, 0, 0, 0, 100000, true},
+};
+
+// A store as another tool, or a broken disk, might leave it: bytes of no store at all, then
+// the program's own settings, many keys of a few values each, optionally one value of
+// valueBytes characters and one key whose path has deepParts parts.
+QByteArray StoreFile(const Case& c) {
+    QByteArray out;
+    if (c.randomBytes > 0) {
+        std::mt19937 random(7);
+        out.resize(c.randomBytes);
+        for (char& b : out) b = static_cast<char>(random());
+        out += "\r\n";
+    } else {
+        out = "Windows Registry Editor Version 5.00\r\n\r\n";
+    }
     // The first-run question is answered, so the start window opens without waiting for it.
     out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\InstallPath]\r\n\"First\"=\"0\"\r\n\r\n";
     out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n";
-    if (valueBytes > 0) out += "\"Huge\"=\"" + QByteArray(valueBytes, 'v') + "\"\r\n";
+    if (c.valueBytes > 0) out += "\"Huge\"=\"" + QByteArray(c.valueBytes, 'v') + "\"\r\n";
     out += "\r\n";
-    if (deepParts > 0) {
+    if (c.deepParts > 0) {
         out += "[HKEY_CURRENT_USER";
-        for (int i = 0; i < deepParts; ++i) out += "\\k";
+        for (int i = 0; i < c.deepParts; ++i) out += "\\k";
         out += "]\r\n\"Deep\"=\"1\"\r\n\r\n";
     }
-    for (int i = 0; i < keys; ++i) {
+    for (int i = 0; i < c.keys || out.size() < c.keyBytes; ++i) {
         out += "[HKEY_CURRENT_USER\\Software\\Vendor" + QByteArray::number(i % 97) + "\\Item" +
                QByteArray::number(i) + "]\r\n";
         out += "\"Name\"=\"item number " + QByteArray::number(i) + "\"\r\n";
@@ -57,29 +90,38 @@ QByteArray StoreFile(int keys, qint64 valueBytes, int deepParts) {
     return out;
 }
 
-bool WriteStore(int keys, qint64 valueBytes, int deepParts) {
-    const QString path = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray bytes = StoreFile(keys, valueBytes, deepParts);
-    QFile file(path);
+QString StorePath() {
+    return zs::Registry::FilePath(zs::RegRoot::CurrentUser);
+}
+
+bool WriteStore(const Case& c) {
+    QDir().mkpath(QFileInfo(StorePath()).absolutePath());
+    const QByteArray bytes = StoreFile(c);
+    QFile file(StorePath());
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Milliseconds to read the store file whole, without parsing it.
-double RawReadMs(qint64* bytes) {
-    QElapsedTimer raw;
-    raw.start();
-    QFile file(zs::Registry::FilePath(zs::RegRoot::CurrentUser));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    *bytes = file.readAll().size();
-    return raw.nsecsElapsed() / 1e6;
-}
-
-// The process's peak memory so far.
-double PeakMb() {
+// Processor time of this process so far: user and kernel, in ms.
+struct Cpu {
+    double user = 0;
+    double kernel = 0;
+};
+Cpu CpuNow() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    return {usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3,
+            usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3};
+}
+
+// Processor ms to read the store file whole into memory, as a text file is read, without
+// looking at it.
+double RawReadCpuMs() {
+    const Cpu before = CpuNow();
+    QFile file(StorePath());
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    const Cpu after = CpuNow();
+    return after.user + after.kernel - before.user - before.kernel;
 }
 
 // The store's lock held as a stopped instance holds it: from an open file description of its
@@ -87,8 +129,7 @@ double PeakMb() {
 class HeldLock {
   public:
     HeldLock() {
-        const QByteArray path =
-            QFile::encodeName(zs::Registry::FilePath(zs::RegRoot::CurrentUser) + ".lock");
+        const QByteArray path = QFile::encodeName(StorePath() + ".lock");
         fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     }
@@ -112,122 +153,138 @@ void UnloadAll() {
     QCoreApplication::processEvents();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QTemporaryDir root;
-    zs::bench::PointXdgFoldersAt(root.path() + "/warm-up");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    zs::Form::SetLastWindowHandler([] {});
-
-    // One start on a store of the program's own settings first, so that the figures below hold
-    // the other keys alone.
-    if (!WriteStore(0, 0, 0)) return 1;
+// One start on a store of the program's own settings first, in folders of their own, so that
+// the figures of the start measured next hold the store alone, not the loading of fonts and
+// the program's data files.
+bool WarmUp(const QString& root) {
+    zs::bench::PointXdgFoldersAt(root + "/warm-up");
+    if (!WriteStore(kCases[0])) return false;
     zs::ResetModule1();
     zs::FormInstance<zs::Form1>::Get();
     UnloadAll();
+    return true;
+}
 
-    struct Case {
-        const char* name;
-        int keys;
-        qint64 valueBytes;
-        int deepParts;
-        bool save;  // also the settings dialog's Save and Exit with one setting changed
-    };
-    const Case cases[] = {
-        {"own settings", 0, 0, 0, false},      {"1,000 keys", 1000, 0, 0, false},
-        {"4,000 keys", 4000, 0, 0, false},     {"16,000 keys", 16000, 0, 0, false},
-        {"150,000 keys", 150000, 0, 0, true},  {"one 10 MB value", 0, 10 * 1000 * 1000, 0, false},
-        {"3,000-part key", 0, 0, 3000, false}, {"100,000-part key", 0, 0, 100000, true},
-    };
-    std::printf("%-18s %8s %15s %12s %8s %9s %10s %8s %9s\n", "store", "file MB", "first window ms",
-                "raw read ms", "ratio", "vs own", "save ms", "ratio", "peak MB");
-    int n = 0;
-    double ownMs = 0;
-    for (const Case& c : cases) {
-        zs::bench::PointXdgFoldersAt(root.path() + "/case" + QString::number(n++));
-        if (!WriteStore(c.keys, c.valueBytes, c.deepParts)) return 1;
-        qint64 rawBytes = 0;
-        const double rawMs = std::max(RawReadMs(&rawBytes), 0.001);
+// The start on one case's store, in this process: its figures on one line.
+int RunCase(const Case& c, const QString& root) {
+    if (!WarmUp(root)) return 1;
+    zs::bench::PointXdgFoldersAt(root + "/case");
+    if (!WriteStore(c)) return 1;
+    const double fileMb = QFileInfo(StorePath()).size() / 1e6;
+    const double rawMs = std::max(RawReadCpuMs(), 0.001);
 
-        zs::ResetModule1();
-        QElapsedTimer start;
-        start.start();
-        zs::FormInstance<zs::Form1>::Get();
-        const double startMs = start.nsecsElapsed() / 1e6;
-        if (&c == &cases[0]) ownMs = startMs;
+    zs::ResetModule1();
+    QElapsedTimer start;
+    start.start();
+    const Cpu before = CpuNow();
+    zs::FormInstance<zs::Form1>::Get();
+    const Cpu after = CpuNow();
+    const double startMs = start.nsecsElapsed() / 1e6;
+    const double userMs = after.user - before.user;
+    const double kernelMs = after.kernel - before.kernel;
+    const double writtenMb = QFileInfo(StorePath()).size() / 1e6;
 
-        double saveMs = 0;
-        if (c.save) {
-            zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
-            dialog.Show();
-            QCoreApplication::processEvents();
-            dialog.textTabSize->setText(QStringLiteral("6"));
-            QElapsedTimer save;
-            save.start();
-            dialog.Command1_Click();
-            saveMs = save.nsecsElapsed() / 1e6;
-            if (zs::FormInstance<zs::FormImpostazioni>::Exists()) {
-                std::fprintf(stderr, "%s: the settings were not saved\n", c.name);
-                return 1;
-            }
+    double saveMs = -1;
+    if (c.save) {
+        zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
+        dialog.Show();
+        QCoreApplication::processEvents();
+        dialog.textTabSize->setText(QStringLiteral("6"));
+        QElapsedTimer save;
+        save.start();
+        dialog.Command1_Click();
+        saveMs = save.nsecsElapsed() / 1e6;
+        if (zs::FormInstance<zs::FormImpostazioni>::Exists()) {
+            std::fprintf(stderr, "%s: the settings were not saved\n", c.name);
+            return 1;
         }
-        UnloadAll();
-        std::printf("%-18s %8.2f %15.1f %12.2f %8.1f %9.1f", c.name, rawBytes / 1e6, startMs, rawMs,
-                    startMs / rawMs, startMs / std::max(ownMs, 0.001));
-        if (c.save)
-            std::printf(" %10.1f %8.1f", saveMs, saveMs / rawMs);
-        else
-            std::printf(" %10s %8s", "-", "-");
-        std::printf(" %9.0f\n", PeakMb());
     }
+    UnloadAll();
+    std::printf("%-17s %7.2f %9.1f %8.1f %8.1f %9.1f %6.1f %8.2f", c.name, fileMb, startMs, userMs,
+                kernelMs, rawMs, (userMs + kernelMs) / rawMs, writtenMb);
+    if (saveMs >= 0) {
+        std::printf(" %8.1f", saveMs);
+    } else {
+        std::printf(" %8s", "-");
+    }
+    std::printf(" %7.0f", zs::bench::OwnPeakRssKb() / 1024.0);
+    return 0;
+}
 
-    // Another holder keeps the store's lock: the start reads without it, and its writes (the
-    // installed Csound recorded, the document put first in the recent files) do not hold it up.
-    std::printf("\n%-30s %15s %9s %10s\n", "lock held by another", "first window ms", "vs own",
-                "refusal ms");
-    const QString document = root.path() + "/song.csd";
-    QFile song(document);
+// Another holder keeps the store's lock: the start reads without it, and its writes (the
+// installed Csound recorded, the document put first in the recent files) do not hold it up.
+// Then Save and Exit, some seconds later as a user changes a setting, waits its bounded time
+// for the lock and reports the refusal.
+int RunWithLockHeld(bool document, const QString& root) {
+    if (!WarmUp(root)) return 1;
+    zs::bench::PointXdgFoldersAt(root + "/case");
+    const QString path = root + "/song.csd";
+    QFile song(path);
     if (!song.open(QIODevice::WriteOnly) ||
         song.write("<CsoundSynthesizer>\n<CsInstruments>\ninstr 1\nendin\n</CsInstruments>\n"
                    "<CsScore>\ni1 0 1\n</CsScore>\n</CsoundSynthesizer>\n") < 0)
         return 1;
     song.close();
     zs::MsgBoxScript::Enable(true);
-    for (const QString& commandLine : {QString(), document}) {
-        zs::bench::PointXdgFoldersAt(root.path() + "/case" + QString::number(n++));
-        if (!WriteStore(0, 0, 0)) return 1;
-        HeldLock lock;
-        if (!lock.Held()) return 1;
-        zs::ResetModule1();
-        zs::Form1::SetCommandLine(commandLine);
-        QElapsedTimer start;
-        start.start();
-        zs::FormInstance<zs::Form1>::Get();
-        const double startMs = start.nsecsElapsed() / 1e6;
+    if (!WriteStore(kCases[0])) return 1;
+    HeldLock lock;
+    if (!lock.Held()) return 1;
+    zs::ResetModule1();
+    zs::Form1::SetCommandLine(document ? path : QString());
+    QElapsedTimer start;
+    start.start();
+    zs::FormInstance<zs::Form1>::Get();
+    const double startMs = start.nsecsElapsed() / 1e6;
 
-        // Save and Exit, some seconds later as a user changes a setting, waits its bounded time
-        // for the lock, then reports the refusal.
-        zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
-        dialog.Show();
-        QCoreApplication::processEvents();
-        dialog.textTabSize->setText(QStringLiteral("6"));
-        QThread::sleep(3);
-        zs::MsgBoxScript::Clear();
-        QElapsedTimer save;
-        save.start();
-        dialog.Command1_Click();
-        const double saveMs = save.nsecsElapsed() / 1e6;
-        if (zs::MsgBoxScript::Shown().size() != 1) {
-            std::fprintf(stderr, "the refused save was not reported\n");
-            return 1;
-        }
-        UnloadAll();
-        std::printf("%-30s %15.1f %9.1f %10.1f\n",
-                    commandLine.isEmpty() ? "start window" : "document on the command line",
-                    startMs, startMs / std::max(ownMs, 0.001), saveMs);
+    zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
+    dialog.Show();
+    QCoreApplication::processEvents();
+    dialog.textTabSize->setText(QStringLiteral("6"));
+    QThread::sleep(3);
+    zs::MsgBoxScript::Clear();
+    QElapsedTimer save;
+    save.start();
+    dialog.Command1_Click();
+    const double saveMs = save.nsecsElapsed() / 1e6;
+    if (zs::MsgBoxScript::Shown().size() != 1) {
+        std::fprintf(stderr, "the refused save was not reported\n");
+        return 1;
     }
+    UnloadAll();
     zs::Form1::SetCommandLine(QString());
+    std::printf("%-30s %15.1f %10.1f", document ? "document on the command line" : "start window",
+                startMs, saveMs);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    // A case run in a process of its own: "--case N" or "--lock-held 0|1".
+    if (argc == 3) {
+        QApplication app(argc, argv);
+        zs::Form::SetLastWindowHandler([] {});
+        const int n = QByteArray(argv[2]).toInt();
+        if (QByteArray(argv[1]) == "--case" && n >= 0 && n < int(std::size(kCases)))
+            return RunCase(kCases[n], root.path());
+        if (QByteArray(argv[1]) == "--lock-held") return RunWithLockHeld(n != 0, root.path());
+        return 2;
+    }
+
+    QCoreApplication app(argc, argv);
+    std::printf(
+        "start on each store in a process of its own; processor time of the start, "
+        "against reading the store raw\n");
+    std::printf("%-17s %7s %9s %8s %8s %9s %6s %8s %8s %7s", "store", "file MB", "start ms",
+                "user ms", "kernel", "raw read", "ratio", "after MB", "save ms", "peak MB");
+    for (int n = 0; n < int(std::size(kCases)); ++n)
+        zs::bench::PrintOwnProcessRun({"--case", QString::number(n)}, kCases[n].name);
+    std::printf("\n\n%-30s %15s %10s", "lock held by another", "start ms", "refusal ms");
+    for (int document = 0; document < 2; ++document)
+        zs::bench::PrintOwnProcessRun({"--lock-held", QString::number(document)},
+                                      "lock held by another");
+    std::printf("\n");
     return 0;
 }

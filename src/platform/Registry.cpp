@@ -17,8 +17,12 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/RegistryStore.h"
 #include "platform/SafeFile.h"
@@ -152,9 +156,12 @@ qint64 Nanoseconds(const timespec& t) {
 
 struct CachedStore {
     FileId id;
-    qint64 readAt = 0;  // wall-clock nanoseconds when the bytes were read
+    qint64 readAt = 0;  // wall-clock nanoseconds when the file was last read
+    // The file's bytes, when the store was parsed from them (the store keeps the same bytes);
+    // a store this process wrote has none: its Write gives them.
+    bool parsed = true;
     QByteArray bytes;
-    std::shared_ptr<const RegistryStore> store;
+    std::shared_ptr<RegistryStore> store;
 };
 
 QMutex& CacheMutex() {
@@ -181,10 +188,31 @@ qint64 TimeMarginNs(const timespec& modified) {
 }
 
 struct Loaded {
-    std::shared_ptr<const RegistryStore> store;  // null: the file exists but cannot be read
-    QByteArray bytes;
-    int error = 0;  // why it cannot be read
+    std::shared_ptr<RegistryStore> store;  // null: the file exists but cannot be read
+    int error = 0;                         // why it cannot be read
+    // For a writer: the store is its own to change (no one else holds it), and what the
+    // cache knew of the file, to put back when the store stays as it was.
+    bool own = false;
+    std::optional<CachedStore> entry;
 };
+
+Loaded Unreadable(int error) {
+    Loaded loaded;
+    loaded.error = error;
+    return loaded;
+}
+Loaded Shared(std::shared_ptr<RegistryStore> store) {
+    Loaded loaded;
+    loaded.store = std::move(store);
+    return loaded;
+}
+Loaded Own(std::shared_ptr<RegistryStore> store, std::optional<CachedStore> entry) {
+    Loaded loaded;
+    loaded.store = std::move(store);
+    loaded.own = true;
+    loaded.entry = std::move(entry);
+    return loaded;
+}
 
 // The file's bytes; expected is its size as last seen, so a large store is read into one buffer.
 bool ReadAll(int fd, qint64 expected, QByteArray& out) {
@@ -202,22 +230,63 @@ bool ReadAll(int fd, qint64 expected, QByteArray& out) {
     return true;
 }
 
-// The store as the file holds it now: a writer calls it under the lock, a reader without. The
-// file is opened directly (a missing file is an empty store), once more when it vanished
-// between the two steps, and parsed only when it changed since the last parse.
-Loaded Load(RegRoot root, const QString& path) {
+// Whether the file open as fd holds exactly the bytes the store was parsed from or written
+// as. The file is read a piece at a time into one buffer, no larger than the file, so a check
+// of a large store costs no memory of its size.
+bool HoldsTheSame(int fd, const CachedStore& known) {
+    const auto size =
+        static_cast<size_t>(std::clamp<qint64>(known.id.size, 1, RegistryStore::kWritePiece));
+    const std::unique_ptr<char[]> piece(new char[size]);
+    off_t offset = 0;
+    const auto same = [&](std::string_view expected) {
+        while (!expected.empty()) {
+            const ssize_t n = ::pread(fd, piece.get(), std::min(expected.size(), size), offset);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || std::memcmp(piece.get(), expected.data(), size_t(n)) != 0) return false;
+            expected.remove_prefix(size_t(n));
+            offset += n;
+        }
+        return true;
+    };
+    const bool equal = known.parsed ? same({known.bytes.constData(), size_t(known.bytes.size())})
+                                    : known.store->Write(same);
+    if (!equal) return false;
+    char more = 0;
+    ssize_t n = 0;
+    do {
+        n = ::pread(fd, &more, 1, offset);
+    } while (n < 0 && errno == EINTR);
+    return n == 0;
+}
+
+// The cached store for a reader, or for a writer (take) the store itself, taken out of the
+// cache when no one else holds it. Called with CacheMutex held.
+Loaded Use(QHash<QString, CachedStore>::iterator cached, bool take) {
+    if (take && cached->store.use_count() == 1) {
+        std::shared_ptr<RegistryStore> store = cached->store;
+        Loaded loaded = Own(std::move(store), std::move(*cached));
+        Cache().erase(cached);
+        return loaded;
+    }
+    return Shared(cached->store);
+}
+
+// The store as the file holds it now: a writer calls it under the lock (take), a reader
+// without. The file is opened directly (a missing file is an empty store), once more when it
+// vanished between the two steps, and parsed only when it changed since the last parse.
+Loaded Load(RegRoot root, const QString& path, bool take = false) {
     const QByteArray encoded = QFile::encodeName(path);
     int fd = -1;
     for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
         fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) return {nullptr, {}, errno};
+        if (fd < 0 && errno != ENOENT) return Unreadable(errno);
     }
-    if (fd < 0) return {std::make_shared<const RegistryStore>(root), QByteArray()};
+    if (fd < 0) return Own(std::make_shared<RegistryStore>(root), std::nullopt);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return {nullptr, {}, error};
+        return Unreadable(error);
     }
     const FileId id = IdOf(st);
     const qint64 lastTouched = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
@@ -226,25 +295,38 @@ Loaded Load(RegRoot root, const QString& path) {
     if (cached != Cache().end() && cached->id == id &&
         cached->readAt - lastTouched > TimeMarginNs(st.st_mtim)) {
         ::close(fd);
-        return {cached->store, cached->bytes};
+        return Use(cached, take);
     }
+    // A file of the cached store's size may hold the same bytes (touched within one step of
+    // the last read, or replaced by the same content): compared, not parsed again.
+    std::optional<CachedStore> known;
+    if (cached != Cache().end() && cached->id.size == st.st_size) known = *cached;
     locker.unlock();
     const qint64 readAt = Now();
+    if (known && HoldsTheSame(fd, *known)) {
+        locker.relock();
+        cached = Cache().find(path);
+        if (cached != Cache().end() && cached->store == known->store) {
+            ::close(fd);
+            cached->id = id;
+            cached->readAt = readAt;
+            known.reset();  // no holder but the cache, for a writer to take it
+            return Use(cached, take);
+        }
+        locker.unlock();
+    }
+    known.reset();
     QByteArray bytes;
     const bool ok = ReadAll(fd, st.st_size, bytes);
     const int error = errno;
     ::close(fd);
-    if (!ok) return {nullptr, {}, error};
+    if (!ok) return Unreadable(error);
+    auto store = std::make_shared<RegistryStore>(RegistryStore::Parse(bytes, root));
+    CachedStore entry{id, readAt, true, std::move(bytes), store};
+    if (take) return Own(store, std::move(entry));
     locker.relock();
-    cached = Cache().find(path);
-    if (cached != Cache().end() && cached->bytes == bytes) {
-        cached->id = id;
-        cached->readAt = readAt;
-        return {cached->store, cached->bytes};
-    }
-    auto store = std::make_shared<const RegistryStore>(RegistryStore::Parse(bytes, root));
-    Cache().insert(path, {id, readAt, bytes, store});
-    return {store, bytes};
+    Cache().insert(path, std::move(entry));
+    return Shared(store);
 }
 
 // The store for a read, without the lock: a writer that holds it (or a stopped instance that
@@ -264,7 +346,8 @@ thread_local QString lastWriteError;
 
 // Read-modify-write under the exclusive lock: the store as written (or as found, when the
 // change left it as it was); null when the store could not be written, and when change()
-// refused, which leaves the file as it is.
+// refused, which leaves the file as it is. The store is changed in place when no reader holds
+// it, and written to the file a piece at a time.
 std::shared_ptr<const RegistryStore> Modify(RegRoot root,
                                             const std::function<bool(RegistryStore&)>& change,
                                             RegLockWait wait = RegLockWait::Bounded) {
@@ -283,27 +366,40 @@ std::shared_ptr<const RegistryStore> Modify(RegRoot root,
         lastWriteError = lock.Error();
         return nullptr;
     }
-    const Loaded before = Load(root, path);
+    Loaded before = Load(root, path, true);
     // Never replace a file that could not be read.
     if (!before.store) return fail(before.error);
-    RegistryStore s = *before.store;
-    if (!change(s)) return nullptr;
-    QByteArray after = s.Serialise();
-    if (after == before.bytes) return before.store;
-    if (!WriteFileAtomically(path, after)) {
-        lastWriteError = LastSaveError();
+    const std::shared_ptr<RegistryStore> s =
+        before.own ? before.store : std::make_shared<RegistryStore>(*before.store);
+    const quint64 changes = s->Changes();
+    const bool accepted = change(*s);
+    if (s->Changes() == changes) {
+        // Nothing changed: the store goes back to the cache as it was.
+        if (before.entry) {
+            QMutexLocker locker(&CacheMutex());
+            Cache().insert(path, std::move(*before.entry));
+        }
+        return accepted ? before.store : nullptr;
+    }
+    // A store changed and then refused is dropped: the file is parsed again when next read.
+    if (!accepted) return nullptr;
+    AtomicFileWriter writer(path);
+    const bool written = writer.Open() && s->Write([&writer](std::string_view piece) {
+        return writer.Write(piece);
+    }) && writer.Commit();
+    if (!written) {
+        lastWriteError = writer.ErrorString();
         return nullptr;
     }
 
-    auto written = std::make_shared<const RegistryStore>(std::move(s));
     struct stat st {};
     QMutexLocker locker(&CacheMutex());
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        Cache().insert(path, {IdOf(st), Now(), std::move(after), written});
+        Cache().insert(path, {IdOf(st), Now(), false, QByteArray(), s});
     } else {
         Cache().remove(path);
     }
-    return written;
+    return s;
 }
 
 // The value with only the field of its type kept.

@@ -1,7 +1,8 @@
 // Fuzz target of the settings-store parser: any bytes parse in one pass; what is written back
 // parses to a store that writes the same bytes again (parse, write, parse is a fixed point); a
-// file in the written form reads and writes back byte for byte; and the store as the program
-// reads it from its file answers look-ups and takes a change.
+// line that no reading takes for a value or a section comes back as the bytes it was; a file in
+// the written form reads and writes back byte for byte; and the store as the program reads it
+// from its file answers look-ups and takes a change.
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/RegistryStore.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -25,6 +27,41 @@ QString FirstKey(const QByteArray& bytes) {
     return zs::RegistryStore::NormalisePath(key).value_or(QString());
 }
 
+// Whether every line of bytes that no reading takes for a value or a section is in written as
+// the bytes it was, its line end included: a line that starts with neither a bracket, a quote
+// nor an @ and goes on no line before it (one ending with a backslash), and is not the header.
+bool KeptAsItWas(const QByteArray& bytes, const QByteArray& written) {
+    if (bytes.startsWith("\xFF\xFE")) return true;  // a UTF-16 export goes as UTF-8
+    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    bool first = true;
+    bool afterBackslash = false;
+    while (pos < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', pos);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        QByteArray line = bytes.mid(pos, next - pos);
+        pos = next;
+        QByteArray content = line;
+        while (content.endsWith('\n') || content.endsWith('\r')) content.chop(1);
+        const QString text =
+            (zs::IsValidUtf8(content) ? QString::fromUtf8(content) : zs::FromAnsi(content))
+                .trimmed();
+        const bool goesOnHere = afterBackslash;
+        afterBackslash = text.endsWith(u'\\');
+        if (text.isEmpty()) continue;
+        if (first) {
+            first = false;
+            if (text == QStringLiteral("Windows Registry Editor Version 5.00") ||
+                text == QStringLiteral("REGEDIT4"))
+                continue;
+        }
+        if (goesOnHere || text.startsWith(u'[') || text.startsWith(u'"') || text.startsWith(u'@'))
+            continue;
+        if (!line.endsWith('\n')) line += '\n';
+        if (!written.contains(line)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArray written = zs::RegistryStore::Parse(bytes, root).Serialise();
         const QByteArray again = zs::RegistryStore::Parse(written, root).Serialise();
         ZS_FUZZ_CHECK(again == written);
+        ZS_FUZZ_CHECK(KeptAsItWas(bytes, written));
         // Nothing is lost: every line of a well-formed file (the written form) is kept.
         if (bytes == written) ZS_FUZZ_CHECK(again == bytes);
     }

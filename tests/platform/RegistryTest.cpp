@@ -17,11 +17,13 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "StoreLockHolder.h"
 #include "TestSupport.h"
+#include "platform/FileIdentity.h"
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"
 
@@ -199,6 +201,23 @@ TEST(Registry, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
           "\\Software\\\\Zolvane\\Colors\\\\", "software\\zolvane\\colors\\\\\\"})
         EXPECT_EQ(Registry::ReadString(HKCU, path, "colortext"), " 255") << path;
     EXPECT_EQ(UserFile().count("Colors]"), 1);
+
+    // Case folds beyond ASCII too: the Kelvin sign folds to a k, in a key read from the file
+    // and in one written.
+    const QString kelvin = QString(QChar(0x212A));
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n"
+                                "[HKEY_CURRENT_USER\\k\\CAF\xc3\x89]\n\"B\"=\"2\"\n"));
+    for (const QString& path : {kelvin + "\\caf\u00e9", QString("K\\CAF\u00c9")}) {
+        EXPECT_EQ(Registry::ReadString(HKCU, path, "A"), "1") << path.toStdString();
+        EXPECT_EQ(Registry::ReadString(HKCU, path, "B"), "2") << path.toStdString();
+    }
+    ASSERT_TRUE(Registry::WriteString(HKCU, "k\\caf\u00e9", "C", "3"));
+    EXPECT_EQ(Registry::ReadString(HKCU, kelvin + "\\CAF\u00c9", "C"), "3");
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\\xe2\x84\xaa]\n\n"
+              "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n\n");
 }
 
 TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
@@ -308,23 +327,79 @@ TEST(Registry, ARewriteKeepsWhatCannotBeParsedInItsPlace) {
                                 "[HKEY_CURRENT_USER\\K]\r\n"
                                 "\"B\"=\"2\"\r\n"));
     ASSERT_TRUE(Registry::WriteString(HKCU, "K", "C", "3"));
+    // What is read goes in the layout exports use; what cannot be read, as the bytes it was.
     EXPECT_EQ(UserFile(),
               "Windows Registry Editor Version 5.00\n\n"
-              "; kept by hand\n\n"
+              "; kept by hand\r\n\n"
               "[HKEY_CURRENT_USER\\K]\n"
               "\"A\"=\"1\"\n"
-              "\"Broken\"=\"no end\n"
-              "\"Wrapped\"=hex:01,\\\n"
-              "  zz\n"
+              "\"Broken\"=\"no end\r\n"
+              "\"Wrapped\"=hex:01,\\\r\n"
+              "  zz\r\n"
               "\"B\"=\"2\"\n"
               "\"C\"=\"3\"\n\n"
-              "[HKEY_CURRENT_USER\\Half\n"
-              "\"Lost\"=\"under a damaged section line\"\n\n"
-              "[HKEY_LOCAL_MACHINE\\Software]\n"
-              "\"Foreign\"=\"other root\"\n\n");
+              "[HKEY_CURRENT_USER\\Half\r\n"
+              "\"Lost\"=\"under a damaged section line\"\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+              "\"Foreign\"=\"other root\"\r\n\n");
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
     EXPECT_EQ(Registry::ReadValue(HKCU, "K", "Wrapped"), std::nullopt);
     EXPECT_EQ(Registry::ReadValue(HKCU, "Half", "Lost"), std::nullopt);
+}
+
+TEST(Registry, WhatCannotBeReadIsWrittenBackAsTheBytesItWas) {
+    // Lines that cannot be read among values: bytes that are not UTF-8, control characters and
+    // NULs, line ends of CR LF and CR CR LF, blank lines between, damaged values (one going on
+    // over two lines), a line ending with a backslash before a value; a damaged section line and
+    // another root's, with the lines under them; a last line without a line end.
+    const QByteArray inKey = QByteArray("; caf\xe9 \x01\x7f\r\n\r\n \t \r\n\x80\xfe\xff", 20) +
+                             QByteArray(1, '\0') + "junk\r\r\n" +
+                             QByteArray("\0 starts with a NUL\n", 21) +
+                             "\"Broken\"=\"no end\n"
+                             "\"Hex\"=hex:0g,\\\r\n"
+                             "  zz\r\n"
+                             "ends with a backslash \\\n";
+    const QByteArray underDamaged =
+        "[HKEY_CURRENT_USER\\Half\r\n\"Lost\"=\"x\"\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software]\n\"Foreign\"=\"y\"\n";
+    const QByteArray last = "last line \xff";
+    const QByteArray file =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\K]\r\n\"Before\"=\"b\"\r\n" +
+        inKey + "\"Among\"=dword:0000002a\r\n\r\n" + underDamaged +
+        "\r\n[HKEY_CURRENT_USER\\K2]\r\n\"After\"=\"caf\xe9\"\r\n" + last;
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), file));
+
+    const auto readable = [] {
+        EXPECT_EQ(Registry::ReadString(HKCU, "K", "Before"), "b");
+        EXPECT_EQ(Registry::ReadValue(HKCU, "K", "Among")->dword, 42u);
+        EXPECT_EQ(Registry::ReadString(HKCU, "K2", "After"), "caf\u00e9");
+        for (const char* name : {"Broken", "Hex", "Lost", "Foreign"})
+            EXPECT_EQ(Registry::ReadValue(HKCU, "K", name), std::nullopt) << name;
+        EXPECT_FALSE(Registry::KeyExists(HKCU, "Half"));
+    };
+    readable();
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "New", "n"));
+    readable();
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "New"), "n");
+    const QByteArray written = test::ReadFile(Registry::FilePath(HKCU));
+    EXPECT_EQ(written.count(inKey), 1);
+    EXPECT_EQ(written.count(underDamaged), 1);
+    EXPECT_TRUE(written.contains("\n" + last + "\n"));
+
+    // A store of random bytes, then a key: the bytes come back whole and the store grows by
+    // no more than what was written.
+    std::mt19937 random(5);
+    QByteArray junk(256 * 1024, Qt::Uninitialized);
+    for (char& c : junk) c = static_cast<char>(random());
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                junk + "\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"1\"\n"));
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "B", "2"));
+    const QByteArray rewritten = test::ReadFile(Registry::FilePath(HKCU));
+    EXPECT_EQ(rewritten.count(junk), 1);
+    EXPECT_LE(rewritten.size(), junk.size() + 100);
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
 }
 
 TEST(Registry, AByteThatIsNotUtf8GarblesOnlyItsOwnLine) {
@@ -338,14 +413,15 @@ TEST(Registry, AByteThatIsNotUtf8GarblesOnlyItsOwnLine) {
     const QString key = "Software\\Zolvane\\Settings";
     EXPECT_EQ(Registry::ReadString(HKCU, key, "WorkingDirectory"), "/home/b\u00efn");
     EXPECT_EQ(Registry::ReadString(HKCU, key, "Hand"), "caf\u00e9");
-    // The next write stores every text as UTF-8, the unreadable comment too.
+    // The next write stores every text it reads as UTF-8; the comment, which it does not read,
+    // stays as it was.
     ASSERT_TRUE(Registry::WriteString(HKCU, key, "TabSize", "4"));
     EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software]\n\n"
               "[HKEY_CURRENT_USER\\Software\\Zolvane]\n\n"
               "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n"
-              "; caf\xc3\xa9\n"
+              "; caf\xe9\n"
               "\"WorkingDirectory\"=\"/home/b\xc3\xafn\"\n"
               "\"Hand\"=\"caf\xc3\xa9\"\n"
               "\"TabSize\"=\"4\"\n\n");
@@ -642,6 +718,35 @@ TEST(Registry, TheWholeStoreIsReadOnceOrToldUnreadable) {
     ASSERT_TRUE(QFile::remove(Registry::FilePath(HKCU)));
     ASSERT_TRUE(QDir().mkpath(Registry::FilePath(HKCU)));
     EXPECT_EQ(Registry::Read(HKCU), nullptr);
+}
+
+TEST(Registry, WhatIsReadChangesOnlyWithAWriteOfTheFile) {
+    RegValue two;
+    two.text = "2";
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "A", "1"));
+    const auto ino = [] { return CurrentFileIdentity(Registry::FilePath(HKCU)).value().inode; };
+    const auto writtenAs = ino();
+
+    // A change that its step refuses is not seen, nor is the file written.
+    for (int held = 0; held < 2; ++held) {
+        const auto before = held ? Registry::Read(HKCU) : nullptr;
+        EXPECT_FALSE(Registry::Transact(HKCU, [&](RegistryStore& s) {
+            s.SetValue("K", "A", two);
+            s.DeleteValue("K", "A");
+            return false;
+        }));
+        EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "1") << held;
+    }
+    // Nor is a value set to what it holds.
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K\\", "a", "1"));
+    EXPECT_EQ(ino(), writtenAs);
+
+    // A store read before a write stays as it was read.
+    const auto before = Registry::Read(HKCU);
+    ASSERT_TRUE(Registry::WriteValue(HKCU, "K", "A", two));
+    EXPECT_NE(ino(), writtenAs);
+    EXPECT_EQ(before->Value("K", "A")->text, "1");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "2");
 }
 
 TEST(Registry, ExportsInUtf16AndAnsiAreRead) {
