@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SoundServer.h"
@@ -112,12 +113,24 @@ inline QByteArray ThirdsWav(int64_t frames) {
 struct ThirdsHeard {
     std::array<double, 3> thirds{};  // the last kThirdsEndMs counted in the last third too
     double endMs = 0;                // of the last kThirdsEndMs
+    // Of silence between the first sound and the last: the server ran dry while the machine was
+    // busy. The sink's monitor then misses what the server mixes again once the sound is back
+    // (a sound card plays it), so the parts' lengths say nothing of the player.
+    double gapMs = 0;
 
     explicit ThirdsHeard(const std::vector<int16_t>& samples) {
         std::array<int64_t, 4> frames{};
+        int64_t silent = 0;
+        int64_t gap = 0;
+        bool sounded = false;
         for (int16_t s : samples) {
             const int level = std::abs(s);
-            if (level <= SinkRecording::kSilence) continue;
+            if (level <= SinkRecording::kSilence) {
+                if (sounded) ++silent;
+                continue;
+            }
+            sounded = true;
+            gap += std::exchange(silent, 0);
             if (level < (kThirdLevels[0] + kThirdLevels[1]) / 2) {
                 ++frames[0];
             } else if (level < (kThirdLevels[1] + kThirdLevels[2]) / 2) {
@@ -130,15 +143,21 @@ struct ThirdsHeard {
         const auto ms = [](int64_t n) { return n * 1000.0 / SoundServer::kRecordRate; };
         for (size_t i = 0; i < thirds.size(); ++i) thirds[i] = ms(frames[i]);
         endMs = ms(frames[3]);
+        gapMs = ms(gap);
     }
 
+    // True when the sound was broken up (a frame of silence is the step between two levels
+    // that a conversion of the rate may make).
+    bool BrokenUp() const { return gapMs > 1; }
+
     std::string Describe() const {
-        return QString("thirds heard %1, %2, %3 ms, the last %4 ms %5 ms")
+        return QString("thirds heard %1, %2, %3 ms, the last %4 ms %5 ms, silence between %6 ms")
             .arg(thirds[0], 0, 'f', 1)
             .arg(thirds[1], 0, 'f', 1)
             .arg(thirds[2], 0, 'f', 1)
             .arg(kThirdsEndMs)
             .arg(endMs, 0, 'f', 1)
+            .arg(gapMs, 0, 'f', 1)
             .toStdString();
     }
 };

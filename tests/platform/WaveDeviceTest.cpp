@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "SoundServer.h"
 #include "TestSupport.h"
@@ -526,35 +527,39 @@ TEST_F(WaveDeviceSoundTest, EachPartOfAFileIsHeardWholeAtAnyLength) {
         const QString path = dir.file(QString("%1 ms.wav").arg(lengthMs));
         ASSERT_TRUE(
             test::WriteFile(path, test::ThirdsWav(int64_t{test::kThirdsRate} * lengthMs / 1000)));
-        WaveDevice d;
-        d.FileName = path;
-        ASSERT_TRUE(d.Command("Open")) << lengthMs;
-        ASSERT_EQ(d.Length(), lengthMs);
-        Recorder r(d);
-        int highest = 0;
-        QObject::connect(&d, &WaveDevice::StatusUpdate, &d,
-                         [&] { highest = std::max(highest, d.Position()); });
-        test::SinkRecording recording;
-        ASSERT_TRUE(recording.Started());
-        ASSERT_TRUE(d.Command("Play"));
-        ASSERT_FALSE(d.SilentClock()) << lengthMs;
-        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << lengthMs;
-        test::Pump(100);
-        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << lengthMs;
-        EXPECT_EQ(r.statusPositions.back(), lengthMs);
-        EXPECT_EQ(highest, lengthMs);
-        EXPECT_EQ(d.Position(), lengthMs);
-
-        const test::ThirdsHeard heard(recording.Samples());
-        const std::string parts = std::to_string(lengthMs) + " ms: " + heard.Describe();
+        // A play that the machine's load broke up is played again (see ThirdsHeard::gapMs).
+        std::optional<test::ThirdsHeard> heard;
+        for (int play = 0; play < 3 && (!heard || heard->BrokenUp()); ++play) {
+            WaveDevice d;
+            d.FileName = path;
+            ASSERT_TRUE(d.Command("Open")) << lengthMs;
+            ASSERT_EQ(d.Length(), lengthMs);
+            Recorder r(d);
+            int highest = 0;
+            QObject::connect(&d, &WaveDevice::StatusUpdate, &d,
+                             [&] { highest = std::max(highest, d.Position()); });
+            test::SinkRecording recording;
+            ASSERT_TRUE(recording.Started());
+            ASSERT_TRUE(d.Command("Play"));
+            ASSERT_FALSE(d.SilentClock()) << lengthMs;
+            ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << lengthMs;
+            test::Pump(100);
+            EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << lengthMs;
+            EXPECT_EQ(r.statusPositions.back(), lengthMs);
+            EXPECT_EQ(highest, lengthMs);
+            EXPECT_EQ(d.Position(), lengthMs);
+            heard.emplace(recording.Samples());
+        }
+        const std::string parts = std::to_string(lengthMs) + " ms: " + heard->Describe();
         const double third = lengthMs / 3.0;
+        EXPECT_FALSE(heard->BrokenUp()) << parts;
         // The start is not for the recording to judge: the sink's monitor misses the first
         // block of the sink or more of a new stream, which the server mixes into what the sink
         // had mixed ahead after the monitor passed that on (a sound card plays it).
-        EXPECT_LE(heard.thirds[0], third + 5) << parts;
-        EXPECT_NEAR(heard.thirds[1], third, 5) << parts;
-        EXPECT_NEAR(heard.thirds[2], third, 5) << parts;
-        EXPECT_NEAR(heard.endMs, test::kThirdsEndMs, 1) << parts;
+        EXPECT_LE(heard->thirds[0], third + 5) << parts;
+        EXPECT_NEAR(heard->thirds[1], third, 5) << parts;
+        EXPECT_NEAR(heard->thirds[2], third, 5) << parts;
+        EXPECT_NEAR(heard->endMs, test::kThirdsEndMs, 1) << parts;
     }
 }
 

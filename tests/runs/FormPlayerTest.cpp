@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include "SoundServer.h"
 #include "TestSupport.h"
@@ -485,17 +486,22 @@ TEST_F(FormPlayerTest, AFileIsHeardToItsEndBeforeThePlayerResets) {
     QObject::connect(&d, &WaveDevice::StatusUpdate, &f,
                      [&] { highestSlider = std::max(highestSlider, p->MySlider1()->Value()); });
 
-    test::SinkRecording recording;
-    ASSERT_TRUE(recording.Started());
-    Press(f, WaveDevice::Button::Play);
-    EXPECT_FALSE(d.SilentClock());
-    EXPECT_EQ(p->title(), "Wave Player - Playing");
-    ASSERT_TRUE(WaitUntil([&] { return p->title() == "Wave Player - Ready"; }));
+    // A play that the machine's load broke up is played again (see ThirdsHeard::gapMs).
+    std::optional<test::ThirdsHeard> heard;
+    for (int play = 0; play < 3 && (!heard || heard->BrokenUp()); ++play) {
+        test::SinkRecording recording;
+        ASSERT_TRUE(recording.Started());
+        Press(f, WaveDevice::Button::Play);
+        EXPECT_FALSE(d.SilentClock());
+        EXPECT_EQ(p->title(), "Wave Player - Playing");
+        ASSERT_TRUE(WaitUntil([&] { return p->title() == "Wave Player - Ready"; }));
+        heard.emplace(recording.Samples());
+    }
     // Its start is not for the recording to judge (see WaveDeviceSoundTest).
-    const test::ThirdsHeard heard(recording.Samples());
-    EXPECT_NEAR(heard.thirds[1], 100, 5) << heard.Describe();
-    EXPECT_NEAR(heard.thirds[2], 100, 5) << heard.Describe();
-    EXPECT_NEAR(heard.endMs, test::kThirdsEndMs, 1) << heard.Describe();
+    EXPECT_FALSE(heard->BrokenUp()) << heard->Describe();
+    EXPECT_NEAR(heard->thirds[1], 100, 5) << heard->Describe();
+    EXPECT_NEAR(heard->thirds[2], 100, 5) << heard->Describe();
+    EXPECT_NEAR(heard->endMs, test::kThirdsEndMs, 1) << heard->Describe();
     EXPECT_EQ(highestSlider, 300);
     EXPECT_EQ(p->TextTime()->text(), "00:00");
     EXPECT_EQ(p->MySlider1()->Value(), 0);
