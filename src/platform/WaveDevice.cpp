@@ -17,24 +17,25 @@ namespace zs {
 namespace {
 bool g_forceSilent = false;
 
-// Milliseconds an output that has been given all of a play may take beyond what it still held
-// before the play is taken as ended: the output no longer plays.
-constexpr qint64 kDrainGraceMs = 5000;
 // Milliseconds between hand-overs of sound to the output; its buffer holds several of them.
 constexpr int kFeedInterval = 20;
+// Milliseconds of silence after each file beyond twice the output's buffer (see
+// TrailingSilenceBytes), for a sound card that holds a little more than the server asked of it.
+constexpr qint64 kSilenceMarginMs = 50;
 // Milliseconds a stopped output waits for the next play to open an output before the keeper
 // opens one itself.
 constexpr int kSettleDelayMs = 200;
 
 // Stopped outputs, kept until the sound server can no longer call into them.
-// The PulseAudio output asks the server to drain its stream whenever the stream runs dry, and
-// the server's answer reaches the output on the sound server's thread even after stop(): an
-// output deleted before then is used after it was freed. The server answers a client in the
-// order it was asked, and opening an output waits for the server's answer, so once any output
-// has been opened after a stop, every answer for the stopped one has been handled. The keeper
-// waits for the next play to open one; when none comes soon, it opens and closes one itself.
-// An output that cannot be opened means no server is there to answer. Kept outputs belong to
-// no window, so that one closed while it plays leaves its output here.
+// This rests on how Qt 6.4's PulseAudio output behaves (to be checked again on a Qt upgrade): it
+// asks the server to drain its stream whenever the stream runs dry, and the server's answer
+// reaches the output on the sound server's thread even after stop(): an output deleted before
+// then is used after it was freed. The server answers a client in the order it was asked, and
+// opening an output waits for the server's answer, so once any output has been opened after a
+// stop, every answer for the stopped one has been handled. The keeper waits for the next play to
+// open one; when none comes soon, it opens and closes one itself. An output that cannot be
+// opened means no server is there to answer. Kept outputs belong to no window, so that one
+// closed while it plays leaves its output here.
 class SinkKeeper {
   public:
     static SinkKeeper& Get() {
@@ -127,11 +128,24 @@ QAudioFormat OutputFormat(const QAudioDevice& device, const WavInfo& info) {
     return preferred;
 }
 
-// Microseconds of sound in a count of bytes of the format, whole frames only.
-qint64 BytesToUs(const QAudioFormat& format, qint64 bytes) {
-    const int frameBytes = format.bytesPerFrame();
-    if (frameBytes <= 0 || format.sampleRate() <= 0) return 0;
-    return bytes / frameBytes * 1000000 / format.sampleRate();
+// The bytes of silence that follow a file's last frame, whole frames: more than the sound server
+// can still hold once all of them have been handed over, so that what it drops when the output
+// stops is silence only. This rests on Qt 6.4's PulseAudio output (to be checked again on a Qt
+// upgrade): stop() disconnects the stream without letting it drain, and the server drops what
+// the stream still queues and what the sink has mixed of it but not yet played. The stream
+// queues at most the output's buffer (bufferSize(), the stream's target length), and the output
+// asks the server to fit the sink's latency to that length (PA_STREAM_ADJUST_LATENCY), which
+// keeps the target at least the sink's latency and two minimum requests. Twice the buffer is
+// therefore more than the server holds, whatever the sink (with the defaults the output asks
+// for, 145 ms queued and up to 105 ms in the sink, against 340 ms of silence); the margin is for
+// a sound card that holds a period more. The silence also fills what the output waits for before it
+// starts to play, for a file shorter than that.
+qint64 TrailingSilenceBytes(const QAudioFormat& format, qint64 bufferBytes) {
+    const qint64 frameBytes = format.bytesPerFrame();
+    if (frameBytes <= 0) return 0;
+    const qint64 margin = format.sampleRate() * kSilenceMarginMs / 1000 * frameBytes;
+    const qint64 bytes = 2 * std::max<qint64>(bufferBytes, 0) + margin;
+    return bytes - bytes % frameBytes;
 }
 }  // namespace
 
@@ -144,7 +158,10 @@ WaveDevice::WaveDevice(QObject* parent) : QObject(parent) {
     tick_.setInterval(kStatusInterval);
     connect(&tick_, &QTimer::timeout, this, &WaveDevice::Tick);
     feed_.setInterval(kFeedInterval);
-    connect(&feed_, &QTimer::timeout, this, &WaveDevice::Feed);
+    connect(&feed_, &QTimer::timeout, this, [this] {
+        Feed();
+        if (allHanded_) Tick();
+    });
 }
 
 WaveDevice::~WaveDevice() {
@@ -277,11 +294,11 @@ void WaveDevice::StartOutput(int fromMs) {
         const int64_t startFrame = static_cast<int64_t>(fromMs) * info_.sampleRate / 1000;
         stream_ = new WaveStream(FileName, info_, format, startFrame, this);
         sink_ = new QAudioSink(device, format);
-        // The player writes the sound to the output itself, so it knows when all of it has
-        // been given and can wait until the output has played it out.
+        // The player writes the sound to the output itself, so it knows when all of it and the
+        // silence after it have been given.
         sinkInput_ = sink_->start();
         if (sinkInput_) SinkKeeper::Get().Opened();
-        handedBytes_ = 0;
+        silenceLeft_ = -1;
         allHanded_ = false;
         if (sinkInput_ && sink_->error() == QAudio::NoError) {
             silent_ = false;
@@ -297,9 +314,10 @@ void WaveDevice::StartOutput(int fromMs) {
     tick_.start();
 }
 
-// Hands the output as much of the file as it has room for. After the last frame comes silence
-// up to one output buffer, so that a play shorter than what the output waits for before it
-// starts is still played out.
+// Hands the output as much of the file as it has room for, then the trailing silence, while the
+// position stays at the end of the file. Once the last of the silence has been handed over, the
+// server holds nothing of the file any more: its last frame has been heard and the play has
+// ended.
 void WaveDevice::Feed() {
     if (silent_ || !sink_ || !sinkInput_ || allHanded_) return;
     if (sink_->state() == QAudio::StoppedState) return;
@@ -313,23 +331,20 @@ void WaveDevice::Feed() {
         if (sound.isEmpty()) break;
         const qint64 put = sinkInput_->write(sound);
         if (put <= 0) return;
-        handedBytes_ += put;
         room -= put;
     }
     if (!stream_->atEnd()) return;
-    qint64 silence = std::min(room, sink_->bufferSize() - handedBytes_);
-    silence -= silence % frameBytes;
+    if (silenceLeft_ < 0) silenceLeft_ = TrailingSilenceBytes(format, sink_->bufferSize());
+    const qint64 silence = std::min(room, silenceLeft_);
     if (silence > 0) {
         const char zero = format.sampleFormat() == QAudioFormat::UInt8 ? '\x80' : '\0';
         const qint64 put = sinkInput_->write(QByteArray(silence, zero));
-        if (put > 0) handedBytes_ += put;
+        if (put <= 0) return;
+        silenceLeft_ -= put;
     }
-    if (handedBytes_ < sink_->bufferSize()) return;
+    if (silenceLeft_ > 0) return;
     allHanded_ = true;
     feed_.stop();
-    drainClock_.start();
-    const qint64 held = std::max<qint64>(sink_->bufferSize() - sink_->bytesFree(), 0);
-    drainLimitMs_ = BytesToUs(format, held) / 1000 + kDrainGraceMs;
 }
 
 void WaveDevice::ReleaseOutput() {
@@ -362,15 +377,11 @@ void WaveDevice::SwitchToSilentClock() {
     silent_ = true;
 }
 
-// The output has played the whole file once it has been given all, has drained what it held
-// and so gone idle, and its played time has reached all it was given. Idle alone is not
-// enough: an output that ran dry while the player was late goes idle too.
+// The output has played the whole file once it has been given the file and the silence after
+// it (see Feed), however late it says so itself.
 bool WaveDevice::OutputFinished() const {
     if (silent_ || !sink_) return OutputPosition() >= length_;
-    if (!allHanded_) return false;
-    if (drainClock_.elapsed() > drainLimitMs_) return true;
-    return sink_->state() == QAudio::IdleState &&
-           sink_->processedUSecs() >= BytesToUs(sink_->format(), handedBytes_);
+    return allHanded_;
 }
 
 void WaveDevice::Tick() {

@@ -124,10 +124,8 @@ class WaveDevice : public QObject {
     QAudioSink* sink_ = nullptr;
     QIODevice* sinkInput_ = nullptr;  // what the output takes the sound from
     WaveStream* stream_ = nullptr;
-    qint64 handedBytes_ = 0;        // to the output in this play, trailing silence included
+    qint64 silenceLeft_ = -1;       // bytes of the trailing silence still to hand, -1 before
     bool allHanded_ = false;        // the file's last frame and the trailing silence are handed
-    QElapsedTimer drainClock_;      // since all was handed
-    qint64 drainLimitMs_ = 0;       // the output must have played it all by then
     mutable int lastPlayedMs_ = 0;  // the position the output last reported in this play
     QTimer feed_;
     QTimer tick_;

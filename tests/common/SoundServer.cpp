@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -146,12 +147,22 @@ bool SoundServer::StartRecorder() {
     recorder_->start(QStringLiteral("parec"),
                      {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                       QStringLiteral("--rate=%1").arg(kRecordRate), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=10"),
+                      QStringLiteral("--latency-msec=%1").arg(sinkLatencyMs_),
                       QStringLiteral("--device=") + kSink + QStringLiteral(".monitor")});
     if (recorder_->waitForStarted(10000)) return true;
     why_ = QStringLiteral("parec did not start: ") + recorder_->errorString();
     Stop();
     return false;
+}
+
+bool SoundServer::SetSinkLatency(int ms) {
+    if (!Running()) return false;
+    if (ms == sinkLatencyMs_ && recorder_) return true;
+    EndProcess(recorder_);
+    sinkLatencyMs_ = ms;
+    // Without a recorder the sink mixes seconds ahead; once the new one delivers, the sink runs
+    // at its latency again.
+    return StartRecorder() && SinkRecording().Started();
 }
 
 bool SoundServer::Running() const {
@@ -213,15 +224,29 @@ SinkRecording::SinkRecording() {
     }
 }
 
+std::vector<int16_t> SinkRecording::Samples() const {
+    // The monitor passes on what the sink played a little after it played it, and the recorder
+    // delivers in blocks of its latency: once the recording has grown by more than both since
+    // the call, all that reached the sink before the call is in it, however busy the machine.
+    constexpr qint64 kTailBytes = SoundServer::kRecordRate / 2 * 2;  // half a second
+    const QString path = SoundServer::Get().RecordPath();
+    const qint64 end = QFileInfo(path).size() + kTailBytes;
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(path).size() < end && waited.elapsed() < 20000) QThread::msleep(10);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from_)) return {};
+    const QByteArray bytes = file.read(std::max<qint64>(end - from_, 0));
+    std::vector<int16_t> samples(static_cast<size_t>(bytes.size() / 2));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<int16_t>(bytes.constData() + 2 * i);
+    return samples;
+}
+
 double SinkRecording::SoundMs() const {
-    // The sink hands its last block to the monitor a little after it played it.
-    QThread::msleep(150);
-    QFile file(SoundServer::Get().RecordPath());
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from_)) return 0;
-    const QByteArray bytes = file.readAll();
     qint64 sound = 0;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        if (std::abs(qFromLittleEndian<int16_t>(bytes.constData() + i)) > 1000) ++sound;
+    for (int16_t s : Samples())
+        if (std::abs(s) > kSilence) ++sound;
     return sound * 1000.0 / SoundServer::kRecordRate;
 }
 

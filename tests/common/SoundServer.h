@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
@@ -37,6 +39,13 @@ class SoundServer {
     QString RecordPath() const;
     static constexpr int kRecordRate = 44100;
 
+    // The null sink runs at the shortest latency its clients ask for, the recorder's unless a
+    // player asks for less: kSinkLatencyMs, or longer for a while (see LongerSinkLatency), and
+    // then holds that much mixed and not yet played, as a sound card does. Restarts the
+    // recorder; false when it does not record again.
+    bool SetSinkLatency(int ms);
+    static constexpr int kSinkLatencyMs = 10;
+
   private:
     SoundServer();
     bool Start();
@@ -48,8 +57,22 @@ class SoundServer {
     // Always recording: the sink then runs at the recorder's short latency, so a play starts
     // at once and a recording needs no time to start.
     std::unique_ptr<QProcess> recorder_;
+    int sinkLatencyMs_ = kSinkLatencyMs;
     QString why_;
     QString socket_;
+};
+
+// The sink at a longer latency for the life of the object, the usual one again afterwards.
+class LongerSinkLatency {
+  public:
+    explicit LongerSinkLatency(int ms) : set_(SoundServer::Get().SetSinkLatency(ms)) {}
+    ~LongerSinkLatency() { SoundServer::Get().SetSinkLatency(SoundServer::kSinkLatencyMs); }
+    LongerSinkLatency(const LongerSinkLatency&) = delete;
+    LongerSinkLatency& operator=(const LongerSinkLatency&) = delete;
+    bool Set() const { return set_; }
+
+  private:
+    bool set_;
 };
 
 class SoundServerEnvironment : public ::testing::Environment {
@@ -65,9 +88,12 @@ class SinkRecording {
 
     // True once the recorder delivers what reaches the sink (it is then safe to play).
     bool Started() const { return started_; }
-    // After a short tail, the milliseconds of sound that reached the sink since construction:
-    // the frames whose level is above silence.
+    // What reached the sink since construction, once the recorder has delivered all that
+    // reached it before the call: its samples, 16-bit mono at RecordRate.
+    std::vector<int16_t> Samples() const;
+    // The milliseconds of sound in Samples(): the frames whose level is above kSilence.
     double SoundMs() const;
+    static constexpr int kSilence = 1000;
 
   private:
     qint64 from_ = 0;

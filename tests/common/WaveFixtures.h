@@ -8,8 +8,14 @@
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
+#include <array>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "SoundServer.h"
 #include "TestSupport.h"
 
 namespace zs::test {
@@ -85,5 +91,75 @@ inline QByteArray HalfScaleWav(int tag, int channels, int rate, int bits, int64_
     return Riff({Chunk("fmt ", FmtBody(tag, channels, rate, bits)),
                  Chunk("data", sample.repeated(static_cast<qsizetype>(channels * frames)))});
 }
+
+// A file whose parts a recording of the sink tells apart: 44.1 kHz stereo 16-bit, its three
+// thirds quiet, louder and loudest, its last kThirdsEndMs at the loudest level of the other sign.
+inline constexpr int kThirdLevels[] = {5000, 12000, 24000};
+inline constexpr int kThirdsRate = 44100;
+inline constexpr int kThirdsEndMs = 10;
+
+inline QByteArray ThirdsWav(int64_t frames) {
+    QByteArray data;
+    data.reserve(static_cast<qsizetype>(frames * 4));
+    const int64_t endFrames = int64_t{kThirdsRate} * kThirdsEndMs / 1000;
+    for (int64_t f = 0; f < frames; ++f) {
+        const int level = f >= frames - endFrames ? -kThirdLevels[2] : kThirdLevels[f * 3 / frames];
+        data += Le16(level) + Le16(level);
+    }
+    return Riff({Chunk("fmt ", FmtBody(1, 2, kThirdsRate, 16)), Chunk("data", data)});
+}
+
+// The milliseconds of each part of a ThirdsWav file in a recording of the sink.
+struct ThirdsHeard {
+    std::array<double, 3> thirds{};  // the last kThirdsEndMs counted in the last third too
+    double endMs = 0;                // of the last kThirdsEndMs
+    // Of silence between the first sound and the last: the server ran dry while the machine was
+    // busy. The sink's monitor then misses what the server mixes again once the sound is back
+    // (a sound card plays it), so the parts' lengths say nothing of the player.
+    double gapMs = 0;
+
+    explicit ThirdsHeard(const std::vector<int16_t>& samples) {
+        std::array<int64_t, 4> frames{};
+        int64_t silent = 0;
+        int64_t gap = 0;
+        bool sounded = false;
+        for (int16_t s : samples) {
+            const int level = std::abs(s);
+            if (level <= SinkRecording::kSilence) {
+                if (sounded) ++silent;
+                continue;
+            }
+            sounded = true;
+            gap += std::exchange(silent, 0);
+            if (level < (kThirdLevels[0] + kThirdLevels[1]) / 2) {
+                ++frames[0];
+            } else if (level < (kThirdLevels[1] + kThirdLevels[2]) / 2) {
+                ++frames[1];
+            } else {
+                ++frames[2];
+                if (s < 0) ++frames[3];
+            }
+        }
+        const auto ms = [](int64_t n) { return n * 1000.0 / SoundServer::kRecordRate; };
+        for (size_t i = 0; i < thirds.size(); ++i) thirds[i] = ms(frames[i]);
+        endMs = ms(frames[3]);
+        gapMs = ms(gap);
+    }
+
+    // True when the sound was broken up (a frame of silence is the step between two levels
+    // that a conversion of the rate may make).
+    bool BrokenUp() const { return gapMs > 1; }
+
+    std::string Describe() const {
+        return QString("thirds heard %1, %2, %3 ms, the last %4 ms %5 ms, silence between %6 ms")
+            .arg(thirds[0], 0, 'f', 1)
+            .arg(thirds[1], 0, 'f', 1)
+            .arg(thirds[2], 0, 'f', 1)
+            .arg(kThirdsEndMs)
+            .arg(endMs, 0, 'f', 1)
+            .arg(gapMs, 0, 'f', 1)
+            .toStdString();
+    }
+};
 
 }  // namespace zs::test
