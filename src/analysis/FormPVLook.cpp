@@ -58,7 +58,7 @@ bool SaveWholeListing(const QString& listing, const QString& path) {
     if (!out.Open()) return false;
     char last = 0;
     while (!in.atEnd()) {
-        const QByteArray piece = in.read(1 << 20);
+        const QByteArray piece = in.read(kFilePiece);
         if (piece.isEmpty()) break;
         QByteArray lines;
         lines.reserve(piece.size() + piece.size() / 16);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/SafeFile.h"
 
 namespace zs {
 
@@ -42,7 +43,7 @@ class RegistryStore {
     // The bytes Serialise gives, handed to sink in order, a piece of at most kWritePiece bytes
     // at a time, so that a large store is written without a copy of it whole; false as soon as
     // sink returns false.
-    static constexpr qsizetype kWritePiece = qsizetype(1) << 20;
+    static constexpr qsizetype kWritePiece = kFilePiece;
     bool Write(const std::function<bool(std::string_view)>& sink) const;
 
     // How many times the store has been changed since it was parsed: setting a value to what
