@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -179,17 +178,11 @@ double Median(std::vector<double> values) {
 std::optional<Figures> Measure(const QString& kind, const QString& path, bool hugePages) {
     std::vector<double> user, kernel, total, wall, huge;
     for (int round = 0; round < kRounds; ++round) {
-        QProcess child;
-        child.setStandardErrorFile(QProcess::nullDevice());
         QStringList arguments{QStringLiteral("--round"), kind, path};
         if (!hugePages) arguments << QStringLiteral("--no-huge-pages");
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            child.kill();
-            child.waitForFinished();
-            return std::nullopt;
-        }
-        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        // A round that did not go through prints nothing.
+        const QStringList f =
+            zs::bench::OwnProcessRun(arguments, qPrintable(kind), 600000).trimmed().split(' ');
         if (f.size() != 4) return std::nullopt;
         user.push_back(f[0].toDouble());
         kernel.push_back(f[1].toDouble());

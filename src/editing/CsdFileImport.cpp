@@ -84,6 +84,11 @@ bool CsdFileImport::Fill(LeditControl& orchestra, LeditControl& score) {
         at = pieceEnd;
     }
     for (int s = 0; s < 2; ++s) {
+        // A section the engine had no room for is not taken: the panes stay as they were.
+        if (loaders_[s] && !loaders_[s]->Filling()) {
+            for (auto& loader : loaders_) loader.reset();
+            return false;
+        }
         lineEnds[s].Finish();
         lineEnds_[s] = lineEnds[s].LineEnd();
     }

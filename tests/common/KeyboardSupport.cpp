@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "TestSupport.h"
 #include "Waits.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
@@ -49,19 +50,11 @@ ScreenRun RunThisTestOnAPrivateScreen() {
         screen.waitForFinished(5000);
         return result;
     }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"),
-               QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
-    env.insert(QStringLiteral("ZS_TEST_ON_SCREEN"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
     child.setStandardInputFile(QProcess::nullDevice());
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=%1.%2")
-             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    StartThisTestAgain(child, {{QStringLiteral("DISPLAY"),
+                                QStringLiteral(":") + QString::fromLatin1(display.trimmed())},
+                               {QStringLiteral("ZS_TEST_ON_SCREEN"), QStringLiteral("1")}});
     const bool ended = child.waitForFinished(TestTimeLeftMs());
     if (!ended) child.kill();
     child.waitForFinished(5000);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -81,6 +82,11 @@ QByteArray ReadFile(const QString& path);
 // A file of size bytes that takes no room on disk (its bytes read as zeros), as
 // `truncate -s` makes it.
 bool WriteSparseFile(const QString& path, qint64 size);
+
+// Starts this test program again in child, to run the running test alone, with this program's
+// environment and the variables given, its output and errors merged: for a part of a test that
+// needs a process of its own.
+void StartThisTestAgain(QProcess& child, const std::map<QString, QString>& variables = {});
 
 // A live process of this machine (zombies left out): its id, its process group and its command
 // line, the arguments joined by blanks.

@@ -187,16 +187,8 @@ inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
         run.skipped = shared.Why();
         return run;
     }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kFolderVariable, shared.Path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=%1.%2")
-             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    StartThisTestAgain(child, {{QString::fromLatin1(kFolderVariable), shared.Path()}});
     if (!child.waitForFinished(TestTimeLeftMs())) {
         child.kill();
         child.waitForFinished(10000);

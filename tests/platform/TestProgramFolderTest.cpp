@@ -71,17 +71,9 @@ bool Runs(qint64 pid) {
 // This test program started again for the running test, with the role given and the
 // environment's other variables.
 void StartThisTestAgain(QProcess& program, const QString& role,
-                        const std::map<QString, QString>& variables = {}) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZS_FOLDER_ROLE"), role);
-    for (const auto& [name, value] : variables) env.insert(name, value);
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=%1.%2")
-             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+                        std::map<QString, QString> variables = {}) {
+    variables[QStringLiteral("ZS_FOLDER_ROLE")] = role;
+    test::StartThisTestAgain(program, variables);
 }
 
 QString Role() {
