@@ -151,26 +151,19 @@ class LeditEngine : public QsciScintilla {
         QsciScintilla::paintEvent(e);
     }
     // Dropped files belong to the window (opened, never inserted as text).
+    static bool LeftToTheWindow(QDropEvent* e) {
+        if (!e->mimeData()->hasUrls()) return false;
+        e->ignore();
+        return true;
+    }
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) {
-            e->ignore();
-            return;
-        }
-        QsciScintilla::dragEnterEvent(e);
+        if (!LeftToTheWindow(e)) QsciScintilla::dragEnterEvent(e);
     }
     void dragMoveEvent(QDragMoveEvent* e) override {
-        if (e->mimeData()->hasUrls()) {
-            e->ignore();
-            return;
-        }
-        QsciScintilla::dragMoveEvent(e);
+        if (!LeftToTheWindow(e)) QsciScintilla::dragMoveEvent(e);
     }
     void dropEvent(QDropEvent* e) override {
-        if (e->mimeData()->hasUrls()) {
-            e->ignore();
-            return;
-        }
-        QsciScintilla::dropEvent(e);
+        if (!LeftToTheWindow(e)) QsciScintilla::dropEvent(e);
     }
 
   private:
