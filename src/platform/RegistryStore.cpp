@@ -27,7 +27,8 @@ QString RootName(RegRoot root) {
 }
 
 bool HasLineBreakOrNul(const QString& s) {
-    return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0));
+    return std::any_of(s.cbegin(), s.cend(),
+                       [](QChar c) { return c == u'\n' || c == u'\r' || c.isNull(); });
 }
 
 // The case-folded text: plain ASCII (nearly every key path) folded in place, without the tables.
@@ -494,7 +495,10 @@ RegistryStore::RegistryStore(RegRoot root) : root_(root), eol_("\n"), keys_(1) {
 }
 
 bool RegistryStore::UsableName(const QString& name) {
-    return !HasLineBreakOrNul(name) && name.isValidUtf16();
+    // A text without surrogates (nearly every one) is valid UTF-16 without a closer look.
+    const auto surrogate = [](QChar c) { return c.isSurrogate(); };
+    return !HasLineBreakOrNul(name) &&
+           (std::none_of(name.cbegin(), name.cend(), surrogate) || name.isValidUtf16());
 }
 
 std::optional<QString> RegistryStore::NormalisePath(const QString& keyPath) {
@@ -560,7 +564,9 @@ void RegistryStore::Index() {
             eolFound = true;
         }
         if (p < l.end && d[p] == '[') {
-            auto path = SectionPath(LineText(d + p, l.end - p).trimmed(), rootName);
+            // The path is cut out of the line's own text, no longer shared with another.
+            QString text = LineText(d + p, l.end - p).trimmed();
+            auto path = SectionPath(std::move(text), rootName);
             const auto line = static_cast<qint32>(lines_.size());
             lines_.push_back({pos, -1, true});
             key = path ? KeyFor(Fold(std::move(*path)), line) : -1;
