@@ -1,10 +1,11 @@
 // Start-up and the settings dialog with a large settings store, each case in a process of its
 // own as a start is: the time from the start of the program's start-up until its first window
-// is loaded, and the processor time it took (user and kernel), for stores of many keys, of 50 MB
-// of keys, of 50 MB of random bytes, of a single very large value and of a very deep key path;
-// each against reading the same store file raw (as any text file is read), and against a start
-// on a store of the program's own settings alone; the size of the store once the start has
-// written it; and the time of the dialog's Save and Exit on a large store. Then the same
+// is loaded, and the processor time it took (user and kernel), for stores of many keys, and of
+// 50 MB of many small sections, of one section of a million values, of long values and of
+// random bytes, and of a very deep key path; each against reading the same store file raw (as
+// any text file is read), and against a start on a store of the program's own settings alone;
+// the size of the store once the start has written it, and whether that write kept every other
+// line byte for byte; and the time of the dialog's Save and Exit on a large store. Then the same
 // start-up, with a document on the command line too, and the time of Save and Exit to report
 // its refusal, while another holder keeps the store's lock.
 #include <fcntl.h>
@@ -35,31 +36,35 @@
 
 namespace {
 
+constexpr qint64 k50MB = 50 * 1000 * 1000;
+
 struct Case {
     const char* name;
-    int keys;            // keys of another tool, a few values each
-    qint64 keyBytes;     // or as many of them as fill this many bytes
-    qint64 randomBytes;  // bytes of no store at all, before the keys
-    qint64 valueBytes;   // one value this long
-    int deepParts;       // one key this deep
-    bool save;           // also the settings dialog's Save and Exit with one setting changed
+    int keys;               // keys of another tool, a few values each
+    qint64 keyBytes;        // or as many of them as fill this many bytes
+    qint64 randomBytes;     // bytes of no store at all, before the keys
+    qint64 sectionBytes;    // one key of 50-byte value lines, as many as fill this many bytes
+    qint64 longValueBytes;  // one key of values of a megabyte, as many as fill this many bytes
+    int deepParts;          // one key this deep
+    bool save;              // also the settings dialog's Save and Exit with one setting changed
 };
 
 const Case kCases[] = {
-    {"own settings", 0, 0, 0, 0, 0, false},
-    {"1,000 keys", 1000, 0, 0, 0, 0, false},
-    {"16,000 keys", 16000, 0, 0, 0, 0, false},
-    {"150,000 keys", 150000, 0, 0, 0, 0, true},
-    {"50 MB of keys", 0, 50 * 1000 * 1000, 0, 0, 0, true},
-    {"50 MB random", 0, 0, 50 * 1000 * 1000, 0, 0, true},
-    {"one 10 MB value", 0, 0, 0, 10 * 1000 * 1000, 0, false},
-    {"3,000-part key", 0, 0, 0, 0, 3000, false},
-    {"100,000-part key", 0, 0, 0, 0, 100000, true},
+    {"own settings", 0, 0, 0, 0, 0, 0, false},
+    {"1,000 keys", 1000, 0, 0, 0, 0, 0, false},
+    {"16,000 keys", 16000, 0, 0, 0, 0, 0, false},
+    {"150,000 keys", 150000, 0, 0, 0, 0, 0, true},
+    {"50 MB of keys", 0, k50MB, 0, 0, 0, 0, true},
+    {"50 MB one key", 0, 0, 0, k50MB, 0, 0, true},
+    {"50 MB long values", 0, 0, 0, 0, k50MB, 0, false},
+    {"50 MB random", 0, 0, k50MB, 0, 0, 0, true},
+    {"3,000-part key", 0, 0, 0, 0, 0, 3000, false},
+    {"100,000-part key", 0, 0, 0, 0, 0, 100000, true},
 };
 
 // A store as another tool, or a broken disk, might leave it: bytes of no store at all, then
-// the program's own settings, many keys of a few values each, optionally one value of
-// valueBytes characters and one key whose path has deepParts parts.
+// the program's own settings, optionally one key whose path has deepParts parts, then many keys
+// of a few values each, one key of many short values, or one of long values.
 QByteArray StoreFile(const Case& c) {
     QByteArray out;
     if (c.randomBytes > 0) {
@@ -72,9 +77,7 @@ QByteArray StoreFile(const Case& c) {
     }
     // The first-run question is answered, so the start window opens without waiting for it.
     out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\InstallPath]\r\n\"First\"=\"0\"\r\n\r\n";
-    out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n";
-    if (c.valueBytes > 0) out += "\"Huge\"=\"" + QByteArray(c.valueBytes, 'v') + "\"\r\n";
-    out += "\r\n";
+    out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n\r\n";
     if (c.deepParts > 0) {
         out += "[HKEY_CURRENT_USER";
         for (int i = 0; i < c.deepParts; ++i) out += "\\k";
@@ -87,6 +90,13 @@ QByteArray StoreFile(const Case& c) {
         out += "\"Count\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + "\r\n";
         out += "\"Path\"=\"/home/composer/pieces/piece" + QByteArray::number(i) + ".csd\"\r\n\r\n";
     }
+    if (c.sectionBytes > 0) out += "[HKEY_CURRENT_USER\\Software\\Vendor\\Values]\r\n";
+    for (int i = 1; out.size() < c.sectionBytes; ++i)
+        out += "\"Value" + QByteArray::number(i).rightJustified(7, '0') +
+               "\"=\"some text, as another tool kept\"\r\n";
+    if (c.longValueBytes > 0) out += "[HKEY_CURRENT_USER\\Software\\Vendor\\Long]\r\n";
+    for (int i = 1; out.size() < c.longValueBytes; ++i)
+        out += "\"Long" + QByteArray::number(i) + "\"=\"" + QByteArray(1000 * 1000, 'v') + "\"\r\n";
     return out;
 }
 
@@ -94,11 +104,23 @@ QString StorePath() {
     return zs::Registry::FilePath(zs::RegRoot::CurrentUser);
 }
 
-bool WriteStore(const Case& c) {
+// The case's store, written; its bytes, none when it could not be written.
+QByteArray WriteStore(const Case& c) {
     QDir().mkpath(QFileInfo(StorePath()).absolutePath());
     const QByteArray bytes = StoreFile(c);
     QFile file(StorePath());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? bytes
+                                                                                : QByteArray();
+}
+
+// Whether the store the start wrote is the one it found with lines of the program's own
+// settings added (the installed Csound, recorded), every other byte as it was.
+bool KeptTheRest(const QByteArray& found, QByteArray written) {
+    for (const char* name : {"\r\n\"FileCsound\"=", "\r\n\"FileGuida\"="}) {
+        const qsizetype at = written.indexOf(name);
+        if (at >= 0) written.remove(at + 2, written.indexOf("\r\n", at + 2) - at);
+    }
+    return written == found;
 }
 
 // Processor time of this process so far: user and kernel, in ms.
@@ -158,7 +180,7 @@ void UnloadAll() {
 // the program's data files.
 bool WarmUp(const QString& root) {
     zs::bench::PointXdgFoldersAt(root + "/warm-up");
-    if (!WriteStore(kCases[0])) return false;
+    if (WriteStore(kCases[0]).isEmpty()) return false;
     zs::ResetModule1();
     zs::FormInstance<zs::Form1>::Get();
     UnloadAll();
@@ -169,7 +191,8 @@ bool WarmUp(const QString& root) {
 int RunCase(const Case& c, const QString& root) {
     if (!WarmUp(root)) return 1;
     zs::bench::PointXdgFoldersAt(root + "/case");
-    if (!WriteStore(c)) return 1;
+    const QByteArray found = WriteStore(c);
+    if (found.isEmpty()) return 1;
     const double fileMb = QFileInfo(StorePath()).size() / 1e6;
     const double rawMs = std::max(RawReadCpuMs(), 0.001);
 
@@ -183,6 +206,8 @@ int RunCase(const Case& c, const QString& root) {
     const double userMs = after.user - before.user;
     const double kernelMs = after.kernel - before.kernel;
     const double writtenMb = QFileInfo(StorePath()).size() / 1e6;
+    QFile written(StorePath());
+    const bool kept = written.open(QIODevice::ReadOnly) && KeptTheRest(found, written.readAll());
 
     double saveMs = -1;
     if (c.save) {
@@ -200,14 +225,17 @@ int RunCase(const Case& c, const QString& root) {
         }
     }
     UnloadAll();
-    std::printf("%-17s %7.2f %9.1f %8.1f %8.1f %9.1f %6.1f %8.2f", c.name, fileMb, startMs, userMs,
-                kernelMs, rawMs, (userMs + kernelMs) / rawMs, writtenMb);
+    std::printf("%-17s %7.2f %9.1f %8.1f %8.1f %9.1f %6.1f %8.2f %5s", c.name, fileMb, startMs,
+                userMs, kernelMs, rawMs, (userMs + kernelMs) / rawMs, writtenMb,
+                kept ? "yes" : "NO");
     if (saveMs >= 0) {
         std::printf(" %8.1f", saveMs);
     } else {
         std::printf(" %8s", "-");
     }
     std::printf(" %7.0f", zs::bench::OwnPeakRssKb() / 1024.0);
+    // For the run that started it: the start's wall and processor time.
+    std::printf("\t%.1f %.1f", startMs, userMs + kernelMs);
     return 0;
 }
 
@@ -226,7 +254,7 @@ int RunWithLockHeld(bool document, const QString& root) {
         return 1;
     song.close();
     zs::MsgBoxScript::Enable(true);
-    if (!WriteStore(kCases[0])) return 1;
+    if (WriteStore(kCases[0]).isEmpty()) return 1;
     HeldLock lock;
     if (!lock.Held()) return 1;
     zs::ResetModule1();
@@ -275,12 +303,29 @@ int main(int argc, char** argv) {
 
     QCoreApplication app(argc, argv);
     std::printf(
-        "start on each store in a process of its own; processor time of the start, "
-        "against reading the store raw\n");
-    std::printf("%-17s %7s %9s %8s %8s %9s %6s %8s %8s %7s", "store", "file MB", "start ms",
-                "user ms", "kernel", "raw read", "ratio", "after MB", "save ms", "peak MB");
-    for (int n = 0; n < int(std::size(kCases)); ++n)
-        zs::bench::PrintOwnProcessRun({"--case", QString::number(n)}, kCases[n].name);
+        "start on each store in a process of its own; processor time of the start, against "
+        "reading the store raw; whether the start's write kept every line but its own; the "
+        "start's wall and processor time over a start on the program's own settings alone\n");
+    std::printf("%-17s %7s %9s %8s %8s %9s %6s %8s %5s %8s %7s %9s %9s", "store", "file MB",
+                "start ms", "user ms", "kernel", "raw read", "ratio", "after MB", "kept", "save ms",
+                "peak MB", "+start ms", "+cpu ms");
+    double ownStartMs = 0;
+    double ownCpuMs = 0;
+    for (int n = 0; n < int(std::size(kCases)); ++n) {
+        const QString out =
+            zs::bench::OwnProcessRun({"--case", QString::number(n)}, kCases[n].name);
+        const qsizetype tab = out.lastIndexOf(u'\t');
+        if (tab < 0) continue;
+        const QStringList start = out.mid(tab + 1).split(u' ');
+        const double startMs = start.value(0).toDouble();
+        const double cpuMs = start.value(1).toDouble();
+        if (n == 0) {
+            ownStartMs = startMs;
+            ownCpuMs = cpuMs;
+        }
+        std::printf("\n%s %9.0f %9.0f", qPrintable(out.left(tab)), startMs - ownStartMs,
+                    cpuMs - ownCpuMs);
+    }
     std::printf("\n\n%-30s %15s %10s", "lock held by another", "start ms", "refusal ms");
     for (int document = 0; document < 2; ++document)
         zs::bench::PrintOwnProcessRun({"--lock-held", QString::number(document)},

@@ -45,10 +45,11 @@ struct RegWrite {
 // (UTF-16LE), so every text, embedded NULs included, reads back exactly as written.
 //
 // Key paths and value names compare without regard to case and keep the case first written;
-// leading, trailing and doubled backslashes are dropped. A damaged line is skipped when reading
-// and kept as it was when the file is rewritten (RegistryStore holds the format). Reads take no
-// lock and parse the file only when it changed since the last parse: every write replaces the
-// file whole by rename, so a read sees one whole file however long another holds the lock.
+// leading, trailing and doubled backslashes are dropped. A damaged line is skipped when reading;
+// a write replaces or adds the lines of what it changes and keeps every other line as the bytes
+// it was (RegistryStore holds the format). Reads take no lock and parse the file only when it
+// changed since the last parse: every write replaces the file whole by rename, so a read sees
+// one whole file however long another holds the lock.
 // Each write takes an exclusive lock on "<file>.lock", reads, changes and replaces the file
 // atomically, so concurrent writers in any number of processes never lose each other's values.
 // A write waits at most about two seconds for the lock, then fails and leaves the file as it

@@ -1,184 +1,124 @@
-// The settings store's file format: a one-pass parser over the file's bytes that keeps what it
-// cannot read as the bytes it was, values read from their lines when asked for, indexed
-// look-ups, and the writer.
+// The settings store's file format: one pass that indexes the section and value lines of the
+// file's bytes, one decoder of a value line, and the writer of the lines a change touches.
 #include "platform/RegistryStore.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <memory>
-#include <type_traits>
-#include <unordered_map>
+#include <string>
 
 #include "platform/TextCodec.h"
 
 namespace zs {
 
-struct RegValueLine {
-    QString name;
-    bool known = true;  // false: a value of a type not handled here, its data text kept
-    RegValue value;
-    QString data;
+// Bytes text_[from, to) written as text.
+struct RegistryStore::Edit {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QByteArray text;
 };
 
 namespace {
 
-constexpr char kHeader[] = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
 QString RootName(RegRoot root) {
     return root == RegRoot::ClassesRoot ? QStringLiteral("HKEY_CLASSES_ROOT")
                                         : QStringLiteral("HKEY_CURRENT_USER");
 }
 
-// The case-folded text: plain ASCII (nearly every name) without the general tables.
-QString Fold(const QString& s) {
-    const QChar* d = s.constData();
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        const char16_t u = d[i].unicode();
-        if (u >= 0x80) return s.toCaseFolded();
-        if (u >= u'A' && u <= u'Z') break;
-    }
-    if (i == n) return s;  // nothing to fold: the same text, shared
-    QString out = s;
-    QChar* o = out.data();
-    for (; i < n; ++i) {
-        const char16_t u = o[i].unicode();
-        if (u >= 0x80) return s.toCaseFolded();
-        if (u >= u'A' && u <= u'Z') o[i] = QChar(u + 32);
-    }
-    return out;
+bool HasLineBreakOrNul(const QString& s) {
+    return std::any_of(s.cbegin(), s.cend(),
+                       [](QChar c) { return c == u'\n' || c == u'\r' || c.isNull(); });
 }
 
-// The hash of a key part's case-folded text, the same for every spelling of it. An ASCII part
-// is folded as it is hashed, without a folded copy.
-size_t HashOfFolded(const QString& folded) {
-    size_t h = 14695981039346656037ull;
-    for (const QChar c : folded) h = (h ^ c.unicode()) * 1099511628211ull;
-    return h;
-}
-template <typename Char>
-std::optional<size_t> FoldedAsciiHash(const Char* p, qsizetype n) {
-    size_t h = 14695981039346656037ull;
-    for (qsizetype i = 0; i < n; ++i) {
-        auto u = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(p[i]));
-        if (u >= 0x80) return std::nullopt;
-        if (u >= u'A' && u <= u'Z') u += 32;
-        h = (h ^ u) * 1099511628211ull;
-    }
-    return h;
-}
-size_t FoldedHash(QStringView part) {
-    const auto ascii = FoldedAsciiHash(part.utf16(), part.size());
-    return ascii ? *ascii : HashOfFolded(Fold(part.toString()));
+// The case-folded text: plain ASCII (nearly every key path) folded in place, without the tables.
+QString Fold(QString s) {
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    if (!std::all_of(s.cbegin(), s.cend(), ascii)) return std::move(s).toCaseFolded();
+    for (QChar& c : s)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return s;
 }
 
-// Whether two ASCII parts fold to the same text; false also when either is not ASCII.
-template <typename A, typename B>
-bool SameFoldedAscii(const A* a, qsizetype aSize, const B* b, qsizetype bSize) {
-    if (aSize != bSize) return false;
-    for (qsizetype i = 0; i < aSize; ++i) {
-        auto x = static_cast<char16_t>(static_cast<std::make_unsigned_t<A>>(a[i]));
-        auto y = static_cast<char16_t>(static_cast<std::make_unsigned_t<B>>(b[i]));
-        if (x >= 0x80 || y >= 0x80) return false;
-        if (x >= u'A' && x <= u'Z') x += 32;
-        if (y >= u'A' && y <= u'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
-// Whether two parts fold to the same text.
-bool SameFoldedText(const QString& name, QStringView part) {
-    return SameFoldedAscii(name.utf16(), name.size(), part.utf16(), part.size()) ||
-           Fold(name) == Fold(part.toString());
-}
-
-bool Same(const QString& a, const QString& b) {
+bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool HasLineBreakOrNul(const QString& s) {
-    return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(0));
+void Append(QByteArray& out, std::string_view bytes) {
+    out.append(bytes.data(), qsizetype(bytes.size()));
 }
 
 // ---- Lines -------------------------------------------------------------------------------
 
-// The blanks of ASCII, as QString::trimmed takes them.
-bool IsAsciiSpace(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+// White space inside a line: ASCII's, line ends aside.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-// One line of a byte buffer: its text [begin, end) without the CRs before its line end, and
-// where the next line begins (past the line end, or the buffer's end).
-struct Line {
-    qsizetype begin = 0;
+// The line from pos: where its content ends, and where the next line begins.
+struct LineSpan {
     qsizetype end = 0;
     qsizetype next = 0;
 };
 
-Line LineAt(const char* d, qsizetype n, qsizetype pos) {
-    const void* lf = std::memchr(d + pos, '\n', static_cast<size_t>(n - pos));
-    Line l;
-    l.begin = pos;
-    l.end = lf ? static_cast<const char*>(lf) - d : n;
-    l.next = lf ? l.end + 1 : n;
-    while (l.end > l.begin && d[l.end - 1] == '\r') --l.end;
-    return l;
+LineSpan LineAt(const QByteArray& t, qsizetype pos) {
+    const char* d = t.constData();
+    const qsizetype n = t.size();
+    // Looked for in windows that double, so a line costs its length however long it is.
+    qsizetype end = n;
+    for (qsizetype from = pos, window = 256; from < n; from += window, window *= 2) {
+        const auto size = static_cast<size_t>(std::min(window, n - from));
+        const auto* lf = static_cast<const char*>(std::memchr(d + from, '\n', size));
+        const auto* cr = static_cast<const char*>(
+            std::memchr(d + from, '\r', lf ? static_cast<size_t>(lf - (d + from)) : size));
+        if (cr || lf) {
+            end = (cr ? cr : lf) - d;
+            break;
+        }
+    }
+    qsizetype next = end;
+    if (next < n) next += d[next] == '\r' && next + 1 < n && d[next + 1] == '\n' ? 2 : 1;
+    return {end, next};
 }
 
-bool IsValidUtf8(const char* d, qsizetype begin, qsizetype end) {
-    return zs::IsValidUtf8(QByteArray::fromRawData(d + begin, end - begin));
+// The line end that follows a line's content ending at end: CR LF, CR, LF, or none.
+std::string_view LineEndAt(const QByteArray& t, qsizetype end) {
+    if (end >= t.size()) return {};
+    if (t[end] == '\n') return "\n";
+    return end + 1 < t.size() && t[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // A line's text: UTF-8 when the line is valid UTF-8 and Windows-1252 otherwise, so one
 // hand-written Latin-1 byte garbles nothing else.
-QString LineText(const char* d, qsizetype begin, qsizetype end) {
-    const QByteArray line = QByteArray::fromRawData(d + begin, end - begin);
-    return zs::IsValidUtf8(line) ? QString::fromUtf8(line) : FromAnsi(line);
+QString LineText(const char* d, qsizetype size) {
+    const QByteArray line = QByteArray::fromRawData(d, size);
+    return IsValidUtf8(line) ? FromUtf8KeepingBom(d, size) : FromAnsi(line);
 }
 
-// What FirstCharacter gives for a line of blanks alone: no character.
-constexpr char32_t kBlankLine = 0x110000;
+// Whether the line [from, to) ends with a backslash, blanks after it aside.
+bool EndsWithBackslash(const char* d, qsizetype from, qsizetype to) {
+    while (to > from && IsBlank(d[to - 1])) --to;
+    return to > from && d[to - 1] == '\\';
+}
 
-// The first character of the line that is no blank, blanks as QString::trimmed takes them in
-// the line's text; kBlankLine for a blank line. A line that starts with ASCII (every line of
-// the layout) is not decoded.
-char32_t FirstCharacter(const char* d, const Line& l) {
-    const auto* u = reinterpret_cast<const unsigned char*>(d);
-    qsizetype p = l.begin;
-    while (p < l.end && IsAsciiSpace(u[p])) ++p;
-    if (p == l.end) return kBlankLine;
-    if (u[p] < 0x80) return u[p];
-    // The ASCII before p reads the same either way, so the rest decides how the line reads.
-    if (IsValidUtf8(d, p, l.end)) {
-        while (p < l.end) {
-            char32_t c = u[p];
-            int length = 1;
-            if (c >= 0xF0) {
-                c &= 0x07;
-                length = 4;
-            } else if (c >= 0xE0) {
-                c &= 0x0F;
-                length = 3;
-            } else if (c >= 0xC0) {
-                c &= 0x1F;
-                length = 2;
-            }
-            for (int k = 1; k < length; ++k) c = (c << 6) | (u[p + k] & 0x3F);
-            if (!QChar::isSpace(c)) return c;
-            p += length;
+// Whether the line [from, to) can go on a hex value: hex bytes, commas and blanks alone, and at
+// most a backslash at its end.
+bool GoesOnHex(const char* d, qsizetype from, qsizetype to) {
+    bool digits = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = d[i];
+        if ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')) {
+            digits = true;
+        } else if (c == '\\') {
+            return digits && std::all_of(d + i + 1, d + to, IsBlank);
+        } else if (c != ',' && !IsBlank(c)) {
+            return false;
         }
-        return kBlankLine;
     }
-    // Windows-1252: of its characters past ASCII only the no-break space (0xA0) is a blank, and
-    // none of them starts a section or a value.
-    while (p < l.end && (IsAsciiSpace(u[p]) || u[p] == 0xA0)) ++p;
-    if (p == l.end) return kBlankLine;
-    return u[p] < 0x80 ? char32_t(u[p]) : char32_t(0xFFFD);
+    return digits;
 }
 
-// ---- Reading -----------------------------------------------------------------------------
+// ---- Reading -------------------------------------------------------------------------------
 
 // Reads a quoted text starting at pos (on the opening quote); pos ends after the closing one.
 std::optional<QString> ParseQuoted(const QString& line, qsizetype& pos) {
@@ -197,6 +137,16 @@ std::optional<QString> ParseQuoted(const QString& line, qsizetype& pos) {
         }
     }
     return std::nullopt;
+}
+
+// The name of a value line's text ("" for @); nullopt when it has none.
+std::optional<QString> ValueName(const QString& line, qsizetype& pos) {
+    pos = 0;
+    if (line.startsWith(u'@')) {
+        pos = 1;
+        return QString();
+    }
+    return line.startsWith(u'"') ? ParseQuoted(line, pos) : std::nullopt;
 }
 
 int HexDigit(QChar c) {
@@ -232,28 +182,27 @@ std::optional<QByteArray> ParseHexBytes(QStringView text) {
     }
 }
 
+// The unit i of UTF-16LE bytes.
+char16_t Utf16Unit(const char* bytes, qsizetype i) {
+    return char16_t(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8);
+}
+
 // UTF-16LE text of a registry value; one terminating NUL, as exports write it, is dropped.
 std::optional<QString> Utf16Text(const QByteArray& bytes) {
     if (bytes.size() % 2 != 0) return std::nullopt;
     QString s(bytes.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i)
-        s[i] = QChar(static_cast<char16_t>(static_cast<quint8>(bytes[2 * i]) |
-                                           (static_cast<quint8>(bytes[2 * i + 1]) << 8)));
+    for (qsizetype i = 0; i < s.size(); ++i) s[i] = QChar(Utf16Unit(bytes.constData(), i));
     if (s.endsWith(QChar(0))) s.chop(1);
     return s;
 }
 
-// One value line (continuations joined); nullopt when it is damaged.
+// A value line's text (continuations joined); nullopt when it is damaged.
 std::optional<RegValueLine> ParseValueLine(const QString& line) {
     RegValueLine e;
     qsizetype pos = 0;
-    if (line.startsWith(u'@')) {
-        pos = 1;
-    } else {
-        auto name = ParseQuoted(line, pos);
-        if (!name) return std::nullopt;
-        e.name = *name;
-    }
+    auto name = ValueName(line, pos);
+    if (!name) return std::nullopt;
+    e.name = *name;
     while (pos < line.size() && line[pos].isSpace()) ++pos;
     if (pos >= line.size() || line[pos] != u'=') return std::nullopt;
     ++pos;
@@ -299,120 +248,10 @@ std::optional<RegValueLine> ParseValueLine(const QString& line) {
             e.value.text = *text;
         } else {
             e.known = false;
-            e.data = data.trimmed().toString();
         }
         return e;
     }
     return std::nullopt;  // deletion marks and anything else
-}
-
-// A value line as the parse reads it: the first line trimmed, and each line it goes on in
-// joined in place of the backslash that ends the one before.
-std::optional<RegValueLine> ParseValueLines(std::string_view lines) {
-    const auto n = static_cast<qsizetype>(lines.size());
-    QString joined;
-    for (qsizetype pos = 0;;) {
-        const Line l = LineAt(lines.data(), n, pos);
-        const QString text = LineText(lines.data(), l.begin, l.end).trimmed();
-        if (pos == 0) {
-            joined = text;
-        } else {
-            joined.chop(1);
-            joined += text;
-        }
-        if (l.next >= n) break;
-        pos = l.next;
-    }
-    return ParseValueLine(joined);
-}
-
-// The key path of a section line for this root; nullopt for a damaged line, a deletion mark
-// and another root's key.
-std::optional<QString> SectionPath(const QString& line, const QString& rootName) {
-    if (line.size() < 2 || !line.endsWith(u']')) return std::nullopt;
-    QString inner = line.mid(1, line.size() - 2);
-    if (inner.startsWith(u'-')) return std::nullopt;
-    const qsizetype slash = inner.indexOf(u'\\');
-    const QString first = slash < 0 ? inner : inner.left(slash);
-    if (Same(first, rootName)) {
-        inner = slash < 0 ? QString() : inner.mid(slash + 1);
-    } else if (first.startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive)) {
-        return std::nullopt;
-    }
-    return RegistryStore::NormalisePath(inner);
-}
-
-// A value line as the writer writes a text or a number, in UTF-8: "name"="text" or @="text"
-// with no CR or NUL and no escapes but those of a backslash and a quote, or
-// "name"=dword:0000002a. Read without decoding it; written back as it is.
-struct PlainValue {
-    qsizetype nameBegin = 0;  // the name between its quotes, escapes and all
-    qsizetype nameEnd = 0;
-    bool nameEscaped = false;
-    bool nameAscii = true;
-};
-
-std::optional<PlainValue> PlainValueLine(const char* d, qsizetype begin, qsizetype end) {
-    const auto* u = reinterpret_cast<const unsigned char*>(d);
-    bool ascii = true;
-    // The closing quote of a quoted text whose first character is at i; -1 when it has none
-    // or is not as the writer writes it.
-    auto closing = [&](qsizetype i, bool& escaped, bool& textAscii) -> qsizetype {
-        for (; i < end; ++i) {
-            const unsigned char c = u[i];
-            if (c == '"') return i;
-            if (c == '\\') {
-                if (i + 1 >= end || (u[i + 1] != '\\' && u[i + 1] != '"')) return -1;
-                escaped = true;
-                ++i;
-            } else if (c == 0 || c == '\r') {
-                return -1;
-            } else if (c >= 0x80) {
-                textAscii = false;
-            }
-        }
-        return -1;
-    };
-    PlainValue v;
-    qsizetype i = begin;
-    if (i < end && u[i] == '@') {
-        v.nameBegin = v.nameEnd = ++i;
-    } else if (i < end && u[i] == '"') {
-        v.nameBegin = i + 1;
-        v.nameEnd = closing(v.nameBegin, v.nameEscaped, v.nameAscii);
-        if (v.nameEnd <= v.nameBegin) return std::nullopt;  // none, or "" (written as @)
-        ascii = v.nameAscii;
-        i = v.nameEnd + 1;
-    } else {
-        return std::nullopt;
-    }
-    if (i >= end || u[i] != '=') return std::nullopt;
-    ++i;
-    if (i < end && u[i] == '"') {
-        bool escaped = false;
-        bool textAscii = true;
-        if (closing(i + 1, escaped, textAscii) != end - 1) return std::nullopt;
-        ascii = ascii && textAscii;
-    } else {
-        if (end - i != 14 || std::memcmp(d + i, "dword:", 6) != 0) return std::nullopt;
-        for (qsizetype k = i + 6; k < end; ++k)
-            if (!((u[k] >= '0' && u[k] <= '9') || (u[k] >= 'a' && u[k] <= 'f')))
-                return std::nullopt;
-    }
-    if (!ascii && !IsValidUtf8(d, begin, end)) return std::nullopt;
-    return v;
-}
-
-// The text between the quotes of a plain value line.
-QString PlainText(const char* d, qsizetype begin, qsizetype end, bool escaped) {
-    if (!escaped) return QString::fromUtf8(d + begin, end - begin);
-    QByteArray out;
-    out.reserve(end - begin);
-    for (qsizetype i = begin; i < end; ++i) {
-        if (d[i] == '\\') ++i;
-        out += d[i];
-    }
-    return QString::fromUtf8(out);
 }
 
 // ---- Writing -----------------------------------------------------------------------------
@@ -432,14 +271,17 @@ QString Quoted(const QString& s) {
 // Appends bytes as exports write them: two lowercase digits each, comma-separated, lines
 // continued with a backslash so that none passes 80 columns; column is where the first
 // digit goes, in characters of the line's text.
-void AppendHexBytes(QByteArray& out, qsizetype column, const QByteArray& bytes) {
+void AppendHexBytes(QByteArray& out, qsizetype column, const QByteArray& bytes,
+                    std::string_view eol) {
     static const char kDigits[] = "0123456789abcdef";
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i > 0) {
             out += ',';
             ++column;
             if (column + 4 > 80) {  // room for "xx," and the backslash
-                out += "\\\n  ";
+                out += '\\';
+                Append(out, eol);
+                out += "  ";
                 column = 2;
             }
         }
@@ -461,19 +303,16 @@ QByteArray Utf16WithNul(const QString& text) {
     return out;
 }
 
-// The line written for a value, without its line end.
-void AppendLine(QByteArray& out, const RegValueLine& e) {
-    QString head = e.name.isEmpty() ? QStringLiteral("@") : Quoted(e.name);
+// The line written for a value, in UTF-8 without its line end; a long hex value goes on over
+// lines ended with eol.
+QByteArray ValueLine(const QString& name, const RegValue& v, std::string_view eol) {
+    QString head = name.isEmpty() ? QStringLiteral("@") : Quoted(name);
     head += u'=';
-    if (!e.known) {
-        out += (head + e.data).toUtf8();
-        return;
-    }
-    const RegValue& v = e.value;
+    QByteArray out;
     const auto hex = [&](const QString& kind, const QByteArray& bytes) {
         head += kind;
-        out += head.toUtf8();
-        AppendHexBytes(out, head.size(), bytes);
+        out = head.toUtf8();
+        AppendHexBytes(out, head.size(), bytes, eol);
     };
     switch (v.type) {
         case RegType::String:
@@ -482,757 +321,30 @@ void AppendLine(QByteArray& out, const RegValueLine& e) {
             if (HasLineBreakOrNul(v.text) || !v.text.isValidUtf16()) {
                 hex(QStringLiteral("hex(1):"), Utf16WithNul(v.text));
             } else {
-                out += (head + Quoted(v.text)).toUtf8();
+                out = (head + Quoted(v.text)).toUtf8();
             }
             break;
         case RegType::ExpandString:
             hex(QStringLiteral("hex(2):"), Utf16WithNul(v.text));
             break;
         case RegType::Dword:
-            out += (head + QStringLiteral("dword:%1").arg(v.dword, 8, 16, QChar(u'0'))).toUtf8();
+            out = (head + QStringLiteral("dword:%1").arg(v.dword, 8, 16, QChar(u'0'))).toUtf8();
             break;
         case RegType::Binary:
             hex(QStringLiteral("hex:"), v.binary);
             break;
     }
-}
-
-// A UTF-16 export as the same file in UTF-8 bytes, for the byte parser: each value of a key
-// in the layout the writer writes it (a text that UTF-8 cannot hold then goes as UTF-16 bytes),
-// so values read from it are the export's own, and every other line as its UTF-8.
-QByteArray FromUtf16Export(const QByteArray& bytes, const QString& rootName) {
-    const qsizetype units = (bytes.size() - 2) / 2;
-    QString text(units, Qt::Uninitialized);
-    std::memcpy(text.data(), bytes.constData() + 2, static_cast<size_t>(units) * 2);
-    QStringList lines = text.split(u'\n');
-    for (QString& line : lines)
-        while (line.endsWith(u'\r')) line.chop(1);
-    const qsizetype count = lines.size();
-    QByteArray out;
-    out.reserve(bytes.size());
-    bool inKey = false;  // the lines are under a section line of a key
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.startsWith(u'[')) {
-            inKey = SectionPath(line, rootName).has_value();
-        } else if (inKey && (line.startsWith(u'"') || line.startsWith(u'@'))) {
-            // Hex data may go on over lines that end with a backslash; a blank or section
-            // line always ends it.
-            QString joined = line;
-            const qsizetype firstLine = i;
-            if (!joined.endsWith(u'"')) {
-                while (joined.endsWith(u'\\') && i + 1 < count) {
-                    const QString next = lines[i + 1].trimmed();
-                    if (next.isEmpty() || next.startsWith(u'[')) break;
-                    joined.chop(1);
-                    joined += next;
-                    ++i;
-                }
-            }
-            if (const auto parsed = ParseValueLine(joined)) {
-                AppendLine(out, *parsed);
-                out += '\n';
-            } else {
-                for (qsizetype k = firstLine; k <= i; ++k) out += lines[k].toUtf8() + '\n';
-            }
-            continue;
-        }
-        out += lines[i].toUtf8();
-        out += '\n';
-    }
     return out;
 }
 
-// Bytes handed on in pieces of one buffer, reused: at most size bytes at a time.
-class PieceWriter {
-  public:
-    PieceWriter(const std::function<bool(std::string_view)>& sink, size_t size)
-        : sink_(sink), size_(size), buffer_(new char[size]) {}
-    void Put(std::string_view bytes) {
-        while (!bytes.empty() && ok_) {
-            const size_t take = std::min(size_ - used_, bytes.size());
-            std::memcpy(buffer_.get() + used_, bytes.data(), take);
-            used_ += take;
-            bytes.remove_prefix(take);
-            if (used_ == size_) Flush();
-        }
-    }
-    void PutArray(const QByteArray& bytes) {
-        Put(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    }
-    bool Finish() {
-        if (used_ > 0) Flush();
-        return ok_;
-    }
-
-  private:
-    void Flush() {
-        ok_ = ok_ && sink_(std::string_view(buffer_.get(), used_));
-        used_ = 0;
-    }
-
-    const std::function<bool(std::string_view)>& sink_;
-    const size_t size_;
-    std::unique_ptr<char[]> buffer_;
-    size_t used_ = 0;
-    bool ok_ = true;
-};
-
-}  // namespace
-
-// ---- The parse -----------------------------------------------------------------------------
-
-// One pass over the store's bytes, line by line. A line is decoded only when it is a section
-// line or a value line not in the layout the writer writes; everything else is looked at as
-// bytes. Kept lines next to each other (blank lines between included) become one item.
-class RegistryStore::Reader {
-  public:
-    explicit Reader(RegistryStore& s)
-        : s_(s),
-          d_(s.text_.constData()),
-          n_(s.text_.size()),
-          rootName_(RootName(s.root_)),
-          rootSection_(u'[' + rootName_),
-          rootBytes_(rootSection_.toLatin1()) {}
-
-    void Run() {
-        Reserve();
-        qsizetype pos = n_ >= 3 && std::memcmp(d_, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-        bool first = true;
-        while (pos < n_) {
-            const Line l = LineAt(d_, n_, pos);
-            pos = l.next;
-            const char32_t c = FirstCharacter(d_, l);
-            if (c == kBlankLine) continue;
-            if (first) {
-                first = false;
-                const QString text = LineText(d_, l.begin, l.end).trimmed();
-                if (text == QLatin1String(kHeader) || text == QLatin1String("REGEDIT4")) continue;
-            }
-            if (c == u'[') {
-                Section(l);
-            } else if (current_ < 0 || s_.blocks_[current_].node < 0 || (c != u'"' && c != u'@')) {
-                // Lines before the first section line, under one that could not be used, and
-                // comments or junk among values.
-                Keep(l.begin, l.next);
-            } else {
-                pos = Value(l);
-            }
-        }
-    }
-
-  private:
-    // Room for an item a line and a key a line that starts with a bracket, and for the few a
-    // write adds, made once: a large store is not copied over as its arrays grow.
-    void Reserve() {
-        qsizetype lines = 1;
-        qsizetype sections = 1;
-        for (const char* p = d_; (p = static_cast<const char*>(std::memchr(
-                                      p, '\n', static_cast<size_t>(d_ + n_ - p)))) != nullptr;) {
-            ++lines;
-            if (++p < d_ + n_ && *p == '[') ++sections;
-        }
-        s_.items_.reserve(static_cast<size_t>(lines + 64));
-        s_.blocks_.reserve(static_cast<size_t>(sections + 64));
-        s_.nodes_.reserve(static_cast<size_t>(sections + sections / 4 + 64));
-        s_.ReserveChildren(sections + sections / 4 + 64);
-    }
-
-    void Section(const Line& l) {
-        bool asWritten = false;
-        qsizetype node = PlainSection(l);
-        if (node >= 0) {
-            asWritten = plainSpelt_;
-        } else {
-            const QString text = LineText(d_, l.begin, l.end).trimmed();
-            const auto path = SectionPath(text, rootName_);
-            if (!path) {
-                // Kept with the lines under it until the next usable section line.
-                if (current_ < 0 || s_.blocks_[current_].node >= 0) {
-                    s_.blocks_.emplace_back();
-                    current_ = static_cast<qsizetype>(s_.blocks_.size()) - 1;
-                    keptLast_ = false;
-                }
-                Keep(l.begin, l.next);
-                return;
-            }
-            bool spelt = false;
-            node = s_.MakeNodes(*path, &spelt);
-            asWritten =
-                spelt &&
-                text == rootSection_ + (path->isEmpty() ? QString() : u'\\' + *path) + u']' &&
-                QByteArrayView(d_ + l.begin, l.end - l.begin) == text.toUtf8();
-        }
-        if (s_.nodes_[node].block < 0) {
-            Block block;
-            block.node = node;
-            // The line is copied when written, when it is the line the writer would write.
-            if (asWritten) {
-                block.sectionAt = l.begin;
-                block.sectionSize = l.end - l.begin;
-            }
-            s_.blocks_.push_back(std::move(block));
-            s_.Store(node, static_cast<qsizetype>(s_.blocks_.size()) - 1);
-        }
-        current_ = s_.nodes_[node].block;
-        keptLast_ = false;
-    }
-
-    // The node of a section line as the writer writes it, in UTF-8: "[HKEY_CURRENT_USER]" or
-    // "[HKEY_CURRENT_USER\A\B]", no part empty and no more of them than a key holds; -1 for any
-    // other line. plainSpelt_ tells whether each part is spelt as its node.
-    qsizetype PlainSection(const Line& l) {
-        const auto* u = reinterpret_cast<const unsigned char*>(d_);
-        const qsizetype inner = l.begin + rootBytes_.size();  // past "[HKEY_CURRENT_USER"
-        const qsizetype close = l.end - 1;
-        // A part refers to its bytes by a 32-bit length.
-        if (close < inner || close - inner > INT32_MAX || u[close] != ']' ||
-            std::memcmp(d_ + l.begin, rootBytes_.constData(), size_t(rootBytes_.size())) != 0 ||
-            (inner < close && u[inner] != '\\'))
-            return -1;
-        bool ascii = true;
-        qsizetype parts = 0;
-        for (qsizetype q = inner; q < close; ++q) {
-            const unsigned char c = u[q];
-            if (c == 0 || c == '\r') return -1;
-            if (c >= 0x80) ascii = false;
-            if (c == '\\') {
-                if (q + 1 == close || u[q + 1] == '\\') return -1;
-                if (++parts > kMaxDepth) return -1;
-            }
-        }
-        if (!ascii && !IsValidUtf8(d_, l.begin, l.end)) return -1;
-        qsizetype node = 0;
-        plainSpelt_ = true;
-        for (qsizetype q = inner; q < close;) {
-            const qsizetype begin = q + 1;
-            qsizetype end = begin;
-            while (end < close && u[end] != '\\') ++end;
-            const std::string_view raw(d_ + begin, size_t(end - begin));
-            bool spelt = true;
-            node = s_.MakeNode(node, raw, &spelt);
-            plainSpelt_ = plainSpelt_ && spelt;
-            q = end;
-        }
-        return node;
-    }
-
-    // A value line and those it goes on in; where the next line begins.
-    qsizetype Value(const Line& l) {
-        if (const auto plain = PlainValueLine(d_, l.begin, l.end)) {
-            Item item;
-            item.at = l.begin;
-            item.size = l.end - l.begin;
-            item.name = PlainName(*plain);
-            item.asWritten = true;
-            s_.AddItem(current_, item);
-            keptLast_ = false;
-            return l.next;
-        }
-        // Hex data may go on over lines that end with a backslash; a blank or section line
-        // always ends it.
-        QString joined = LineText(d_, l.begin, l.end).trimmed();
-        Line last = l;
-        if (!joined.endsWith(u'"')) {
-            while (joined.endsWith(u'\\') && last.next < n_) {
-                const Line next = LineAt(d_, n_, last.next);
-                const QString text = LineText(d_, next.begin, next.end).trimmed();
-                if (text.isEmpty() || text.startsWith(u'[')) break;
-                joined.chop(1);
-                joined += text;
-                last = next;
-            }
-        }
-        const auto parsed = ParseValueLine(joined);
-        if (!parsed) {
-            Keep(l.begin, last.next, joined.endsWith(u'\\'));
-            return last.next;
-        }
-        Item item;
-        item.at = l.begin;
-        item.size = last.end - l.begin;
-        item.kind = parsed->known ? Kind::Value : Kind::Unknown;
-        item.name = s_.Intern(parsed->name);
-        QByteArray written;
-        AppendLine(written, *parsed);
-        item.asWritten = written == QByteArrayView(d_ + item.at, item.size);
-        s_.AddItem(current_, item);
-        keptLast_ = false;
-        return last.next;
-    }
-
-    // Lines [begin, next) kept as they are: they join the kept lines just before them (blank
-    // lines between included), or start an item of their own. goesOn: they are a damaged
-    // value line that goes on.
-    void Keep(qsizetype begin, qsizetype next, bool goesOn = false) {
-        if (current_ < 0) {
-            s_.blocks_.emplace_back();
-            current_ = static_cast<qsizetype>(s_.blocks_.size()) - 1;
-            keptLast_ = false;
-        }
-        Block& block = s_.blocks_[current_];
-        if (keptLast_) {
-            Item& item = s_.items_[block.last];
-            item.size = next - item.at;
-            item.goesOn = goesOn;
-            return;
-        }
-        Item item;
-        item.kind = Kind::Lines;
-        item.at = begin;
-        item.size = next - begin;
-        item.goesOn = goesOn;
-        s_.Append(block, item);
-        keptLast_ = true;
-    }
-
-    qint32 PlainName(const PlainValue& v) {
-        const std::string_view raw(d_ + v.nameBegin, static_cast<size_t>(v.nameEnd - v.nameBegin));
-        // An ASCII name reads the same in any line: its bytes find it.
-        if (v.nameAscii) {
-            const auto it = asciiNames_.find(raw);
-            if (it != asciiNames_.end()) return it->second;
-        }
-        const qint32 id = s_.Intern(PlainText(d_, v.nameBegin, v.nameEnd, v.nameEscaped));
-        if (v.nameAscii) asciiNames_.emplace(raw, id);
-        return id;
-    }
-
-    RegistryStore& s_;
-    const char* d_;
-    qsizetype n_;
-    QString rootName_;
-    QString rootSection_;      // "[HKEY_CURRENT_USER"
-    QByteArray rootBytes_;     // the same in bytes
-    qsizetype current_ = -1;   // the block that takes the next lines
-    bool keptLast_ = false;    // the last line that was not blank is in the block's last item
-    bool plainSpelt_ = false;  // PlainSection's parts are all spelt as their nodes
-    std::unordered_map<std::string_view, qint32> asciiNames_;
-};
-
-// ---- RegistryStore ---------------------------------------------------------------------
-
-RegistryStore::RegistryStore(RegRoot root) : root_(root), nodes_(1) {}
-
-bool RegistryStore::UsableName(const QString& name) {
-    return !HasLineBreakOrNul(name) && name.isValidUtf16();
-}
-
-std::optional<QString> RegistryStore::NormalisePath(const QString& keyPath) {
-    if (!UsableName(keyPath)) return std::nullopt;
-    qsizetype parts = 0;
-    bool inPart = false;
-    for (const QChar c : keyPath) {
-        if (c == u'\\') {
-            inPart = false;
-        } else if (!inPart) {
-            inPart = true;
-            if (++parts > kMaxDepth) return std::nullopt;
-        }
-    }
-    if (!keyPath.startsWith(u'\\') && !keyPath.endsWith(u'\\') && !keyPath.contains(u"\\\\"))
-        return keyPath;  // already without empty parts
-    return keyPath.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
-}
-
-RegistryStore RegistryStore::Parse(const QByteArray& bytes, RegRoot root) {
-    RegistryStore s(root);
-    if (bytes.startsWith("\xFF\xFE")) {  // a UTF-16 export
-        s.text_ = FromUtf16Export(bytes, RootName(root));
-    } else if (QByteArray(bytes).data_ptr().isMutable()) {
-        s.text_ = bytes;  // shared, not copied
-    } else {
-        // Bytes the array does not own may not outlive this call.
-        s.text_ = QByteArray(bytes.constData(), bytes.size());
-    }
-    Reader(s).Run();
-    return s;
-}
-
-QByteArray RegistryStore::Serialise() const {
-    QByteArray out;
-    out.reserve(text_.size() + 4096);
-    Write([&out](std::string_view piece) {
-        out.append(piece.data(), static_cast<qsizetype>(piece.size()));
-        return true;
-    });
-    return out;
-}
-
-bool RegistryStore::Write(const std::function<bool(std::string_view)>& sink) const {
-    // A small store's pieces need no buffer of the full size (whose memory the system would
-    // hand out and take back page by page).
-    PieceWriter out(sink, static_cast<size_t>(std::clamp(text_.size() + kWritePiece / 16,
-                                                         kWritePiece / 16, kWritePiece)));
-    out.Put(kHeader);
-    out.Put("\n\n");
-    const QByteArray rootName = RootName(root_).toLatin1();
-    QByteArray line;
-    for (const Block& block : blocks_) {
-        if (block.sectionAt >= 0) {
-            out.Put(Bytes(block.sectionAt, block.sectionSize));
-            out.Put("\n");
-        } else if (block.node >= 0) {
-            line = '[' + rootName;
-            if (block.node != 0) {
-                line += '\\';
-                AppendPath(line, block.node);
-            }
-            line += "]\n";
-            out.PutArray(line);
-        }
-        for (qsizetype n = block.first; n >= 0; n = items_[n].next) {
-            const Item& item = items_[n];
-            if (item.kind == Kind::Lines) {
-                const std::string_view lines = Bytes(item.at, item.size);
-                out.Put(lines);
-                if (!lines.ends_with('\n')) out.Put("\n");
-                if (item.goesOn && item.next >= 0) out.Put("\n");
-                continue;
-            }
-            if (item.owned < 0 && item.asWritten) {
-                out.Put(Bytes(item.at, item.size));
-            } else if (const auto e = Read(item)) {
-                line.clear();
-                AppendLine(line, *e);
-                out.PutArray(line);
-            }
-            out.Put("\n");
-        }
-        out.Put("\n");
-    }
-    return out.Finish();
-}
-
-std::optional<RegValueLine> RegistryStore::Read(const Item& item) const {
-    if (item.kind == Kind::Lines) return std::nullopt;
-    std::optional<RegValueLine> e;
-    if (item.owned >= 0) {
-        e.emplace();
-        e->value = owned_[item.owned];
-    } else {
-        e = ParseValueLines(Bytes(item.at, item.size));
-    }
-    // A name given again in the file is read under its first spelling.
-    if (e) e->name = names_[item.name].spelling;
-    return e;
-}
-
-bool RegistryStore::Live(qsizetype node) const {
-    return node == 0 || nodes_[node].block >= 0 || nodes_[node].liveChildren > 0;
-}
-
-void RegistryStore::Store(qsizetype node, qsizetype block) {
-    const bool wasLive = Live(node);
-    nodes_[node].block = block;
-    if (wasLive) return;
-    // Each parent that was no key before is one now, as the parent of a stored key.
-    for (qsizetype n = nodes_[node].parent; n >= 0; n = nodes_[n].parent) {
-        const bool parentWasLive = Live(n);
-        ++nodes_[n].liveChildren;
-        if (parentWasLive) return;
+// The lines of values, each ended with eol.
+void AppendLines(QByteArray& out, const std::vector<RegValueLine>& values, std::string_view eol) {
+    for (const RegValueLine& v : values) {
+        out += ValueLine(v.name, v.value, eol);
+        Append(out, eol);
     }
 }
 
-void RegistryStore::Unstore(qsizetype node) {
-    nodes_[node].block = -1;
-    for (qsizetype n = nodes_[node].parent; n >= 0; n = nodes_[n].parent) {
-        --nodes_[n].liveChildren;
-        if (Live(n)) return;
-    }
-}
-
-void RegistryStore::Renumber(qsizetype from) {
-    for (qsizetype n = from; n < static_cast<qsizetype>(blocks_.size()); ++n)
-        if (blocks_[n].node >= 0) nodes_[blocks_[n].node].block = n;
-}
-
-qsizetype RegistryStore::FindNode(const QString& path) const {
-    qsizetype node = 0;
-    qsizetype at = 0;
-    while (at < path.size()) {  // a normalised path: no empty parts
-        qsizetype end = path.indexOf(u'\\', at);
-        if (end < 0) end = path.size();
-        node = FindChild(node, QStringView(path).mid(at, end - at));
-        if (node < 0 || !Live(node)) return -1;
-        at = end + 1;
-    }
-    return node;
-}
-
-QString RegistryStore::NodeName(qsizetype node) const {
-    const Node& n = nodes_[node];
-    if (n.nameAt < 0) return partNames_[-1 - n.nameAt];
-    return QString::fromUtf8(text_.constData() + n.nameAt, n.nameSize);
-}
-
-bool RegistryStore::SameFolded(qsizetype node, QStringView part) const {
-    const Node& n = nodes_[node];
-    if (n.nameAt < 0) return SameFoldedText(partNames_[-1 - n.nameAt], part);
-    return SameFoldedAscii(part.utf16(), part.size(), text_.constData() + n.nameAt, n.nameSize) ||
-           Fold(NodeName(node)) == Fold(part.toString());
-}
-
-size_t RegistryStore::ChildSlotOf(qsizetype parent, size_t folded) const {
-    const size_t h = folded ^ (static_cast<size_t>(parent) * 0x9E3779B97F4A7C15ull);
-    return (h ^ (h >> 29)) & (children_.size() - 1);
-}
-
-void RegistryStore::ReserveChildren(qsizetype count) {
-    size_t size = 64;
-    while (size < static_cast<size_t>(count) * 2) size *= 2;
-    if (size <= children_.size()) return;
-    std::vector<ChildSlot> old(size);
-    old.swap(children_);
-    for (const ChildSlot& slot : old) {
-        if (slot.node < 0) continue;
-        size_t i = ChildSlotOf(slot.parent, slot.folded);
-        while (children_[i].node >= 0) i = (i + 1) & (children_.size() - 1);
-        children_[i] = slot;
-    }
-}
-
-qsizetype RegistryStore::FindChild(qsizetype parent, QStringView part) const {
-    if (children_.empty()) return -1;
-    const size_t folded = FoldedHash(part);
-    for (size_t i = ChildSlotOf(parent, folded); children_[i].node >= 0;
-         i = (i + 1) & (children_.size() - 1)) {
-        const ChildSlot& slot = children_[i];
-        if (slot.parent == parent && slot.folded == folded && SameFolded(slot.node, part))
-            return slot.node;
-    }
-    return -1;
-}
-
-qsizetype RegistryStore::AddNode(qsizetype parent, size_t folded, qsizetype nameAt,
-                                 qsizetype nameSize) {
-    const auto node = static_cast<qint32>(nodes_.size());
-    Node n;
-    n.nameAt = nameAt;
-    n.nameSize = static_cast<qint32>(nameSize);
-    n.parent = static_cast<qint32>(parent);
-    nodes_.push_back(n);
-    ReserveChildren(childCount_ + 1);
-    size_t i = ChildSlotOf(parent, folded);
-    while (children_[i].node >= 0) i = (i + 1) & (children_.size() - 1);
-    children_[i] = {folded, static_cast<qint32>(parent), node};
-    ++childCount_;
-    return node;
-}
-
-const RegistryStore::Block* RegistryStore::FindKey(const QString& path) const {
-    const qsizetype node = FindNode(path);
-    return node < 0 || nodes_[node].block < 0 ? nullptr : &blocks_[nodes_[node].block];
-}
-
-RegistryStore::Block* RegistryStore::FindKey(const QString& path) {
-    const qsizetype node = FindNode(path);
-    return node < 0 || nodes_[node].block < 0 ? nullptr : &blocks_[nodes_[node].block];
-}
-
-qsizetype RegistryStore::MakeNodes(const QString& path, bool* spelt) {
-    // The path is normalised: no empty parts.
-    if (spelt) *spelt = true;
-    qsizetype node = 0;
-    qsizetype at = 0;
-    while (at < path.size()) {
-        qsizetype end = path.indexOf(u'\\', at);
-        if (end < 0) end = path.size();
-        bool partSpelt = true;
-        node = MakeNode(node, QStringView(path).mid(at, end - at), &partSpelt);
-        if (spelt && !partSpelt) *spelt = false;
-        at = end + 1;
-    }
-    return node;
-}
-
-qsizetype RegistryStore::MakeNode(qsizetype parent, QStringView part, bool* spelt) {
-    // Parts of keys in the store keep the case they were first written with; a part of no
-    // key (new, or a deleted key's) takes the case it is now written in.
-    const qsizetype node = FindChild(parent, part);
-    if (node >= 0 && Live(node)) {
-        if (spelt && NodeName(node) != part) *spelt = false;
-        return node;
-    }
-    partNames_.push_back(part.toString());
-    const qsizetype nameAt = -static_cast<qsizetype>(partNames_.size());
-    if (node < 0) return AddNode(parent, FoldedHash(part), nameAt, 0);
-    nodes_[node].nameAt = nameAt;
-    return node;
-}
-
-qsizetype RegistryStore::MakeNode(qsizetype parent, std::string_view part, bool* spelt) {
-    const auto n = static_cast<qsizetype>(part.size());
-    const qsizetype at = part.data() - text_.constData();
-    const auto ascii = FoldedAsciiHash(part.data(), n);
-    if (!ascii) {
-        const QString text = QString::fromUtf8(part.data(), n);
-        const qsizetype node = FindChild(parent, text);
-        if (node >= 0 && Live(node)) {
-            if (spelt && NodeName(node) != text) *spelt = false;
-            return node;
-        }
-        if (node < 0) return AddNode(parent, FoldedHash(text), at, n);
-        nodes_[node].nameAt = at;
-        nodes_[node].nameSize = static_cast<qint32>(n);
-        return node;
-    }
-    // An ASCII part (nearly every one) is found by its bytes, without a text made of them.
-    for (size_t i = ChildSlotOf(parent, *ascii); !children_.empty() && children_[i].node >= 0;
-         i = (i + 1) & (children_.size() - 1)) {
-        const ChildSlot& slot = children_[i];
-        if (slot.parent != parent || slot.folded != *ascii) continue;
-        Node& node = nodes_[slot.node];
-        // Told apart by their text: a part past ASCII may fold to an ASCII one.
-        const bool same = (node.nameAt >= 0 && SameFoldedAscii(text_.constData() + node.nameAt,
-                                                               node.nameSize, part.data(), n)) ||
-                          SameFolded(slot.node, QString::fromLatin1(part.data(), n));
-        if (!same) continue;
-        if (!Live(slot.node)) {
-            node.nameAt = at;
-            node.nameSize = static_cast<qint32>(n);
-        } else if (spelt && (node.nameAt >= 0 ? part != Bytes(node.nameAt, node.nameSize)
-                                              : partNames_[-1 - node.nameAt] !=
-                                                    QLatin1StringView(part.data(), n))) {
-            *spelt = false;
-        }
-        return slot.node;
-    }
-    return AddNode(parent, *ascii, at, n);
-}
-
-qsizetype RegistryStore::AddKey(const QString& path) {
-    const qsizetype node = MakeNodes(path);
-    // The key and each parent without a section of their own, root side first (the root has
-    // a section only when it is the key itself).
-    std::vector<qsizetype> missing;
-    for (qsizetype n = node; n >= 0 && (n > 0 || node == 0); n = nodes_[n].parent)
-        if (nodes_[n].block < 0) missing.push_back(n);
-    if (missing.empty()) return nodes_[node].block;
-    ++changes_;
-    std::reverse(missing.begin(), missing.end());
-    // Before the key's own section, or at the end for a new key.
-    const qsizetype at =
-        nodes_[node].block >= 0 ? nodes_[node].block : static_cast<qsizetype>(blocks_.size());
-    std::vector<Block> made(missing.size());
-    for (size_t i = 0; i < missing.size(); ++i) made[i].node = missing[i];
-    blocks_.insert(blocks_.begin() + at, std::make_move_iterator(made.begin()),
-                   std::make_move_iterator(made.end()));
-    const auto count = static_cast<qsizetype>(missing.size());
-    Renumber(at + count);
-    for (qsizetype i = 0; i < count; ++i) Store(missing[i], at + i);
-    return nodes_[node].block;
-}
-
-void RegistryStore::AppendPath(QByteArray& out, qsizetype node) const {
-    // The parts from the key up to the root's child, then written root first.
-    std::vector<qsizetype> chain;
-    for (qsizetype n = node; n > 0; n = nodes_[n].parent) chain.push_back(n);
-    for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
-        if (n != chain.rbegin()) out += '\\';
-        const Node& node = nodes_[*n];
-        if (node.nameAt >= 0) {
-            out.append(text_.constData() + node.nameAt, node.nameSize);
-        } else {
-            out += partNames_[-1 - node.nameAt].toUtf8();
-        }
-    }
-}
-
-qint32 RegistryStore::Intern(const QString& spelling) {
-    if (const auto it = spellings_.constFind(spelling); it != spellings_.cend()) return *it;
-    const QString folded = Fold(spelling);
-    auto f = folded_.constFind(folded);
-    if (f == folded_.cend()) f = folded_.insert(folded, static_cast<qint32>(folded_.size()));
-    const auto id = static_cast<qint32>(names_.size());
-    names_.push_back({spelling, *f});
-    spellings_.insert(spelling, id);
-    return id;
-}
-
-qsizetype RegistryStore::FindFolded(const Block& block, qint32 folded) const {
-    if (!block.index.isEmpty()) return block.index.value(folded, -1);
-    for (qsizetype n = block.first; n >= 0; n = items_[n].next) {
-        const Item& item = items_[n];
-        if (item.kind != Kind::Lines && names_[item.name].folded == folded) return n;
-    }
-    return -1;
-}
-
-qsizetype RegistryStore::FindItem(const Block& block, const QString& name) const {
-    const auto f = folded_.constFind(Fold(name));
-    return f == folded_.cend() ? -1 : FindFolded(block, *f);
-}
-
-void RegistryStore::IndexValues(Block& block) const {
-    block.index.clear();
-    if (block.values < kIndexedFrom) return;
-    for (qsizetype n = block.first; n >= 0; n = items_[n].next)
-        if (items_[n].kind != Kind::Lines) block.index.insert(names_[items_[n].name].folded, n);
-}
-
-void RegistryStore::Append(Block& block, const Item& item) {
-    const auto n = static_cast<qint32>(items_.size());
-    items_.push_back(item);
-    items_.back().next = -1;
-    if (block.last >= 0) {
-        items_[block.last].next = n;
-    } else {
-        block.first = n;
-    }
-    block.last = n;
-}
-
-void RegistryStore::AddItem(qsizetype block, const Item& item) {
-    Block& b = blocks_[block];
-    if (item.kind != Kind::Lines) {
-        const qint32 folded = names_[item.name].folded;
-        if (const qsizetype old = FindFolded(b, folded); old >= 0) {
-            // A name given again: the later value, under the name's first spelling.
-            Item& kept = items_[old];
-            const qint32 spelling = kept.name;
-            const qsizetype next = kept.next;
-            kept = item;
-            kept.next = next;
-            if (kept.name != spelling) {
-                kept.name = spelling;
-                kept.asWritten = false;
-            }
-            return;
-        }
-        ++b.values;
-        if (!b.index.isEmpty()) {
-            b.index.insert(folded, static_cast<qsizetype>(items_.size()));
-        } else if (b.values >= kIndexedFrom) {
-            Append(b, item);
-            IndexValues(b);
-            return;
-        }
-    }
-    Append(b, item);
-}
-
-std::optional<RegValue> RegistryStore::Value(const QString& path, const QString& name) const {
-    const Block* block = FindKey(path);
-    if (!block) return std::nullopt;
-    const qsizetype n = FindItem(*block, name);
-    if (n < 0 || items_[n].kind != Kind::Value) return std::nullopt;
-    const Item& item = items_[n];
-    if (item.owned >= 0) return owned_[item.owned];
-    const auto e = Read(item);
-    if (!e) return std::nullopt;
-    return e->value;
-}
-
-bool RegistryStore::KeyExists(const QString& path) const {
-    return FindNode(path) >= 0;
-}
-
-void RegistryStore::CreateKey(const QString& path) {
-    AddKey(path);
-}
-
-namespace {
 bool SameValue(const RegValue& a, const RegValue& b) {
     if (a.type != b.type) return false;
     switch (a.type) {
@@ -1246,65 +358,539 @@ bool SameValue(const RegValue& a, const RegValue& b) {
     }
     return false;
 }
+
+// The key path of a section line's text for this root; nullopt for a damaged line, a deletion
+// mark, another root's key and one deeper than the registry holds.
+std::optional<QString> SectionPath(QString line, const QString& rootName) {
+    if (line.size() < 2 || !line.startsWith(u'[') || !line.endsWith(u']')) return std::nullopt;
+    // The path is cut out of the line in place: a large store has a section line for each key.
+    line.chop(1);
+    line.remove(0, 1);
+    if (line.startsWith(u'-')) return std::nullopt;
+    const qsizetype slash = line.indexOf(u'\\');
+    const qsizetype firstEnd = slash < 0 ? line.size() : slash;
+    const QStringView first = QStringView(line).left(firstEnd);
+    if (first == rootName || first.compare(rootName, Qt::CaseInsensitive) == 0) {
+        line.remove(0, slash < 0 ? firstEnd : firstEnd + 1);
+    } else if (first.startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    return RegistryStore::NormalisePath(line);
+}
+
+// ---- UTF-16 exports ------------------------------------------------------------------------
+
+// UTF-16LE units as UTF-8; a unit that is half of no pair takes the three bytes a character of
+// its number would, so Utf16Of gives every unit back.
+QByteArray Utf8Of(const char* bytes, qsizetype units) {
+    const auto unit = [bytes](qsizetype i) { return char32_t(Utf16Unit(bytes, i)); };
+    QByteArray out;
+    out.reserve(units + units / 2);
+    for (qsizetype i = 0; i < units; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The UTF-16LE units of what Utf8Of made, or of UTF-8 (a byte of neither is U+FFFD).
+QByteArray Utf16Of(std::string_view utf8) {
+    QByteArray out;
+    out.reserve(qsizetype(utf8.size()) * 2);
+    const auto put = [&out](char32_t u) {
+        out += char(u & 0xFF);
+        out += char(u >> 8);
+    };
+    const auto* d = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = d[i];
+        const int length = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
+        bool whole = length > 0 && i + length <= n;
+        for (int k = 1; whole && k < length; ++k) whole = d[i + k] >> 6 == 2;
+        if (!whole) {
+            put(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? b : b & (0x7F >> length);
+        for (int k = 1; k < length; ++k) c = c << 6 | (d[i + k] & 0x3F);
+        i += size_t(length);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+// Bytes handed to a sink a piece of at most kWritePiece at a time, and how they end.
+class Output {
+  public:
+    explicit Output(const std::function<bool(std::string_view)>& sink) : sink_(sink) {}
+    void Put(std::string_view bytes) {
+        if (bytes.empty()) return;
+        written_ += qsizetype(bytes.size());
+        end_ += bytes.substr(bytes.size() - std::min<size_t>(bytes.size(), 4));
+        end_.erase(0, end_.size() - std::min<size_t>(end_.size(), 4));
+        while (!bytes.empty() && ok_) {
+            const size_t take = std::min(bytes.size(), kPiece);
+            ok_ = sink_(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+        }
+    }
+    void Put(const QByteArray& bytes) {
+        Put(std::string_view(bytes.constData(), size_t(bytes.size())));
+    }
+    qsizetype Written() const { return written_; }
+    // The line end the bytes end with; empty when they end inside a line.
+    std::string_view LineEnd() const {
+        if (end_.ends_with("\r\n")) return "\r\n";
+        if (end_.ends_with('\n')) return "\n";
+        return end_.ends_with('\r') ? "\r" : "";
+    }
+    // Whether the bytes end with an empty line.
+    bool EndsWithEmptyLine() const {
+        const size_t eol = LineEnd().size();
+        if (eol == 0) return false;
+        if (written_ == qsizetype(eol)) return true;
+        const char before = end_[end_.size() - eol - 1];
+        return before == '\n' || before == '\r';
+    }
+    bool Ok() const { return ok_; }
+
+  private:
+    static constexpr size_t kPiece = size_t(RegistryStore::kWritePiece);
+    const std::function<bool(std::string_view)>& sink_;
+    qsizetype written_ = 0;
+    std::string end_;  // the last bytes
+    bool ok_ = true;
+};
+
 }  // namespace
 
-void RegistryStore::SetValue(const QString& path, const QString& name, const RegValue& value) {
-    const qsizetype block = AddKey(path);
-    Block& b = blocks_[block];
-    if (const qsizetype n = FindItem(b, name); n >= 0) {
-        Item& item = items_[n];
-        if (item.kind == Kind::Value) {
-            const auto held = Read(item);
-            if (held && SameValue(held->value, value)) return;
+// ---- RegistryStore ---------------------------------------------------------------------
+
+RegistryStore::RegistryStore(RegRoot root) : root_(root), eol_("\n"), keys_(1) {
+    keyOf_.insert(QString(), 0);
+}
+
+bool RegistryStore::UsableName(const QString& name) {
+    // A text without surrogates (nearly every one) is valid UTF-16 without a closer look.
+    const auto surrogate = [](QChar c) { return c.isSurrogate(); };
+    return !HasLineBreakOrNul(name) &&
+           (std::none_of(name.cbegin(), name.cend(), surrogate) || name.isValidUtf16());
+}
+
+std::optional<QString> RegistryStore::NormalisePath(const QString& keyPath) {
+    if (!UsableName(keyPath)) return std::nullopt;
+    // The parts counted in one pass, and whether one is empty (a leading, trailing or doubled
+    // backslash).
+    qsizetype parts = 0;
+    bool emptyPart = false;
+    QChar before = u'\\';
+    const QChar* p = keyPath.constData();
+    for (qsizetype i = 0; i < keyPath.size(); ++i) {
+        if (p[i] == u'\\') {
+            emptyPart = emptyPart || before == u'\\';
+        } else if (before == u'\\' && ++parts > kMaxDepth) {
+            return std::nullopt;
         }
-        if (item.owned >= 0) {
-            owned_[item.owned] = value;
-        } else {
-            item.owned = static_cast<qint32>(owned_.size());
-            owned_.push_back(value);
-        }
-        item.kind = Kind::Value;
-        item.asWritten = false;
-        ++changes_;
-        return;
+        before = p[i];
     }
-    Item item;
-    item.name = Intern(name);
-    item.owned = static_cast<qint32>(owned_.size());
-    owned_.push_back(value);
-    AddItem(block, item);
+    if (keyPath.isEmpty() || (!emptyPart && before != u'\\')) return keyPath;
+    return keyPath.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
+}
+
+RegistryStore RegistryStore::Parse(const QByteArray& bytes, RegRoot root) {
+    RegistryStore s(root);
+    if (bytes.startsWith("\xFF\xFE")) {  // a UTF-16 export
+        s.utf16_ = true;
+        s.text_ = Utf8Of(bytes.constData() + 2, (bytes.size() - 2) / 2);
+        if (bytes.size() % 2 != 0) s.oddByte_ = bytes.right(1);
+    } else if (QByteArray(bytes).data_ptr().isMutable()) {
+        s.text_ = bytes;  // shared, not copied
+    } else {
+        // Bytes the array does not own may not outlive this call.
+        s.text_ = QByteArray(bytes.constData(), bytes.size());
+    }
+    s.Index();
+    return s;
+}
+
+void RegistryStore::Index() {
+    const char* d = text_.constData();
+    const qsizetype n = text_.size();
+    const QString rootName = RootName(root_);
+    // Room for a line an LF and a key a line that starts with a bracket, made once: a large
+    // store is not copied over as the arrays grow.
+    qsizetype lines = 1;
+    qsizetype sections = 1;
+    for (const char* p = d;
+         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(d + n - p))));) {
+        ++lines;
+        if (++p < d + n && *p == '[') ++sections;
+    }
+    lines_.reserve(size_t(lines));
+    keys_.reserve(size_t(sections + sections / 4 + 64));
+    keyOf_.reserve(sections + sections / 4 + 64);
+    bool eolFound = false;
+    qint32 key = -1;  // the key of the section line the lines are under
+    for (qsizetype pos = text_.startsWith(kUtf8Bom.data()) ? 3 : 0; pos < n;) {
+        qsizetype p = pos;
+        while (p < n && IsBlank(d[p])) ++p;
+        const LineSpan l = LineAt(text_, p);
+        if (!eolFound && l.end < n) {
+            eol_ = LineEndAt(text_, l.end);
+            eolFound = true;
+        }
+        if (p < l.end && d[p] == '[') {
+            // The path is cut out of the line's own text, no longer shared with another.
+            QString text = LineText(d + p, l.end - p).trimmed();
+            auto path = SectionPath(std::move(text), rootName);
+            const auto line = static_cast<qint32>(lines_.size());
+            lines_.push_back({pos, -1, true});
+            key = path ? KeyFor(Fold(std::move(*path)), line) : -1;
+            if (key >= 0) {
+                Key& k = keys_[key];
+                if (k.last >= 0) {
+                    lines_[k.last].next = line;
+                } else {
+                    Gain(key);
+                    k.first = line;
+                }
+                k.last = line;
+            }
+        } else if (p < l.end && (d[p] == '"' || d[p] == '@') && key >= 0) {
+            lines_.push_back({pos, -1, false});
+        }
+        pos = l.next;
+    }
+}
+
+qint32 RegistryStore::KeyFor(const QString& folded, qint32 from) {
+    if (const auto it = keyOf_.constFind(folded); it != keyOf_.cend()) return *it;
+    const qsizetype slash = folded.lastIndexOf(u'\\');
+    const qint32 parent = slash < 0 ? 0 : KeyFor(folded.left(slash), from);
+    const auto key = static_cast<qint32>(keys_.size());
+    Key k;
+    k.parent = parent;
+    k.from = from;
+    keys_.push_back(k);
+    keyOf_.insert(folded, key);
+    return key;
+}
+
+qint32 RegistryStore::Find(const QString& path) const {
+    const auto it = keyOf_.constFind(Fold(path));
+    return it != keyOf_.cend() && Live(*it) ? *it : -1;
+}
+
+void RegistryStore::Gain(qint32 key) {
+    for (qint32 k = key; !Live(k); k = keys_[k].parent) ++keys_[keys_[k].parent].children;
+}
+
+void RegistryStore::Lose(qint32 key) {
+    for (qint32 k = key; !Live(k); k = keys_[k].parent) --keys_[keys_[k].parent].children;
+}
+
+QString RegistryStore::Spelling(qint32 key) const {
+    if (key == 0) return {};
+    if (const auto it = spelt_.constFind(key); it != spelt_.cend()) return *it;
+    const qsizetype at = lines_[keys_[key].from].at;
+    const QString line = LineText(text_.constData() + at, LineAt(text_, at).end - at).trimmed();
+    qsizetype depth = 0;
+    for (qint32 k = key; k != 0; k = keys_[k].parent) ++depth;
+    return SectionPath(line, RootName(root_)).value_or(QString()).section(u'\\', 0, depth - 1);
+}
+
+qsizetype RegistryStore::ValueEnd(qsizetype at) const {
+    const char* d = text_.constData();
+    qsizetype from = at;
+    LineSpan l = LineAt(text_, at);
+    while (EndsWithBackslash(d, from, l.end) && l.next < text_.size()) {
+        const LineSpan next = LineAt(text_, l.next);
+        if (!GoesOnHex(d, l.next, next.end)) break;
+        from = l.next;
+        l = next;
+    }
+    return l.end;
+}
+
+std::optional<RegValueLine> RegistryStore::ReadLine(qsizetype at, const QString& name) const {
+    const char* d = text_.constData();
+    const LineSpan first = LineAt(text_, at);
+    QString text = LineText(d + at, first.end - at).trimmed();
+    qsizetype pos = 0;
+    const auto lineName = ValueName(text, pos);
+    if (!lineName || !SameName(*lineName, name)) return std::nullopt;
+    // The lines it goes on in, each joined in place of the backslash that ends the one before.
+    const qsizetype end = ValueEnd(at);
+    for (LineSpan l = first; l.end < end;) {
+        const qsizetype begin = l.next;
+        l = LineAt(text_, begin);
+        text.chop(1);
+        text += LineText(d + begin, l.end - begin).trimmed();
+    }
+    return ParseValueLine(text);
+}
+
+void RegistryStore::Visit(qint32 key, const QString& name,
+                          const std::function<bool(const Found&)>& visit) const {
+    if (const auto added = added_.constFind(key); added != added_.cend()) {
+        for (auto i = qsizetype(added->size()) - 1; i >= 0; --i)
+            if (SameName((*added)[size_t(i)].name, name) && !visit({-1, i, (*added)[size_t(i)]}))
+                return;
+    }
+    std::vector<qint32> sections;
+    for (qint32 s = keys_[key].first; s >= 0; s = lines_[s].next) sections.push_back(s);
+    for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
+        for (qint32 i = NextSection(*s) - 1; i > *s; --i) {
+            std::optional<RegValueLine> v;
+            if (const auto c = changed_.constFind(i); c != changed_.cend()) {
+                if (!*c || !SameName((*c)->name, name)) continue;
+                v = **c;
+            } else {
+                v = ReadLine(lines_[i].at, name);
+            }
+            if (v && !visit({i, -1, *v})) return;
+        }
+    }
+}
+
+std::optional<RegValue> RegistryStore::Value(const QString& path, const QString& name) const {
+    const qint32 key = Find(path);
+    std::optional<RegValue> value;
+    if (key < 0) return value;
+    Visit(key, name, [&value](const Found& f) {
+        if (f.value.known) value = f.value.value;
+        return false;
+    });
+    return value;
+}
+
+bool RegistryStore::KeyExists(const QString& path) const {
+    return Find(path) >= 0;
+}
+
+qint32 RegistryStore::MakeKey(const QString& path) {
+    const qint32 key = KeyFor(Fold(path), -1);
+    if (HasSection(key)) return key;
+    // The key and each parent, root side first (the root only when it is the key itself).
+    std::vector<qint32> chain;
+    for (qint32 k = key; k != 0; k = keys_[k].parent) chain.insert(chain.begin(), k);
+    if (key == 0) chain.push_back(0);
+    // The key gets a section, and so does each parent that is no key: a part of no key (new,
+    // or a deleted key's) takes the case it is given now.
+    const QStringList parts = path.split(u'\\');
+    std::vector<qint32> made;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const qint32 k = chain[i];
+        if (Live(k) && k != key) continue;
+        if (!Live(k))
+            spelt_.insert(
+                k, (i == 0 ? QString() : Spelling(chain[i - 1]) + u'\\') + parts[qsizetype(i)]);
+        made.push_back(k);
+    }
+    for (const qint32 k : made) {
+        Gain(k);
+        keys_[k].made = true;
+        made_.push_back(k);
+    }
+    ++changes_;
+    return key;
+}
+
+void RegistryStore::CreateKey(const QString& path) {
+    MakeKey(path);
+}
+
+void RegistryStore::SetValue(const QString& path, const QString& name, const RegValue& value) {
+    const qint32 key = MakeKey(path);
+    std::optional<Found> found;
+    Visit(key, name, [&found](const Found& f) {
+        found = f;
+        return false;
+    });
+    if (found && found->value.known && SameValue(found->value.value, value)) return;
+    const RegValueLine named{found ? found->value.name : name, value, true};
+    if (!found) {
+        added_[key].push_back(named);
+    } else if (found->line >= 0) {
+        changed_.insert(found->line, named);
+    } else {
+        added_[key][size_t(found->added)] = named;
+    }
     ++changes_;
 }
 
 bool RegistryStore::DeleteKey(const QString& path) {
-    const qsizetype node = path.isEmpty() ? -1 : FindNode(path);
-    if (node <= 0 || nodes_[node].block < 0 || nodes_[node].liveChildren > 0) return false;
-    const qsizetype block = nodes_[node].block;
-    blocks_.erase(blocks_.begin() + block);
-    Unstore(node);
-    Renumber(block);
+    const qint32 key = path.isEmpty() ? -1 : Find(path);
+    if (key <= 0 || !HasSection(key) || keys_[key].children > 0) return false;
+    Key& k = keys_[key];
+    for (qint32 s = k.first; s >= 0; s = lines_[s].next) dropped_.push_back(s);
+    k.first = k.last = -1;
+    if (k.made) made_.erase(std::find(made_.begin(), made_.end(), key));
+    k.made = false;
+    added_.remove(key);
+    Lose(key);
     ++changes_;
     return true;
 }
 
 bool RegistryStore::DeleteValue(const QString& path, const QString& name) {
-    Block* block = FindKey(path);
-    if (!block) return false;
-    const qsizetype n = FindItem(*block, name);
-    if (n < 0) return false;
-    // Unlinked; it stays in the array, reached from no key.
-    qsizetype before = -1;
-    for (qsizetype i = block->first; i != n; i = items_[i].next) before = i;
-    if (before >= 0) {
-        items_[before].next = items_[n].next;
-    } else {
-        block->first = items_[n].next;
+    const qint32 key = Find(path);
+    if (key < 0) return false;
+    std::vector<Found> lines;
+    Visit(key, name, [&lines](const Found& f) {
+        lines.push_back(f);
+        return true;
+    });
+    if (lines.empty()) return false;
+    // Added values come latest first, so each erase leaves the places of the next ones.
+    for (const Found& f : lines) {
+        if (f.line >= 0) {
+            changed_.insert(f.line, std::nullopt);
+        } else {
+            std::vector<RegValueLine>& added = added_[key];
+            added.erase(added.begin() + f.added);
+        }
     }
-    if (block->last == n) block->last = before;
-    --block->values;
-    IndexValues(*block);
     ++changes_;
     return true;
+}
+
+// ---- Writing the file ----------------------------------------------------------------------
+
+qint32 RegistryStore::NextSection(qint32 line) const {
+    const auto count = static_cast<qint32>(lines_.size());
+    while (++line < count && !lines_[line].section) {
+    }
+    return line;
+}
+
+qsizetype RegistryStore::KeyEnd(qint32 key) const {
+    const qint32 section = keys_[key].last;
+    const qint32 last = NextSection(section) - 1;
+    const qsizetype at = lines_[last].at;
+    return last == section ? LineAt(text_, at).end : ValueEnd(at);
+}
+
+std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
+    std::vector<Edit> edits;
+    for (auto it = changed_.cbegin(); it != changed_.cend(); ++it) {
+        const qsizetype at = lines_[it.key()].at;
+        const qsizetype end = ValueEnd(at);
+        const std::string_view eol = LineEndAt(text_, end);
+        if (*it) {
+            edits.push_back(
+                {at, end, ValueLine((*it)->name, (*it)->value, eol.empty() ? eol_ : eol)});
+        } else {
+            edits.push_back({at, end + qsizetype(eol.size()), {}});
+        }
+    }
+    for (const qint32 s : dropped_) {
+        const qint32 next = NextSection(s);
+        edits.push_back(
+            {lines_[s].at, next < qint32(lines_.size()) ? lines_[next].at : text_.size(), {}});
+    }
+    for (auto it = added_.cbegin(); it != added_.cend(); ++it) {
+        if (keys_[it.key()].first < 0) continue;  // a made key's go with its section
+        const qsizetype end = KeyEnd(it.key());
+        std::string_view eol = LineEndAt(text_, end);
+        QByteArray text;
+        if (eol.empty()) {  // the last line of the file, without a line end
+            eol = eol_;
+            Append(text, eol);
+        }
+        AppendLines(text, *it, eol);
+        const qsizetype at = end + qsizetype(LineEndAt(text_, end).size());
+        edits.push_back({at, at, text});
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.from != b.from ? a.from < b.from : a.to < b.to;
+    });
+    return edits;
+}
+
+bool RegistryStore::Write(const std::function<bool(std::string_view)>& sink) const {
+    if (!utf16_) return WriteText(sink);
+    // A UTF-16 export goes back as one: its lines nobody changed as the units they were.
+    QByteArray utf8;
+    utf8.reserve(text_.size() + 4096);
+    WriteText([&utf8](std::string_view piece) {
+        utf8.append(piece.data(), qsizetype(piece.size()));
+        return true;
+    });
+    Output out(sink);
+    out.Put(std::string_view("\xFF\xFE"));
+    out.Put(Utf16Of({utf8.constData(), size_t(utf8.size())}));
+    out.Put(oddByte_);
+    return out.Ok();
+}
+
+bool RegistryStore::WriteText(const std::function<bool(std::string_view)>& sink) const {
+    Output out(sink);
+    qsizetype pos = 0;
+    for (const Edit& e : Edits()) {
+        if (e.from < pos) continue;  // in a deleted key's lines
+        out.Put(Bytes(pos, e.from));
+        out.Put(e.text);
+        pos = e.to;
+    }
+    out.Put(Bytes(pos, text_.size()));
+    if (made_.empty()) return out.Ok();
+    // New keys at the end, after an empty line, each followed by one, as exports write them.
+    std::string_view eol = out.LineEnd();
+    if (out.Written() == 0) {
+        eol = eol_;
+        out.Put(kHeader);
+        out.Put(eol);
+    } else if (eol.empty()) {
+        eol = eol_;
+        out.Put(eol);
+    }
+    if (!out.EndsWithEmptyLine()) out.Put(eol);
+    const QByteArray root = RootName(root_).toLatin1();
+    for (const qint32 key : made_) {
+        QByteArray text = '[' + root;
+        if (key != 0) text += '\\' + Spelling(key).toUtf8();
+        text += ']';
+        Append(text, eol);
+        AppendLines(text, added_.value(key), eol);
+        Append(text, eol);
+        out.Put(text);
+    }
+    return out.Ok();
+}
+
+QByteArray RegistryStore::Serialise() const {
+    QByteArray out;
+    out.reserve(text_.size() + 4096);
+    Write([&out](std::string_view piece) {
+        out.append(piece.data(), qsizetype(piece.size()));
+        return true;
+    });
+    return out;
 }
 
 }  // namespace zs

@@ -1,17 +1,16 @@
-// Fuzz target of the settings-store parser: any bytes parse in one pass; what is written back
-// parses to a store that writes the same bytes again (parse, write, parse is a fixed point); a
-// line that no reading takes for a value or a section comes back as the bytes it was; a file in
-// the written form reads and writes back byte for byte; and the store as the program reads it
-// from its file answers look-ups and takes a change.
+// Fuzz target of the settings store: any bytes parse and write back as the very bytes; a value
+// written adds its own line and leaves every other line as it was, in order; writing it again
+// changes that line alone, and deleting it again gives back what was there; and the store as
+// the program reads it from its file answers look-ups and takes a change.
 #include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "platform/RegistryStore.h"
-#include "platform/TextCodec.h"
 
 namespace {
 
@@ -27,39 +26,51 @@ QString FirstKey(const QByteArray& bytes) {
     return zs::RegistryStore::NormalisePath(key).value_or(QString());
 }
 
-// Whether every line of bytes that no reading takes for a value or a section is in written as
-// the bytes it was, its line end included: a line that starts with neither a bracket, a quote
-// nor an @ and goes on no line before it (one ending with a backslash), and is not the header.
-bool KeptAsItWas(const QByteArray& bytes, const QByteArray& written) {
-    if (bytes.startsWith("\xFF\xFE")) return true;  // a UTF-16 export goes as UTF-8
-    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    bool first = true;
-    bool afterBackslash = false;
-    while (pos < bytes.size()) {
-        const qsizetype end = bytes.indexOf('\n', pos);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        QByteArray line = bytes.mid(pos, next - pos);
-        pos = next;
-        QByteArray content = line;
-        while (content.endsWith('\n') || content.endsWith('\r')) content.chop(1);
-        const QString text =
-            (zs::IsValidUtf8(content) ? QString::fromUtf8(content) : zs::FromAnsi(content))
-                .trimmed();
-        const bool goesOnHere = afterBackslash;
-        afterBackslash = text.endsWith(u'\\');
-        if (text.isEmpty()) continue;
-        if (first) {
-            first = false;
-            if (text == QStringLiteral("Windows Registry Editor Version 5.00") ||
-                text == QStringLiteral("REGEDIT4"))
-                continue;
-        }
-        if (goesOnHere || text.startsWith(u'[') || text.startsWith(u'"') || text.startsWith(u'@'))
-            continue;
-        if (!line.endsWith('\n')) line += '\n';
-        if (!written.contains(line)) return false;
+// The lines of bytes, each with its line end (LF, CR LF or CR).
+std::vector<QByteArray> Lines(const QByteArray& bytes) {
+    std::vector<QByteArray> lines;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        lines.push_back(bytes.mid(begin, i + 1 - begin));
+        begin = i + 1;
     }
-    return true;
+    if (begin < bytes.size()) lines.push_back(bytes.mid(begin));
+    return lines;
+}
+
+QByteArray Content(QByteArray line) {
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return line;
+}
+
+// Whether written holds every line of bytes, byte for byte and in order (the last one with a
+// line end it may have been given), and nothing else but lines a write of the value adds: the
+// value's, section lines, empty lines and the header.
+bool OnlyAdded(const QByteArray& bytes, const QByteArray& written, const QByteArray& value) {
+    const std::vector<QByteArray> before = Lines(bytes);
+    size_t kept = 0;
+    for (const QByteArray& line : Lines(written)) {
+        if (kept < before.size() && (line == before[kept] || (kept + 1 == before.size() &&
+                                                              Content(line) == before[kept]))) {
+            ++kept;
+            continue;
+        }
+        const QByteArray content = Content(line);
+        if (!content.isEmpty() && !content.startsWith('[') && content != value &&
+            content != "Windows Registry Editor Version 5.00")
+            return false;
+    }
+    return kept == before.size();
+}
+
+// Whether a and b are of one size and differ in one byte.
+bool DifferInOneByte(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) return false;
+    int differences = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) differences += a[i] != b[i];
+    return differences == 1;
 }
 
 }  // namespace
@@ -71,20 +82,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = zs::fuzz::Bytes(data, size);
+    const QString key = FirstKey(bytes);
+    const QString name = QStringLiteral("zs-fuzz");
+    zs::RegValue x;
+    x.text = QStringLiteral("x");
+    zs::RegValue y;
+    y.text = QStringLiteral("y");
     for (const zs::RegRoot root : {zs::RegRoot::CurrentUser, zs::RegRoot::ClassesRoot}) {
-        const QByteArray written = zs::RegistryStore::Parse(bytes, root).Serialise();
-        const QByteArray again = zs::RegistryStore::Parse(written, root).Serialise();
-        ZS_FUZZ_CHECK(again == written);
-        ZS_FUZZ_CHECK(KeptAsItWas(bytes, written));
-        // Nothing is lost: every line of a well-formed file (the written form) is kept.
-        if (bytes == written) ZS_FUZZ_CHECK(again == bytes);
+        zs::RegistryStore store = zs::RegistryStore::Parse(bytes, root);
+        ZS_FUZZ_CHECK(store.Serialise() == bytes);
+        zs::RegistryStore probe = store;
+        const bool had = probe.DeleteValue(key, name);  // a line of the value, in any form
+        store.SetValue(key, name, x);
+        ZS_FUZZ_CHECK(store.Value(key, name)->text == x.text);
+        const QByteArray added = store.Serialise();
+        ZS_FUZZ_CHECK(zs::RegistryStore::Parse(added, root).Value(key, name)->text == x.text);
+        store.SetValue(key, name, y);
+        ZS_FUZZ_CHECK(DifferInOneByte(added, store.Serialise()));
+        ZS_FUZZ_CHECK(store.DeleteValue(key, name));
+        // Line by line, in the store's own encoding.
+        if (had || bytes.startsWith("\xFF\xFE")) continue;
+        ZS_FUZZ_CHECK(OnlyAdded(bytes, added, "\"zs-fuzz\"=\"x\""));
+        // Without the value, what is left of the write is a section line for a new key.
+        ZS_FUZZ_CHECK(OnlyAdded(bytes, store.Serialise(), QByteArray()));
     }
 
     // The file in its place, read and changed as the program does it.
     const QString file = zs::Registry::FilePath(zs::RegRoot::CurrentUser);
     QDir().mkpath(QFileInfo(file).path());
     if (!zs::test::WriteFile(file, bytes)) return 0;
-    const QString key = FirstKey(bytes);
     zs::Registry::KeyExists(zs::RegRoot::CurrentUser, key);
     zs::Registry::ReadString(zs::RegRoot::CurrentUser, key, QStringLiteral("LastFolder"));
     zs::Registry::ReadValue(zs::RegRoot::CurrentUser, key, QString());
@@ -92,10 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             QStringLiteral("x")));
     ZS_FUZZ_CHECK(zs::Registry::ReadString(zs::RegRoot::CurrentUser, key, QStringLiteral("Fuzz")) ==
                   QStringLiteral("x"));
-    // A changed file is a store in the written form: it parses to itself.
-    const QByteArray changed = zs::test::ReadFile(file);
-    ZS_FUZZ_CHECK(zs::RegistryStore::Parse(changed, zs::RegRoot::CurrentUser).Serialise() ==
-                  changed);
     QFile::remove(file);
     return 0;
 }

@@ -214,10 +214,10 @@ TEST(Registry, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
     }
     ASSERT_TRUE(Registry::WriteString(HKCU, "k\\caf\u00e9", "C", "3"));
     EXPECT_EQ(Registry::ReadString(HKCU, kelvin + "\\CAF\u00c9", "C"), "3");
+    // The two section lines of the one key stay as written; the new value follows its last line.
     EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
-              "Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_CURRENT_USER\\\xe2\x84\xaa]\n\n"
-              "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n\n");
+              "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n"
+              "[HKEY_CURRENT_USER\\k\\CAF\xc3\x89]\n\"B\"=\"2\"\n\"C\"=\"3\"\n");
 }
 
 TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
@@ -301,7 +301,7 @@ TEST(Registry, DamagedLinesAreSkipped) {
     EXPECT_EQ(Registry::ReadString(HKCU, s, "First"), "2");
     EXPECT_EQ(Registry::ReadValue(HKCU, s, "Wrapped")->binary, QByteArray("\x01\x02\x03\x04"));
     EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Window", "Toolbar"), "");
-    EXPECT_TRUE(UserFile().contains("\"Multi\"=hex(7):41,00,00,00,00,00\n"));
+    EXPECT_TRUE(UserFile().contains("\"Multi\"=hex(7):41,00,00,00,00,00\r\n"));
     EXPECT_EQ(Registry::ReadString(HKCU, s, "New"), "n");
 
     // Not even a readable line: nothing found, and a write starts a good file.
@@ -311,7 +311,7 @@ TEST(Registry, DamagedLinesAreSkipped) {
     EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "4");
 }
 
-TEST(Registry, ARewriteKeepsWhatCannotBeParsedInItsPlace) {
+TEST(Registry, ARewriteKeepsEveryLineItDoesNotChange) {
     ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
                                 "Windows Registry Editor Version 5.00\r\n\r\n"
                                 "; kept by hand\r\n"
@@ -326,22 +326,10 @@ TEST(Registry, ARewriteKeepsWhatCannotBeParsedInItsPlace) {
                                 "\"Foreign\"=\"other root\"\r\n"
                                 "[HKEY_CURRENT_USER\\K]\r\n"
                                 "\"B\"=\"2\"\r\n"));
+    const QByteArray before = test::ReadFile(Registry::FilePath(HKCU));
     ASSERT_TRUE(Registry::WriteString(HKCU, "K", "C", "3"));
-    // What is read goes in the layout exports use; what cannot be read, as the bytes it was.
-    EXPECT_EQ(UserFile(),
-              "Windows Registry Editor Version 5.00\n\n"
-              "; kept by hand\r\n\n"
-              "[HKEY_CURRENT_USER\\K]\n"
-              "\"A\"=\"1\"\n"
-              "\"Broken\"=\"no end\r\n"
-              "\"Wrapped\"=hex:01,\\\r\n"
-              "  zz\r\n"
-              "\"B\"=\"2\"\n"
-              "\"C\"=\"3\"\n\n"
-              "[HKEY_CURRENT_USER\\Half\r\n"
-              "\"Lost\"=\"under a damaged section line\"\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software]\r\n"
-              "\"Foreign\"=\"other root\"\r\n\n");
+    // Every line stays as it was; the new value follows the key's last line, with its line end.
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)), before + "\"C\"=\"3\"\r\n");
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "2");
     EXPECT_EQ(Registry::ReadValue(HKCU, "K", "Wrapped"), std::nullopt);
     EXPECT_EQ(Registry::ReadValue(HKCU, "Half", "Lost"), std::nullopt);
@@ -385,7 +373,7 @@ TEST(Registry, WhatCannotBeReadIsWrittenBackAsTheBytesItWas) {
     const QByteArray written = test::ReadFile(Registry::FilePath(HKCU));
     EXPECT_EQ(written.count(inKey), 1);
     EXPECT_EQ(written.count(underDamaged), 1);
-    EXPECT_TRUE(written.contains("\n" + last + "\n"));
+    EXPECT_TRUE(written.endsWith("\n" + last));
 
     // A store of random bytes, then a key: the bytes come back whole and the store grows by
     // no more than what was written.
@@ -413,24 +401,22 @@ TEST(Registry, AByteThatIsNotUtf8GarblesOnlyItsOwnLine) {
     const QString key = "Software\\Zolvane\\Settings";
     EXPECT_EQ(Registry::ReadString(HKCU, key, "WorkingDirectory"), "/home/b\u00efn");
     EXPECT_EQ(Registry::ReadString(HKCU, key, "Hand"), "caf\u00e9");
-    // The next write stores every text it reads as UTF-8; the comment, which it does not read,
-    // stays as it was.
+    // The next write adds its line and leaves the others as the bytes they were: the Latin-1
+    // value still names the same file for whoever wrote it.
     ASSERT_TRUE(Registry::WriteString(HKCU, key, "TabSize", "4"));
     EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
               "Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_CURRENT_USER\\Software]\n\n"
-              "[HKEY_CURRENT_USER\\Software\\Zolvane]\n\n"
               "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n"
               "; caf\xe9\n"
               "\"WorkingDirectory\"=\"/home/b\xc3\xafn\"\n"
-              "\"Hand\"=\"caf\xc3\xa9\"\n"
-              "\"TabSize\"=\"4\"\n\n");
+              "\"Hand\"=\"caf\xe9\"\n"
+              "\"TabSize\"=\"4\"\n");
     EXPECT_EQ(Registry::ReadString(HKCU, key, "WorkingDirectory"), "/home/b\u00efn");
     EXPECT_EQ(Registry::ReadString(HKCU, key, "Hand"), "caf\u00e9");
 }
 
-TEST(Registry, WritingAndParsingAgainChangesNothing) {
-    // Parse then write is a fixed point after one round, whatever the bytes.
+TEST(Registry, ParsingAndWritingGivesBackTheBytes) {
+    // Parse then write gives back the bytes, whatever they are.
     QByteArray utf16("\xff\xfe");
     for (const QChar c : QString("[HKEY_CURRENT_USER\\K]\r\n\"N\"=\"") + QChar(0xD800) + "\"\r\n")
         utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
@@ -447,9 +433,149 @@ TEST(Registry, WritingAndParsingAgainChangesNothing) {
         utf16,
     };
     for (const QByteArray& input : inputs) {
-        const QByteArray once = RegistryStore::Parse(input, HKCU).Serialise();
-        EXPECT_EQ(RegistryStore::Parse(once, HKCU).Serialise(), once) << input.toStdString();
+        EXPECT_EQ(RegistryStore::Parse(input, HKCU).Serialise(), input) << input.toStdString();
+        EXPECT_EQ(RegistryStore::Parse(input, HKCR).Serialise(), input) << input.toStdString();
     }
+}
+
+// What a start and the settings dialog write, into a store that other tools share: every line
+// outside the lines they change stays as the bytes it was, in its place.
+TEST(Registry, AWriteKeepsEveryLineOutsideItsOwnByteForByte) {
+    const QByteArray other =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "; written by another tool\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+        "\"Path\"=\"C:\\\\M\xfasica\\\\b\xe9la.csd\"\r\n"
+        "\"Shared\"=\"first\"\r\n"
+        "[not a section\r\n"
+        "\"Hidden\"=\"under a junk line\"\r\n"
+        "\r\n";
+    const QByteArray settings = "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\n";
+    const QByteArray tab = "\"TabSize\"=\"4\"\n";
+    const QByteArray junk = QByteArray("\0\0junk with NULs\n\n", 18) +
+                            "[ another junk line\r; a comment with CR line ends\r\r"
+                            "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                            "\"shared\"=\"second\"\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n"
+                            "\"WorkingDirectory\"=\"/home/b\xe9la\"\r\n";
+    const QByteArray colors = "[HKEY_CURRENT_USER\\Software\\Zolvane\\Colors]\r";
+    const QByteArray last = "\r; the end\r\n";
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU), other + settings + tab + junk + colors +
+                                                              "\"colorText\"=\" 0\"\r" + last));
+
+    // Values come from both section lines of a key; a name given in both reads as the later.
+    const QString s = "Software\\Zolvane\\Settings";
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "4");
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "WorkingDirectory"), "/home/b\u00e9la");
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Other", "Path"),
+              "C:\\M\u00fasica\\b\u00e9la.csd");
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Other", "SHARED"), "second");
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Other", "Hidden"), std::nullopt);
+    EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Colors", "colorText"), " 0");
+
+    // The start records what is missing; the dialog stores a changed setting and colour.
+    ASSERT_TRUE(Registry::Transact(
+        HKCU,
+        [&](RegistryStore& store) {
+            if (!store.Value(s, "FileCsound"))
+                store.SetValue(s, "FileCsound", Typed(RegType::String, "/usr/bin/csound"));
+            return true;
+        },
+        RegLockWait::None));
+    ASSERT_NE(
+        Registry::WriteValues(
+            HKCU, {{s, "tabsize", Typed(RegType::String, "6")},
+                   {s, "WorkingDirectory", Typed(RegType::String, "x"), RegWrite::WhereMissing},
+                   {"Software\\Zolvane\\Colors", "colorText", Typed(RegType::String, " 255")},
+                   {"Software\\Zolvane\\RecentFiles", "File1", Typed(RegType::String, "/a.csd")}}),
+        nullptr);
+    EXPECT_EQ(
+        test::ReadFile(Registry::FilePath(HKCU)).toStdString(),
+        (other + settings + "\"TabSize\"=\"6\"\n" + junk +
+         "\"FileCsound\"=\"/usr/bin/csound\"\r\n" + colors + "\"colorText\"=\" 255\"\r" + last +
+         "\r\n[HKEY_CURRENT_USER\\Software\\Zolvane\\RecentFiles]\r\n\"File1\"=\"/a.csd\"\r\n\r\n")
+            .toStdString());
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "TabSize"), "6");
+    EXPECT_EQ(Registry::ReadString(HKCU, s, "FileCsound"), "/usr/bin/csound");
+}
+
+// A key whose section line appears twice is one key: a write changes the line the value is read
+// from, a delete takes every line of the value, and of the key every section line with the
+// lines under it.
+TEST(Registry, AKeyOfTwoSectionsIsChangedWhereItsLinesAre) {
+    const QByteArray first = "[HKEY_CURRENT_USER\\K]\n\"A\"=\"1\"\n\"B\"=\"b\"\n";
+    const QByteArray between = "[HKEY_CURRENT_USER\\L]\n\"C\"=\"c\"\n[junk\n\"D\"=\"d\"\n";
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                first + between + "[HKEY_CURRENT_USER\\k]\n\"a\"=\"2\"\n"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "2");
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "A", "3"));
+    EXPECT_EQ(UserFile(), first + between + "[HKEY_CURRENT_USER\\k]\n\"a\"=\"3\"\n");
+    ASSERT_TRUE(Registry::DeleteValue(HKCU, "K", "a"));
+    EXPECT_EQ(UserFile(),
+              "[HKEY_CURRENT_USER\\K]\n\"B\"=\"b\"\n" + between + "[HKEY_CURRENT_USER\\k]\n");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), std::nullopt);
+    ASSERT_TRUE(Registry::DeleteKey(HKCU, "K"));
+    EXPECT_EQ(UserFile(), between);
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "K"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "L", "C"), "c");
+}
+
+TEST(Registry, ADamagedLineHidesNoSettingAfterIt) {
+    // Hex data goes on over lines of hex bytes and commas alone, after a line that ends with a
+    // backslash; any other line is no part of it.
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "[HKEY_CURRENT_USER\\K]\n"
+                                "\"bad\"=hex:zz,\\\n"
+                                "\"Real\"=\"value\"\n"
+                                "\"Text\"=\"no end\\\n"
+                                "@=\"default\"\n"
+                                "\"Wrapped\"=HEX:0a,\\\n"
+                                "  0B ,\\  \n"
+                                "\t0c\n"
+                                "\"Broken\"=hex:01,\\\n"
+                                "\n"
+                                "  02\n"
+                                "\"After\"=dword:00000001\n"));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "Real"), "value");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", ""), "default");
+    EXPECT_EQ(Registry::ReadValue(HKCU, "K", "Wrapped")->binary, QByteArray("\x0a\x0b\x0c"));
+    EXPECT_EQ(Registry::ReadValue(HKCU, "K", "After")->dword, 1u);
+    for (const char* name : {"bad", "Text", "Broken"})
+        EXPECT_EQ(Registry::ReadValue(HKCU, "K", name), std::nullopt) << name;
+    // A value written over one that goes on over lines takes all of them.
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "Wrapped", "w"));
+    EXPECT_TRUE(UserFile().contains("@=\"default\"\n\"Wrapped\"=\"w\"\n\"Broken\"=hex:01,\\\n"));
+}
+
+TEST(Registry, AKeyPartThatStartsWithAByteOrderMarkIsAKeyOfItsOwn) {
+    // The file's own mark is no part of its first line.
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "\xef\xbb\xbf[HKEY_CURRENT_USER\\\xef\xbb\xbfK]\n\"A\"=\"mark\"\n"
+                                "[HKEY_CURRENT_USER\\K]\n\"A\"=\"plain\"\n"
+                                "[HKEY_CURRENT_USER\\K\\\xef\xbb\xbfSub]\n\"B\"=\"mark\"\n"));
+    const QString mark(QChar(0xFEFF));
+    EXPECT_EQ(Registry::ReadString(HKCU, mark + "K", "A"), "mark");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "plain");
+    EXPECT_EQ(Registry::ReadString(HKCU, "K\\" + mark + "Sub", "B"), "mark");
+    EXPECT_FALSE(Registry::KeyExists(HKCU, "K\\Sub"));
+}
+
+TEST(Registry, AUtf16ExportIsWrittenBackInUtf16KeepingItsUnits) {
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const QString head =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\K]\r\n\"A\"=\"caf\u00e9 \U0001F3B5\"\r\n";
+    // A comment holding half of a pair, and an odd last byte.
+    const QString tail = QString("; ") + QChar(0xD800) + " half\r\n";
+    ASSERT_TRUE(test::WriteFile(Registry::FilePath(HKCU),
+                                "\xff\xfe" + utf16(head + tail) + QByteArray(1, 'x')));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "A"), "caf\u00e9 \U0001F3B5");
+    ASSERT_TRUE(Registry::WriteString(HKCU, "K", "B", "\u00fc"));
+    EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
+              "\xff\xfe" + utf16(head + "\"B\"=\"\u00fc\"\r\n" + tail) + QByteArray(1, 'x'));
+    EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "\u00fc");
 }
 
 TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow) {
@@ -476,8 +602,8 @@ TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow)
     EXPECT_FALSE(Registry::KeyExists(HKCU, QString::fromLatin1(deeper)));
     EXPECT_FALSE(Registry::WriteString(HKCU, QString::fromLatin1(deeper), "B", "1"));
 
-    // A write keeps every section as it was, once, and lists the parents of the key it writes
-    // into; the parents the file leaves out of the other keys stay left out.
+    // A write keeps every section as it was, once; the parents the file leaves out stay left
+    // out.
     ASSERT_TRUE(Registry::WriteString(HKCU, "Software\\Zolvane\\Settings", "TabSize", "6"));
     const QByteArray written = test::ReadFile(Registry::FilePath(HKCU));
     for (const int parts : {513, 3000, 100000}) {
@@ -485,7 +611,7 @@ TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow)
             "\n" + section(parts) + "\n\"A\"=\"" + QByteArray::number(parts) + "\"\n";
         EXPECT_EQ(written.count(kept), 1) << parts;
     }
-    EXPECT_EQ(written.count("\n["), 4 + 3);
+    EXPECT_EQ(written.count("\n["), 5);
     EXPECT_EQ(Registry::ReadString(HKCU, "Software\\Zolvane\\Settings", "TabSize"), "6");
     EXPECT_EQ(Registry::ReadString(HKCU, QString::fromLatin1(deepest), "A"), "512");
 }
