@@ -43,7 +43,7 @@ struct Case {
     int keys;               // keys of another tool, a few values each
     qint64 keyBytes;        // or as many of them as fill this many bytes
     qint64 randomBytes;     // bytes of no store at all, before the keys
-    qint64 sectionBytes;    // one key of 50-byte value lines, as many as fill this many bytes
+    qint64 sectionBytes;    // the colours' key with 50-byte value lines, as many as fill this
     qint64 longValueBytes;  // one key of values of a megabyte, as many as fill this many bytes
     int deepParts;          // one key this deep
     bool save;              // also the settings dialog's Save and Exit with one setting changed
@@ -64,7 +64,9 @@ const Case kCases[] = {
 
 // A store as another tool, or a broken disk, might leave it: bytes of no store at all, then
 // the program's own settings, optionally one key whose path has deepParts parts, then many keys
-// of a few values each, one key of many short values, or one of long values.
+// of a few values each, one key of many short values, or one of long values. The many short
+// values are in the key of the program's colours, so that each colour the start reads is looked
+// for among them all.
 QByteArray StoreFile(const Case& c) {
     QByteArray out;
     if (c.randomBytes > 0) {
@@ -90,7 +92,7 @@ QByteArray StoreFile(const Case& c) {
         out += "\"Count\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + "\r\n";
         out += "\"Path\"=\"/home/composer/pieces/piece" + QByteArray::number(i) + ".csd\"\r\n\r\n";
     }
-    if (c.sectionBytes > 0) out += "[HKEY_CURRENT_USER\\Software\\Vendor\\Values]\r\n";
+    if (c.sectionBytes > 0) out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Colors]\r\n";
     for (int i = 1; out.size() < c.sectionBytes; ++i)
         out += "\"Value" + QByteArray::number(i).rightJustified(7, '0') +
                "\"=\"some text, as another tool kept\"\r\n";

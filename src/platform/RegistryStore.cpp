@@ -120,6 +120,23 @@ bool GoesOnHex(const char* d, qsizetype from, qsizetype to) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
+// Whether the value line whose content starts at p can give a value the name name, told from
+// its bytes where its name is plain ASCII without escapes, so that a look-up in a key of many
+// values decodes only the lines of its own name. Any other line is left to the decoder (true).
+bool MayBeNamed(const char* d, qsizetype n, qsizetype p, QStringView name) {
+    if (p >= n || d[p] == '@') return p >= n || name.isEmpty();
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = p + 1, k = 0;; ++i, ++k) {
+        const auto c = i < n ? static_cast<unsigned char>(d[i]) : 0;
+        if (c == '"') return k == name.size();
+        if (c < 0x20 || c >= 0x80 || c == '\\') return true;
+        if (k >= name.size()) return false;
+        const char16_t u = name[k].unicode();
+        if (u >= 0x80) return true;
+        if (lower(u) != lower(c)) return false;
+    }
+}
+
 // Reads a quoted text starting at pos (on the opening quote); pos ends after the closing one.
 std::optional<QString> ParseQuoted(const QString& line, qsizetype& pos) {
     QString out;
@@ -638,6 +655,9 @@ qsizetype RegistryStore::ValueEnd(qsizetype at) const {
 
 std::optional<RegValueLine> RegistryStore::ReadLine(qsizetype at, const QString& name) const {
     const char* d = text_.constData();
+    qsizetype p = at;
+    while (p < text_.size() && IsBlank(d[p])) ++p;
+    if (!MayBeNamed(d, text_.size(), p, name)) return std::nullopt;
     const LineSpan first = LineAt(text_, at);
     QString text = LineText(d + at, first.end - at).trimmed();
     qsizetype pos = 0;

@@ -220,6 +220,36 @@ TEST(Registry, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
               "[HKEY_CURRENT_USER\\k\\CAF\xc3\x89]\n\"B\"=\"2\"\n\"C\"=\"3\"\n");
 }
 
+// A look-up passes over the lines of other names by their bytes; a name the file spells with
+// escapes, in another case or beyond ASCII is still found, among many values of other names.
+TEST(Registry, AValueNameIsFoundHoweverTheFileSpellsIt) {
+    const struct {
+        const char* line;
+        QString name;
+    } cases[] = {
+        {"\"TabSize\"=\"1\"", "tabsize"},
+        {"  \"TABSIZE\" = \"1\"", "TabSize"},
+        {"\"T\\abSize\"=\"1\"", "TabSize"},
+        {"\"Tab\\\"Size\"=\"1\"", "Tab\"Size"},
+        {"\"\xe2\x84\xaa"
+         "ey\"=\"1\"",
+         "KEY"},
+        {"\"Caf\xc3\xa9\"=\"1\"", "CAF\u00c9"},
+        {"\"Caf\xe9\"=\"1\"", "caf\u00e9"},
+        {"@=\"1\"", ""},
+    };
+    for (const auto& c : cases) {
+        QByteArray file = "[HKEY_CURRENT_USER\\Software\\Zolvane\\Colors]\r\n";
+        for (int i = 0; i < 100; ++i) file += "\"Tab" + QByteArray::number(i) + "\"=\"0\"\r\n";
+        file += QByteArray(c.line) + "\r\n\"TabSizes\"=\"2\"\r\n@X=\"3\"\r\n";
+        const RegistryStore store = RegistryStore::Parse(file, HKCU);
+        const auto value = store.Value("software\\zolvane\\colors", c.name);
+        ASSERT_TRUE(value) << c.line;
+        EXPECT_EQ(value->text, "1") << c.line;
+        EXPECT_FALSE(store.Value("software\\zolvane\\colors", c.name + "x")) << c.line;
+    }
+}
+
 TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
     ASSERT_TRUE(Registry::CreateKey(HKCR, "ZolvaneStudio.csd\\shell\\open\\command"));
     ASSERT_TRUE(Registry::WriteString(HKCR, "ZolvaneStudio.csd\\shell\\open\\command", "", "x"));
