@@ -17,12 +17,14 @@
 // object is the engine's, called through its interface declared here as the engine lays it out
 // and under the engine's own name, so that it is the very type the object implements (a class
 // of this file's own would be one that no object implements, and calls through it undefined).
-// The engine's headers do not declare it, so this is checked against the engine's version: a
-// new one may lay the interface out otherwise, and must be checked again (a pane's load tests
+// The engine's headers do not declare it, so this is checked against the engine's version.
+// Every release for Qt 6 (2.12 on) carries a Scintilla of 3.10 or later, whose loader is laid
+// out as declared here (the length a ptrdiff_t since Scintilla 3.6; Scintilla 5 keeps it). A
+// new major version may lay it out otherwise, and must be checked again (a pane's load tests
 // call through it).
-static_assert(QSCINTILLA_VERSION == 0x020d03,
-              "The engine's loader is declared as QScintilla 2.13.3 lays it out: check the "
-              "declaration against this version's ILoader.h, then the version here");
+static_assert(QSCINTILLA_VERSION >= 0x020c00 && QSCINTILLA_VERSION < 0x030000,
+              "The engine's loader is declared as QScintilla 2.12 to 2.x lay it out: check the "
+              "declaration against this version's ILoader.h, then the versions here");
 class ILoader {
   public:
     virtual int Release() = 0;
