@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "platform/TextCodec.h"
 
 namespace zs {
 
@@ -135,9 +138,9 @@ qint64 BoundedFileReader::ReadPiece(char* into, qint64 max) {
     return got;
 }
 
-bool BoundedFileReader::Rewind() {
-    if (!file_.isOpen() || !file_.seek(0)) return false;
-    done_ = 0;
+bool BoundedFileReader::Seek(qint64 offset) {
+    if (!file_.isOpen() || offset < 0 || offset > size_ || !file_.seek(offset)) return false;
+    done_ = offset;
     return true;
 }
 
@@ -170,56 +173,88 @@ std::optional<QByteArray> BoundedFileReader::ReadRest() {
     return bytes;
 }
 
-std::optional<QByteArray> BoundedFileReader::ReadDocument(DocumentRead& read) {
-    const auto failed = [&] {
-        read.outcome = grew_ ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
-        return std::nullopt;
-    };
-    std::optional<QByteArray> bytes = ReadRest();
-    if (!bytes) return failed();
-    // A file that grew meanwhile holds more than these bytes: a later save of them would drop
-    // what was added.
-    char more;
-    if (Read(&more, 1) != 0) return failed();
-    TakeMeasure(read,
-                MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size()))));
-    if (!read) return std::nullopt;
-    return bytes;
-}
-
 DocumentRead DocumentStream::Open(const QString& path) {
     read_ = reader_.OpenDocument(path);
     failed_ = !read_;
     return read_;
 }
 
-std::optional<std::string_view> DocumentStream::Next(char* into) {
+std::optional<std::string_view> DocumentStream::Next() {
     if (failed_) return std::nullopt;
-    if (!into) {
-        if (buffer_.size() < kFilePiece) buffer_.resize(kFilePiece);
-        into = buffer_.data();
-    }
-    const qint64 got = reader_.ReadPiece(into, kFilePiece);
-    if (got < 0) {
+    if (buffer_.size() < kFilePiece) buffer_.resize(kFilePiece);
+    const qint64 max = end_ < 0 ? kFilePiece : std::min(kFilePiece, end_ - at_);
+    const qint64 got = max > 0 ? reader_.ReadPiece(buffer_.data(), max) : 0;
+    // A part of the file that ends early: the file is not what it was when it was measured.
+    if (got < 0 || (got == 0 && max > 0 && end_ >= 0)) {
         failed_ = true;
         return std::nullopt;
     }
-    const std::string_view piece(into, static_cast<std::size_t>(got));
+    at_ += got;
+    if (got == 0 && end_ < 0) ended_ = true;
+    const std::string_view piece(buffer_.constData(), static_cast<std::size_t>(got));
     if (measuring_) measurer_->Add(piece);
     return piece;
 }
 
-DocumentRead DocumentStream::ReadToEnd() {
-    for (;;) {
-        const std::optional<std::string_view> piece = Next();
-        if (!piece || piece->empty()) return Finish();
+std::optional<std::string_view> DocumentStream::NextText() {
+    if (textEnded_) return std::nullopt;
+    const qint64 start = at_;
+    const std::optional<std::string_view> piece = Next();
+    // Past a limit, or no UTF-8 after all, the rest of the pass is only measured (Finish).
+    textEnded_ =
+        !piece || piece->empty() || PassedSoFar() != DocumentLimit::None || (utf8_ && !Utf8SoFar());
+    if (textEnded_) return std::nullopt;
+    std::string_view text = *piece;
+    if (utf8_) {
+        if (start == 0) bom_ = TakeUtf8Bom(text);
+        return text;
     }
+    converted_.clear();
+    AppendAnsiAsUtf8(text, converted_);
+    return std::string_view(converted_.constData(), static_cast<std::size_t>(converted_.size()));
 }
 
-bool DocumentStream::Restart(bool measure) {
+qint64 DocumentStream::TextBytes() const {
+    return utf8_ ? read_.size : foundTextBytes_;
+}
+
+DocumentRead DocumentStream::Finish() {
+    // The figures are those of the whole file, also where its text was not needed.
+    while (measuring_) {
+        const std::optional<std::string_view> piece = Next();
+        if (!piece || piece->empty()) break;
+    }
+    DocumentRead read = read_;
+    if (!read) return read;
+    if (failed_) {
+        // What was read is not what the file holds (it grew meanwhile), or the read failed.
+        read.outcome =
+            reader_.Grew() ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
+        return read;
+    }
+    if (!measuring_) return read;
+    TakeMeasure(read, measurer_->Finish());
+    foundUtf8_ = read.measure.utf8;
+    foundTextBytes_ = read.measure.textBytes;
+    return read;
+}
+
+bool DocumentStream::Restart() {
+    return Begin(0, -1, true);
+}
+
+bool DocumentStream::RestartAt(qint64 from, qint64 to) {
+    return Begin(from, std::max(from, to), false);
+}
+
+bool DocumentStream::Begin(qint64 from, qint64 to, bool measure) {
     measurer_ = std::make_unique<DocumentMeasurer>();
     measuring_ = measure;
-    failed_ = !read_ || !reader_.Rewind();
+    at_ = from;
+    end_ = to;
+    ended_ = textEnded_ = bom_ = false;
+    utf8_ = foundUtf8_;
+    failed_ = !read_ || !reader_.Seek(from);
     return !failed_;
 }
 
@@ -230,30 +265,10 @@ QByteArray DocumentStream::ReadAt(qint64 offset, qint64 max) {
     return bytes;
 }
 
-DocumentRead DocumentStream::Finish() const {
-    DocumentRead read = read_;
-    if (!read) return read;
-    if (failed_) {
-        // What was read is not what the file holds (it grew meanwhile), or the read failed.
-        read.outcome =
-            reader_.Grew() ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
-        return read;
-    }
-    TakeMeasure(read, measurer_->Finish());
-    return read;
-}
-
 std::optional<QByteArray> ReadRegularFile(const QString& path) {
     BoundedFileReader reader;
     if (!reader.Open(path)) return std::nullopt;
     return reader.ReadRest();
-}
-
-std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read) {
-    BoundedFileReader reader;
-    read = reader.OpenDocument(path);
-    if (!read) return std::nullopt;
-    return reader.ReadDocument(read);
 }
 
 bool IsRegularFile(const QString& path) {

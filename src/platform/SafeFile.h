@@ -49,22 +49,18 @@ class BoundedFileReader {
     qint64 Read(char* into, qint64 max);
     // Read, for one of the pieces a whole file is read in (the piece hook sees each).
     qint64 ReadPiece(char* into, qint64 max);
-    // Back to the start of the file, for a second pass over it.
-    bool Rewind();
+    // To byte offset of the file, for another pass over it (or a part of it).
+    bool Seek(qint64 offset);
     // Up to max bytes from offset, wherever the read stands (which it leaves where it was): the
     // count read, -1 on a read error.
     qint64 ReadAt(qint64 offset, char* into, qint64 max);
     // The rest of the file; nullopt as Read's -1.
     std::optional<QByteArray> ReadRest();
-    // The rest of a document opened with OpenDocument, measured. read, as OpenDocument gave it,
-    // takes the figures; nullopt when the read fails or the document passes a limit, with the
-    // reason in read (Unreadable, Changed or TooLarge).
-    std::optional<QByteArray> ReadDocument(DocumentRead& read);
     // True once a read found more in the file than its size at the open.
     bool Grew() const { return grew_; }
 
     // Test hook: when set, called with the read file's identity at its open after each piece
-    // ReadRest reads and before the next, so a test can change a file at a point of its read.
+    // ReadPiece reads and before the next, so a test can change a file at a point of its read.
     static void SetPieceHook(std::function<void(const FileIdentity& file)> hook);
 
   private:
@@ -78,50 +74,76 @@ class BoundedFileReader {
 // A document read a piece at a time and measured as it goes, so that its bytes can go where they
 // are wanted (an editor's own buffer) without a whole copy of them in between; once the bytes
 // read pass a limit of lines or line length, the rest need only be measured.
+//
+// Its text, as a pane holds it, comes from NextText: UTF-8, without the byte-order mark a UTF-8
+// file may begin with (a save writes it again). A file is taken for UTF-8 until a byte says
+// otherwise; such a file is read to its end and measured all the same, and read again after a
+// Restart as Windows-1252, each piece converted.
 class DocumentStream {
   public:
     // Opens path as OpenDocumentFile does: a file past the size limit is refused unread.
     DocumentRead Open(const QString& path);
-    // The next piece, measured: empty at the end of the file; nullopt when the read cannot go
-    // on (a read error, a file that grew), Finish then says why. The piece lies in into when
-    // given (kFilePiece bytes of room), else in the stream's own buffer, until the next call.
-    std::optional<std::string_view> Next(char* into = nullptr);
-    // Reads the rest of the file, measuring it only, and says how the read went (Finish).
-    DocumentRead ReadToEnd();
+    // The next piece of the file, measured: empty at the end of the file (or of the part read);
+    // nullopt when the read cannot go on (a read error, a file that grew or, read in part,
+    // shrank), Finish then says why. The piece lies in the stream's own buffer until the next
+    // call.
+    std::optional<std::string_view> Next();
+    // The next piece of the text. nullopt once this pass gives no more: at the end, when the
+    // read cannot go on, and once the text read is of no use (it passes a limit, or the file
+    // taken for UTF-8 is not). The piece lies in the stream's own buffers until the next call.
+    std::optional<std::string_view> NextText();
+    // The bytes of text a pass gives, as far as they are known before it: the file's size in a
+    // pass that takes it for UTF-8, the measured text of a Windows-1252 one.
+    qint64 TextBytes() const;
+    // Whether the text read began with a byte-order mark (which it was given without).
+    bool HadBom() const { return bom_; }
     // Whether the bytes read so far are UTF-8.
     bool Utf8SoFar() const { return measurer_->Utf8SoFar(); }
     // A limit the bytes read so far pass whatever follows (DocumentMeasurer::PassedSoFar).
     DocumentLimit PassedSoFar() const { return measurer_->PassedSoFar(); }
-    // The first line end of the bytes read so far ("\n", "\r" or "\r\n"), empty when none.
-    std::string_view FirstLineEnd() const { return measurer_->FirstLineEnd(); }
-    // Back to the start of the file, to read it again, and to measure it again unless measure is
-    // false (Finish then tells nothing of the new pass).
-    bool Restart(bool measure = true);
+    // The first line end of the bytes read so far ("\n", "\r" or "\r\n"), empty while none is
+    // known: a CR that ends them is the line end only once the file's end is read.
+    std::string_view FirstLineEnd() const { return measurer_->FirstLineEnd(ended_); }
+    // Reads what is left of the file, measuring it, and says how the read went: Read with the
+    // document's figures, TooLarge with the limit passed, Changed or Unreadable. A pass over a
+    // part of the file is not measured: Read when the part was read whole.
+    DocumentRead Finish();
+    // After Finish: the pass took for UTF-8 a file that is not, so its text is to be read again
+    // (Restart) as Windows-1252.
+    bool ReadAgain() const { return utf8_ && !foundUtf8_; }
+    // Back to the start of the file, to read and measure it again, its text in the encoding the
+    // last Finish found.
+    bool Restart();
+    // To byte from of the file, to read the bytes up to to, the text in the encoding the last
+    // Finish found; nothing of this pass is measured.
+    bool RestartAt(qint64 from, qint64 to);
     // Up to max bytes of the file from offset, the stream left where it stands (a piece given by
     // Next stays valid): empty on a read error.
     QByteArray ReadAt(qint64 offset, qint64 max);
-    // How the read went, once Next gave the end or nullopt: Read with the document's figures,
-    // TooLarge with the limit passed, Changed or Unreadable.
-    DocumentRead Finish() const;
 
   private:
+    bool Begin(qint64 from, qint64 to, bool measure);
+
     BoundedFileReader reader_;
     std::unique_ptr<DocumentMeasurer> measurer_ = std::make_unique<DocumentMeasurer>();
     DocumentRead read_;
-    QByteArray buffer_;
+    QByteArray buffer_;     // a piece of the file
+    QByteArray converted_;  // a piece of Windows-1252 text as UTF-8
+    qint64 at_ = 0;         // where the next piece starts in the file
+    qint64 end_ = -1;       // where a pass over a part of the file ends; -1 for a whole pass
     bool failed_ = false;
     bool measuring_ = true;
+    bool ended_ = false;      // the whole pass read the file's end
+    bool textEnded_ = false;  // NextText gave its last piece of this pass
+    bool utf8_ = true;        // the pass takes the file for UTF-8
+    bool foundUtf8_ = true;   // what the last Finish found
+    qint64 foundTextBytes_ = 0;
+    bool bom_ = false;
 };
 
 // The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is
 // missing, not a regular file, cannot be read or grows while it is read.
 std::optional<QByteArray> ReadRegularFile(const QString& path);
-
-// The whole content of a document, read as BoundedFileReader reads it and measured, or nullopt
-// with the reason in read: a file larger than kMaxDocumentBytes is not read at all, one that
-// grows while it is read is Changed, and one past another limit of DocumentLimits.h is read
-// and measured, then dropped.
-std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read);
 
 // True when path names an existing regular file (symbolic links followed).
 bool IsRegularFile(const QString& path);

@@ -664,11 +664,11 @@ TEST(SafeFile, ADocumentThatGrowsWhileItIsReadIsRefusedAsChanged) {
     const QString path = dir.file("song.csd");
     ASSERT_TRUE(test::WriteFile(dir.file("other.txt"), "other"));
     const std::vector<std::pair<const char*, std::function<DocumentRead()>>> readers = {
-        {"document",
+        {"measured read",
          [&] {
-             DocumentRead read;
-             EXPECT_FALSE(ReadDocumentFile(path, read).has_value());
-             return read;
+             DocumentStream stream;
+             EXPECT_TRUE(stream.Open(path));
+             return stream.Finish();
          }},
         {"editor pane",
          [&] {
@@ -717,11 +717,10 @@ TEST(SafeFile, ADocumentLargerThanTheLimitIsRefusedBeforeAByteIsRead) {
         EXPECT_EQ(opened.size, size);
         EXPECT_FALSE(file.isOpen());
     }
-    DocumentRead read;
-    EXPECT_FALSE(ReadDocumentFile(over, read).has_value());
+    DocumentStream stream;
+    const DocumentRead read = stream.Open(over);
     EXPECT_EQ(read.outcome, DocumentReadOutcome::TooLarge);
     EXPECT_EQ(read.size, kMaxDocumentBytes + 1);
-
     EXPECT_EQ(read.limit, DocumentLimit::Size);
 
     // The editor pane keeps its text; a file of exactly the limit is opened to be read.
