@@ -294,6 +294,12 @@ QByteArray RandomSuffix() {
     return out;
 }
 
+// The name this process has for a file it holds open: it leads to the file itself, wherever the
+// file went and whether or not it has a name of its own.
+QByteArray OwnNameOf(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 // The buffer an AtomicFileWriter's bytes go through: a piece, as a document is read in.
 constexpr std::size_t kWriteBuffer = static_cast<std::size_t>(kFilePiece);
 
@@ -313,6 +319,12 @@ std::function<void(const QString&)>& BeforeReplaceHook() {
 std::function<void(std::string_view)>& WriteHook() {
     static std::function<void(std::string_view)> hook;
     return hook;
+}
+
+std::atomic<bool> unnamedFilesAllowed{true};
+
+bool UnnamedFilesAllowed() {
+    return unnamedFilesAllowed.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -345,6 +357,10 @@ void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook
 
 void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook) {
     WriteHook() = std::move(hook);
+}
+
+void SetUnnamedFilesForTest(bool allowed) {
+    unnamedFilesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, LinkSave links)
@@ -394,18 +410,10 @@ bool AtomicFileWriter::Open() {
     // of another user, or made read-only) keeps its bytes and its owner.
     if (exists && !link && ::faccessat(dir_, name_.constData(), W_OK, 0) != 0) return Fail(errno);
 
-    // A hidden name beside the target, short enough for any file name the target has.
-    const QByteArray base = ".zs-" + name_.left(100) + ".";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const QByteArray candidate = base + RandomSuffix();
-        fd_ = ::openat(dir_, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            tempName_ = candidate;
-        } else if (errno != EEXIST) {
-            return Fail(errno);
-        }
-    }
-    if (fd_ < 0) return Fail(EEXIST);
+    // The new content goes into a file without a name, which gets one only once it is whole, so
+    // a save that fails leaves nothing behind, whatever became of the folder meanwhile (moved,
+    // made read-only or immutable). A file system without such files takes a hidden name.
+    if (!OpenUnnamed() && (failed_ || !OpenNamed())) return false;
     if (exists && !link) {
         // The replaced file keeps its permissions (and its owner, where that is allowed).
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
@@ -415,8 +423,48 @@ bool AtomicFileWriter::Open() {
     return true;
 }
 
+bool AtomicFileWriter::OpenUnnamed() {
+    if (!UnnamedFilesAllowed()) return false;
+    fd_ = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        // A file system (or kernel) without unnamed files says so in one of these ways; any
+        // other refusal (no room, no permission) is the save's failure.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+        return false;
+    }
+    // The file gets its name through the process's own name of it, so that name must lead to it.
+    struct stat st {};
+    struct stat byName {};
+    if (::fstat(fd_, &st) == 0 && ::stat(OwnNameOf(fd_).constData(), &byName) == 0 &&
+        st.st_dev == byName.st_dev && st.st_ino == byName.st_ino)
+        return true;
+    ::close(std::exchange(fd_, -1));
+    return false;
+}
+
+bool AtomicFileWriter::OpenNamed() {
+    return TakeHiddenName([this](const char* name) {
+        fd_ = ::openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd_ >= 0;
+    });
+}
+
+bool AtomicFileWriter::TakeHiddenName(const std::function<bool(const char* name)>& make) {
+    // Beside the target, short enough for any file name the target has.
+    const QByteArray base = ".zs-" + name_.left(100) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = base + RandomSuffix();
+        if (make(candidate.constData())) {
+            tempName_ = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return Fail(errno);
+    }
+    return Fail(EEXIST);
+}
+
 bool AtomicFileWriter::Write(std::string_view bytes) {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || fd_ < 0 || finished_) return false;
     if (!buffer_) buffer_.reset(new char[kWriteBuffer]);
     while (!bytes.empty()) {
         const std::size_t n = std::min(bytes.size(), kWriteBuffer - buffered_);
@@ -447,18 +495,36 @@ bool AtomicFileWriter::Flush() {
 }
 
 bool AtomicFileWriter::Finish() {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || fd_ < 0 || finished_) return false;
     if (!Flush()) return false;
     if (::fsync(fd_) != 0) return Fail(errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Fail(errno);
     written_ = IdentityOf(st);
-    const int fd = fd_;
-    fd_ = -1;
+    finished_ = true;
+    // A file without a name lives only while it is open: it is closed once it has one.
+    return tempName_.isEmpty() || Close();
+}
+
+bool AtomicFileWriter::Close() {
+    const int fd = std::exchange(fd_, -1);
     // close reports the last delayed write error on some file systems.
     if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
-    finished_ = true;
     return true;
+}
+
+bool AtomicFileWriter::NameUnnamed() {
+    // The rename that puts the file in place needs a name to move: a hidden one, given only now,
+    // right before the rename, and taken away again should that fail.
+    return TakeHiddenName([this](const char* name) {
+               if (::linkat(AT_FDCWD, OwnNameOf(fd_).constData(), dir_, name, AT_SYMLINK_FOLLOW) ==
+                   0)
+                   return true;
+               // Without the process's names of its files, the file itself is named, where the
+               // system allows that.
+               return errno == ENOENT && ::linkat(fd_, "", dir_, name, AT_EMPTY_PATH) == 0;
+           }) &&
+           Close();
 }
 
 void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found) {
@@ -467,7 +533,7 @@ void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>&
 }
 
 bool AtomicFileWriter::Replace() {
-    if (failed_ || !finished_ || tempName_.isEmpty()) return false;
+    if (failed_ || !finished_) return false;
     if (const auto& hook = BeforeReplaceHook()) hook(target_);
     // The new file lands only at the path the caller named: the folder held since Open must
     // still be the one there. Nothing there is the folder gone; something else there, a file
@@ -490,6 +556,7 @@ bool AtomicFileWriter::Replace() {
             return false;
         }
     }
+    if (tempName_.isEmpty() && !NameUnnamed()) return false;
     if (::renameat(dir_, tempName_.constData(), dir_, name_.constData()) != 0) return Fail(errno);
     tempName_.clear();
     finished_ = false;
@@ -504,9 +571,10 @@ bool AtomicFileWriter::Replace() {
 }
 
 QString AtomicFileWriter::TemporaryPath() const {
-    if (tempName_.isEmpty() || dir_ < 0) return QString();
+    if (dir_ < 0) return QString();
+    if (tempName_.isEmpty()) return fd_ < 0 ? QString() : QFile::decodeName(OwnNameOf(fd_));
     // The held folder's own name in this process, when the system gives one that leads to it.
-    const QByteArray held = "/proc/self/fd/" + QByteArray::number(dir_);
+    const QByteArray held = OwnNameOf(dir_);
     struct stat st {};
     if (::stat(held.constData(), &st) == 0 && st.st_dev == folderDevice_ &&
         st.st_ino == folderInode_)

@@ -167,12 +167,18 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 
 // A save of one file: the new content goes to a fresh temporary file in the target's folder,
 // every write is checked, and the old file is replaced by a rename only after the temporary
-// file has been flushed, synced and closed without an error. There is no direct-write
-// fallback: when the folder cannot take a temporary file, the save fails and the old file
-// stays as it was. A symbolic link is handled as links says; the old file's permissions are
-// kept (a replaced link's target gives none). An existing file that the user may not write is
-// never replaced, though the folder would allow the rename: Open fails with the system's
-// reason. A writer that is destroyed before Replace removes its temporary file.
+// file has been flushed and synced without an error. There is no direct-write fallback: when
+// the folder cannot take a temporary file, the save fails and the old file stays as it was. A
+// symbolic link is handled as links says; the old file's permissions are kept (a replaced
+// link's target gives none). An existing file that the user may not write is never replaced,
+// though the folder would allow the rename: Open fails with the system's reason. A writer that
+// is destroyed before Replace removes its temporary file.
+//
+// The temporary file has no name (O_TMPFILE) where the file system allows that: it gets one,
+// hidden beside the target, only in Replace, once it is whole, right before the rename. A save
+// that fails or is dropped then leaves nothing behind whatever became of the folder meanwhile,
+// even one made read-only or immutable while the file was written. Elsewhere the temporary
+// file has that hidden name from the start.
 //
 // The writer holds the target's folder open from Open on and makes, renames and removes its
 // temporary file in that folder, not by its path: a save that fails, is declined or is dropped
@@ -201,8 +207,8 @@ class AtomicFileWriter {
     bool Write(const QByteArray& bytes) {
         return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    // Writes what the buffer holds, syncs and closes the temporary file: true when all bytes
-    // are on disk.
+    // Writes what the buffer holds and syncs the temporary file (closing a named one): true when
+    // all bytes are on disk.
     bool Finish();
     // The finished file's identity, which the replaced file has from the rename on.
     FileIdentity Written() const { return written_; }
@@ -212,9 +218,9 @@ class AtomicFileWriter {
     // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
     // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
     void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
-    // Renames the finished temporary file over the target while the target's folder is still
-    // the one Open found at its path, syncs the folder, and tells the written-file listener
-    // (SetFileWrittenListener).
+    // Names the finished temporary file where it has no name yet, renames it over the target
+    // while the target's folder is still the one Open found at its path, syncs the folder, and
+    // tells the written-file listener (SetFileWrittenListener).
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
@@ -227,21 +233,32 @@ class AtomicFileWriter {
     // Whether Replace found the target changed since the check (ReplaceOnlyIfUnchanged).
     bool TargetChanged() const { return targetChanged_; }
     // The temporary file, for a writer that writes it by its name (a printer) in place of
-    // Write; empty before Open and after Replace or Cancel. The name leads through the held
-    // folder (where the system offers one, /proc/self/fd), so it reaches the temporary file
+    // Write; empty before Open and after Replace or Cancel. The name is this process's own name
+    // of the file, or of the held folder (/proc/self/fd), so it reaches the temporary file
     // wherever the folder went.
     QString TemporaryPath() const;
 
   private:
     bool Fail(int errorNumber);
+    // Opens a temporary file without a name; false where the file system has none (or it
+    // cannot be named later), and on a failure (failed_ then says so).
+    bool OpenUnnamed();
+    // Opens a temporary file of a hidden name.
+    bool OpenNamed();
+    // Gives the temporary file a hidden name beside the target: make makes the file of the name
+    // it is given, true when it did, false with errno set when it did not.
+    bool TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // Names the unnamed temporary file, then closes it.
+    bool NameUnnamed();
     // Writes what the buffer holds.
     bool Flush();
+    bool Close();
 
     QString target_;
     LinkSave links_;
     QByteArray folder_;    // encoded path of the target's folder
     QByteArray name_;      // encoded name of the target in it
-    QByteArray tempName_;  // encoded name of the temporary file in it
+    QByteArray tempName_;  // encoded name of the temporary file in it; empty while it has none
     int dir_ = -1;         // the folder, held from Open until Replace or Cancel
     bool dirSyncable_ = false;
     quint64 folderDevice_ = 0;
@@ -278,6 +295,10 @@ void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook
 // For tests: called with the bytes of every write an AtomicFileWriter makes to its temporary
 // file, just before the write, so that a test can see where they are written from.
 void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook);
+
+// For tests: false makes every AtomicFileWriter write a named temporary file, as on a file
+// system without unnamed ones; true (the start value) lets them use unnamed ones again.
+void SetUnnamedFilesForTest(bool allowed);
 
 // Writes bytes to path through an AtomicFileWriter; written, when given, receives the new
 // file's identity.
