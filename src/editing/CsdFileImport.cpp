@@ -1,10 +1,9 @@
-// The sections of a unified file found in one measured read and taken in a second, each piece
-// going straight to the pane whose section holds it.
+// The sections of a unified file found in one measured read, then each read again straight into
+// its pane's own document.
 #include "editing/CsdFileImport.h"
 
 #include <algorithm>
 
-#include "platform/TextCodec.h"
 #include "platform/TextRules.h"
 
 namespace zs {
@@ -45,52 +44,30 @@ DocumentRead CsdFileImport::Read(const QString& path) {
 
 bool CsdFileImport::Fill(LeditControl& orchestra, LeditControl& score) {
     LeditControl* panes[] = {&orchestra, &score};
-    qint64 end = 0;
+    for (auto& loader : loaders_) loader.reset();
     for (int s = 0; s < 2; ++s) {
-        loaders_[s].reset();
         if (!ranges_[s]) continue;
-        loaders_[s] = std::make_unique<LeditControl::DocumentLoader>(
+        auto loader = std::make_unique<LeditControl::DocumentLoader>(
             *panes[s], ranges_[s]->end - ranges_[s]->start);
         // The same text as the pane's leaves it as it is, as setting it would.
-        loaders_[s]->KeepSameText();
-        end = std::max(end, ranges_[s]->end);
-    }
-    const bool utf8 = read_.measure.utf8;
-    // Measured once already: this pass only takes the sections' bytes.
-    if (!stream_.Restart(false)) return false;
-    FirstLineEndFinder lineEnds[2];
-    QByteArray converted;
-    for (qint64 at = 0; at < end;) {
-        const std::optional<std::string_view> piece = stream_.Next();
-        if (!piece || piece->empty()) {
-            for (auto& loader : loaders_) loader.reset();
-            return false;
-        }
-        const qint64 pieceEnd = at + static_cast<qint64>(piece->size());
-        for (int s = 0; s < 2; ++s) {
-            if (!loaders_[s]) continue;
-            const qint64 from = std::max(at, ranges_[s]->start);
-            const qint64 to = std::min(pieceEnd, ranges_[s]->end);
-            if (from >= to) continue;
-            std::string_view text = piece->substr(std::size_t(from - at), std::size_t(to - from));
-            if (!utf8) {
-                converted.clear();
-                AppendAnsiAsUtf8(text, converted);
-                text = std::string_view(converted.constData(), std::size_t(converted.size()));
+        loader->KeepSameText();
+        // Measured once already: this pass only takes the section's text.
+        FirstLineEndFinder lineEnd;
+        if (stream_.RestartAt(ranges_[s]->start, ranges_[s]->end)) {
+            while (const std::optional<std::string_view> text = stream_.NextText()) {
+                lineEnd.Add(*text);
+                loader->Add(*text);
             }
-            lineEnds[s].Add(text);
-            loaders_[s]->Add(text);
         }
-        at = pieceEnd;
-    }
-    for (int s = 0; s < 2; ++s) {
-        // A section the engine had no room for is not taken: the panes stay as they were.
-        if (loaders_[s] && !loaders_[s]->Filling()) {
-            for (auto& loader : loaders_) loader.reset();
+        // A section that cannot be read again, or that the engine had no room for, is not
+        // taken: the panes stay as they were.
+        if (!stream_.Finish() || !loader->Filling()) {
+            for (auto& filled : loaders_) filled.reset();
             return false;
         }
-        lineEnds[s].Finish();
-        lineEnds_[s] = lineEnds[s].LineEnd();
+        lineEnd.Finish();
+        lineEnds_[s] = lineEnd.LineEnd();
+        loaders_[s] = std::move(loader);
     }
     return true;
 }

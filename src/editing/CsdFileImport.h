@@ -24,7 +24,7 @@ class CsdFileImport {
     // Whether the section's two tags were found (ExtractCsdSection).
     bool Has(Section section) const { return ranges_[section].has_value(); }
     // Reads the sections found again, each into a document for its pane, without the frame an
-    // export puts around it (UnframedSection). False when the file could not be read again or
+    // export puts around it (SectionFrameOf). False when the file could not be read again or
     // the engine had no room for a section.
     bool Fill(LeditControl& orchestra, LeditControl& score);
     // Puts a filled section in place of its pane's text, with the file's encoding and the

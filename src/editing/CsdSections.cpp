@@ -67,15 +67,6 @@ SectionFrame SectionFrameOf(std::string_view first, std::string_view last, qint6
     return frame;
 }
 
-QString UnframedSection(const QString& section) {
-    // Only line breaks count, and they are Latin-1.
-    const auto latin = [](const QString& units) { return units.toLatin1().toStdString(); };
-    const std::string first = latin(section.left(4));
-    const std::string last = latin(section.right(4));
-    const SectionFrame frame = SectionFrameOf(first, last, section.size());
-    return section.mid(frame.front, section.size() - frame.front - frame.back);
-}
-
 CsdTagFinder::CsdTagFinder() {
     for (const QString& tag :
          {kTagCsInstruments, kTagCsInstrumentsEnd, kTagCsScore, kTagCsScoreEnd})

@@ -46,15 +46,12 @@ struct CsdFrame {
 };
 CsdFrame ComposedCsdFrame(const QString& lineEnd);
 
-// A section without the frame the composed layout puts around a text: the two line breaks
-// (CRLF or LF each) right after its opening tag and the two right before its closing tag,
-// each pair taken away only when it is there whole. Extracting a composed text and taking
-// the frame away gives the text back unchanged, so a round trip adds no blank lines.
-QString UnframedSection(const QString& section);
-
-// The same rule on a section given by its size and its first and last (up to) four units: how
-// many units the frame takes at its front and at its back. A section of nothing but the frame
-// is all taken.
+// The frame the composed layout puts around a text, in a section given by its size and its
+// first and last (up to) four units: the two line breaks of one kind (CRLF, LF or CR each)
+// right after its opening tag and the two right before its closing tag, each pair taken only
+// when it is there whole. How many units the frame takes at its front and at its back; a
+// section of nothing but the frame is all taken. Extracting a composed text and taking the
+// frame away gives the text back unchanged, so a round trip adds no blank lines.
 struct SectionFrame {
     qint64 front = 0;
     qint64 back = 0;

@@ -156,7 +156,7 @@ bool CheckDocument(const QString& path) {
     // Read and measured a piece at a time: nothing of it is kept.
     DocumentStream stream;
     DocumentRead read = stream.Open(path);
-    if (read) read = stream.ReadToEnd();
+    if (read) read = stream.Finish();
     if (read) return true;
     ReportReadFailure(path, read);
     return false;
@@ -197,6 +197,11 @@ ImportedPair LoadImportedPair(LeditControl& pane, const QString& orchestraPath,
         pair.failed = paths[i];
         return pair;
     };
+    // A read that could not go on, with the reason.
+    const auto broken = [&](int i) {
+        reads[i] = streams[i].Finish();
+        return failed(i);
+    };
     // Both sizes before a byte is read: the unified text holds at least both files and the
     // frame around them.
     for (int i = 0; i < 2; ++i) {
@@ -212,7 +217,7 @@ ImportedPair LoadImportedPair(LeditControl& pane, const QString& orchestraPath,
     // frame's head comes first, so that line end is looked for before the text is made.
     std::string_view lineEnd;
     for (int i = 0; i < 2 && lineEnd.empty(); ++i) {
-        if (!FindFirstLineEnd(streams[i], lineEnd)) return failed(i);
+        if (!FindFirstLineEnd(streams[i], lineEnd)) return broken(i);
     }
     if (lineEnd.empty()) lineEnd = "\r\n";
     const CsdFrame frame =
@@ -222,11 +227,9 @@ ImportedPair LoadImportedPair(LeditControl& pane, const QString& orchestraPath,
     // The text goes into the pane's loader as it is made, a piece of a file at a time, and is
     // measured as one document on the way. Each file is taken for UTF-8 until a byte says
     // otherwise; then both are read again, a Windows-1252 one converted a piece at a time.
-    bool utf8[] = {true, true};
     for (;;) {
         qint64 capacity = pieces[0].size() + pieces[1].size() + pieces[2].size();
-        for (int i = 0; i < 2; ++i)
-            capacity += utf8[i] ? reads[i].size : reads[i].measure.textBytes;
+        for (DocumentStream& stream : streams) capacity += stream.TextBytes();
         LeditControl::DocumentLoader loader(pane, capacity);
         // The same text as the pane's leaves it as it is, as setting it would.
         loader.KeepSameText();
@@ -239,37 +242,19 @@ ImportedPair LoadImportedPair(LeditControl& pane, const QString& orchestraPath,
             loader.Add(text);
         };
         add(std::string_view(pieces[0].constData(), std::size_t(pieces[0].size())));
-        QByteArray converted;
         for (int i = 0; i < 2; ++i) {
             if (i == 1 && composing)
                 add(std::string_view(pieces[1].constData(), std::size_t(pieces[1].size())));
-            for (bool first = true;; first = false) {
-                const std::optional<std::string_view> piece = streams[i].Next();
-                if (!piece || piece->empty()) break;
-                if (utf8[i] && !streams[i].Utf8SoFar()) composing = false;
-                if (!composing) continue;
-                std::string_view text = *piece;
-                // A file's byte-order mark is no part of its text.
-                if (first && utf8[i] && text.starts_with(kUtf8Bom))
-                    text.remove_prefix(kUtf8Bom.size());
-                if (!utf8[i]) {
-                    converted.clear();
-                    AppendAnsiAsUtf8(text, converted);
-                    text = std::string_view(converted.constData(), std::size_t(converted.size()));
-                }
-                add(text);
-            }
+            while (const std::optional<std::string_view> text = streams[i].NextText())
+                if (composing) add(*text);
             // Each file is held to the limits on its own first, as when it is opened.
             reads[i] = streams[i].Finish();
             if (!reads[i]) return failed(i);
-            // A last character cut short shows only at the end.
-            if (reads[i].measure.utf8 != utf8[i]) composing = false;
+            if (streams[i].ReadAgain()) composing = false;
         }
         if (!composing) {
-            for (int i = 0; i < 2; ++i) {
-                utf8[i] = reads[i].measure.utf8;
-                if (!streams[i].Restart()) return failed(i);
-            }
+            for (int i = 0; i < 2; ++i)
+                if (!streams[i].Restart()) return broken(i);
             continue;
         }
         add(std::string_view(pieces[2].constData(), std::size_t(pieces[2].size())));

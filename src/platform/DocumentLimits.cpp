@@ -201,10 +201,11 @@ DocumentLimit DocumentMeasurer::PassedSoFar() const {
     return DocumentLimit::None;
 }
 
-std::string_view DocumentMeasurer::FirstLineEnd() const {
-    FirstLineEndFinder ended = firstEnd_;
-    ended.Finish();
-    return ended.LineEnd();
+std::string_view DocumentMeasurer::FirstLineEnd(bool ended) const {
+    if (!ended) return firstEnd_.LineEnd();
+    FirstLineEndFinder finished = firstEnd_;
+    finished.Finish();
+    return finished.LineEnd();
 }
 
 DocumentMeasure MeasureDocument(std::string_view bytes) {

@@ -86,9 +86,10 @@ class DocumentMeasurer {
     // a file that is not UTF-8 becomes); None while none is passed yet. The different characters
     // are only known at the end: a file found not to be UTF-8 is counted by its bytes.
     DocumentLimit PassedSoFar() const;
-    // The first line end of the text ("\n", "\r" or "\r\n"), empty when it has none (a CR that
-    // ends the bytes so far counts as one).
-    std::string_view FirstLineEnd() const;
+    // The first line end of the bytes so far ("\n", "\r" or "\r\n"), empty while none is known.
+    // A CR that ends them is known only by the byte after it, once the next piece shows it, or
+    // once ended says that the text ends there (it is then the line end).
+    std::string_view FirstLineEnd(bool ended = false) const;
 
   private:
     void LineEnd(qint64 at);

@@ -17,12 +17,14 @@
 // object is the engine's, called through its interface declared here as the engine lays it out
 // and under the engine's own name, so that it is the very type the object implements (a class
 // of this file's own would be one that no object implements, and calls through it undefined).
-// The engine's headers do not declare it, so this is checked against the engine's version: a
-// new one may lay the interface out otherwise, and must be checked again (a pane's load tests
+// The engine's headers do not declare it, so this is checked against the engine's version.
+// Every release for Qt 6 (2.12 on) carries a Scintilla of 3.10 or later, whose loader is laid
+// out as declared here (the length a ptrdiff_t since Scintilla 3.6; Scintilla 5 keeps it). A
+// new major version may lay it out otherwise, and must be checked again (a pane's load tests
 // call through it).
-static_assert(QSCINTILLA_VERSION == 0x020d03,
-              "The engine's loader is declared as QScintilla 2.13.3 lays it out: check the "
-              "declaration against this version's ILoader.h, then the version here");
+static_assert(QSCINTILLA_VERSION >= 0x020c00 && QSCINTILLA_VERSION < 0x030000,
+              "The engine's loader is declared as QScintilla 2.12 to 2.x lay it out: check the "
+              "declaration against this version's ILoader.h, then the versions here");
 class ILoader {
   public:
     virtual int Release() = 0;
@@ -141,46 +143,19 @@ DocumentRead LeditControl::LoadFromFile(const QString& path) {
     DocumentStream stream;
     DocumentRead read = stream.Open(path);
     if (!read) return read;
-    // A file is taken for UTF-8 until a byte says otherwise; a Windows-1252 one is read again,
-    // each piece converted, once its whole text is measured.
-    for (bool utf8 = true;; utf8 = false) {
-        DocumentLoader loader(*this, utf8 ? read.size : read.measure.textBytes);
-        QByteArray converted;
-        bool first = true;
-        bool bom = false;
-        for (;;) {
-            const std::optional<std::string_view> piece = stream.Next();
-            if (!piece || piece->empty()) break;
-            if (stream.PassedSoFar() != DocumentLimit::None || (utf8 && !stream.Utf8SoFar())) {
-                // What is read from here on is only measured.
-                loader.Drop();
-                continue;
-            }
-            std::string_view text = *piece;
-            // A byte-order mark says how the file is written; it is no part of the text, and a
-            // save writes it again.
-            if (first && utf8 && text.starts_with(kUtf8Bom)) {
-                bom = true;
-                text.remove_prefix(kUtf8Bom.size());
-            }
-            first = false;
-            if (!utf8) {
-                converted.clear();
-                AppendAnsiAsUtf8(text, converted);
-                text = std::string_view(converted.constData(), std::size_t(converted.size()));
-            }
-            loader.Add(text);
-        }
+    for (;;) {
+        DocumentLoader loader(*this, stream.TextBytes());
+        while (const std::optional<std::string_view> text = stream.NextText()) loader.Add(*text);
         read = stream.Finish();
         if (!read) return read;
-        if (read.measure.utf8 == utf8) {
+        if (!stream.ReadAgain()) {
             // A document the engine had no room for is not shown.
-            if (!loader.Show(stream.FirstLineEnd(), !utf8, bom))
+            if (!loader.Show(stream.FirstLineEnd(), !read.measure.utf8, stream.HadBom()))
                 read.outcome = DocumentReadOutcome::Unreadable;
             return read;
         }
-        // No UTF-8: read again, each piece converted.
-        if (!utf8 || !stream.Restart()) {
+        // Taken for UTF-8, it is not: read again as Windows-1252.
+        if (!stream.Restart()) {
             read.outcome = DocumentReadOutcome::Unreadable;
             return read;
         }

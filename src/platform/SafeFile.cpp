@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "platform/TextCodec.h"
 
 namespace zs {
 
@@ -135,9 +138,9 @@ qint64 BoundedFileReader::ReadPiece(char* into, qint64 max) {
     return got;
 }
 
-bool BoundedFileReader::Rewind() {
-    if (!file_.isOpen() || !file_.seek(0)) return false;
-    done_ = 0;
+bool BoundedFileReader::Seek(qint64 offset) {
+    if (!file_.isOpen() || offset < 0 || offset > size_ || !file_.seek(offset)) return false;
+    done_ = offset;
     return true;
 }
 
@@ -170,56 +173,88 @@ std::optional<QByteArray> BoundedFileReader::ReadRest() {
     return bytes;
 }
 
-std::optional<QByteArray> BoundedFileReader::ReadDocument(DocumentRead& read) {
-    const auto failed = [&] {
-        read.outcome = grew_ ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
-        return std::nullopt;
-    };
-    std::optional<QByteArray> bytes = ReadRest();
-    if (!bytes) return failed();
-    // A file that grew meanwhile holds more than these bytes: a later save of them would drop
-    // what was added.
-    char more;
-    if (Read(&more, 1) != 0) return failed();
-    TakeMeasure(read,
-                MeasureDocument(std::string_view(bytes->constData(), std::size_t(bytes->size()))));
-    if (!read) return std::nullopt;
-    return bytes;
-}
-
 DocumentRead DocumentStream::Open(const QString& path) {
     read_ = reader_.OpenDocument(path);
     failed_ = !read_;
     return read_;
 }
 
-std::optional<std::string_view> DocumentStream::Next(char* into) {
+std::optional<std::string_view> DocumentStream::Next() {
     if (failed_) return std::nullopt;
-    if (!into) {
-        if (buffer_.size() < kFilePiece) buffer_.resize(kFilePiece);
-        into = buffer_.data();
-    }
-    const qint64 got = reader_.ReadPiece(into, kFilePiece);
-    if (got < 0) {
+    if (buffer_.size() < kFilePiece) buffer_.resize(kFilePiece);
+    const qint64 max = end_ < 0 ? kFilePiece : std::min(kFilePiece, end_ - at_);
+    const qint64 got = max > 0 ? reader_.ReadPiece(buffer_.data(), max) : 0;
+    // A part of the file that ends early: the file is not what it was when it was measured.
+    if (got < 0 || (got == 0 && max > 0 && end_ >= 0)) {
         failed_ = true;
         return std::nullopt;
     }
-    const std::string_view piece(into, static_cast<std::size_t>(got));
+    at_ += got;
+    if (got == 0 && end_ < 0) ended_ = true;
+    const std::string_view piece(buffer_.constData(), static_cast<std::size_t>(got));
     if (measuring_) measurer_->Add(piece);
     return piece;
 }
 
-DocumentRead DocumentStream::ReadToEnd() {
-    for (;;) {
-        const std::optional<std::string_view> piece = Next();
-        if (!piece || piece->empty()) return Finish();
+std::optional<std::string_view> DocumentStream::NextText() {
+    if (textEnded_) return std::nullopt;
+    const qint64 start = at_;
+    const std::optional<std::string_view> piece = Next();
+    // Past a limit, or no UTF-8 after all, the rest of the pass is only measured (Finish).
+    textEnded_ =
+        !piece || piece->empty() || PassedSoFar() != DocumentLimit::None || (utf8_ && !Utf8SoFar());
+    if (textEnded_) return std::nullopt;
+    std::string_view text = *piece;
+    if (utf8_) {
+        if (start == 0) bom_ = TakeUtf8Bom(text);
+        return text;
     }
+    converted_.clear();
+    AppendAnsiAsUtf8(text, converted_);
+    return std::string_view(converted_.constData(), static_cast<std::size_t>(converted_.size()));
 }
 
-bool DocumentStream::Restart(bool measure) {
+qint64 DocumentStream::TextBytes() const {
+    return utf8_ ? read_.size : foundTextBytes_;
+}
+
+DocumentRead DocumentStream::Finish() {
+    // The figures are those of the whole file, also where its text was not needed.
+    while (measuring_) {
+        const std::optional<std::string_view> piece = Next();
+        if (!piece || piece->empty()) break;
+    }
+    DocumentRead read = read_;
+    if (!read) return read;
+    if (failed_) {
+        // What was read is not what the file holds (it grew meanwhile), or the read failed.
+        read.outcome =
+            reader_.Grew() ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
+        return read;
+    }
+    if (!measuring_) return read;
+    TakeMeasure(read, measurer_->Finish());
+    foundUtf8_ = read.measure.utf8;
+    foundTextBytes_ = read.measure.textBytes;
+    return read;
+}
+
+bool DocumentStream::Restart() {
+    return Begin(0, -1, true);
+}
+
+bool DocumentStream::RestartAt(qint64 from, qint64 to) {
+    return Begin(from, std::max(from, to), false);
+}
+
+bool DocumentStream::Begin(qint64 from, qint64 to, bool measure) {
     measurer_ = std::make_unique<DocumentMeasurer>();
     measuring_ = measure;
-    failed_ = !read_ || !reader_.Rewind();
+    at_ = from;
+    end_ = to;
+    ended_ = textEnded_ = bom_ = false;
+    utf8_ = foundUtf8_;
+    failed_ = !read_ || !reader_.Seek(from);
     return !failed_;
 }
 
@@ -230,30 +265,10 @@ QByteArray DocumentStream::ReadAt(qint64 offset, qint64 max) {
     return bytes;
 }
 
-DocumentRead DocumentStream::Finish() const {
-    DocumentRead read = read_;
-    if (!read) return read;
-    if (failed_) {
-        // What was read is not what the file holds (it grew meanwhile), or the read failed.
-        read.outcome =
-            reader_.Grew() ? DocumentReadOutcome::Changed : DocumentReadOutcome::Unreadable;
-        return read;
-    }
-    TakeMeasure(read, measurer_->Finish());
-    return read;
-}
-
 std::optional<QByteArray> ReadRegularFile(const QString& path) {
     BoundedFileReader reader;
     if (!reader.Open(path)) return std::nullopt;
     return reader.ReadRest();
-}
-
-std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read) {
-    BoundedFileReader reader;
-    read = reader.OpenDocument(path);
-    if (!read) return std::nullopt;
-    return reader.ReadDocument(read);
 }
 
 bool IsRegularFile(const QString& path) {
@@ -279,6 +294,12 @@ QByteArray RandomSuffix() {
     return out;
 }
 
+// The name this process has for a file it holds open: it leads to the file itself, wherever the
+// file went and whether or not it has a name of its own.
+QByteArray OwnNameOf(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 // The buffer an AtomicFileWriter's bytes go through: a piece, as a document is read in.
 constexpr std::size_t kWriteBuffer = static_cast<std::size_t>(kFilePiece);
 
@@ -298,6 +319,12 @@ std::function<void(const QString&)>& BeforeReplaceHook() {
 std::function<void(std::string_view)>& WriteHook() {
     static std::function<void(std::string_view)> hook;
     return hook;
+}
+
+std::atomic<bool> unnamedFilesAllowed{true};
+
+bool UnnamedFilesAllowed() {
+    return unnamedFilesAllowed.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -330,6 +357,10 @@ void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook
 
 void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook) {
     WriteHook() = std::move(hook);
+}
+
+void SetUnnamedFilesForTest(bool allowed) {
+    unnamedFilesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, LinkSave links)
@@ -379,18 +410,10 @@ bool AtomicFileWriter::Open() {
     // of another user, or made read-only) keeps its bytes and its owner.
     if (exists && !link && ::faccessat(dir_, name_.constData(), W_OK, 0) != 0) return Fail(errno);
 
-    // A hidden name beside the target, short enough for any file name the target has.
-    const QByteArray base = ".zs-" + name_.left(100) + ".";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        const QByteArray candidate = base + RandomSuffix();
-        fd_ = ::openat(dir_, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            tempName_ = candidate;
-        } else if (errno != EEXIST) {
-            return Fail(errno);
-        }
-    }
-    if (fd_ < 0) return Fail(EEXIST);
+    // The new content goes into a file without a name, which gets one only once it is whole, so
+    // a save that fails leaves nothing behind, whatever became of the folder meanwhile (moved,
+    // made read-only or immutable). A file system without such files takes a hidden name.
+    if (!OpenUnnamed() && (failed_ || !OpenNamed())) return false;
     if (exists && !link) {
         // The replaced file keeps its permissions (and its owner, where that is allowed).
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
@@ -400,8 +423,48 @@ bool AtomicFileWriter::Open() {
     return true;
 }
 
+bool AtomicFileWriter::OpenUnnamed() {
+    if (!UnnamedFilesAllowed()) return false;
+    fd_ = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        // A file system (or kernel) without unnamed files says so in one of these ways; any
+        // other refusal (no room, no permission) is the save's failure.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+        return false;
+    }
+    // The file gets its name through the process's own name of it, so that name must lead to it.
+    struct stat st {};
+    struct stat byName {};
+    if (::fstat(fd_, &st) == 0 && ::stat(OwnNameOf(fd_).constData(), &byName) == 0 &&
+        st.st_dev == byName.st_dev && st.st_ino == byName.st_ino)
+        return true;
+    ::close(std::exchange(fd_, -1));
+    return false;
+}
+
+bool AtomicFileWriter::OpenNamed() {
+    return TakeHiddenName([this](const char* name) {
+        fd_ = ::openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd_ >= 0;
+    });
+}
+
+bool AtomicFileWriter::TakeHiddenName(const std::function<bool(const char* name)>& make) {
+    // Beside the target, short enough for any file name the target has.
+    const QByteArray base = ".zs-" + name_.left(100) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray candidate = base + RandomSuffix();
+        if (make(candidate.constData())) {
+            tempName_ = candidate;
+            return true;
+        }
+        if (errno != EEXIST) return Fail(errno);
+    }
+    return Fail(EEXIST);
+}
+
 bool AtomicFileWriter::Write(std::string_view bytes) {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || fd_ < 0 || finished_) return false;
     if (!buffer_) buffer_.reset(new char[kWriteBuffer]);
     while (!bytes.empty()) {
         const std::size_t n = std::min(bytes.size(), kWriteBuffer - buffered_);
@@ -432,18 +495,36 @@ bool AtomicFileWriter::Flush() {
 }
 
 bool AtomicFileWriter::Finish() {
-    if (failed_ || fd_ < 0) return false;
+    if (failed_ || fd_ < 0 || finished_) return false;
     if (!Flush()) return false;
     if (::fsync(fd_) != 0) return Fail(errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Fail(errno);
     written_ = IdentityOf(st);
-    const int fd = fd_;
-    fd_ = -1;
+    finished_ = true;
+    // A file without a name lives only while it is open: it is closed once it has one.
+    return tempName_.isEmpty() || Close();
+}
+
+bool AtomicFileWriter::Close() {
+    const int fd = std::exchange(fd_, -1);
     // close reports the last delayed write error on some file systems.
     if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
-    finished_ = true;
     return true;
+}
+
+bool AtomicFileWriter::NameUnnamed() {
+    // The rename that puts the file in place needs a name to move: a hidden one, given only now,
+    // right before the rename, and taken away again should that fail.
+    return TakeHiddenName([this](const char* name) {
+               if (::linkat(AT_FDCWD, OwnNameOf(fd_).constData(), dir_, name, AT_SYMLINK_FOLLOW) ==
+                   0)
+                   return true;
+               // Without the process's names of its files, the file itself is named, where the
+               // system allows that.
+               return errno == ENOENT && ::linkat(fd_, "", dir_, name, AT_EMPTY_PATH) == 0;
+           }) &&
+           Close();
 }
 
 void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found) {
@@ -452,7 +533,7 @@ void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>&
 }
 
 bool AtomicFileWriter::Replace() {
-    if (failed_ || !finished_ || tempName_.isEmpty()) return false;
+    if (failed_ || !finished_) return false;
     if (const auto& hook = BeforeReplaceHook()) hook(target_);
     // The new file lands only at the path the caller named: the folder held since Open must
     // still be the one there. Nothing there is the folder gone; something else there, a file
@@ -475,6 +556,7 @@ bool AtomicFileWriter::Replace() {
             return false;
         }
     }
+    if (tempName_.isEmpty() && !NameUnnamed()) return false;
     if (::renameat(dir_, tempName_.constData(), dir_, name_.constData()) != 0) return Fail(errno);
     tempName_.clear();
     finished_ = false;
@@ -489,9 +571,10 @@ bool AtomicFileWriter::Replace() {
 }
 
 QString AtomicFileWriter::TemporaryPath() const {
-    if (tempName_.isEmpty() || dir_ < 0) return QString();
+    if (dir_ < 0) return QString();
+    if (tempName_.isEmpty()) return fd_ < 0 ? QString() : QFile::decodeName(OwnNameOf(fd_));
     // The held folder's own name in this process, when the system gives one that leads to it.
-    const QByteArray held = "/proc/self/fd/" + QByteArray::number(dir_);
+    const QByteArray held = OwnNameOf(dir_);
     struct stat st {};
     if (::stat(held.constData(), &st) == 0 && st.st_dev == folderDevice_ &&
         st.st_ino == folderInode_)

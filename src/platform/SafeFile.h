@@ -49,22 +49,18 @@ class BoundedFileReader {
     qint64 Read(char* into, qint64 max);
     // Read, for one of the pieces a whole file is read in (the piece hook sees each).
     qint64 ReadPiece(char* into, qint64 max);
-    // Back to the start of the file, for a second pass over it.
-    bool Rewind();
+    // To byte offset of the file, for another pass over it (or a part of it).
+    bool Seek(qint64 offset);
     // Up to max bytes from offset, wherever the read stands (which it leaves where it was): the
     // count read, -1 on a read error.
     qint64 ReadAt(qint64 offset, char* into, qint64 max);
     // The rest of the file; nullopt as Read's -1.
     std::optional<QByteArray> ReadRest();
-    // The rest of a document opened with OpenDocument, measured. read, as OpenDocument gave it,
-    // takes the figures; nullopt when the read fails or the document passes a limit, with the
-    // reason in read (Unreadable, Changed or TooLarge).
-    std::optional<QByteArray> ReadDocument(DocumentRead& read);
     // True once a read found more in the file than its size at the open.
     bool Grew() const { return grew_; }
 
     // Test hook: when set, called with the read file's identity at its open after each piece
-    // ReadRest reads and before the next, so a test can change a file at a point of its read.
+    // ReadPiece reads and before the next, so a test can change a file at a point of its read.
     static void SetPieceHook(std::function<void(const FileIdentity& file)> hook);
 
   private:
@@ -78,50 +74,76 @@ class BoundedFileReader {
 // A document read a piece at a time and measured as it goes, so that its bytes can go where they
 // are wanted (an editor's own buffer) without a whole copy of them in between; once the bytes
 // read pass a limit of lines or line length, the rest need only be measured.
+//
+// Its text, as a pane holds it, comes from NextText: UTF-8, without the byte-order mark a UTF-8
+// file may begin with (a save writes it again). A file is taken for UTF-8 until a byte says
+// otherwise; such a file is read to its end and measured all the same, and read again after a
+// Restart as Windows-1252, each piece converted.
 class DocumentStream {
   public:
     // Opens path as OpenDocumentFile does: a file past the size limit is refused unread.
     DocumentRead Open(const QString& path);
-    // The next piece, measured: empty at the end of the file; nullopt when the read cannot go
-    // on (a read error, a file that grew), Finish then says why. The piece lies in into when
-    // given (kFilePiece bytes of room), else in the stream's own buffer, until the next call.
-    std::optional<std::string_view> Next(char* into = nullptr);
-    // Reads the rest of the file, measuring it only, and says how the read went (Finish).
-    DocumentRead ReadToEnd();
+    // The next piece of the file, measured: empty at the end of the file (or of the part read);
+    // nullopt when the read cannot go on (a read error, a file that grew or, read in part,
+    // shrank), Finish then says why. The piece lies in the stream's own buffer until the next
+    // call.
+    std::optional<std::string_view> Next();
+    // The next piece of the text. nullopt once this pass gives no more: at the end, when the
+    // read cannot go on, and once the text read is of no use (it passes a limit, or the file
+    // taken for UTF-8 is not). The piece lies in the stream's own buffers until the next call.
+    std::optional<std::string_view> NextText();
+    // The bytes of text a pass gives, as far as they are known before it: the file's size in a
+    // pass that takes it for UTF-8, the measured text of a Windows-1252 one.
+    qint64 TextBytes() const;
+    // Whether the text read began with a byte-order mark (which it was given without).
+    bool HadBom() const { return bom_; }
     // Whether the bytes read so far are UTF-8.
     bool Utf8SoFar() const { return measurer_->Utf8SoFar(); }
     // A limit the bytes read so far pass whatever follows (DocumentMeasurer::PassedSoFar).
     DocumentLimit PassedSoFar() const { return measurer_->PassedSoFar(); }
-    // The first line end of the bytes read so far ("\n", "\r" or "\r\n"), empty when none.
-    std::string_view FirstLineEnd() const { return measurer_->FirstLineEnd(); }
-    // Back to the start of the file, to read it again, and to measure it again unless measure is
-    // false (Finish then tells nothing of the new pass).
-    bool Restart(bool measure = true);
+    // The first line end of the bytes read so far ("\n", "\r" or "\r\n"), empty while none is
+    // known: a CR that ends them is the line end only once the file's end is read.
+    std::string_view FirstLineEnd() const { return measurer_->FirstLineEnd(ended_); }
+    // Reads what is left of the file, measuring it, and says how the read went: Read with the
+    // document's figures, TooLarge with the limit passed, Changed or Unreadable. A pass over a
+    // part of the file is not measured: Read when the part was read whole.
+    DocumentRead Finish();
+    // After Finish: the pass took for UTF-8 a file that is not, so its text is to be read again
+    // (Restart) as Windows-1252.
+    bool ReadAgain() const { return utf8_ && !foundUtf8_; }
+    // Back to the start of the file, to read and measure it again, its text in the encoding the
+    // last Finish found.
+    bool Restart();
+    // To byte from of the file, to read the bytes up to to, the text in the encoding the last
+    // Finish found; nothing of this pass is measured.
+    bool RestartAt(qint64 from, qint64 to);
     // Up to max bytes of the file from offset, the stream left where it stands (a piece given by
     // Next stays valid): empty on a read error.
     QByteArray ReadAt(qint64 offset, qint64 max);
-    // How the read went, once Next gave the end or nullopt: Read with the document's figures,
-    // TooLarge with the limit passed, Changed or Unreadable.
-    DocumentRead Finish() const;
 
   private:
+    bool Begin(qint64 from, qint64 to, bool measure);
+
     BoundedFileReader reader_;
     std::unique_ptr<DocumentMeasurer> measurer_ = std::make_unique<DocumentMeasurer>();
     DocumentRead read_;
-    QByteArray buffer_;
+    QByteArray buffer_;     // a piece of the file
+    QByteArray converted_;  // a piece of Windows-1252 text as UTF-8
+    qint64 at_ = 0;         // where the next piece starts in the file
+    qint64 end_ = -1;       // where a pass over a part of the file ends; -1 for a whole pass
     bool failed_ = false;
     bool measuring_ = true;
+    bool ended_ = false;      // the whole pass read the file's end
+    bool textEnded_ = false;  // NextText gave its last piece of this pass
+    bool utf8_ = true;        // the pass takes the file for UTF-8
+    bool foundUtf8_ = true;   // what the last Finish found
+    qint64 foundTextBytes_ = 0;
+    bool bom_ = false;
 };
 
 // The whole content of a regular file, read as BoundedFileReader reads it; nullopt when it is
 // missing, not a regular file, cannot be read or grows while it is read.
 std::optional<QByteArray> ReadRegularFile(const QString& path);
-
-// The whole content of a document, read as BoundedFileReader reads it and measured, or nullopt
-// with the reason in read: a file larger than kMaxDocumentBytes is not read at all, one that
-// grows while it is read is Changed, and one past another limit of DocumentLimits.h is read
-// and measured, then dropped.
-std::optional<QByteArray> ReadDocumentFile(const QString& path, DocumentRead& read);
 
 // True when path names an existing regular file (symbolic links followed).
 bool IsRegularFile(const QString& path);
@@ -145,12 +167,18 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 
 // A save of one file: the new content goes to a fresh temporary file in the target's folder,
 // every write is checked, and the old file is replaced by a rename only after the temporary
-// file has been flushed, synced and closed without an error. There is no direct-write
-// fallback: when the folder cannot take a temporary file, the save fails and the old file
-// stays as it was. A symbolic link is handled as links says; the old file's permissions are
-// kept (a replaced link's target gives none). An existing file that the user may not write is
-// never replaced, though the folder would allow the rename: Open fails with the system's
-// reason. A writer that is destroyed before Replace removes its temporary file.
+// file has been flushed and synced without an error. There is no direct-write fallback: when
+// the folder cannot take a temporary file, the save fails and the old file stays as it was. A
+// symbolic link is handled as links says; the old file's permissions are kept (a replaced
+// link's target gives none). An existing file that the user may not write is never replaced,
+// though the folder would allow the rename: Open fails with the system's reason. A writer that
+// is destroyed before Replace removes its temporary file.
+//
+// The temporary file has no name (O_TMPFILE) where the file system allows that: it gets one,
+// hidden beside the target, only in Replace, once it is whole, right before the rename. A save
+// that fails or is dropped then leaves nothing behind whatever became of the folder meanwhile,
+// even one made read-only or immutable while the file was written. Elsewhere the temporary
+// file has that hidden name from the start.
 //
 // The writer holds the target's folder open from Open on and makes, renames and removes its
 // temporary file in that folder, not by its path: a save that fails, is declined or is dropped
@@ -179,8 +207,8 @@ class AtomicFileWriter {
     bool Write(const QByteArray& bytes) {
         return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    // Writes what the buffer holds, syncs and closes the temporary file: true when all bytes
-    // are on disk.
+    // Writes what the buffer holds and syncs the temporary file (closing a named one): true when
+    // all bytes are on disk.
     bool Finish();
     // The finished file's identity, which the replaced file has from the rename on.
     FileIdentity Written() const { return written_; }
@@ -190,9 +218,9 @@ class AtomicFileWriter {
     // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
     // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
     void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
-    // Renames the finished temporary file over the target while the target's folder is still
-    // the one Open found at its path, syncs the folder, and tells the written-file listener
-    // (SetFileWrittenListener).
+    // Names the finished temporary file where it has no name yet, renames it over the target
+    // while the target's folder is still the one Open found at its path, syncs the folder, and
+    // tells the written-file listener (SetFileWrittenListener).
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
@@ -205,21 +233,32 @@ class AtomicFileWriter {
     // Whether Replace found the target changed since the check (ReplaceOnlyIfUnchanged).
     bool TargetChanged() const { return targetChanged_; }
     // The temporary file, for a writer that writes it by its name (a printer) in place of
-    // Write; empty before Open and after Replace or Cancel. The name leads through the held
-    // folder (where the system offers one, /proc/self/fd), so it reaches the temporary file
+    // Write; empty before Open and after Replace or Cancel. The name is this process's own name
+    // of the file, or of the held folder (/proc/self/fd), so it reaches the temporary file
     // wherever the folder went.
     QString TemporaryPath() const;
 
   private:
     bool Fail(int errorNumber);
+    // Opens a temporary file without a name; false where the file system has none (or it
+    // cannot be named later), and on a failure (failed_ then says so).
+    bool OpenUnnamed();
+    // Opens a temporary file of a hidden name.
+    bool OpenNamed();
+    // Gives the temporary file a hidden name beside the target: make makes the file of the name
+    // it is given, true when it did, false with errno set when it did not.
+    bool TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // Names the unnamed temporary file, then closes it.
+    bool NameUnnamed();
     // Writes what the buffer holds.
     bool Flush();
+    bool Close();
 
     QString target_;
     LinkSave links_;
     QByteArray folder_;    // encoded path of the target's folder
     QByteArray name_;      // encoded name of the target in it
-    QByteArray tempName_;  // encoded name of the temporary file in it
+    QByteArray tempName_;  // encoded name of the temporary file in it; empty while it has none
     int dir_ = -1;         // the folder, held from Open until Replace or Cancel
     bool dirSyncable_ = false;
     quint64 folderDevice_ = 0;
@@ -256,6 +295,10 @@ void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook
 // For tests: called with the bytes of every write an AtomicFileWriter makes to its temporary
 // file, just before the write, so that a test can see where they are written from.
 void SetWriteHookForTest(std::function<void(std::string_view bytes)> hook);
+
+// For tests: false makes every AtomicFileWriter write a named temporary file, as on a file
+// system without unnamed ones; true (the start value) lets them use unnamed ones again.
+void SetUnnamedFilesForTest(bool allowed);
 
 // Writes bytes to path through an AtomicFileWriter; written, when given, receives the new
 // file's identity.

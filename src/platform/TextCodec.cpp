@@ -205,10 +205,16 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
+bool TakeUtf8Bom(std::string_view& text) {
+    if (!text.starts_with(kUtf8Bom)) return false;
+    text.remove_prefix(kUtf8Bom.size());
+    return true;
+}
+
 QString FromUtf8KeepingBom(const char* bytes, qsizetype size) {
-    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(bytes + 3, size - 3);
-    return QString::fromUtf8(bytes, size);
+    std::string_view text(bytes, static_cast<std::size_t>(size));
+    if (!TakeUtf8Bom(text)) return QString::fromUtf8(bytes, size);
+    return QChar(0xFEFF) + QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 DecodedText DecodeDocument(const QByteArray& bytes) {

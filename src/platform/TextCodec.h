@@ -51,6 +51,8 @@ QString FromUtf8KeepingBom(const char* bytes, qsizetype size);
 
 // The byte-order mark a UTF-8 file may begin with.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Whether UTF-8 text begins with a byte-order mark; the mark is then taken off it.
+bool TakeUtf8Bom(std::string_view& text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const QByteArray& bytes);

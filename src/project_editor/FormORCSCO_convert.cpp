@@ -29,6 +29,9 @@ void FormORCSCO::menuFileImportaCSD_Click() {
     for (const TextSide& side : {Orchestra(), Score()})
         if (AskToSaveText(side, title) == SavePrompt::Stop) return;
 
+    // The import leaves the work buffer empty, as the commands that use it do (a printed
+    // selection stays in it until then); the import itself reads the file straight into the
+    // panes.
     RichTextBox1.SetText(QString());
     CommonDialog1.DialogTitle = QStringLiteral("Open CSound Unified File Format (*.CSD)");
     CommonDialog1.CancelError = false;
@@ -56,7 +59,6 @@ void FormORCSCO::menuFileImportaCSD_Click() {
          {std::tuple{CsdFileImport::kOrchestra, Orchestra(), QStringLiteral(".orc")},
           std::tuple{CsdFileImport::kScore, Score(), QStringLiteral(".sco")}}) {
         if (!filled || !import.Has(section)) {
-            RichTextBox1.SetText(QString());
             MsgBox(QStringLiteral("Conversion Error!"), 16, QStringLiteral("Error!"));
             return;
         }
@@ -74,7 +76,6 @@ void FormORCSCO::menuFileImportaCSD_Click() {
         if (renamed) side.edit->MarkModified();
         ShowLabel(side);
     }
-    RichTextBox1.SetText(QString());
     LEDIT1->SetFocus();
 }
 

@@ -273,6 +273,10 @@ TEST_F(CsdSections, ImportKeepsTheEncodingAndLineEndsOfItsFiles) {
         QByteArray before, orc, sco;
         QByteArray savedOrc, savedSco, eol;
     };
+    // An orchestra whose first line has the given length, then the line end.
+    const auto longFirstLine = [](qint64 length, const QByteArray& eol) {
+        return QByteArray(length, 'x') + eol + "endin" + eol;
+    };
     const Case cases[] = {
         {"a Windows-1252 pair after a UTF-8 document", "; \xc3\xbc\n", "diskin2 \"caf\xe9.wav\"\n",
          "i1 0 1\n", "diskin2 \"caf\xe9.wav\"\n", "i1 0 1\n", "\n"},
@@ -290,6 +294,16 @@ TEST_F(CsdSections, ImportKeepsTheEncodingAndLineEndsOfItsFiles) {
         {"a Windows-1252 byte past the first pieces", "; ascii\n",
          "; \xC3\xA9\n" + QByteArray(3 << 20, 'x') + "\n; caf\xe9\n", "i1 0 1\n",
          "; \xC3\xA9\n" + QByteArray(3 << 20, 'x') + "\n; caf\xe9\n", "i1 0 1\n", "\n"},
+        // A first line end that the end of the first piece read cuts, or that stands next to it:
+        // a CR is known for what it is only by the byte after it.
+        {"a CRLF whose CR ends the first piece", "; ascii\n", longFirstLine(kFilePiece - 1, "\r\n"),
+         "i1 0 1\n", longFirstLine(kFilePiece - 1, "\r\n"), "i1 0 1\n", "\r\n"},
+        {"a CRLF that ends the first piece", "; ascii\n", longFirstLine(kFilePiece - 2, "\r\n"),
+         "i1 0 1\n", longFirstLine(kFilePiece - 2, "\r\n"), "i1 0 1\n", "\r\n"},
+        {"a CRLF that starts the second piece", "; ascii\n", longFirstLine(kFilePiece, "\r\n"),
+         "i1 0 1\n", longFirstLine(kFilePiece, "\r\n"), "i1 0 1\n", "\r\n"},
+        {"a lone CR that ends the first piece", "; ascii\n", longFirstLine(kFilePiece - 1, "\r"),
+         "i1 0 1\n", longFirstLine(kFilePiece - 1, "\r"), "i1 0 1\n", "\r"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -578,6 +592,7 @@ TEST_F(CsdSections, ImportOfAnUnreadableFileIsAConversionError) {
     ASSERT_TRUE(QDir().mkpath(dir.file("folder.orc")));
     File("folder.sco", kSco);
     File("grows.orc", kOrc);
+    File("long.orc", QByteArray(kFilePiece + 10, 'x'));
     const struct {
         const char* what = "";
         QString orc;
@@ -586,10 +601,13 @@ TEST_F(CsdSections, ImportOfAnUnreadableFileIsAConversionError) {
         {"a folder", dir.file("folder.orc"), ""},
         {"a growing orchestra", dir.file("grows.orc"), dir.file("grows.orc")},
         {"a growing score", dir.file("grows.orc"), dir.file("grows.sco")},
+        // Read to its end while its first line end is looked for.
+        {"a growing orchestra without a line end", dir.file("long.orc"), dir.file("long.orc")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         File("grows.sco", kSco);
+        File("long.sco", kSco);
         std::optional<test::GrowingFile> growing;
         if (!c.growing.isEmpty()) growing.emplace(c.growing, test::ReadFile(c.growing), "e\n");
         FormCSD& f = Open();

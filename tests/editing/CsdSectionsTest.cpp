@@ -1,14 +1,18 @@
-// Unified-file section rules: extraction and composition byte for byte, and the names of an
-// exported or imported pair.
+// Unified-file section rules: extraction and composition byte for byte, a composed text read back
+// by the import, and the names of an exported or imported pair.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <string_view>
 
 #include "SectionTexts.h"
 #include "TestSupport.h"
 #include "app/Module1.h"
+#include "editing/CsdFileImport.h"
 #include "editing/CsdSections.h"
+#include "platform/LeditControl.h"
 
 using namespace zs;
 using namespace zs::test_texts;
@@ -73,6 +77,8 @@ TEST(CsdSectionRules, ComposedTextByteForByte) {
     EXPECT_EQ(again->score.toUtf8(), "\r\n\r\n" + kSco + "\r\n\r\n");
 }
 
+// A composed text read back by the import gives each text back as it was, without the frame
+// the layout put around it, whatever its line ends.
 TEST(CsdSectionRules, TakingTheFrameAwayGivesTheComposedTextBack) {
     // Texts as the editors hold them: any line ends, blank lines of their own, no line end.
     const QString texts[] = {
@@ -85,20 +91,43 @@ TEST(CsdSectionRules, TakingTheFrameAwayGivesTheComposedTextBack) {
         "",
         QString::fromUtf8("; caf\xc3\xa9\r\ninstr 1\rendin"),
     };
+    test::TempDir dir;
+    const QString path = dir.file("x.csd");
+    LeditControl orchestra, score;
     for (const QString& orc : texts) {
         for (const QString& sco : {QString("i 1 0 1\n"), orc}) {
             for (const QString& lineEnd : {QString("\r\n"), QString("\n"), QString("\r")}) {
-                const auto split = SplitCsd(ComposedCsd(orc, sco, lineEnd));
-                ASSERT_TRUE(split.has_value());
-                EXPECT_EQ(UnframedSection(split->orchestra), orc) << orc.toStdString();
-                EXPECT_EQ(UnframedSection(split->score), sco) << sco.toStdString();
+                SCOPED_TRACE(orc.toStdString() + " | " + sco.toStdString() + " | " +
+                             lineEnd.toLatin1().toHex().toStdString());
+                ASSERT_TRUE(test::WriteFile(path, ComposedCsd(orc, sco, lineEnd).toUtf8()));
+                CsdFileImport import;
+                ASSERT_TRUE(import.Read(path));
+                ASSERT_TRUE(import.Fill(orchestra, score));
+                EXPECT_TRUE(import.Show(CsdFileImport::kOrchestra));
+                EXPECT_TRUE(import.Show(CsdFileImport::kScore));
+                EXPECT_EQ(orchestra.Text(), orc);
+                EXPECT_EQ(score.Text(), sco);
             }
         }
     }
     // A frame missing on one side is left there; a single line break is no frame.
-    EXPECT_EQ(UnframedSection("\r\n\r\nsr = 44100\r\n"), "sr = 44100\r\n");
-    EXPECT_EQ(UnframedSection("\nsr = 44100\n\n"), "\nsr = 44100");
-    EXPECT_EQ(UnframedSection("\n\n"), "");
+    const struct {
+        std::string_view section;
+        qint64 front, back;
+    } sections[] = {
+        {"\r\n\r\nsr = 44100\r\n", 4, 0},
+        {"\nsr = 44100\n\n", 0, 2},
+        {"\r\rsr = 44100\r\n", 2, 0},
+        {"\n\n", 2, 0},
+        {"\n", 0, 0},
+    };
+    for (const auto& [section, front, back] : sections) {
+        const std::size_t ends = std::min<std::size_t>(4, section.size());
+        const SectionFrame frame = SectionFrameOf(
+            section.substr(0, ends), section.substr(section.size() - ends), qint64(section.size()));
+        EXPECT_EQ(frame.front, front) << section;
+        EXPECT_EQ(frame.back, back) << section;
+    }
 }
 
 TEST(CsdSectionRules, PairNames) {

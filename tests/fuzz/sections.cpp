@@ -29,6 +29,15 @@ void CheckSection(const QString& text, const QString& open, const QString& close
     ZS_FUZZ_CHECK(found);
 }
 
+// A section without the frame of line breaks the composed layout puts around a text
+// (SectionFrameOf, on the section's first and last units).
+QString Unframed(const QString& section) {
+    const std::string first = section.left(4).toLatin1().toStdString();
+    const std::string last = section.right(4).toLatin1().toStdString();
+    const zs::SectionFrame frame = zs::SectionFrameOf(first, last, section.size());
+    return section.mid(frame.front, section.size() - frame.front - frame.back);
+}
+
 zs::LeditControl* Pane(int which) {
     static zs::LeditControl* panes[] = {new zs::LeditControl, new zs::LeditControl};
     return panes[which];
@@ -50,7 +59,7 @@ void CheckFileImport(const QByteArray& bytes, const zs::DecodedText& decoded) {
         ZS_FUZZ_CHECK(import.Has(section) == sections[s].has_value());
         if (!sections[s]) continue;
         ZS_FUZZ_CHECK(import.Show(section));
-        ZS_FUZZ_CHECK(Pane(s)->Text() == zs::UnframedSection(*sections[s]));
+        ZS_FUZZ_CHECK(Pane(s)->Text() == Unframed(*sections[s]));
         ZS_FUZZ_CHECK(Pane(s)->IsAnsiEncoded() == !decoded.utf8);
     }
 }
@@ -80,7 +89,7 @@ std::optional<QString> ImportedThroughFiles(QString orchestra, QString score, bo
     if (orchestra.contains(zs::kTagCsScore) || orchestra.contains(zs::kTagCsScoreEnd) ||
         orchestra.contains(zs::kTagCsInstrumentsEnd))
         return std::nullopt;
-    return zs::UnframedSection(split->orchestra) + QChar(0) + zs::UnframedSection(split->score);
+    return Unframed(split->orchestra) + QChar(0) + Unframed(split->score);
 }
 
 }  // namespace
@@ -126,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!plain) continue;
         ZS_FUZZ_CHECK(again->orchestra == frame + orchestra + frame);
         ZS_FUZZ_CHECK(again->score == frame + score + frame);
-        ZS_FUZZ_CHECK(zs::UnframedSection(again->orchestra) == orchestra);
-        ZS_FUZZ_CHECK(zs::UnframedSection(again->score) == score);
+        ZS_FUZZ_CHECK(Unframed(again->orchestra) == orchestra);
+        ZS_FUZZ_CHECK(Unframed(again->score) == score);
     }
     return 0;
 }

@@ -350,11 +350,22 @@ TEST(DocumentLimits, APieceAtATimeGivesTheFiguresOfTheWhole) {
         // One round in three is UTF-8 throughout; the others may hold a Windows-1252 byte.
         const int kindCount = round % 3 == 0 ? 8 : 9 + (round % 2);
         for (int i = 0; i < parts; ++i) text += kinds[random.bounded(kindCount)];
+        // The first line end, as the whole text shows it.
+        const std::size_t first = text.find_first_of("\r\n");
+        const std::string_view expected = first == std::string::npos            ? ""
+                                          : text[first] == '\n'                 ? "\n"
+                                          : text.compare(first, 2, "\r\n") == 0 ? "\r\n"
+                                                                                : "\r";
         DocumentMeasurer pieces;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t n = std::min<std::size_t>(random.bounded(1, 20), text.size() - at);
             pieces.Add(std::string_view(text).substr(at, n));
             at += n;
+            // Known as soon as the bytes so far show it whole, and never taken for another: a
+            // CR that ends them waits for the byte after it.
+            const bool shown = first != std::string::npos && first + expected.size() <= at &&
+                               (expected != "\r" || first + 1 < at);
+            EXPECT_EQ(pieces.FirstLineEnd(), shown ? expected : "") << at;
         }
         const DocumentMeasure whole = Measure(text);
         const DocumentMeasure m = pieces.Finish();
@@ -367,13 +378,8 @@ TEST(DocumentLimits, APieceAtATimeGivesTheFiguresOfTheWhole) {
         EXPECT_EQ(m.lines, CountSlowly(text).lines);
         EXPECT_EQ(m.longestLine, whole.longestLine);
         EXPECT_EQ(m.characters, CountSlowly(text).characters);
-        // The first line end, as the text shows it.
-        const std::size_t first = text.find_first_of("\r\n");
-        const std::string_view expected = first == std::string::npos            ? ""
-                                          : text[first] == '\n'                 ? "\n"
-                                          : text.compare(first, 2, "\r\n") == 0 ? "\r\n"
-                                                                                : "\r";
-        EXPECT_EQ(pieces.FirstLineEnd(), expected);
+        // At the end of the text, a CR that ends it is the line end.
+        EXPECT_EQ(pieces.FirstLineEnd(true), expected);
     }
 }
 

@@ -1,13 +1,18 @@
 // Saves that replace a file only once the new bytes are on disk, tried on a small full file
 // system, and reads that take only regular files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +42,16 @@ QByteArray Text(int bytes) {
     return text.left(bytes);
 }
 
+// While it lives, every writer takes a temporary file with a name from the start (named true),
+// as on a file system without unnamed files, or an unnamed one (the writers' own way here).
+class TemporaryFiles {
+  public:
+    explicit TemporaryFiles(bool named) { SetUnnamedFilesForTest(!named); }
+    ~TemporaryFiles() { SetUnnamedFilesForTest(true); }
+    TemporaryFiles(const TemporaryFiles&) = delete;
+    TemporaryFiles& operator=(const TemporaryFiles&) = delete;
+};
+
 }  // namespace
 
 TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
@@ -45,45 +60,49 @@ TEST(SafeFile, NoSaveOnAFullDiskTouchesTheOldFileOrLeavesAnythingBehind) {
     const QString path = disk.file("x.csd");
     const QByteArray old = Text(2000);
     // A small text fails only when the last bytes are flushed; a large one already on a write
-    // out of the writer's buffer.
-    for (const int size : {3000, 40000, (1 << 20) + 40000}) {
-        const QByteArray fresh = Text(size - 3) + "new";
-        LeditControl pane;
-        pane.SetText(QString::fromLatin1(fresh));
-        RichTextBuffer buffer;
-        buffer.SetText(QString::fromLatin1(fresh));
-        // Each way the program saves a whole file.
-        const std::vector<std::pair<const char*, std::function<bool()>>> writers = {
-            {"atomic write", [&] { return WriteFileAtomically(path, fresh); }},
-            {"editor pane", [&] { return pane.SaveToFile(path); }},
-            {"text buffer", [&] { return buffer.SaveFile(path); }},
-            {"pair, first file",
-             [&] {
-                 return WriteFilePairAtomically(path, fresh, disk.file("x.sco"), "s").isEmpty();
-             }},
-            {"pair, second file",
-             [&] {
-                 return WriteFilePairAtomically(disk.file("x.orc"), "o", path, fresh).isEmpty();
-             }},
-        };
-        // No room at all, and room for about half the new text.
-        for (const qint64 room : {qint64(0), qint64(size / 2)}) {
-            for (const auto& [name, save] : writers) {
-                SCOPED_TRACE(std::string(name) + ", size " + std::to_string(size) + ", room " +
-                             std::to_string(room));
-                ASSERT_TRUE(test::WriteFile(path, old));
-                ASSERT_TRUE(disk.Fill(room));
-                EXPECT_FALSE(save());
-                EXPECT_EQ(LastSaveError(), qt_error_string(ENOSPC));
-                EXPECT_EQ(test::ReadFile(path), old);
-                EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
-                QFile::remove(disk.file(".filler"));
+    // out of the writer's buffer. The temporary file unnamed, and named as where the file system
+    // has no unnamed ones.
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const int size : {3000, 40000, (1 << 20) + 40000}) {
+            const QByteArray fresh = Text(size - 3) + "new";
+            LeditControl pane;
+            pane.SetText(QString::fromLatin1(fresh));
+            RichTextBuffer buffer;
+            buffer.SetText(QString::fromLatin1(fresh));
+            // Each way the program saves a whole file.
+            const std::vector<std::pair<const char*, std::function<bool()>>> writers = {
+                {"atomic write", [&] { return WriteFileAtomically(path, fresh); }},
+                {"editor pane", [&] { return pane.SaveToFile(path); }},
+                {"text buffer", [&] { return buffer.SaveFile(path); }},
+                {"pair, first file",
+                 [&] {
+                     return WriteFilePairAtomically(path, fresh, disk.file("x.sco"), "s").isEmpty();
+                 }},
+                {"pair, second file",
+                 [&] {
+                     return WriteFilePairAtomically(disk.file("x.orc"), "o", path, fresh).isEmpty();
+                 }},
+            };
+            // No room at all, and room for about half the new text.
+            for (const qint64 room : {qint64(0), qint64(size / 2)}) {
+                for (const auto& [name, save] : writers) {
+                    SCOPED_TRACE(std::string(name) + ", size " + std::to_string(size) + ", room " +
+                                 std::to_string(room) + (named ? ", named" : ""));
+                    ASSERT_TRUE(test::WriteFile(path, old));
+                    ASSERT_TRUE(disk.Fill(room));
+                    EXPECT_FALSE(save());
+                    EXPECT_EQ(LastSaveError(), qt_error_string(ENOSPC));
+                    EXPECT_EQ(test::ReadFile(path), old);
+                    EXPECT_EQ(test::FolderEntries(disk.path()), ".filler,x.csd");
+                    QFile::remove(disk.file(".filler"));
+                }
             }
+            // With room again the same save goes through.
+            EXPECT_TRUE(pane.SaveToFile(path));
+            EXPECT_EQ(test::ReadFile(path), fresh);
+            EXPECT_EQ(test::FolderEntries(disk.path()), "x.csd");
         }
-        // With room again the same save goes through.
-        EXPECT_TRUE(pane.SaveToFile(path));
-        EXPECT_EQ(test::ReadFile(path), fresh);
-        EXPECT_EQ(test::FolderEntries(disk.path()), "x.csd");
     }
 }
 
@@ -417,27 +436,30 @@ TEST(SafeFile, AFolderMovedDuringASaveKeepsItsFileWholeAndGetsNoTemporaryFile) {
         theirs = true;
         return writer.Open() && writer.Write(fresh) && writer.Commit();
     });
-    for (const auto& after : afterMoves) {
-        for (const auto& [name, save] : saves) {
-            SCOPED_TRACE(std::string(after.what) + ", " + name);
-            QFile::remove(folder);
-            QDir(folder).removeRecursively();
-            QDir(moved).removeRecursively();
-            ASSERT_TRUE(test::WriteFile(path, old));
-            theirs = false;
-            SetBeforeReplaceHookForTest([&](const QString&) {
-                if (QFileInfo(moved).exists() || !MoveFolder(folder, moved)) return;
-                after.putAtOldPath();
-                if (theirs) test::AppendFromOutside(moved + "/song.csd", "theirs\n");
-            });
-            const bool saved = save();
-            SetBeforeReplaceHookForTest({});
-            EXPECT_FALSE(saved);
-            EXPECT_EQ(LastSaveError(), qt_error_string(after.error));
-            EXPECT_EQ(test::ReadFile(moved + "/song.csd"), theirs ? old + "theirs\n" : old);
-            EXPECT_EQ(test::FolderEntries(moved), "song.csd");
-            if (QFileInfo(folder).isDir()) {
-                EXPECT_EQ(test::FolderEntries(folder), "");
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const auto& after : afterMoves) {
+            for (const auto& [name, save] : saves) {
+                SCOPED_TRACE(std::string(after.what) + ", " + name + (named ? ", named" : ""));
+                QFile::remove(folder);
+                QDir(folder).removeRecursively();
+                QDir(moved).removeRecursively();
+                ASSERT_TRUE(test::WriteFile(path, old));
+                theirs = false;
+                SetBeforeReplaceHookForTest([&](const QString&) {
+                    if (QFileInfo(moved).exists() || !MoveFolder(folder, moved)) return;
+                    after.putAtOldPath();
+                    if (theirs) test::AppendFromOutside(moved + "/song.csd", "theirs\n");
+                });
+                const bool saved = save();
+                SetBeforeReplaceHookForTest({});
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(LastSaveError(), qt_error_string(after.error));
+                EXPECT_EQ(test::ReadFile(moved + "/song.csd"), theirs ? old + "theirs\n" : old);
+                EXPECT_EQ(test::FolderEntries(moved), "song.csd");
+                if (QFileInfo(folder).isDir()) {
+                    EXPECT_EQ(test::FolderEntries(folder), "");
+                }
             }
         }
     }
@@ -445,34 +467,132 @@ TEST(SafeFile, AFolderMovedDuringASaveKeepsItsFileWholeAndGetsNoTemporaryFile) {
 
 // A writer dropped after its folder moved, or cancelled there, leaves nothing behind; until
 // then its bytes go on into its temporary file where the folder went, and a printer that
-// writes the file by its name reaches it there.
+// writes the file by its name reaches it there. The temporary file has no name in the folder
+// while it is written, or, where the file system has no unnamed files, a hidden one.
 TEST(SafeFile, AWriterWhoseFolderMovedLeavesNothingWhenDroppedOrCancelled) {
     test::TempDir dir;
     const QString folder = dir.file("songs");
     const QString moved = dir.file("songsX");
     const QString path = folder + "/song.csd";
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "dropped");
-        QDir(moved).removeRecursively();
-        ASSERT_TRUE(test::WriteFile(path, "old"));
-        {
-            AtomicFileWriter writer(path);
-            ASSERT_TRUE(writer.Open());
-            ASSERT_TRUE(writer.Write(Text(3 << 20)));
-            ASSERT_TRUE(MoveFolder(folder, moved));
-            EXPECT_TRUE(writer.Write(Text(3 << 20)));
-            QFile byName(writer.TemporaryPath());
-            ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            EXPECT_EQ(byName.write("printed"), 7);
-            byName.close();
-            EXPECT_EQ(test::FolderEntries(moved),
-                      QFileInfo(byName).fileName().toStdString() + ",song.csd");
-            if (cancel) writer.Cancel();
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::string(cancel ? "cancelled" : "dropped") + (named ? ", named" : ""));
+            QDir(moved).removeRecursively();
+            ASSERT_TRUE(test::WriteFile(path, "old"));
+            {
+                AtomicFileWriter writer(path);
+                ASSERT_TRUE(writer.Open());
+                ASSERT_TRUE(writer.Write(Text(3 << 20)));
+                ASSERT_TRUE(MoveFolder(folder, moved));
+                EXPECT_TRUE(writer.Write(Text(3 << 20)));
+                QFile byName(writer.TemporaryPath());
+                ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                EXPECT_EQ(byName.write("printed"), 7);
+                byName.close();
+                const std::string entries = test::FolderEntries(moved);
+                if (named) {
+                    EXPECT_EQ(entries, QFileInfo(byName).fileName().toStdString() + ",song.csd");
+                } else {
+                    EXPECT_EQ(entries, "song.csd");
+                }
+                if (cancel) writer.Cancel();
+            }
+            EXPECT_EQ(test::FolderEntries(moved), "song.csd");
+            EXPECT_EQ(test::ReadFile(moved + "/song.csd"), "old");
+            EXPECT_FALSE(QFileInfo::exists(folder));
         }
-        EXPECT_EQ(test::FolderEntries(moved), "song.csd");
-        EXPECT_EQ(test::ReadFile(moved + "/song.csd"), "old");
-        EXPECT_FALSE(QFileInfo::exists(folder));
     }
+}
+
+namespace {
+
+// Sets or clears a folder's immutable flag (as chattr +i and -i do); false with errno set where
+// the file system or the user's rights do not allow it.
+bool SetImmutable(const QString& folder, bool immutable) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (set) {
+        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return set;
+}
+
+// Every way of saving over song.csd in folder, each while change makes the folder refuse new
+// names after the save's first megabyte is written and before the rest: the save fails with the
+// system's reason (error), the old file stays whole, and the folder holds nothing else.
+// restore lets the folder take names again.
+void ExpectAFolderChangedDuringTheWriteGetsNoFile(const QString& folder,
+                                                  const std::function<bool()>& change,
+                                                  const std::function<void()>& restore, int error) {
+    const QString path = folder + "/song.csd";
+    const QByteArray old = Text(3000);
+    for (const auto& [name, save] : WholeFileSaves(path, Text((4 << 20) + 5))) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(test::WriteFile(path, old));
+        bool changed = false;
+        SetWriteHookForTest([&](std::string_view) { changed = changed || change(); });
+        const bool saved = save();
+        SetWriteHookForTest({});
+        restore();
+        EXPECT_TRUE(changed);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(LastSaveError(), qt_error_string(error));
+        EXPECT_EQ(test::ReadFile(path), old);
+        EXPECT_EQ(test::FolderEntries(folder), "song.csd");
+    }
+}
+
+}  // namespace
+
+// A folder made read-only while a save writes into it: the save fails with the reason and
+// leaves nothing there, not even a file no one could remove any more. The permission binds
+// only an ordinary user: as root, the saves run as "nobody".
+TEST(SafeFile, AFolderMadeReadOnlyDuringASaveGetsNoFile) {
+    const auto expectNoFile = [](const QString& folder) {
+        const QByteArray name = QFile::encodeName(folder);
+        ExpectAFolderChangedDuringTheWriteGetsNoFile(
+            folder, [&] { return ::chmod(name.constData(), 0555) == 0; },
+            [&] { ::chmod(name.constData(), 0755); }, EACCES);
+    };
+    if (const test::UnprivilegedPart part; part) {
+        ASSERT_TRUE(QDir().mkpath(part.Folder() + "/mine"));
+        expectNoFile(part.Folder() + "/mine");
+        return;
+    }
+    test::TempDir dir;
+    if (::geteuid() != 0) {
+        expectNoFile(dir.path());
+        return;
+    }
+    const test::UnprivilegedRun run = test::RunThisTestUnprivileged(dir.path());
+    if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
+    EXPECT_TRUE(run.Passed()) << run.output.toStdString();
+}
+
+// The same with a folder made immutable (chattr +i), which binds root too.
+TEST(SafeFile, AFolderMadeImmutableDuringASaveGetsNoFile) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (!SetImmutable(folder, true))
+        GTEST_SKIP() << "a folder cannot be made immutable here: " << std::strerror(errno);
+    // Whatever the test does, the folder can be removed at its end.
+    struct Mutable {
+        QString folder;
+        ~Mutable() { SetImmutable(folder, false); }
+    } mutableAtEnd{folder};
+    ASSERT_TRUE(SetImmutable(folder, false));
+    ExpectAFolderChangedDuringTheWriteGetsNoFile(
+        folder, [&] { return SetImmutable(folder, true); }, [&] { SetImmutable(folder, false); },
+        EPERM);
 }
 
 // Every save writes its bytes to the file through one buffer of the writer's own, reused, at
@@ -664,11 +784,11 @@ TEST(SafeFile, ADocumentThatGrowsWhileItIsReadIsRefusedAsChanged) {
     const QString path = dir.file("song.csd");
     ASSERT_TRUE(test::WriteFile(dir.file("other.txt"), "other"));
     const std::vector<std::pair<const char*, std::function<DocumentRead()>>> readers = {
-        {"document",
+        {"measured read",
          [&] {
-             DocumentRead read;
-             EXPECT_FALSE(ReadDocumentFile(path, read).has_value());
-             return read;
+             DocumentStream stream;
+             EXPECT_TRUE(stream.Open(path));
+             return stream.Finish();
          }},
         {"editor pane",
          [&] {
@@ -717,11 +837,10 @@ TEST(SafeFile, ADocumentLargerThanTheLimitIsRefusedBeforeAByteIsRead) {
         EXPECT_EQ(opened.size, size);
         EXPECT_FALSE(file.isOpen());
     }
-    DocumentRead read;
-    EXPECT_FALSE(ReadDocumentFile(over, read).has_value());
+    DocumentStream stream;
+    const DocumentRead read = stream.Open(over);
     EXPECT_EQ(read.outcome, DocumentReadOutcome::TooLarge);
     EXPECT_EQ(read.size, kMaxDocumentBytes + 1);
-
     EXPECT_EQ(read.limit, DocumentLimit::Size);
 
     // The editor pane keeps its text; a file of exactly the limit is opened to be read.

@@ -29,14 +29,12 @@
 #include "WaveFixtures.h"
 #include "app/FormHelp.h"
 #include "app/FormNew.h"
-#include "editing/CsdSections.h"
 #include "platform/CommonDialog.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RichTextBox.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
-#include "platform/TextCodec.h"
 #include "platform/WavReader.h"
 #include "runs/FormCSound.h"
 #include "runs/WavePlayerPanel.h"
@@ -523,34 +521,35 @@ TEST_F(ProjectTools, ExportThenImportGivesBothTextsBackByteForByte) {
 }
 
 // A unified file is read in pieces of a fixed size: wherever a piece ends (inside a tag, inside
-// a section's frame, inside a character), each text is what the section rules take from the
-// whole decoded file, in the file's encoding.
+// a section's frame, inside a character), each text is its section without the frame, in the
+// file's encoding.
 TEST_F(ProjectTools, ImportTakesTheSectionsWhereverTheFilesPiecesEnd) {
     test::TempDir dir;
     FormORCSCO& f = Open();
-    const QByteArray bodies[] = {
-        "<CsInstruments>\r\n\r\ninstr 1 ; caf\xE9\r\nendin\r\n\r\n</CsInstruments>\r\n"
-        "<CsScore>\r\n\r\ni 1 0 1\r\n\r\n</CsScore>\r\n",
-        "<CsScore>\n\ni 1 0 1 ; \xC3\xA9t\xC3\xA9\n\n</CsScore>\n<CsInstruments>\ninstr 1\n"
-        "endin</CsInstruments>\n",
+    const struct {
+        QByteArray body;
+        QString orchestra, score;
+        bool ansi;
+    } files[] = {
+        {"<CsInstruments>\r\n\r\ninstr 1 ; caf\xE9\r\nendin\r\n\r\n</CsInstruments>\r\n"
+         "<CsScore>\r\n\r\ni 1 0 1\r\n\r\n</CsScore>\r\n",
+         QString::fromUtf8("instr 1 ; caf\xC3\xA9\r\nendin"), "i 1 0 1", true},
+        {"<CsScore>\n\ni 1 0 1 ; \xC3\xA9t\xC3\xA9\n\n</CsScore>\n<CsInstruments>\ninstr 1\n"
+         "endin</CsInstruments>\n",
+         "\ninstr 1\nendin", QString::fromUtf8("i 1 0 1 ; \xC3\xA9t\xC3\xA9"), false},
     };
-    for (const QByteArray& body : bodies) {
+    for (const auto& [body, orchestra, score, ansi] : files) {
         for (qsizetype at = 0; at <= body.size(); ++at) {
             SCOPED_TRACE(body.left(12).toStdString() + " cut at " + std::to_string(at));
             const QByteArray csd =
                 "<CsoundSynthesizer>\n; " + QByteArray(kFilePiece - 23 - at, 'x') + "\n" + body;
             ASSERT_TRUE(test::WriteFile(dir.file("cut.csd"), csd));
-            const DecodedText decoded = DecodeDocument(csd);
-            const auto orchestra =
-                ExtractCsdSection(decoded.text, kTagCsInstruments, kTagCsInstrumentsEnd);
-            const auto score = ExtractCsdSection(decoded.text, kTagCsScore, kTagCsScoreEnd);
-            ASSERT_TRUE(orchestra && score);
             DialogScript::Answers({dir.file("cut.csd")});
             f.Action("menuFileImportaCSD")->trigger();
             ASSERT_TRUE(MsgBoxScript::Shown().empty());
-            EXPECT_EQ(f.LEDIT1->Text(), UnframedSection(*orchestra));
-            EXPECT_EQ(f.LEDIT2->Text(), UnframedSection(*score));
-            EXPECT_EQ(f.LEDIT1->IsAnsiEncoded(), !decoded.utf8);
+            EXPECT_EQ(f.LEDIT1->Text(), orchestra);
+            EXPECT_EQ(f.LEDIT2->Text(), score);
+            EXPECT_EQ(f.LEDIT1->IsAnsiEncoded(), ansi);
             EXPECT_FALSE(f.LEDIT1->CanUndo());
             f.LEDIT1->ClearModify(2);
             f.LEDIT2->ClearModify(2);
@@ -837,7 +836,10 @@ TEST_F(ProjectTools, ImportAndExportRefusals) {
         MsgBoxScript::Clear();
         test::WriteFile(dir.file("in.csd"), c.csd);
         DialogScript::Answers({dir.file("in.csd")});
+        // What a print of a selection leaves in the work buffer: the import empties it.
+        f.RichTextBox1.SetText("i 1 0 1");
         f.Action("menuFileImportaCSD")->trigger();
+        EXPECT_TRUE(f.RichTextBox1.Text().isEmpty());
         EXPECT_EQ(f.LEDIT1->Text(), c.orchestra);
         EXPECT_EQ(f.LEDIT2->Text(), c.score);
         EXPECT_EQ(MsgBoxScript::Shown().size(), c.error ? 1u : 0u);
