@@ -223,7 +223,7 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     QStringList args{"--out", dir.file("made.txt")};
     const bool withManual = QFile::exists(manual + "/oscil.html");
     if (withManual) args << "--manual" << manual;
-    EXPECT_EQ(QProcess::execute(maker, args), 0);
+    EXPECT_EQ(test::RunProgram(maker, args), 0);
 
     const QByteArray bytes = test::ReadFile(dir.file("made.txt"));
     EXPECT_EQ(bytes.size() % kOpcodeRecordLength, 0);
@@ -237,9 +237,9 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     EXPECT_TRUE(Module1().OpcodeHelpVersion.startsWith("Csound 6"));
 
     // A failure is reported by the exit status and leaves no table behind.
-    EXPECT_NE(QProcess::execute(maker,
-                                {"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}),
-              0);
+    EXPECT_NE(
+        test::RunProgram(maker, {"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}),
+        0);
     EXPECT_FALSE(QFile::exists(dir.file("failed.txt")));
 }
 
@@ -260,7 +260,7 @@ TEST_F(OpcodeTable, TheBuildAndItsInstallCarryTheManualsDescriptions) {
     EXPECT_FALSE(description(bin + "/opcode.txt").isEmpty());
 
     // And the one an install of this build puts in its data folder.
-    QProcess install;
+    test::ChildProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start("cmake", {"--install", bin + "/..", "--prefix", dir.file("prefix")});
     ASSERT_TRUE(install.waitForFinished(test::kWaitMs));
@@ -287,7 +287,7 @@ TEST_F(OpcodeTable, TheBuildFallsBackToTheCommittedTable) {
     for (const Case& c : cases) {
         const QString out = dir.file("opcode.txt");
         ASSERT_TRUE(test::WriteFile(out, "a table of an earlier build"));
-        QProcess step;
+        test::ChildProcess step;
         step.setProcessChannelMode(QProcess::MergedChannels);
         step.start("cmake",
                    {"-DMAKER=" + c.maker, "-DMANUAL=" + c.manual,

@@ -200,7 +200,7 @@ TEST(DesktopAssociation, XdgOpenOutsideADesktopSessionStartsAProgramWhosePathHol
         env.insert(name, qEnvironmentVariable(name));
     env.insert("HOME", dir.path());
     env.insert("DISPLAY", ":99");
-    QProcess open;
+    test::ChildProcess open;
     open.setProcessEnvironment(env);
     open.setStandardInputFile(QProcess::nullDevice());
     open.start(xdgOpen, {song});

@@ -184,7 +184,7 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
     const QString parent = runtime + "/zolvanestudio";
     // Ids of processes that have ended, and of one that runs.
     const auto endedPid = [] {
-        QProcess ended;
+        test::ChildProcess ended;
         ended.start("true", QStringList());
         EXPECT_TRUE(ended.waitForStarted());
         const QString pid = QString::number(ended.processId());
@@ -194,7 +194,7 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
     const QString stalePid = endedPid();
     const QString linkPid = endedPid();
     const QString filePid = endedPid();
-    QProcess running;
+    test::ChildProcess running;
     running.start("sleep", {QString::number(test::kWaitMs / 1000)});
     ASSERT_TRUE(running.waitForStarted());
     const QString runningPid = QString::number(running.processId());
@@ -231,7 +231,7 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
 // has an id this one cannot see: its folder is kept while the instance holds it.
 TEST_F(RootFolderTest, StartUpKeepsTheFolderOfAnInstanceWhoseProcessItCannotSee) {
     const QString parent = runtime + "/zolvanestudio";
-    QProcess ended;
+    test::ChildProcess ended;
     ended.start("true", QStringList());
     ASSERT_TRUE(ended.waitForStarted());
     const QString elsewherePid = QString::number(ended.processId());

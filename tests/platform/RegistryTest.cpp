@@ -49,7 +49,7 @@ RegValue Typed(RegType type, const QString& text = {}, quint32 dword = 0,
 
 // The same test program, started again to play one role against the store in `config`.
 QProcess* StartChild(const QString& test, const QString& role, const QString& config) {
-    auto* p = new QProcess;
+    auto* p = new test::ChildProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZS_REGISTRY_ROLE", role);
     env.insert("ZS_REGISTRY_CONFIG", config);
@@ -217,7 +217,8 @@ TEST(Registry, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
     EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\\xe2\x84\xaa]\n\n"
-              "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n\n");
+              "[HKEY_CURRENT_USER\\\xe2\x84\xaa\\Caf\xc3\xa9]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"="
+              "\"3\"\n\n");
 }
 
 TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
