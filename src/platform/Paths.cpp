@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
+#include <QUrl>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -233,6 +234,10 @@ void UseExistingTemporaryFolder() {
                  "ZolvaneStudio: the temporary folder TMPDIR=%s is not a folder; /tmp is used\n",
                  named.constData());
     qputenv("TMPDIR", "/tmp");
+}
+
+QString FileUrl(const QString& path) {
+    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
 QString FolderOf(const QString& path) {

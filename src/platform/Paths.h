@@ -38,6 +38,10 @@ void RemoveRootFolder();
 // in "/"). Says so on standard error and points TMPDIR at /tmp.
 void UseExistingTemporaryFolder();
 
+// The address of a local file as the desktop reads it: "file://" and the absolute path, with
+// each character an address reserves percent-encoded ("/a b#c" is "file:///a%20b%23c").
+QString FileUrl(const QString& path);
+
 // Up to and including the last "/" (empty when there is none).
 QString FolderOf(const QString& path);
 // After the last "/" (the whole path when there is none).
