@@ -71,11 +71,11 @@ TEST(Paths, PartsOfAPath) {
 }
 
 TEST(Paths, ProgramDataIsLookedUpBesideTheProgramFirst) {
-    const QString beside = QCoreApplication::applicationDirPath() + "/zs-paths-test.txt";
-    EXPECT_EQ(paths::ProgramDataFile("zs-paths-test.txt"), beside);  // none exists: beside
-    ASSERT_TRUE(test::WriteFile(beside, "x"));
-    EXPECT_EQ(paths::ProgramDataFile("zs-paths-test.txt"), beside);
-    QFile::remove(beside);
+    // The build puts the program's data beside its programs (the folder is not the test's to
+    // write in); a name found nowhere is named beside the program too.
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const char* name : {"csd.txt", "opcode.txt", "zs-no-such-data.txt"})
+        EXPECT_EQ(paths::ProgramDataFile(name), bin + "/" + name) << name;
 }
 
 TEST(Paths, UserDataFolderFollowsTheEnvironment) {
