@@ -6,6 +6,7 @@
 #include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    zs::paths::UseExistingTemporaryFolder();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZolvaneStudio"));
     app.setQuitOnLastWindowClosed(false);

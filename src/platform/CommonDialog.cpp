@@ -11,10 +11,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QUrl>
 
 #include "platform/ModalReturn.h"
 #include "platform/MsgBox.h"
+#include "platform/Paths.h"
 #include "platform/Shell.h"
 
 namespace zs {
@@ -302,10 +302,10 @@ void CommonDialog::ShowHelp(QWidget* owner) {
 
 void OpenHelpPage(const QString& page) {
     // As a URL the desktop opens the page even where files carry an execute bit (some
-    // mounted file systems): a help page is never run as a program.
-    const QFileInfo info(page);
+    // mounted file systems): a help page is never run as a program. The URL is encoded, so a
+    // folder named with '#', '%' or a blank is read as the folder it is.
     ShellJob open;
-    open.program = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()).toString() : page;
+    open.program = QFileInfo::exists(page) ? paths::FileUrl(page) : page;
     open.commandLine = page;
     const auto notOpened = [page] {
         MsgBox(QStringLiteral("Cannot open the help page: ") + page +

@@ -10,10 +10,10 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/ModalReturn.h"
+#include "platform/Paths.h"
 
 namespace zs {
 
@@ -84,9 +84,7 @@ QDialog* FileProperties::CreateFallbackDialog(const QString& fileName, QWidget* 
 void FileProperties::Show(const QString& fileName, QWidget* owner) {
     const QFileInfo info(fileName);
     if (!info.exists()) return;
-    if (AskFileManager(
-            QString::fromLatin1(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded())))
-        return;
+    if (AskFileManager(paths::FileUrl(fileName))) return;
     QDialog* dialog = CreateFallbackDialog(fileName, owner);
     if (!dialog) return;
     // The sheet takes the keyboard, so Esc closes it (and the keyboard goes back to the owner).

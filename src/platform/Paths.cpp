@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
+#include <QUrl>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -158,8 +160,11 @@ QString MakeRootFolder(const QString& base, std::vector<int>& holds) {
         return WithSlash(folder);
     }
     // The usual place is not safe: a fresh folder with a random name cannot be taken over.
+    // Where the temporary folder is gone Qt names it "": nothing is made under an empty path.
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty()) return {};
     QByteArray pattern =
-        QFile::encodeName(QDir::tempPath() + QStringLiteral("/zolvanestudio-") + pid) + "-XXXXXX";
+        QFile::encodeName(temporary + QStringLiteral("/zolvanestudio-") + pid) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return {};
     return WithSlash(QFile::decodeName(pattern));
 }
@@ -220,6 +225,19 @@ void RemoveRootFolder() {
     s.holds.clear();
     s.folder.clear();
     s.base.clear();
+}
+
+void UseExistingTemporaryFolder() {
+    const QByteArray named = qgetenv("TMPDIR");
+    if (named.isEmpty() || QFileInfo(QFile::decodeName(named)).isDir()) return;
+    std::fprintf(stderr,
+                 "ZolvaneStudio: the temporary folder TMPDIR=%s is not a folder; /tmp is used\n",
+                 named.constData());
+    qputenv("TMPDIR", "/tmp");
+}
+
+QString FileUrl(const QString& path) {
+    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
 QString FolderOf(const QString& path) {

@@ -33,6 +33,15 @@ QString RootFolder();
 // Removes every folder RootFolder made (and the emptied "zolvanestudio" parent); for exit.
 void RemoveRootFolder();
 
+// For start-up, before anything asks for the temporary folder: a TMPDIR that names no folder
+// is not used (the system's temporary folder would become "", and what goes there would land
+// in "/"). Says so on standard error and points TMPDIR at /tmp.
+void UseExistingTemporaryFolder();
+
+// The address of a local file as the desktop reads it: "file://" and the absolute path, with
+// each character an address reserves percent-encoded ("/a b#c" is "file:///a%20b%23c").
+QString FileUrl(const QString& path);
+
 // Up to and including the last "/" (empty when there is none).
 QString FolderOf(const QString& path);
 // After the last "/" (the whole path when there is none).

@@ -385,8 +385,7 @@ std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job, StartError* err
     } else {
         auto process = std::make_unique<QProcess>();
         PrepareProcess(*process, job, target.path);
-        const int lifeLine = LifeLine();
-        process->setChildProcessModifier([lifeLine] { PrepareRunInChild(lifeLine); });
+        EndWithThisProgram(*process);
         process->start();
         if (Started(*process)) {
             run = std::make_unique<ProcessRun>(std::move(process));
@@ -396,6 +395,14 @@ std::unique_ptr<Shell::Run> Shell::StartRun(const ShellJob& job, StartError* err
     }
     if (error) *error = failure;
     return run;
+}
+
+void Shell::EndWithThisProgram(QProcess& process, std::function<void()> alsoInChild) {
+    const int lifeLine = LifeLine();
+    process.setChildProcessModifier([lifeLine, alsoInChild = std::move(alsoInChild)] {
+        if (alsoInChild) alsoInChild();
+        PrepareRunInChild(lifeLine);
+    });
 }
 
 void Shell::EndAllRuns() {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QProcess;
+
 namespace zs {
 
 // A program start as a plain value, built by pure functions that tests call directly.
@@ -66,6 +68,11 @@ class Shell {
     // system the run is left going).
     static std::unique_ptr<Run> StartRun(const ShellJob& job);
     static std::unique_ptr<Run> StartRun(const ShellJob& job, StartError* error);
+
+    // Makes process, when it starts, run as StartRun's runs do: in a process group of its own
+    // that a guard ends when this program ends, however it ends. alsoInChild, when given, runs
+    // in the child too, before its program (only calls that are safe between fork and exec).
+    static void EndWithThisProgram(QProcess& process, std::function<void()> alsoInChild = {});
 
     // Ends every run still going the way Terminate does, without the event loop: safe to call
     // from any thread, for the program's own end on a termination signal.

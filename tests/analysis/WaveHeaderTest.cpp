@@ -222,7 +222,7 @@ TEST_F(EnglishLocale, MatchesCsoundsOwnSndinfoOnAFloatFile) {
               "<CsInstruments>\nsr = 44100\nksmps = 10\nnchnls = 2\n0dbfs = 1\n"
               "instr 1\na1 oscili 0.3, 440\nouts a1, a1\nendin\n</CsInstruments>\n"
               "<CsScore>\ni1 0 1\ne\n</CsScore>\n</CsoundSynthesizer>\n");
-    QProcess csound;
+    ChildProcess csound;
     csound.setWorkingDirectory(dir.path());
     csound.setStandardInputFile(QProcess::nullDevice());
     csound.start("csound", {"f.csd"});
@@ -232,7 +232,7 @@ TEST_F(EnglishLocale, MatchesCsoundsOwnSndinfoOnAFloatFile) {
     ASSERT_TRUE(bytes.contains("fact"));
     ASSERT_TRUE(bytes.contains("PEAK"));
 
-    QProcess sndinfo;
+    ChildProcess sndinfo;
     sndinfo.setProcessChannelMode(QProcess::MergedChannels);
     sndinfo.setStandardInputFile(QProcess::nullDevice());
     sndinfo.start("csound", {"-+msg_color=0", "-U", "sndinfo", dir.file("float.wav")});

@@ -82,7 +82,7 @@ TEST(Association, TheDesktopOpensTheTypesWithTheProgramUntilRemoved) {
     const QString song = dir.file("My Song.CSD");
     ASSERT_TRUE(test::WriteFile(song, "<CsoundSynthesizer>\r\n</CsoundSynthesizer>\r\n"));
     auto ask = [&](const QStringList& args) {
-        QProcess p;
+        test::ChildProcess p;
         p.start(gio, args);
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());

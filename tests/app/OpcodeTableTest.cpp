@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "TestSupport.h"
@@ -223,7 +224,7 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     QStringList args{"--out", dir.file("made.txt")};
     const bool withManual = QFile::exists(manual + "/oscil.html");
     if (withManual) args << "--manual" << manual;
-    EXPECT_EQ(QProcess::execute(maker, args), 0);
+    EXPECT_EQ(test::RunProgram(maker, args), 0);
 
     const QByteArray bytes = test::ReadFile(dir.file("made.txt"));
     EXPECT_EQ(bytes.size() % kOpcodeRecordLength, 0);
@@ -237,9 +238,9 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     EXPECT_TRUE(Module1().OpcodeHelpVersion.startsWith("Csound 6"));
 
     // A failure is reported by the exit status and leaves no table behind.
-    EXPECT_NE(QProcess::execute(maker,
-                                {"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}),
-              0);
+    EXPECT_NE(
+        test::RunProgram(maker, {"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}),
+        0);
     EXPECT_FALSE(QFile::exists(dir.file("failed.txt")));
 }
 
@@ -259,14 +260,24 @@ TEST_F(OpcodeTable, TheBuildAndItsInstallCarryTheManualsDescriptions) {
     const QString bin = QCoreApplication::applicationDirPath();
     EXPECT_FALSE(description(bin + "/opcode.txt").isEmpty());
 
-    // And the one an install of this build puts in its data folder.
-    QProcess install;
+    // And the one an install of this build puts in its data folder: the build's install script
+    // run from a copy that records what it installed in the test's folder, not in the build
+    // (which is not the test's to write in).
+    QString script = QString::fromUtf8(test::ReadFile(bin + "/../cmake_install.cmake"));
+    static const QRegularExpression manifest(
+        QStringLiteral(R"(file\(WRITE "[^"]*/\$\{CMAKE_INSTALL_MANIFEST\}")"));
+    ASSERT_EQ(script.count(manifest), 1) << "the install script writes no manifest we know";
+    script.replace(manifest, "file(WRITE \"" + dir.path() + "/${CMAKE_INSTALL_MANIFEST}\"");
+    ASSERT_TRUE(test::WriteFile(dir.file("cmake_install.cmake"), script.toUtf8()));
+    test::ChildProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start("cmake", {"--install", bin + "/..", "--prefix", dir.file("prefix")});
+    install.start("cmake", {"-DCMAKE_INSTALL_PREFIX=" + dir.file("prefix"), "-P",
+                            dir.file("cmake_install.cmake")});
     ASSERT_TRUE(install.waitForFinished(test::kWaitMs));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     EXPECT_FALSE(description(dir.file("prefix/share/zolvanestudio/opcode.txt")).isEmpty());
     EXPECT_TRUE(QFile::exists(dir.file("prefix/share/zolvanestudio/csd.txt")));
+    EXPECT_TRUE(test::ReadFile(dir.file("install_manifest.txt")).contains("/opcode.txt"));
 }
 
 TEST_F(OpcodeTable, TheBuildFallsBackToTheCommittedTable) {
@@ -287,7 +298,7 @@ TEST_F(OpcodeTable, TheBuildFallsBackToTheCommittedTable) {
     for (const Case& c : cases) {
         const QString out = dir.file("opcode.txt");
         ASSERT_TRUE(test::WriteFile(out, "a table of an earlier build"));
-        QProcess step;
+        test::ChildProcess step;
         step.setProcessChannelMode(QProcess::MergedChannels);
         step.start("cmake",
                    {"-DMAKER=" + c.maker, "-DMANUAL=" + c.manual,

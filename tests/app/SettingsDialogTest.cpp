@@ -51,7 +51,7 @@ std::optional<QString> Stored(const QString& key, const QString& name) {
 // The same test program started again as another running instance of the program on this
 // store, to play the part role of the test named test.
 std::unique_ptr<QProcess> StartOtherInstance(const QString& test, const QString& role) {
-    auto p = std::make_unique<QProcess>();
+    auto p = std::make_unique<test::ChildProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZS_INSTANCE_ROLE", role);
     env.insert("ZS_INSTANCE_CONFIG", qEnvironmentVariable("XDG_CONFIG_HOME"));

@@ -132,7 +132,7 @@ Printed PrintThroughDialog(const QString& pdf, const std::function<void()>& comm
 
     Printed printed;
     if (!QFile::exists(pdf)) return printed;
-    QProcess p;
+    ChildProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(kWaitMs)) return printed;
     static const QRegularExpression word(

@@ -31,7 +31,7 @@ ScreenRun RunThisTestOnAPrivateScreen() {
         return result;
     }
     // The server picks a free display and writes its number to the descriptor given.
-    QProcess screen;
+    ChildProcess screen;
     screen.setProgram(server);
     screen.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     screen.setStandardErrorFile(QProcess::nullDevice());
@@ -50,7 +50,7 @@ ScreenRun RunThisTestOnAPrivateScreen() {
         screen.waitForFinished(5000);
         return result;
     }
-    QProcess child;
+    ChildProcess child;
     child.setStandardInputFile(QProcess::nullDevice());
     StartThisTestAgain(child, {{QStringLiteral("DISPLAY"),
                                 QStringLiteral(":") + QString::fromLatin1(display.trimmed())},

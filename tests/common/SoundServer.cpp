@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,14 +69,19 @@ SoundServer::SoundServer() {
         return;
     }
     dir_ = std::make_unique<TempDir>();
-    socket_ = dir_->file(QStringLiteral("native"));
-    // Where the temporary folder lies too deep (a test program started by one started by
-    // another, say), no socket can be made there: the server would never listen.
-    if (QFile::encodeName(socket_).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-        why_ = QStringLiteral("no sound server: the path of its socket is too long, ") + socket_;
+    // The socket's address goes into the server's module arguments and into PULSE_SERVER, a
+    // list that blanks separate, and a socket's path is short: it lies in a folder of its own
+    // in /tmp, whatever the temporary folder's path holds and however deep it lies.
+    QByteArray socketFolder =
+        TestProgramFolderPattern(QStringLiteral("/tmp"), QStringLiteral("sound"));
+    if (!::mkdtemp(socketFolder.data())) {
+        why_ = QStringLiteral("no sound server: no folder for its socket in /tmp, ") +
+               QString::fromLocal8Bit(std::strerror(errno));
         dir_.reset();
         return;
     }
+    socketFolder_ = QFile::decodeName(socketFolder);
+    socket_ = socketFolder_ + QStringLiteral("/native");
     for (const char* folder : {"home", "run", "state"}) QDir().mkpath(dir_->file(folder));
     QFile::setPermissions(dir_->file(QStringLiteral("run")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -202,6 +208,8 @@ void SoundServer::Stop() {
     EndProcess(recorder_);
     EndProcess(daemon_);
     dir_.reset();
+    if (!socketFolder_.isEmpty()) RemoveTree(socketFolder_);
+    socketFolder_.clear();
 }
 
 SinkRecording::SinkRecording() {

@@ -59,6 +59,7 @@ class SoundServer {
     std::unique_ptr<QProcess> recorder_;
     int sinkLatencyMs_ = kSinkLatencyMs;
     QString why_;
+    QString socketFolder_;
     QString socket_;
 };
 

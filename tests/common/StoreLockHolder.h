@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "TestSupport.h"
 #include "platform/Registry.h"
 
 namespace zs::test {
@@ -36,7 +37,7 @@ class StoreLockHolder {
                                     QStringLiteral("/bin")};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), system.join(u':'));
-        process_ = std::make_unique<QProcess>();
+        process_ = std::make_unique<ChildProcess>();
         process_->setProcessEnvironment(env);
         process_->start(
             QStandardPaths::findExecutable(QStringLiteral("flock"), system),

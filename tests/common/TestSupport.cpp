@@ -29,23 +29,42 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
 
 #include "platform/FileIdentity.h"
 #include "platform/SafeFile.h"
+#include "platform/Shell.h"
 
 namespace zs::test {
+
+namespace {
+// Ends the test program at once, saying why on standard error, with an ordinary failure status:
+// what stops it is its surroundings (a folder gone), not a fault inside it that a core dump
+// would help to find.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void StopTestProgram(const char* format, ...) {
+    std::fflush(stdout);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+}  // namespace
 
 TempDir::TempDir() {
     const QString base = WorkingTemporaryFolder();
     dir_ = std::make_unique<QTemporaryDir>();
     // Without a folder, every path the test builds would name a file in / instead.
     if (!dir_->isValid())
-        qFatal("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
-               dir_->errorString().toLocal8Bit().constData());
+        StopTestProgram("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
+                        dir_->errorString().toLocal8Bit().constData());
     // Removed here, whatever the test left inside (a folder it made read-only, say).
     dir_->setAutoRemove(false);
 }
@@ -191,8 +210,9 @@ QString WorkingTemporaryFolder() {
     // Qt takes a temporary folder that is missing for "", and would make what goes there in /.
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        qFatal("The temporary folder %s is gone: the tests stop here",
-               qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR").constData() : "/tmp");
+        StopTestProgram(
+            "The temporary folder %s is gone: the tests stop here",
+            qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR").constData() : "/tmp");
     return folder;
 }
 
@@ -248,8 +268,9 @@ void EndWithStartingProgram() {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The signal is asked for only now: a program that ended before could not send it.
     if (::getppid() != startingProgram)
-        qFatal("The test program %lld that started this one is gone: its folder goes with it",
-               startingProgram);
+        StopTestProgram(
+            "The test program %lld that started this one is gone: its folder goes with it",
+            startingProgram);
 }
 
 QByteArray TestProgramFolderPattern(const QString& base, const QString& what) {
@@ -269,8 +290,8 @@ TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
         if (::getppid() == starter)
             startingProgram = starter;
         else if (!ProcessLives(starter))
-            qFatal("The test program %lld that started this one in its folder %s is gone", starter,
-                   QFile::encodeName(base).constData());
+            StopTestProgram("The test program %lld that started this one in its folder %s is gone",
+                            starter, QFile::encodeName(base).constData());
         else  // started through another program: the test program's end is not this one's
             ::prctl(PR_SET_PDEATHSIG, 0);
     }
@@ -283,20 +304,21 @@ TestProgramFolder::TestProgramFolder() : oldTemporary_(qgetenv("TMPDIR")) {
     QByteArray starting =
         QFile::encodeName(base + '/' + QLatin1String(kStartingFolderPrefix) + pid + "-XXXXXX");
     if (!::mkdtemp(starting.data()))
-        qFatal("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
-               strerror(errno));
+        StopTestProgram("Cannot make a folder in %s: %s", QFile::encodeName(base).constData(),
+                        strerror(errno));
     lock_ = ::open((starting + '/' + kAliveFile).constData(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0)
-        qFatal("Cannot lock the test program's folder %s: %s", starting.constData(),
-               strerror(errno));
+        StopTestProgram("Cannot lock the test program's folder %s: %s", starting.constData(),
+                        strerror(errno));
     const QByteArray named =
         QFile::encodeName(base + '/' + QLatin1String(kProgramFolderPrefix) + pid + '-') +
         starting.right(6);
     if (::renameat2(AT_FDCWD, starting.constData(), AT_FDCWD, named.constData(),
                     RENAME_NOREPLACE) != 0 &&
         (errno != EINVAL || ::rename(starting.constData(), named.constData()) != 0))
-        qFatal("Cannot name the test program's folder %s: %s", named.constData(), strerror(errno));
+        StopTestProgram("Cannot name the test program's folder %s: %s", named.constData(),
+                        strerror(errno));
     path_ = QFile::decodeName(named);
     qputenv("TMPDIR", named);
 }
@@ -310,7 +332,23 @@ TestProgramFolder::~TestProgramFolder() {
     ::close(lock_);
 }
 
-void StartThisTestAgain(QProcess& child, const std::map<QString, QString>& variables) {
+ChildProcess::ChildProcess(QObject* parent) : QProcess(parent) {
+    Shell::EndWithThisProgram(*this);
+}
+
+int RunProgram(const QString& program, const QStringList& arguments) {
+    ChildProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kWaitMs)) {
+        process.kill();
+        process.waitForFinished(kWaitMs);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void StartThisTestAgain(ChildProcess& child, const std::map<QString, QString>& variables) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : variables) env.insert(name, value);
@@ -339,8 +377,8 @@ bool WriteSparseFile(const QString& path, qint64 size) {
     return WriteFile(path, QByteArray()) && QFile::resize(path, size);
 }
 
-void DefaultSignalsInChild(QProcess& process) {
-    process.setChildProcessModifier([] {
+void DefaultSignalsInChild(ChildProcess& process) {
+    Shell::EndWithThisProgram(process, [] {
         // Between fork and exec: only async-signal-safe calls.
         for (int signo = 1; signo < NSIG; ++signo)
             if (signo != SIGKILL && signo != SIGSTOP) ::signal(signo, SIG_DFL);
@@ -368,7 +406,8 @@ void ResetEnvironment() {
     if (!folder.isEmpty()) RemoveTree(folder);
     QByteArray pattern =
         QFile::encodeName(WorkingTemporaryFolder() + QStringLiteral("/env-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) qFatal("Cannot make a folder in %s", pattern.constData());
+    if (!::mkdtemp(pattern.data()))
+        StopTestProgram("Cannot make a folder in %s", pattern.constData());
     folder = QFile::decodeName(pattern);
     UseXdgFoldersUnder(folder);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -11,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-class QProcess;
 class QTemporaryDir;
 
 namespace zs::test {
@@ -83,10 +83,23 @@ QByteArray ReadFile(const QString& path);
 // `truncate -s` makes it.
 bool WriteSparseFile(const QString& path, qint64 size);
 
+// A program a test starts itself. It starts as the program's own runs do: in a process group of
+// its own that a guard ends when the test program ends, however that ends (killed by a time-out,
+// say), so that nothing a test started is left running. Every program a test starts, it starts
+// through one of these (or RunProgram).
+class ChildProcess : public QProcess {
+  public:
+    explicit ChildProcess(QObject* parent = nullptr);
+};
+
+// Runs a program in a ChildProcess, its output going to the test program's, and waits for its
+// end (kWaitMs at most): its exit code; -1 when it did not start or end by itself.
+int RunProgram(const QString& program, const QStringList& arguments);
+
 // Starts this test program again in child, to run the running test alone, with this program's
 // environment and the variables given, its output and errors merged: for a part of a test that
 // needs a process of its own.
-void StartThisTestAgain(QProcess& child, const std::map<QString, QString>& variables = {});
+void StartThisTestAgain(ChildProcess& child, const std::map<QString, QString>& variables = {});
 
 // A live process of this machine (zombies left out): its id, its process group and its command
 // line, the arguments joined by blanks.
@@ -100,7 +113,7 @@ std::vector<LiveProcess> LiveProcesses();
 // Makes the process start its program with every signal handled the default way and none
 // blocked. A test program started as a background job has SIGINT ignored, under nohup SIGHUP,
 // and a child inherits that: a test that sends its child a signal must not depend on it.
-void DefaultSignalsInChild(QProcess& process);
+void DefaultSignalsInChild(ChildProcess& process);
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at the folders
 // config, data, cache and runtime under base, made where missing and private to their owner.

@@ -187,7 +187,7 @@ inline UnprivilegedRun RunThisTestUnprivileged(const QString& folder) {
         run.skipped = shared.Why();
         return run;
     }
-    QProcess child;
+    ChildProcess child;
     StartThisTestAgain(child, {{QString::fromLatin1(kFolderVariable), shared.Path()}});
     if (!child.waitForFinished(TestTimeLeftMs())) {
         child.kill();

@@ -29,7 +29,7 @@ inline QString RenderCsoundWav(const QString& folder, const QString& name = "ton
               "sr = 44100\nksmps = 100\nnchnls = 2\n0dbfs = 1\n"
               "instr 1\na1 oscili 0.3, 440\nouts a1, a1\nendin\n"
               "</CsInstruments>\n<CsScore>\ni1 0 1\ne\n</CsScore>\n</CsoundSynthesizer>\n");
-    QProcess csound;
+    ChildProcess csound;
     csound.setWorkingDirectory(folder);
     csound.setStandardInputFile(QProcess::nullDevice());
     csound.start("csound", {"-o", name, "-W", "tone.csd"});

@@ -156,10 +156,10 @@ class UnwritableFolder {
     explicit UnwritableFolder(const QString& folder) : folder_(folder) {
         QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (Refuses()) return;
-        immutable_ = QProcess::execute("chattr", {"+i", folder_}) == 0;
+        immutable_ = test::RunProgram("chattr", {"+i", folder_}) == 0;
     }
     ~UnwritableFolder() {
-        if (immutable_) QProcess::execute("chattr", {"-i", folder_});
+        if (immutable_) test::RunProgram("chattr", {"-i", folder_});
         QFile::setPermissions(
             folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -726,7 +726,7 @@ TEST_F(Documents, PrintHeadsPagesWithTheFileNameAndKeepsThePath) {
     Printer().setOutputFileName(pdf);
 
     auto printed = [&]() {
-        QProcess p;
+        test::ChildProcess p;
         p.start("pdftotext", {pdf, "-"});
         p.waitForFinished(test::kWaitMs);
         return QString::fromUtf8(p.readAllStandardOutput());

@@ -471,7 +471,7 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
         {{"menuFileConvertToORCSCO"}, {.dialog = "save: Save Orc/Sco As ... (*.ORC/*.SCO)"}},
         {{"menuFileMargineStampa"}, modal("zs::FormImpostaMargini")},
         {{"menuFileStampaOrchestra"}, {.dialog = "printer"}},
-        {{"menuFileProprieta"}, {.dialog = "properties: " + QUrl::fromLocalFile(doc).toString()}},
+        {{"menuFileProprieta"}, {.dialog = "properties: " + QUrl::fromLocalFile(doc).toEncoded()}},
         {{"menuFilePreferenze"},
          {.modal = "zs::FormImpostazioni",
           .arrange = [](FormCSD&) { Module1().ActiveEditorKind = "ORCSCO"; },
@@ -610,7 +610,7 @@ TEST_F(EditorCommands, EveryMenuItemContextItemAndToolbarButtonRunsItsCommand) {
         {{"menuPopupOpcodeHelp"},
          {.dialog = help + "257 " + Page("oscil.html"), .caret = kOnOscil}},
         {{"buttonDirectHtml"},
-         {.started = Job(QUrl::fromLocalFile(dir.file("csoundav.html")).toString(), {}, "")}},
+         {.started = Job(QUrl::fromLocalFile(dir.file("csoundav.html")).toEncoded(), {}, "")}},
         // Definition and reference of the name under the pointer.
         {{"menuPopupDefinition"},
          {.caret = kUseOfKamp,

@@ -70,9 +70,9 @@ TEST(RecentFiles, InstancesOpeningFilesAtOnceLoseNone) {
     }
 
     test::TempDir sync;
-    std::vector<std::unique_ptr<QProcess>> instances;
+    std::vector<std::unique_ptr<test::ChildProcess>> instances;
     for (int i = 0; i < kInstances; ++i) {
-        auto p = std::make_unique<QProcess>();
+        auto p = std::make_unique<test::ChildProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZS_RECENT_INSTANCE", QString::number(i));
         env.insert("ZS_RECENT_CONFIG", qEnvironmentVariable("XDG_CONFIG_HOME"));

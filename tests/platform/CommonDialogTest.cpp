@@ -149,16 +149,18 @@ TEST(CommonDialog, HelpTargets) {
 TEST(CommonDialog, HelpOpensItsTargetThroughTheDesktop) {
     Scripted scripted;
     test::TempDir dir;
-    ASSERT_TRUE(test::WriteFile(dir.file("index.html"), "<html/>"));
-    ASSERT_TRUE(test::WriteFile(dir.file("oscil.html"), "<html/>"));
+    // A folder name that an address would misread unencoded.
+    const QString manual = dir.file("my manual #1 100%");
+    ASSERT_TRUE(test::WriteFile(manual + "/index.html", "<html/>"));
+    ASSERT_TRUE(test::WriteFile(manual + "/oscil.html", "<html/>"));
     CommonDialog cd;
-    cd.HelpFile = dir.file("index.html");
+    cd.HelpFile = manual + "/index.html";
     cd.HelpKey = "oscil";
     cd.HelpCommand = 257;
     cd.ShowHelp();
     ASSERT_EQ(DialogScript::Requests().size(), 1u);
     EXPECT_EQ(DialogScript::Requests()[0].kind, "help");
-    EXPECT_EQ(DialogScript::Requests()[0].target, dir.file("oscil.html"));
+    EXPECT_EQ(DialogScript::Requests()[0].target, manual + "/oscil.html");
 
     DialogScript::Enable(false);
     std::vector<ShellJob> started;
@@ -174,7 +176,8 @@ TEST(CommonDialog, HelpOpensItsTargetThroughTheDesktop) {
     cd.ShowHelp();
     Shell::SetStartHook(nullptr);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].program, QUrl::fromLocalFile(dir.file("index.html")).toString());
+    EXPECT_EQ(started[0].program, QUrl::fromLocalFile(dir.path()).toEncoded() +
+                                      "/my%20manual%20%231%20100%25/index.html");
     EXPECT_TRUE(started[0].arguments.isEmpty());
 }
 
@@ -196,7 +199,7 @@ TEST(CommonDialog, TheDesktopsOpenerNeverWritesIntoTheHelpPage) {
     cd.HelpCommand = 3;
     cd.ShowHelp();
     EXPECT_TRUE(
-        test::WaitForRecord(record).contains("[" + QUrl::fromLocalFile(page).toString() + "]"));
+        test::WaitForRecord(record).contains("[" + QUrl::fromLocalFile(page).toEncoded() + "]"));
     EXPECT_EQ(test::ReadFile(page), "<html>oscil</html>");
 }
 

@@ -2,6 +2,7 @@
 // default-application list kept byte for byte, install and removal against the user's
 // (temporary) folders, and xdg-open starting the program.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -81,9 +82,35 @@ namespace {
 FileTypeAssociation Csd(const QString& icon) {
     return {"text/x-csound-csd", ".csd", "CSound CSD file", icon, "/opt/my apps/ZolvaneStudio"};
 }
+
+// XDG_DATA_HOME, for one test, at a folder whose path Exec can name bare, as the program link's
+// folder must be (the temporary folder's path may hold a blank): a private folder of this test
+// program's in /tmp, which the next test program removes should this one be killed.
+class BareDataHome {
+  public:
+    BareDataHome() : old_(qgetenv("XDG_DATA_HOME")) {
+        QByteArray folder = test::TestProgramFolderPattern("/tmp", "data");
+        if (!::mkdtemp(folder.data())) return;
+        path_ = QFile::decodeName(folder);
+        qputenv("XDG_DATA_HOME", folder);
+    }
+    ~BareDataHome() {
+        qputenv("XDG_DATA_HOME", old_);
+        if (!path_.isEmpty()) test::RemoveTree(path_);
+    }
+    BareDataHome(const BareDataHome&) = delete;
+    BareDataHome& operator=(const BareDataHome&) = delete;
+    bool Made() const { return !path_.isEmpty(); }
+
+  private:
+    QByteArray old_;
+    QString path_;
+};
 }  // namespace
 
 TEST(DesktopAssociation, InstallAndRemoveTouchOnlyTheUsersOwnFiles) {
+    const BareDataHome bare;
+    ASSERT_TRUE(bare.Made());
     test::TempDir dir;
     const QString icon = dir.file("csd.svg");
     ASSERT_TRUE(test::WriteFile(icon, "<svg/>"));
@@ -157,6 +184,8 @@ TEST(DesktopAssociation, AnotherProgramsLinesAreKeptByteForByte) {
 }
 
 TEST(DesktopAssociation, TheProgramLinkIsOnlyMadeWhenNeededAndOnlyOursIsTakenAway) {
+    const BareDataHome bare;
+    ASSERT_TRUE(bare.Made());
     const QString link = ProgramLinkPath();
     FileTypeAssociation plain = Csd(QString());
     plain.program = "/usr/bin/ZolvaneStudio";
@@ -178,6 +207,15 @@ TEST(DesktopAssociation, TheProgramLinkIsOnlyMadeWhenNeededAndOnlyOursIsTakenAwa
     ASSERT_TRUE(InstallAssociation(plain));
     ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
     EXPECT_EQ(test::ReadFile(link), "not ours");
+
+    // Where the link's own path could not stand bare either, Exec quotes the program.
+    test::TempDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.file("my data")));
+    ASSERT_TRUE(InstallAssociation(Csd(QString())));
+    EXPECT_TRUE(
+        test::ReadFile(DesktopEntryPath()).contains("\nExec=\"/opt/my apps/ZolvaneStudio\" %f\n"));
+    EXPECT_FALSE(QFileInfo(ProgramLinkPath()).isSymLink());
+    ASSERT_TRUE(RemoveAssociation("text/x-csound-csd"));
 }
 
 TEST(DesktopAssociation, XdgOpenOutsideADesktopSessionStartsAProgramWhosePathHoldsABlank) {
@@ -200,7 +238,7 @@ TEST(DesktopAssociation, XdgOpenOutsideADesktopSessionStartsAProgramWhosePathHol
         env.insert(name, qEnvironmentVariable(name));
     env.insert("HOME", dir.path());
     env.insert("DISPLAY", ":99");
-    QProcess open;
+    test::ChildProcess open;
     open.setProcessEnvironment(env);
     open.setStandardInputFile(QProcess::nullDevice());
     open.start(xdgOpen, {song});

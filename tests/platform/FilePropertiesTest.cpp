@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QUrl>
 
 #include "TestSupport.h"
 #include "platform/FileProperties.h"
@@ -34,7 +35,7 @@ TEST(FileProperties, FileManagerAnswersOrOurOwnSheetShowsTheFile) {
 
     FileProperties::Show(path, nullptr);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], "file://" + dir.path() + "/my%20song.csd");
+    EXPECT_EQ(asked[0], QUrl::fromLocalFile(dir.path()).toEncoded() + "/my%20song.csd");
     EXPECT_TRUE(OpenSheets().isEmpty());
 
     answer = false;

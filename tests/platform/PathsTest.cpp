@@ -71,11 +71,11 @@ TEST(Paths, PartsOfAPath) {
 }
 
 TEST(Paths, ProgramDataIsLookedUpBesideTheProgramFirst) {
-    const QString beside = QCoreApplication::applicationDirPath() + "/zs-paths-test.txt";
-    EXPECT_EQ(paths::ProgramDataFile("zs-paths-test.txt"), beside);  // none exists: beside
-    ASSERT_TRUE(test::WriteFile(beside, "x"));
-    EXPECT_EQ(paths::ProgramDataFile("zs-paths-test.txt"), beside);
-    QFile::remove(beside);
+    // The build puts the program's data beside its programs (the folder is not the test's to
+    // write in); a name found nowhere is named beside the program too.
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (const char* name : {"csd.txt", "opcode.txt", "zs-no-such-data.txt"})
+        EXPECT_EQ(paths::ProgramDataFile(name), bin + "/" + name) << name;
 }
 
 TEST(Paths, UserDataFolderFollowsTheEnvironment) {
@@ -180,11 +180,83 @@ TEST_F(RootFolderTest, UnsafePlacesAreNeverUsed) {
     }
 }
 
+// A temporary folder that is gone is "" to Qt: the private folder's last resort makes nothing
+// then, rather than a folder in "/".
+TEST_F(RootFolderTest, NoPlaceAtAllGivesNoFolder) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("file"), "not a folder"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.file("file/runtime")));
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.file("missing")));
+    const QString root = paths::RootFolder();
+    qputenv("TMPDIR", temporary);
+    EXPECT_EQ(root.toStdString(), "");
+    EXPECT_EQ(test::FolderEntries("/").find("zolvanestudio-" + Pid().toStdString() + "-"),
+              std::string::npos);
+}
+
+// Started with a TMPDIR that names no folder and no runtime folder (Qt would then make its own
+// in "/"), with its cache folder unusable too: the program says so, works in /tmp, and makes
+// nothing in "/". As root, "/" is the real one: only what this program made there is removed.
+TEST(Paths, TheProgramStartedWithAMissingTemporaryFolderTakesTmpAndMakesNothingInTheRoot) {
+    const QString program = QCoreApplication::applicationDirPath() + "/ZolvaneStudio";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFile(dir.file("cache"), "not a folder"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", dir.file("missing"));
+    env.insert("XDG_CACHE_HOME", dir.file("cache"));
+    env.insert("HOME", dir.path());
+    const auto entries = [](const QString& folder, const QString& pattern) {
+        return QDir(folder).entryList(
+            {pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList rootBefore = entries("/", "*");
+    const QStringList tmpBefore = entries("/tmp", "runtime-*");
+
+    test::ChildProcess run;
+    run.setProcessEnvironment(env);
+    run.setStandardInputFile(QProcess::nullDevice());
+    run.start(program, QStringList());
+    ASSERT_TRUE(run.waitForStarted(test::kWaitMs));
+    const QString privateFolder = "zolvanestudio-" + QString::number(run.processId()) + "-";
+    const QString privateFolders = privateFolder + "*";
+    // Its private folder, in /tmp since its usual place cannot be made.
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return !entries("/tmp", privateFolders).isEmpty() || run.state() == QProcess::NotRunning;
+    }));
+    const QStringList made = entries("/tmp", privateFolders);
+    EXPECT_EQ(made.size(), 1) << made.join(',').toStdString();
+    run.terminate();
+    EXPECT_TRUE(run.waitForFinished(test::kWaitMs));
+    if (run.state() != QProcess::NotRunning) {
+        run.kill();
+        run.waitForFinished(test::kWaitMs);
+    }
+    const QString said = QString::fromLocal8Bit(run.readAllStandardError());
+    EXPECT_TRUE(said.contains("TMPDIR=" + dir.file("missing") + " is not a folder; /tmp is used"))
+        << said.toStdString();
+    // It removed its private folder as it ended.
+    EXPECT_EQ(entries("/tmp", privateFolders).join(',').toStdString(), "");
+
+    QStringList rootNew;
+    for (const QString& name : entries("/", "*"))
+        if (!rootBefore.contains(name)) rootNew << name;
+    EXPECT_EQ(rootNew.join(',').toStdString(), "") << said.toStdString();
+    for (const QString& name : rootNew)
+        if (name.startsWith("runtime-") || name.startsWith(privateFolder))
+            test::RemoveTree("/" + name);
+    // What Qt made for it in /tmp (its runtime folder, empty), where none was before.
+    for (const QString& name : entries("/tmp", "runtime-*"))
+        if (!tmpBefore.contains(name)) ::rmdir(QFile::encodeName("/tmp/" + name).constData());
+}
+
 TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
     const QString parent = runtime + "/zolvanestudio";
     // Ids of processes that have ended, and of one that runs.
     const auto endedPid = [] {
-        QProcess ended;
+        test::ChildProcess ended;
         ended.start("true", QStringList());
         EXPECT_TRUE(ended.waitForStarted());
         const QString pid = QString::number(ended.processId());
@@ -194,7 +266,7 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
     const QString stalePid = endedPid();
     const QString linkPid = endedPid();
     const QString filePid = endedPid();
-    QProcess running;
+    test::ChildProcess running;
     running.start("sleep", {QString::number(test::kWaitMs / 1000)});
     ASSERT_TRUE(running.waitForStarted());
     const QString runningPid = QString::number(running.processId());
@@ -231,7 +303,7 @@ TEST_F(RootFolderTest, StartUpRemovesTheFoldersThatEndedInstancesLeft) {
 // has an id this one cannot see: its folder is kept while the instance holds it.
 TEST_F(RootFolderTest, StartUpKeepsTheFolderOfAnInstanceWhoseProcessItCannotSee) {
     const QString parent = runtime + "/zolvanestudio";
-    QProcess ended;
+    test::ChildProcess ended;
     ended.start("true", QStringList());
     ASSERT_TRUE(ended.waitForStarted());
     const QString elsewherePid = QString::number(ended.processId());

@@ -49,7 +49,7 @@ RegValue Typed(RegType type, const QString& text = {}, quint32 dword = 0,
 
 // The same test program, started again to play one role against the store in `config`.
 QProcess* StartChild(const QString& test, const QString& role, const QString& config) {
-    auto* p = new QProcess;
+    auto* p = new test::ChildProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZS_REGISTRY_ROLE", role);
     env.insert("ZS_REGISTRY_CONFIG", config);

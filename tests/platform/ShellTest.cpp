@@ -76,7 +76,7 @@ TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
     }
     test::TempDir dir;
     const QString pids = dir.file("pids.txt");
-    QProcess program;
+    test::ChildProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZS_GUARD_PIDS", pids);
     program.setProcessEnvironment(env);

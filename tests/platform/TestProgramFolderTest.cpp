@@ -70,7 +70,7 @@ bool Runs(qint64 pid) {
 
 // This test program started again for the running test, with the role given and the
 // environment's other variables.
-void StartThisTestAgain(QProcess& program, const QString& role,
+void StartThisTestAgain(test::ChildProcess& program, const QString& role,
                         std::map<QString, QString> variables = {}) {
     variables[QStringLiteral("ZS_FOLDER_ROLE")] = role;
     test::StartThisTestAgain(program, variables);
@@ -194,12 +194,13 @@ TEST(TestProgramFolder, AProgramWithoutItsTemporaryFolderStops) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QProcess program;
+        test::ChildProcess program;
         StartThisTestAgain(program, QString::fromLatin1(c.role), {{"TMPDIR", c.temporary}});
         ASSERT_TRUE(program.waitForFinished(test::TestTimeLeftMs()));
         const QString output = QString::fromLocal8Bit(program.readAll());
-        EXPECT_FALSE(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
-            << output.toStdString();
+        // An ordinary failure, not the core dump of an abort: nothing went wrong inside it.
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral(" is gone"))) << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("\nRAN\n"))) << output.toStdString();
         const qsizetype made = output.indexOf(QStringLiteral("\nMADE "));
@@ -227,7 +228,7 @@ TEST(TestProgramFolder, APartPlayedByAnotherProgramEndsWithIt) {
         return;
     }
     if (Role() == "starter") {
-        QProcess part;
+        test::ChildProcess part;
         StartThisTestAgain(part, QStringLiteral("part"));
         part.waitForFinished(test::TestTimeLeftMs());
         return;
@@ -243,7 +244,7 @@ TEST(TestProgramFolder, APartPlayedByAnotherProgramEndsWithIt) {
         SCOPED_TRACE(starterRole);
         if (!nobody && std::strcmp(starterRole, "starter") != 0) continue;
         test::TempDir folder;
-        QProcess starter;
+        test::ChildProcess starter;
         StartThisTestAgain(starter, QString::fromLatin1(starterRole),
                            {{"ZS_FOLDER_SHARED", folder.path()}});
         const auto partPid = [&] { return test::ReadFile(folder.file("part")).toLongLong(); };

@@ -569,7 +569,7 @@ TEST_F(ProjectDocuments, FilePropertiesFollowTheFocus) {
     f.LEDIT1->SetFocus();
     f.Action("menuFileProprieta")->trigger();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], "file://" + dir.file("solo.orc"));
+    EXPECT_EQ(asked[0], QUrl::fromLocalFile(dir.file("solo.orc")).toEncoded());
 
     // The score's partner was missing: its path is empty.
     f.LEDIT2->SetFocus();

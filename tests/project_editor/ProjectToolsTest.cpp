@@ -68,7 +68,7 @@ QString ModalOpenedBy(const std::function<void()>& action) {
 }
 
 QString PdfText(const QString& pdf) {
-    QProcess p;
+    test::ChildProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());

@@ -285,7 +285,7 @@ TEST_F(ConsoleCompile, ATerminationSignalEndsTheRenderAndRemovesThePrivateFolder
     ASSERT_TRUE(test::WriteFile(csd, test::SineCsd("-n", 100000)));
     for (const int signo : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(signo);
-        QProcess child;
+        test::ChildProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZS_SIGNAL_CSD", csd);
         env.insert("ZS_SIGNAL_RUNTIME", dir.file("runtime" + QString::number(signo)));

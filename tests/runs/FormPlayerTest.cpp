@@ -276,7 +276,7 @@ TEST_F(FormPlayerTest, AnUnfinishedRenderAndADoublePrecisionRenderPlay) {
     auto render = [&](const QString& name, const QString& options, int seconds) {
         test::WriteFile(dir.file(name + ".csd"),
                         QString::fromLatin1(csd).arg(options).arg(seconds).toUtf8());
-        auto* csound = new QProcess;
+        auto* csound = new test::ChildProcess;
         csound->setWorkingDirectory(dir.path());
         csound->setStandardInputFile(QProcess::nullDevice());
         csound->setProcessChannelMode(QProcess::MergedChannels);

@@ -19,7 +19,7 @@ namespace {
 
 // The text of each page of a PDF.
 QStringList PdfPages(const QString& pdf) {
-    QProcess p;
+    test::ChildProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!p.waitForFinished(test::kWaitMs)) return {};
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
