@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "SoundServer.h"
 #include "TestSupport.h"
@@ -457,7 +456,7 @@ TEST(OutputSampleRateTest, RatesTheOutputCannotTakeWellBecomeItsPreferredRate) {
 }
 
 namespace {
-// Plays through the test program's own sound server, whose null sink is recorded.
+// Plays through the test program's own sound server, whose sink is recorded.
 class WaveDeviceSoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -515,51 +514,40 @@ TEST_F(WaveDeviceSoundTest, EveryFileIsHeardToItsLastFrame) {
     }
 }
 
-// Files of lengths on either side of what the output buffers, each recorded from the sink while
-// the sink holds as much as a sound card does: every part of each is heard whole, its last
-// milliseconds included, while the position and the status still end at the file's length.
+// Files of lengths on either side of what the output buffers, each recorded from the sink: every
+// part of each is heard whole, its first and last milliseconds included, while the position and
+// the status still end at the file's length.
 TEST_F(WaveDeviceSoundTest, EachPartOfAFileIsHeardWholeAtAnyLength) {
-    test::LongerSinkLatency sink(30);
-    ASSERT_TRUE(sink.Set()) << test::SoundServer::Get().Why().toStdString();
     const int lengthsMs[] = {150, 300, 330, 500, 600, 1000, 2000};
     test::TempDir dir;
     for (int lengthMs : lengthsMs) {
         const QString path = dir.file(QString("%1 ms.wav").arg(lengthMs));
         ASSERT_TRUE(
             test::WriteFile(path, test::ThirdsWav(int64_t{test::kThirdsRate} * lengthMs / 1000)));
-        // A play that the machine's load broke up is played again (see ThirdsHeard::gapMs).
-        std::optional<test::ThirdsHeard> heard;
-        for (int play = 0; play < 3 && (!heard || heard->BrokenUp()); ++play) {
-            WaveDevice d;
-            d.FileName = path;
-            ASSERT_TRUE(d.Command("Open")) << lengthMs;
-            ASSERT_EQ(d.Length(), lengthMs);
-            Recorder r(d);
-            int highest = 0;
-            QObject::connect(&d, &WaveDevice::StatusUpdate, &d,
-                             [&] { highest = std::max(highest, d.Position()); });
-            test::SinkRecording recording;
-            ASSERT_TRUE(recording.Started());
-            ASSERT_TRUE(d.Command("Play"));
-            ASSERT_FALSE(d.SilentClock()) << lengthMs;
-            ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << lengthMs;
-            test::Pump(100);
-            EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << lengthMs;
-            EXPECT_EQ(r.statusPositions.back(), lengthMs);
-            EXPECT_EQ(highest, lengthMs);
-            EXPECT_EQ(d.Position(), lengthMs);
-            heard.emplace(recording.Samples());
-        }
-        const std::string parts = std::to_string(lengthMs) + " ms: " + heard->Describe();
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open")) << lengthMs;
+        ASSERT_EQ(d.Length(), lengthMs);
+        Recorder r(d);
+        int highest = 0;
+        QObject::connect(&d, &WaveDevice::StatusUpdate, &d,
+                         [&] { highest = std::max(highest, d.Position()); });
+        test::SinkRecording recording;
+        ASSERT_TRUE(recording.Started());
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_FALSE(d.SilentClock()) << lengthMs;
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << lengthMs;
+        test::Pump(100);
+        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << lengthMs;
+        EXPECT_EQ(r.statusPositions.back(), lengthMs);
+        EXPECT_EQ(highest, lengthMs);
+        EXPECT_EQ(d.Position(), lengthMs);
+        const test::ThirdsHeard heard(recording.Samples());
+        const std::string parts = std::to_string(lengthMs) + " ms: " + heard.Describe();
         const double third = lengthMs / 3.0;
-        EXPECT_FALSE(heard->BrokenUp()) << parts;
-        // The start is not for the recording to judge: the sink's monitor misses the first
-        // block of the sink or more of a new stream, which the server mixes into what the sink
-        // had mixed ahead after the monitor passed that on (a sound card plays it).
-        EXPECT_LE(heard->thirds[0], third + 5) << parts;
-        EXPECT_NEAR(heard->thirds[1], third, 5) << parts;
-        EXPECT_NEAR(heard->thirds[2], third, 5) << parts;
-        EXPECT_NEAR(heard->endMs, test::kThirdsEndMs, 1) << parts;
+        EXPECT_FALSE(heard.BrokenUp()) << parts;
+        for (double heardMs : heard.thirds) EXPECT_NEAR(heardMs, third, 1) << parts;
+        EXPECT_NEAR(heard.endMs, test::kThirdsEndMs, 1) << parts;
     }
 }
 
