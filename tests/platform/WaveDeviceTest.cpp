@@ -456,6 +456,10 @@ TEST(OutputSampleRateTest, RatesTheOutputCannotTakeWellBecomeItsPreferredRate) {
 }
 
 namespace {
+constexpr int SoundServerRate() {
+    return test::SoundServer::kRecordRate;
+}
+
 // Plays through the test program's own sound server, whose sink is recorded.
 class WaveDeviceSoundTest : public ::testing::Test {
   protected:
@@ -466,6 +470,93 @@ class WaveDeviceSoundTest : public ::testing::Test {
     }
     void TearDown() override { WaveDevice::ForceSilentOutput(true); }
 };
+
+// A file of kSteps parts of kStepMs, 44.1 kHz mono 16-bit, each part at a level of its own, so
+// that a recording of the sink says which part of the file each of its frames is.
+constexpr int kSteps = 40;
+constexpr int kStepMs = 100;
+constexpr int kStepFrames = SoundServerRate() * kStepMs / 1000;
+
+int StepLevel(int step) {
+    return 2000 + 700 * step;
+}
+
+QByteArray StepsWav() {
+    QByteArray data;
+    for (int step = 0; step < kSteps; ++step) data += Le16(StepLevel(step)).repeated(kStepFrames);
+    return Riff({Chunk("fmt ", FmtBody(1, 1, SoundServerRate(), 16)), Chunk("data", data)});
+}
+
+// A recording of a StepsWav file: the runs of frames of one part or of silence, in the order
+// heard, from the first sound to the last.
+struct StepsHeard {
+    static constexpr int kSilence = -1;
+    static constexpr int kOther = -2;  // a level of no part
+    struct Run {
+        int step;
+        int64_t frames;
+    };
+    std::vector<Run> runs;
+
+    explicit StepsHeard(const std::vector<int16_t>& samples) {
+        for (int16_t s : samples) {
+            int step = (s - StepLevel(0) + 350) / 700;
+            if (std::abs(s) <= test::SinkRecording::kSilence) {
+                step = kSilence;
+            } else if (step < 0 || step >= kSteps || std::abs(s - StepLevel(step)) > 20) {
+                step = kOther;
+            }
+            if (!runs.empty() && runs.back().step == step) {
+                ++runs.back().frames;
+            } else {
+                runs.push_back({step, 1});
+            }
+        }
+        if (!runs.empty() && runs.back().step == kSilence) runs.pop_back();
+        if (!runs.empty() && runs.front().step == kSilence) runs.erase(runs.begin());
+    }
+
+    // Every part heard once, in order, its length within toleranceMs, with nothing between.
+    bool Whole(double toleranceMs) const {
+        if (runs.size() != kSteps) return false;
+        for (int step = 0; step < kSteps; ++step) {
+            if (runs[step].step != step || std::abs(Ms(runs[step].frames) - kStepMs) > toleranceMs)
+                return false;
+        }
+        return true;
+    }
+
+    // The milliseconds of sound heard before the first frame of part step (all when none).
+    double SoundMsBefore(int step) const {
+        int64_t frames = 0;
+        for (const Run& run : runs) {
+            if (run.step == step) break;
+            if (run.step != kSilence) frames += run.frames;
+        }
+        return Ms(frames);
+    }
+
+    std::string Describe() const {
+        QStringList parts;
+        for (const Run& run : runs) {
+            const QString what = run.step == kSilence ? QString("silence")
+                                 : run.step == kOther ? QString("other")
+                                                      : QString("part %1").arg(run.step);
+            parts << QString("%1 %2 ms").arg(what).arg(Ms(run.frames), 0, 'f', 1);
+        }
+        return parts.join(", ").toStdString();
+    }
+
+    static double Ms(int64_t frames) { return frames * 1000.0 / SoundServerRate(); }
+};
+
+// Keeps the calling thread busy, as a long edit keeps the window's.
+void KeepBusy(int ms) {
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < ms) {
+    }
+}
 
 // True once a new output can be opened on the sound server.
 bool OutputOpens() {
@@ -649,9 +740,9 @@ TEST_F(WaveDeviceSoundTest, HundredsOfPlaysEndedEveryWayFollowEachOther) {
     }
 }
 
-// Several players play at once while the program is busy for about as long as their outputs'
-// buffers last: the outputs run dry, ask the sound server to drain, are given the rest and
-// play it out; each player is deleted as soon as its play has ended.
+// Several players play at once while the window's thread is busy for about as long as their
+// outputs' buffers last; each player is deleted as soon as its play has ended, its output let go
+// on the sound thread while the sound server may still be answering it.
 TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
     test::TempDir dir;
     const QString path = dir.file("longer than a buffer.wav");
@@ -672,8 +763,7 @@ TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
             ASSERT_TRUE(d.Command("Play")) << round;
             ASSERT_FALSE(d.SilentClock()) << round;
         }
-        // Until a little later each round, so that the rounds pass the moments at which the
-        // outputs run dry (their buffers last about 150 ms, the sound server holds some more).
+        // Until a little later each round, so that the stall ends at varying moments of the plays.
         QThread::msleep(std::max<qint64>(150 + round * 4 - sinceFirstPlay.elapsed(), 0));
         auto allEnded = [&] {
             int ended = 0;
@@ -687,6 +777,69 @@ TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
         ASSERT_TRUE(WaitUntil(allEnded)) << round;
         for (const std::vector<int>& codes : done) {
             EXPECT_EQ(codes, std::vector<int>{WaveDevice::kNotifySuccessful}) << round;
+        }
+    }
+}
+
+// The window's thread is kept busy in the middle of a play, past what the output's buffer holds
+// and for seconds, as opening or replacing through a large document keeps it: every part of the
+// file is heard whole and in order, with no silence inside it.
+TEST_F(WaveDeviceSoundTest, AFileIsHeardWholeWhileTheWindowIsBusy) {
+    test::TempDir dir;
+    const QString path = dir.file("four seconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, StepsWav()));
+    for (int busyMs : {600, 3000}) {
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open"));
+        ASSERT_EQ(d.Length(), kSteps * kStepMs);
+        Recorder r(d);
+        test::SinkRecording recording;
+        ASSERT_TRUE(recording.Started());
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_FALSE(d.SilentClock());
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 1000; }));
+        KeepBusy(busyMs);
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << busyMs;
+        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << busyMs;
+        const StepsHeard heard(recording.Samples());
+        EXPECT_TRUE(heard.Whole(1)) << busyMs << " ms busy: " << heard.Describe();
+    }
+}
+
+// Stop, Close and the Open of a file silence a play at once, and Prev starts it again from the
+// start at once: of the play before, no more is heard after the command than the sink had mixed
+// before it, never what the output still held.
+TEST_F(WaveDeviceSoundTest, CommandsThatEndAPlayAreHeardAtOnce) {
+    // Less than the output's buffer, which a play ended late would play out.
+    constexpr double kLateMs = 100;
+    test::TempDir dir;
+    const QString path = dir.file("four seconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, StepsWav()));
+    for (const char* command : {"Stop", "Close", "Open", "Prev"}) {
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open"));
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_FALSE(d.SilentClock());
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 1000; }));
+        test::SinkRecording before;
+        ASSERT_TRUE(before.Started());
+        ASSERT_TRUE(d.Command(command)) << command;
+        test::SinkRecording after;
+        ASSERT_TRUE(after.Started());
+        test::Pump(300);
+        const StepsHeard heardAfter(after.Samples());
+        const StepsHeard heard(before.Samples());
+        d.Command("Close");
+        EXPECT_LE(heardAfter.SoundMsBefore(0), kLateMs) << command << ": " << heardAfter.Describe();
+        if (QLatin1String(command) == QLatin1String("Prev")) {
+            // The play from the start is heard from its first frame on.
+            const auto start =
+                std::find_if(heard.runs.begin(), heard.runs.end(),
+                             [](const StepsHeard::Run& run) { return run.step == 0; });
+            ASSERT_NE(start, heard.runs.end()) << heard.Describe();
+            EXPECT_NEAR(StepsHeard::Ms(start->frames), kStepMs, 1) << heard.Describe();
         }
     }
 }
