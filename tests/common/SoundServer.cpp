@@ -64,17 +64,6 @@ QString Quoted(const QString& value) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-bool WriteAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, static_cast<size_t>(size));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= put;
-    }
-    return true;
-}
-
 }  // namespace
 
 SoundServer& SoundServer::Get() {
@@ -130,31 +119,22 @@ SoundServer::SoundServer() {
 // and starts the thread that copies it into the recording.
 bool SoundServer::StartRecording() {
     const QByteArray pipe = QFile::encodeName(dir_->file(QStringLiteral("sink.pipe")));
-    const QByteArray record = QFile::encodeName(RecordPath());
     if (::mkfifo(pipe.constData(), 0600) != 0 ||
-        (pipe_ = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        (pipe_ = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0 ||
+        (stopReading_ = ::eventfd(0, EFD_CLOEXEC)) < 0) {
         why_ = QStringLiteral("no pipe for the sound server's sink: ") + qt_error_string(errno);
         return false;
     }
     // As much as the system lets this user give a pipe, at least the usual 64 KiB.
     for (int bytes = kPipeBytes; bytes > (1 << 16); bytes /= 2)
         if (::fcntl(pipe_, F_SETPIPE_SZ, bytes) >= 0) break;
-    stopReading_ = ::eventfd(0, EFD_CLOEXEC);
-    const int file = ::open(record.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (stopReading_ < 0 || file < 0) {
-        why_ = QStringLiteral("no recording of the sound server's sink: ") + qt_error_string(errno);
-        if (file >= 0) ::close(file);
-        return false;
-    }
-    reader_ = std::thread([this, file] {
-        CopyPipe(file);
-        ::close(file);
-    });
+    reader_ = std::thread([this] { CopyPipe(); });
     return true;
 }
 
-// Copies what comes out of the pipe to the end of the file until stopReading_ is signalled.
-void SoundServer::CopyPipe(int file) {
+// Copies what comes out of the pipe into the recording, in memory, where no disk that the
+// machine keeps busy can hold it up, until stopReading_ is signalled.
+void SoundServer::CopyPipe() {
     std::vector<char> buffer(1 << 16);
     for (;;) {
         pollfd ready[2] = {{pipe_, POLLIN, 0}, {stopReading_, POLLIN, 0}};
@@ -163,13 +143,9 @@ void SoundServer::CopyPipe(int file) {
             return;
         }
         if (ready[1].revents) return;
-        ssize_t got = 0;
-        {
-            const std::lock_guard<std::mutex> lock(taking_);
-            got = ::read(pipe_, buffer.data(), buffer.size());
-            if (got > 0) taken_ += got;
-        }
-        if (got > 0 && !WriteAll(file, buffer.data(), got)) return;
+        const std::lock_guard<std::mutex> lock(recording_);
+        const ssize_t got = ::read(pipe_, buffer.data(), buffer.size());
+        if (got > 0) recorded_.append(buffer.data(), got);
     }
 }
 
@@ -235,16 +211,18 @@ bool SoundServer::Running() const {
     return daemon_ && daemon_->state() == QProcess::Running;
 }
 
-QString SoundServer::RecordPath() const {
-    return dir_ ? dir_->file(QStringLiteral("sink.raw")) : QString();
-}
-
 qint64 SoundServer::WrittenBytes() const {
     // Between two reads of the copy, so that no byte is counted twice or missed.
-    const std::lock_guard<std::mutex> lock(taking_);
+    const std::lock_guard<std::mutex> lock(recording_);
     int queued = 0;
     if (pipe_ < 0 || ::ioctl(pipe_, FIONREAD, &queued) != 0) queued = 0;
-    return taken_ + queued;
+    return recorded_.size() + queued;
+}
+
+QByteArray SoundServer::Recorded(qint64 from, qint64 to) const {
+    const std::lock_guard<std::mutex> lock(recording_);
+    if (from >= recorded_.size()) return {};
+    return recorded_.mid(from, std::min<qint64>(to, recorded_.size()) - from);
 }
 
 void SoundServer::Kill() {
@@ -302,14 +280,15 @@ std::vector<int16_t> SinkRecording::Samples() const {
     // given before the call is in the recording, however long the copy of the pipe waited.
     constexpr qint64 kTailBytes = SoundServer::kRecordRate / 2 * 2;  // half a second
     const SoundServer& server = SoundServer::Get();
-    const QString path = server.RecordPath();
     const qint64 end = server.WrittenBytes() + kTailBytes;
     QElapsedTimer waited;
     waited.start();
-    while (QFileInfo(path).size() < end && waited.elapsed() < 20000) QThread::msleep(10);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from_)) return {};
-    const QByteArray bytes = file.read(std::max<qint64>(end - from_, 0));
+    QByteArray bytes;
+    while ((bytes = server.Recorded(from_, end)).size() < end - from_ && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    if (bytes.size() < end - from_) {
+        ADD_FAILURE() << "the sink's recording stopped growing: its pipe is not copied";
+    }
     std::vector<int16_t> samples(static_cast<size_t>(bytes.size() / 2));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = qFromLittleEndian<int16_t>(bytes.constData() + 2 * i);

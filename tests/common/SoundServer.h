@@ -26,8 +26,8 @@ class TempDir;
 // The sink is a pipe sink timed by the system clock: it takes the sound of its clients as a
 // sound card does, in real time and a few milliseconds ahead, and writes every frame it mixes
 // into the pipe, however late its reader. A thread of the test program copies the pipe into the
-// recording; the pipe holds seconds of sound, so a busy machine that keeps that thread waiting
-// loses nothing either. What is missing from the recording was never given to the server.
+// recording, in memory; the pipe holds seconds of sound, so a busy machine that keeps that thread
+// waiting loses nothing either. What is missing from the recording was never given to the server.
 class SoundServer {
   public:
     static SoundServer& Get();
@@ -42,9 +42,9 @@ class SoundServer {
     // Ends the server for good and removes its folder (at the end of the program).
     void Stop();
 
-    // The file into which the recording goes, from the server's start on, all the sink plays:
-    // 16-bit mono at RecordRate.
-    QString RecordPath() const;
+    // The recording of all the sink plays from the server's start on, 16-bit mono at RecordRate:
+    // its bytes from from up to to, as far as the recording has come.
+    QByteArray Recorded(qint64 from, qint64 to) const;
     static constexpr int kRecordRate = 44100;
     // The bytes the sink has written so far: the recording and what the pipe still holds.
     qint64 WrittenBytes() const;
@@ -53,7 +53,7 @@ class SoundServer {
     SoundServer();
     bool Start();
     bool StartRecording();
-    void CopyPipe(int file);
+    void CopyPipe();
     void StopRecording();
     void EndDaemon();
 
@@ -62,8 +62,8 @@ class SoundServer {
     int pipe_ = -1;         // the sink's pipe, both ends, so that it outlives a server
     int stopReading_ = -1;  // an event that ends the reader
     std::thread reader_;
-    mutable std::mutex taking_;  // held while the reader takes from the pipe
-    qint64 taken_ = 0;           // the bytes the reader has taken from the pipe
+    mutable std::mutex recording_;  // held while the reader takes from the pipe
+    QByteArray recorded_;
     QString why_;
     QString socket_;
 };
