@@ -7,16 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <memory>
 
 #include "platform/WavReader.h"
 
-class QAudioSink;
-class QIODevice;
-
 namespace zs {
 
-class WaveStream;
+class SoundOutput;
 
 // The lowest sample rate the sound output is opened at. The output's own rate conversion keeps
 // back the last few frames of a stream, which below this rate is time one hears missing; below
@@ -102,7 +98,6 @@ class WaveDevice : public QObject {
     void Close();
     bool StartPlay(int fromMs);
     void StartOutput(int fromMs);
-    void Feed();
     void ReleaseOutput();
     void StopOutput();
     void SwitchToSilentClock();
@@ -117,17 +112,13 @@ class WaveDevice : public QObject {
     int from_ = -1;
     WavInfo info_;
 
-    // The play in progress: its start and the clock or the sound output that carries it.
+    // The play in progress: its start and the clock or the sound output that carries it. The
+    // output lives on the sound thread, which feeds it; this device only reads what it reports
+    // and hands it back to that thread to be let go.
     int startMs_ = 0;
     bool silent_ = false;
     QElapsedTimer clock_;
-    QAudioSink* sink_ = nullptr;
-    QIODevice* sinkInput_ = nullptr;  // what the output takes the sound from
-    WaveStream* stream_ = nullptr;
-    qint64 silenceLeft_ = -1;       // bytes of the trailing silence still to hand, -1 before
-    bool allHanded_ = false;        // the file's last frame and the trailing silence are handed
-    mutable int lastPlayedMs_ = 0;  // the position the output last reported in this play
-    QTimer feed_;
+    SoundOutput* output_ = nullptr;
     QTimer tick_;
     unsigned playSerial_ = 0;
 };

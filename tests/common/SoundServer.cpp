@@ -1,9 +1,15 @@
-// The private PulseAudio server of a test program and the recorder of its null sink.
+// The private PulseAudio server of a test program and the recording of its sink.
 #include "SoundServer.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,11 +31,14 @@
 
 namespace zs::test {
 namespace {
-const QString kPackages = QStringLiteral("pulseaudio pulseaudio-utils");
-const QString kSink = QStringLiteral("zs_null");
+const QString kPackages = QStringLiteral("pulseaudio");
+const QString kSink = QStringLiteral("zs_sink");
+// What the sink's pipe is asked to hold: the most an ordinary user may give a pipe by default,
+// about twelve seconds of the recording, however long the reader is kept waiting.
+constexpr int kPipeBytes = 1 << 20;
 
-// A helper process ends with the test program, however that ends, so no server or recorder is
-// ever left behind.
+// A helper process ends with the test program, however that ends, so no server is ever left
+// behind.
 void EndWithTheTestProgram(QProcess& process) {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
@@ -47,6 +56,15 @@ bool Listening(const QString& path) {
     ::close(fd);
     return ok;
 }
+
+// A value of a module argument, quoted so that blanks in a path do not end it.
+QString Quoted(const QString& value) {
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
 }  // namespace
 
 SoundServer& SoundServer::Get() {
@@ -63,8 +81,7 @@ SoundServer::SoundServer() {
         why_ = QStringLiteral("no sound server in a part of a test run as another user");
         return;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) {
         why_ = QStringLiteral("no sound server here: install the packages ") + kPackages;
         return;
     }
@@ -85,16 +102,69 @@ SoundServer::SoundServer() {
     for (const char* folder : {"home", "run", "state"}) QDir().mkpath(dir_->file(folder));
     QFile::setPermissions(dir_->file(QStringLiteral("run")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // No default script: one null sink, made the default, and one socket of our own that takes
-    // any client of this machine.
+    const QString pipe = dir_->file(QStringLiteral("sink.pipe"));
+    if (!StartRecording()) {
+        Stop();
+        return;
+    }
+    // No default script: one pipe sink, made the default, and one socket of our own that takes
+    // any client of this machine. Timed by the system clock, the sink plays in real time, not as
+    // fast as its pipe is read.
     WriteFile(dir_->file(QStringLiteral("server.pa")),
-              QStringLiteral("load-module module-null-sink sink_name=%1\n"
+              QStringLiteral("load-module module-pipe-sink sink_name=%1 file=%2 format=s16le "
+                             "rate=%3 channels=1 use_system_clock_for_timing=yes\n"
                              "set-default-sink %1\n"
                              "load-module module-native-protocol-unix auth-anonymous=1 "
-                             "socket=%2\n")
-                  .arg(kSink, socket_)
+                             "socket=%4\n")
+                  .arg(kSink, Quoted(pipe), QString::number(kRecordRate), Quoted(socket_))
                   .toUtf8());
     if (Start()) qputenv("PULSE_SERVER", ("unix:" + socket_).toLocal8Bit());
+}
+
+// Makes the sink's pipe, holding both of its ends so that it stays while servers come and go,
+// and starts the thread that copies it into the recording.
+bool SoundServer::StartRecording() {
+    const QByteArray pipe = QFile::encodeName(dir_->file(QStringLiteral("sink.pipe")));
+    if (::mkfifo(pipe.constData(), 0600) != 0 ||
+        (pipe_ = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0 ||
+        (stopReading_ = ::eventfd(0, EFD_CLOEXEC)) < 0) {
+        why_ = QStringLiteral("no pipe for the sound server's sink: ") + qt_error_string(errno);
+        return false;
+    }
+    // As much as the system lets this user give a pipe, at least the usual 64 KiB.
+    for (int bytes = kPipeBytes; bytes > (1 << 16); bytes /= 2)
+        if (::fcntl(pipe_, F_SETPIPE_SZ, bytes) >= 0) break;
+    reader_ = std::thread([this] { CopyPipe(); });
+    return true;
+}
+
+// Copies what comes out of the pipe into the recording, in memory, where no disk that the
+// machine keeps busy can hold it up, until stopReading_ is signalled.
+void SoundServer::CopyPipe() {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        pollfd ready[2] = {{pipe_, POLLIN, 0}, {stopReading_, POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (ready[1].revents) return;
+        const std::lock_guard<std::mutex> lock(recording_);
+        const ssize_t got = ::read(pipe_, buffer.data(), buffer.size());
+        if (got > 0) recorded_.append(buffer.data(), got);
+    }
+}
+
+void SoundServer::StopRecording() {
+    if (reader_.joinable()) {
+        const uint64_t one = 1;
+        (void)!::write(stopReading_, &one, sizeof one);
+        reader_.join();
+    }
+    for (int* fd : {&pipe_, &stopReading_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
 bool SoundServer::Start() {
@@ -113,12 +183,14 @@ bool SoundServer::Start() {
     daemon_->setStandardInputFile(QProcess::nullDevice());
     daemon_->setProcessChannelMode(QProcess::MergedChannels);
     daemon_->setStandardOutputFile(dir_->file(QStringLiteral("server.log")));
-    // In the foreground (so it is our child and ends with us), as any user, root included.
+    // In the foreground (so it is our child and ends with us), as any user, root included. At a
+    // higher priority where the system allows it, as a desktop's sound server runs: a busy
+    // machine then keeps the sink from playing on time as seldom as it would a sound card.
     daemon_->start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                     QStringLiteral("--system=no"), QStringLiteral("--use-pid-file=no"),
-                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--realtime=no"),
-                    QStringLiteral("--high-priority=no"), QStringLiteral("--disable-shm=yes"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--realtime=yes"),
+                    QStringLiteral("--high-priority=yes"), QStringLiteral("--disable-shm=yes"),
                     QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
                     QStringLiteral("-F"), dir_->file(QStringLiteral("server.pa"))});
     if (!daemon_->waitForStarted(10000)) {
@@ -133,7 +205,7 @@ bool SoundServer::Start() {
         up = QFileInfo::exists(socket_) && Listening(socket_);
         if (!up) QThread::msleep(10);
     }
-    if (up) return StartRecorder();
+    if (up) return true;
     daemon_->waitForFinished(100);
     why_ = QStringLiteral("pulseaudio did not come up: ") +
            QString::fromLocal8Bit(ReadFile(dir_->file(QStringLiteral("server.log")))).trimmed();
@@ -141,49 +213,28 @@ bool SoundServer::Start() {
     return false;
 }
 
-bool SoundServer::StartRecorder() {
-    recorder_ = std::make_unique<QProcess>();
-    EndWithTheTestProgram(*recorder_);
-    QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
-    client.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket_);
-    recorder_->setProcessEnvironment(client);
-    recorder_->setStandardInputFile(QProcess::nullDevice());
-    recorder_->setStandardOutputFile(RecordPath(), QIODevice::Append);
-    recorder_->setStandardErrorFile(QProcess::nullDevice());
-    recorder_->start(QStringLiteral("parec"),
-                     {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=%1").arg(kRecordRate), QStringLiteral("--channels=1"),
-                      QStringLiteral("--latency-msec=%1").arg(sinkLatencyMs_),
-                      QStringLiteral("--device=") + kSink + QStringLiteral(".monitor")});
-    if (recorder_->waitForStarted(10000)) return true;
-    why_ = QStringLiteral("parec did not start: ") + recorder_->errorString();
-    Stop();
-    return false;
-}
-
-bool SoundServer::SetSinkLatency(int ms) {
-    if (!Running()) return false;
-    if (ms == sinkLatencyMs_ && recorder_) return true;
-    EndProcess(recorder_);
-    sinkLatencyMs_ = ms;
-    // Without a recorder the sink mixes seconds ahead; once the new one delivers, the sink runs
-    // at its latency again.
-    return StartRecorder() && SinkRecording().Started();
-}
-
 bool SoundServer::Running() const {
     return daemon_ && daemon_->state() == QProcess::Running;
 }
 
-QString SoundServer::RecordPath() const {
-    return dir_ ? dir_->file(QStringLiteral("sink.raw")) : QString();
+qint64 SoundServer::WrittenBytes() const {
+    // Between two reads of the copy, so that no byte is counted twice or missed.
+    const std::lock_guard<std::mutex> lock(recording_);
+    int queued = 0;
+    if (pipe_ < 0 || ::ioctl(pipe_, FIONREAD, &queued) != 0) queued = 0;
+    return recorded_.size() + queued;
+}
+
+QByteArray SoundServer::Recorded(qint64 from, qint64 to) const {
+    const std::lock_guard<std::mutex> lock(recording_);
+    if (from >= recorded_.size()) return {};
+    return recorded_.mid(from, std::min<qint64>(to, recorded_.size()) - from);
 }
 
 void SoundServer::Kill() {
     if (!daemon_) return;
     daemon_->kill();
     daemon_->waitForFinished(10000);
-    EndProcess(recorder_);
 }
 
 bool SoundServer::Restart() {
@@ -192,21 +243,21 @@ bool SoundServer::Restart() {
     return Start();
 }
 
-void SoundServer::EndProcess(std::unique_ptr<QProcess>& process) {
-    if (!process) return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
+void SoundServer::EndDaemon() {
+    if (!daemon_) return;
+    if (daemon_->state() != QProcess::NotRunning) {
+        daemon_->terminate();
+        if (!daemon_->waitForFinished(5000)) {
+            daemon_->kill();
+            daemon_->waitForFinished(5000);
         }
     }
-    process.reset();
+    daemon_.reset();
 }
 
 void SoundServer::Stop() {
-    EndProcess(recorder_);
-    EndProcess(daemon_);
+    EndDaemon();
+    StopRecording();
     dir_.reset();
     if (!socketFolder_.isEmpty()) RemoveTree(socketFolder_);
     socketFolder_.clear();
@@ -215,14 +266,13 @@ void SoundServer::Stop() {
 SinkRecording::SinkRecording() {
     const SoundServer& server = SoundServer::Get();
     if (!server.Running()) return;
-    // The recorder delivers in blocks of a few milliseconds: once the file grows, what reaches
-    // the sink from then on is in it.
-    const QString path = server.RecordPath();
-    const qint64 before = QFileInfo(path).size();
+    // The sink writes in blocks of a few milliseconds: once it has written more, what reaches
+    // it from then on is in the recording.
+    const qint64 before = server.WrittenBytes();
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 20000) {
-        const qint64 now = QFileInfo(path).size();
+        const qint64 now = server.WrittenBytes();
         if (now > before) {
             from_ = now & ~qint64(1);
             started_ = true;
@@ -233,18 +283,20 @@ SinkRecording::SinkRecording() {
 }
 
 std::vector<int16_t> SinkRecording::Samples() const {
-    // The monitor passes on what the sink played a little after it played it, and the recorder
-    // delivers in blocks of its latency: once the recording has grown by more than both since
-    // the call, all that reached the sink before the call is in it, however busy the machine.
+    // The sink mixes a stream a little after it was given, and plays it a little ahead of its
+    // clock: once it has written half a second more than it had at the call, all that it was
+    // given before the call is in the recording, however long the copy of the pipe waited.
     constexpr qint64 kTailBytes = SoundServer::kRecordRate / 2 * 2;  // half a second
-    const QString path = SoundServer::Get().RecordPath();
-    const qint64 end = QFileInfo(path).size() + kTailBytes;
+    const SoundServer& server = SoundServer::Get();
+    const qint64 end = server.WrittenBytes() + kTailBytes;
     QElapsedTimer waited;
     waited.start();
-    while (QFileInfo(path).size() < end && waited.elapsed() < 20000) QThread::msleep(10);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from_)) return {};
-    const QByteArray bytes = file.read(std::max<qint64>(end - from_, 0));
+    QByteArray bytes;
+    while ((bytes = server.Recorded(from_, end)).size() < end - from_ && waited.elapsed() < 20000)
+        QThread::msleep(10);
+    if (bytes.size() < end - from_) {
+        ADD_FAILURE() << "the sink's recording stopped growing: its pipe is not copied";
+    }
     std::vector<int16_t> samples(static_cast<size_t>(bytes.size() / 2));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = qFromLittleEndian<int16_t>(bytes.constData() + 2 * i);

@@ -1,5 +1,5 @@
-// A sound server of the test program's own: PulseAudio with a null sink that takes all the
-// program plays, and a recorder of what reaches that sink.
+// A sound server of the test program's own: PulseAudio whose one sink hands all the program
+// plays, in real time, to a pipe that the test program reads into a recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QProcess;
@@ -18,8 +20,14 @@ class TempDir;
 
 // The server runs from the start of the test program to its end (register
 // SoundServerEnvironment in the test file), so the program's sound output connects to it
-// whenever it first looks for one. Where pulseaudio or its tools are missing, Running() is
-// false and Why() names the packages to install.
+// whenever it first looks for one. Where pulseaudio is missing, Running() is false and Why()
+// names the packages to install.
+//
+// The sink is a pipe sink timed by the system clock: it takes the sound of its clients as a
+// sound card does, in real time and a few milliseconds ahead, and writes every frame it mixes
+// into the pipe, however late its reader. A thread of the test program copies the pipe into the
+// recording, in memory; the pipe holds seconds of sound, so a busy machine that keeps that thread
+// waiting loses nothing either. What is missing from the recording was never given to the server.
 class SoundServer {
   public:
     static SoundServer& Get();
@@ -29,51 +37,36 @@ class SoundServer {
 
     // Ends the server as a crash would, without a word to its clients.
     void Kill();
-    // Starts the server again on the same socket; false when it does not come up.
+    // Starts the server again on the same socket and pipe; false when it does not come up.
     bool Restart();
     // Ends the server for good and removes its folder (at the end of the program).
     void Stop();
 
-    // The file into which the recorder writes, from the server's start on, what reaches the
-    // sink: 16-bit mono at RecordRate.
-    QString RecordPath() const;
+    // The recording of all the sink plays from the server's start on, 16-bit mono at RecordRate:
+    // its bytes from from up to to, as far as the recording has come.
+    QByteArray Recorded(qint64 from, qint64 to) const;
     static constexpr int kRecordRate = 44100;
-
-    // The null sink runs at the shortest latency its clients ask for, the recorder's unless a
-    // player asks for less: kSinkLatencyMs, or longer for a while (see LongerSinkLatency), and
-    // then holds that much mixed and not yet played, as a sound card does. Restarts the
-    // recorder; false when it does not record again.
-    bool SetSinkLatency(int ms);
-    static constexpr int kSinkLatencyMs = 10;
+    // The bytes the sink has written so far: the recording and what the pipe still holds.
+    qint64 WrittenBytes() const;
 
   private:
     SoundServer();
     bool Start();
-    bool StartRecorder();
-    void EndProcess(std::unique_ptr<QProcess>& process);
+    bool StartRecording();
+    void CopyPipe();
+    void StopRecording();
+    void EndDaemon();
 
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<QProcess> daemon_;
-    // Always recording: the sink then runs at the recorder's short latency, so a play starts
-    // at once and a recording needs no time to start.
-    std::unique_ptr<QProcess> recorder_;
-    int sinkLatencyMs_ = kSinkLatencyMs;
+    int pipe_ = -1;         // the sink's pipe, both ends, so that it outlives a server
+    int stopReading_ = -1;  // an event that ends the reader
+    std::thread reader_;
+    mutable std::mutex recording_;  // held while the reader takes from the pipe
+    QByteArray recorded_;
     QString why_;
     QString socketFolder_;
     QString socket_;
-};
-
-// The sink at a longer latency for the life of the object, the usual one again afterwards.
-class LongerSinkLatency {
-  public:
-    explicit LongerSinkLatency(int ms) : set_(SoundServer::Get().SetSinkLatency(ms)) {}
-    ~LongerSinkLatency() { SoundServer::Get().SetSinkLatency(SoundServer::kSinkLatencyMs); }
-    LongerSinkLatency(const LongerSinkLatency&) = delete;
-    LongerSinkLatency& operator=(const LongerSinkLatency&) = delete;
-    bool Set() const { return set_; }
-
-  private:
-    bool set_;
 };
 
 class SoundServerEnvironment : public ::testing::Environment {
@@ -82,15 +75,15 @@ class SoundServerEnvironment : public ::testing::Environment {
     void TearDown() override { SoundServer::Get().Stop(); }
 };
 
-// What reaches the null sink from construction until SoundMs.
+// What reaches the sink from construction until SoundMs.
 class SinkRecording {
   public:
     SinkRecording();
 
-    // True once the recorder delivers what reaches the sink (it is then safe to play).
+    // True once the recording grows with what the sink plays (it is then safe to play).
     bool Started() const { return started_; }
-    // What reached the sink since construction, once the recorder has delivered all that
-    // reached it before the call: its samples, 16-bit mono at RecordRate.
+    // What the sink played since construction, once the recording holds all that the sink was
+    // given before the call: its samples, 16-bit mono at RecordRate.
     std::vector<int16_t> Samples() const;
     // The milliseconds of sound in Samples(): the frames whose level is above kSilence.
     double SoundMs() const;

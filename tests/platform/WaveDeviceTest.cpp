@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "SoundServer.h"
 #include "TestSupport.h"
@@ -457,7 +456,11 @@ TEST(OutputSampleRateTest, RatesTheOutputCannotTakeWellBecomeItsPreferredRate) {
 }
 
 namespace {
-// Plays through the test program's own sound server, whose null sink is recorded.
+constexpr int SoundServerRate() {
+    return test::SoundServer::kRecordRate;
+}
+
+// Plays through the test program's own sound server, whose sink is recorded.
 class WaveDeviceSoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -467,6 +470,93 @@ class WaveDeviceSoundTest : public ::testing::Test {
     }
     void TearDown() override { WaveDevice::ForceSilentOutput(true); }
 };
+
+// A file of kSteps parts of kStepMs, 44.1 kHz mono 16-bit, each part at a level of its own, so
+// that a recording of the sink says which part of the file each of its frames is.
+constexpr int kSteps = 40;
+constexpr int kStepMs = 100;
+constexpr int kStepFrames = SoundServerRate() * kStepMs / 1000;
+
+int StepLevel(int step) {
+    return 2000 + 700 * step;
+}
+
+QByteArray StepsWav() {
+    QByteArray data;
+    for (int step = 0; step < kSteps; ++step) data += Le16(StepLevel(step)).repeated(kStepFrames);
+    return Riff({Chunk("fmt ", FmtBody(1, 1, SoundServerRate(), 16)), Chunk("data", data)});
+}
+
+// A recording of a StepsWav file: the runs of frames of one part or of silence, in the order
+// heard, from the first sound to the last.
+struct StepsHeard {
+    static constexpr int kSilence = -1;
+    static constexpr int kOther = -2;  // a level of no part
+    struct Run {
+        int step;
+        int64_t frames;
+    };
+    std::vector<Run> runs;
+
+    explicit StepsHeard(const std::vector<int16_t>& samples) {
+        for (int16_t s : samples) {
+            int step = (s - StepLevel(0) + 350) / 700;
+            if (std::abs(s) <= test::SinkRecording::kSilence) {
+                step = kSilence;
+            } else if (step < 0 || step >= kSteps || std::abs(s - StepLevel(step)) > 20) {
+                step = kOther;
+            }
+            if (!runs.empty() && runs.back().step == step) {
+                ++runs.back().frames;
+            } else {
+                runs.push_back({step, 1});
+            }
+        }
+        if (!runs.empty() && runs.back().step == kSilence) runs.pop_back();
+        if (!runs.empty() && runs.front().step == kSilence) runs.erase(runs.begin());
+    }
+
+    // Every part heard once, in order, its length within toleranceMs, with nothing between.
+    bool Whole(double toleranceMs) const {
+        if (runs.size() != kSteps) return false;
+        for (int step = 0; step < kSteps; ++step) {
+            if (runs[step].step != step || std::abs(Ms(runs[step].frames) - kStepMs) > toleranceMs)
+                return false;
+        }
+        return true;
+    }
+
+    // The milliseconds of sound heard before the first frame of part step (all when none).
+    double SoundMsBefore(int step) const {
+        int64_t frames = 0;
+        for (const Run& run : runs) {
+            if (run.step == step) break;
+            if (run.step != kSilence) frames += run.frames;
+        }
+        return Ms(frames);
+    }
+
+    std::string Describe() const {
+        QStringList parts;
+        for (const Run& run : runs) {
+            const QString what = run.step == kSilence ? QString("silence")
+                                 : run.step == kOther ? QString("other")
+                                                      : QString("part %1").arg(run.step);
+            parts << QString("%1 %2 ms").arg(what).arg(Ms(run.frames), 0, 'f', 1);
+        }
+        return parts.join(", ").toStdString();
+    }
+
+    static double Ms(int64_t frames) { return frames * 1000.0 / SoundServerRate(); }
+};
+
+// Keeps the calling thread busy, as a long edit keeps the window's.
+void KeepBusy(int ms) {
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < ms) {
+    }
+}
 
 // True once a new output can be opened on the sound server.
 bool OutputOpens() {
@@ -515,51 +605,40 @@ TEST_F(WaveDeviceSoundTest, EveryFileIsHeardToItsLastFrame) {
     }
 }
 
-// Files of lengths on either side of what the output buffers, each recorded from the sink while
-// the sink holds as much as a sound card does: every part of each is heard whole, its last
-// milliseconds included, while the position and the status still end at the file's length.
+// Files of lengths on either side of what the output buffers, each recorded from the sink: every
+// part of each is heard whole, its first and last milliseconds included, while the position and
+// the status still end at the file's length.
 TEST_F(WaveDeviceSoundTest, EachPartOfAFileIsHeardWholeAtAnyLength) {
-    test::LongerSinkLatency sink(30);
-    ASSERT_TRUE(sink.Set()) << test::SoundServer::Get().Why().toStdString();
     const int lengthsMs[] = {150, 300, 330, 500, 600, 1000, 2000};
     test::TempDir dir;
     for (int lengthMs : lengthsMs) {
         const QString path = dir.file(QString("%1 ms.wav").arg(lengthMs));
         ASSERT_TRUE(
             test::WriteFile(path, test::ThirdsWav(int64_t{test::kThirdsRate} * lengthMs / 1000)));
-        // A play that the machine's load broke up is played again (see ThirdsHeard::gapMs).
-        std::optional<test::ThirdsHeard> heard;
-        for (int play = 0; play < 3 && (!heard || heard->BrokenUp()); ++play) {
-            WaveDevice d;
-            d.FileName = path;
-            ASSERT_TRUE(d.Command("Open")) << lengthMs;
-            ASSERT_EQ(d.Length(), lengthMs);
-            Recorder r(d);
-            int highest = 0;
-            QObject::connect(&d, &WaveDevice::StatusUpdate, &d,
-                             [&] { highest = std::max(highest, d.Position()); });
-            test::SinkRecording recording;
-            ASSERT_TRUE(recording.Started());
-            ASSERT_TRUE(d.Command("Play"));
-            ASSERT_FALSE(d.SilentClock()) << lengthMs;
-            ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << lengthMs;
-            test::Pump(100);
-            EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << lengthMs;
-            EXPECT_EQ(r.statusPositions.back(), lengthMs);
-            EXPECT_EQ(highest, lengthMs);
-            EXPECT_EQ(d.Position(), lengthMs);
-            heard.emplace(recording.Samples());
-        }
-        const std::string parts = std::to_string(lengthMs) + " ms: " + heard->Describe();
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open")) << lengthMs;
+        ASSERT_EQ(d.Length(), lengthMs);
+        Recorder r(d);
+        int highest = 0;
+        QObject::connect(&d, &WaveDevice::StatusUpdate, &d,
+                         [&] { highest = std::max(highest, d.Position()); });
+        test::SinkRecording recording;
+        ASSERT_TRUE(recording.Started());
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_FALSE(d.SilentClock()) << lengthMs;
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << lengthMs;
+        test::Pump(100);
+        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << lengthMs;
+        EXPECT_EQ(r.statusPositions.back(), lengthMs);
+        EXPECT_EQ(highest, lengthMs);
+        EXPECT_EQ(d.Position(), lengthMs);
+        const test::ThirdsHeard heard(recording.Samples());
+        const std::string parts = std::to_string(lengthMs) + " ms: " + heard.Describe();
         const double third = lengthMs / 3.0;
-        EXPECT_FALSE(heard->BrokenUp()) << parts;
-        // The start is not for the recording to judge: the sink's monitor misses the first
-        // block of the sink or more of a new stream, which the server mixes into what the sink
-        // had mixed ahead after the monitor passed that on (a sound card plays it).
-        EXPECT_LE(heard->thirds[0], third + 5) << parts;
-        EXPECT_NEAR(heard->thirds[1], third, 5) << parts;
-        EXPECT_NEAR(heard->thirds[2], third, 5) << parts;
-        EXPECT_NEAR(heard->endMs, test::kThirdsEndMs, 1) << parts;
+        EXPECT_FALSE(heard.BrokenUp()) << parts;
+        for (double heardMs : heard.thirds) EXPECT_NEAR(heardMs, third, 1) << parts;
+        EXPECT_NEAR(heard.endMs, test::kThirdsEndMs, 1) << parts;
     }
 }
 
@@ -661,9 +740,9 @@ TEST_F(WaveDeviceSoundTest, HundredsOfPlaysEndedEveryWayFollowEachOther) {
     }
 }
 
-// Several players play at once while the program is busy for about as long as their outputs'
-// buffers last: the outputs run dry, ask the sound server to drain, are given the rest and
-// play it out; each player is deleted as soon as its play has ended.
+// Several players play at once while the window's thread is busy for about as long as their
+// outputs' buffers last; each player is deleted as soon as its play has ended, its output let go
+// on the sound thread while the sound server may still be answering it.
 TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
     test::TempDir dir;
     const QString path = dir.file("longer than a buffer.wav");
@@ -684,8 +763,7 @@ TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
             ASSERT_TRUE(d.Command("Play")) << round;
             ASSERT_FALSE(d.SilentClock()) << round;
         }
-        // Until a little later each round, so that the rounds pass the moments at which the
-        // outputs run dry (their buffers last about 150 ms, the sound server holds some more).
+        // Until a little later each round, so that the stall ends at varying moments of the plays.
         QThread::msleep(std::max<qint64>(150 + round * 4 - sinceFirstPlay.elapsed(), 0));
         auto allEnded = [&] {
             int ended = 0;
@@ -699,6 +777,69 @@ TEST_F(WaveDeviceSoundTest, PlayersDeletedAtTheirEndAfterTheProgramWasBusy) {
         ASSERT_TRUE(WaitUntil(allEnded)) << round;
         for (const std::vector<int>& codes : done) {
             EXPECT_EQ(codes, std::vector<int>{WaveDevice::kNotifySuccessful}) << round;
+        }
+    }
+}
+
+// The window's thread is kept busy in the middle of a play, past what the output's buffer holds
+// and for seconds, as opening or replacing through a large document keeps it: every part of the
+// file is heard whole and in order, with no silence inside it.
+TEST_F(WaveDeviceSoundTest, AFileIsHeardWholeWhileTheWindowIsBusy) {
+    test::TempDir dir;
+    const QString path = dir.file("four seconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, StepsWav()));
+    for (int busyMs : {600, 3000}) {
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open"));
+        ASSERT_EQ(d.Length(), kSteps * kStepMs);
+        Recorder r(d);
+        test::SinkRecording recording;
+        ASSERT_TRUE(recording.Started());
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_FALSE(d.SilentClock());
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 1000; }));
+        KeepBusy(busyMs);
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << busyMs;
+        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << busyMs;
+        const StepsHeard heard(recording.Samples());
+        EXPECT_TRUE(heard.Whole(1)) << busyMs << " ms busy: " << heard.Describe();
+    }
+}
+
+// Stop, Close and the Open of a file silence a play at once, and Prev starts it again from the
+// start at once: of the play before, no more is heard after the command than the sink had mixed
+// before it, never what the output still held.
+TEST_F(WaveDeviceSoundTest, CommandsThatEndAPlayAreHeardAtOnce) {
+    // Less than the output's buffer, which a play ended late would play out.
+    constexpr double kLateMs = 100;
+    test::TempDir dir;
+    const QString path = dir.file("four seconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, StepsWav()));
+    for (const char* command : {"Stop", "Close", "Open", "Prev"}) {
+        WaveDevice d;
+        d.FileName = path;
+        ASSERT_TRUE(d.Command("Open"));
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_FALSE(d.SilentClock());
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 1000; }));
+        test::SinkRecording before;
+        ASSERT_TRUE(before.Started());
+        ASSERT_TRUE(d.Command(command)) << command;
+        test::SinkRecording after;
+        ASSERT_TRUE(after.Started());
+        test::Pump(300);
+        const StepsHeard heardAfter(after.Samples());
+        const StepsHeard heard(before.Samples());
+        d.Command("Close");
+        EXPECT_LE(heardAfter.SoundMsBefore(0), kLateMs) << command << ": " << heardAfter.Describe();
+        if (QLatin1String(command) == QLatin1String("Prev")) {
+            // The play from the start is heard from its first frame on.
+            const auto start =
+                std::find_if(heard.runs.begin(), heard.runs.end(),
+                             [](const StepsHeard::Run& run) { return run.step == 0; });
+            ASSERT_NE(start, heard.runs.end()) << heard.Describe();
+            EXPECT_NEAR(StepsHeard::Ms(start->frames), kStepMs, 1) << heard.Describe();
         }
     }
 }

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <optional>
 
 #include "SoundServer.h"
 #include "TestSupport.h"
@@ -466,13 +465,11 @@ TEST_F(FormPlayerTest, ShortFilesKeepTheSliderMaximumAndPathsAreTakenAsGiven) {
     }
 }
 
-// Through the test program's own sound server, its sink holding as much as a sound card does:
-// the dialog resets only after the last frame has been heard.
+// Through the test program's own sound server: the dialog resets only after the last frame has
+// been heard.
 TEST_F(FormPlayerTest, AFileIsHeardToItsEndBeforeThePlayerResets) {
     if (!test::SoundServer::Get().Running())
         GTEST_SKIP() << test::SoundServer::Get().Why().toStdString();
-    test::LongerSinkLatency sink(30);
-    ASSERT_TRUE(sink.Set()) << test::SoundServer::Get().Why().toStdString();
     WaveDevice::ForceSilentOutput(false);
     test::TempDir dir;
     const QString path = dir.file("three tenths.wav");
@@ -486,22 +483,16 @@ TEST_F(FormPlayerTest, AFileIsHeardToItsEndBeforeThePlayerResets) {
     QObject::connect(&d, &WaveDevice::StatusUpdate, &f,
                      [&] { highestSlider = std::max(highestSlider, p->MySlider1()->Value()); });
 
-    // A play that the machine's load broke up is played again (see ThirdsHeard::gapMs).
-    std::optional<test::ThirdsHeard> heard;
-    for (int play = 0; play < 3 && (!heard || heard->BrokenUp()); ++play) {
-        test::SinkRecording recording;
-        ASSERT_TRUE(recording.Started());
-        Press(f, WaveDevice::Button::Play);
-        EXPECT_FALSE(d.SilentClock());
-        EXPECT_EQ(p->title(), "Wave Player - Playing");
-        ASSERT_TRUE(WaitUntil([&] { return p->title() == "Wave Player - Ready"; }));
-        heard.emplace(recording.Samples());
-    }
-    // Its start is not for the recording to judge (see WaveDeviceSoundTest).
-    EXPECT_FALSE(heard->BrokenUp()) << heard->Describe();
-    EXPECT_NEAR(heard->thirds[1], 100, 5) << heard->Describe();
-    EXPECT_NEAR(heard->thirds[2], 100, 5) << heard->Describe();
-    EXPECT_NEAR(heard->endMs, test::kThirdsEndMs, 1) << heard->Describe();
+    test::SinkRecording recording;
+    ASSERT_TRUE(recording.Started());
+    Press(f, WaveDevice::Button::Play);
+    EXPECT_FALSE(d.SilentClock());
+    EXPECT_EQ(p->title(), "Wave Player - Playing");
+    ASSERT_TRUE(WaitUntil([&] { return p->title() == "Wave Player - Ready"; }));
+    const test::ThirdsHeard heard(recording.Samples());
+    EXPECT_FALSE(heard.BrokenUp()) << heard.Describe();
+    for (double heardMs : heard.thirds) EXPECT_NEAR(heardMs, 100, 1) << heard.Describe();
+    EXPECT_NEAR(heard.endMs, test::kThirdsEndMs, 1) << heard.Describe();
     EXPECT_EQ(highestSlider, 300);
     EXPECT_EQ(p->TextTime()->text(), "00:00");
     EXPECT_EQ(p->MySlider1()->Value(), 0);
