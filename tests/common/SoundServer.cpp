@@ -4,10 +4,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,12 +34,6 @@ const QString kSink = QStringLiteral("zs_sink");
 // What the sink's pipe is asked to hold: the most an ordinary user may give a pipe by default,
 // about twelve seconds of the recording, however long the reader is kept waiting.
 constexpr int kPipeBytes = 1 << 20;
-
-// A helper process ends with the test program, however that ends, so no server is ever left
-// behind.
-void EndWithTheTestProgram(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
 
 // True when a server listens on the unix socket at path.
 bool Listening(const QString& path) {
@@ -169,8 +161,8 @@ void SoundServer::StopRecording() {
 
 bool SoundServer::Start() {
     QFile::remove(socket_);
-    daemon_ = std::make_unique<QProcess>();
-    EndWithTheTestProgram(*daemon_);
+    // Ends with the test program, however that ends, so no server is ever left behind.
+    daemon_ = std::make_unique<ChildProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     env.insert(QStringLiteral("HOME"), dir_->file(QStringLiteral("home")));

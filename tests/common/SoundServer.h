@@ -12,10 +12,9 @@
 #include <thread>
 #include <vector>
 
-class QProcess;
-
 namespace zs::test {
 
+class ChildProcess;
 class TempDir;
 
 // The server runs from the start of the test program to its end (register
@@ -58,7 +57,7 @@ class SoundServer {
     void EndDaemon();
 
     std::unique_ptr<TempDir> dir_;
-    std::unique_ptr<QProcess> daemon_;
+    std::unique_ptr<ChildProcess> daemon_;
     int pipe_ = -1;         // the sink's pipe, both ends, so that it outlives a server
     int stopReading_ = -1;  // an event that ends the reader
     std::thread reader_;
