@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
-#include "platform/RichTextBox.h"
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/RunAndWait.h"
 #include "runs/RunJobs.h"
 

@@ -17,7 +17,7 @@
 
 #include "BenchSupport.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace {
 

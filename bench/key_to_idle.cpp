@@ -20,7 +20,7 @@
 #include "BenchSupport.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
-#include "platform/LongLineRuns.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/editor/LongLineRuns.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace {

@@ -33,9 +33,9 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/DocumentLimits.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/DocumentLimits.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
-#include "platform/RichTextBox.h"
+#include "platform/windows/RichTextBox.h"
 #include "text_tools/PrintModule.h"
 
 namespace {

@@ -31,9 +31,9 @@
 
 #include "BenchSupport.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/MsgBox.h"
-#include "platform/Registry.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/settings/Registry.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "app/Form1.h"
-#include "platform/Paths.h"
-#include "platform/TerminationSignals.h"
+#include "platform/files/Paths.h"
+#include "platform/processes/TerminationSignals.h"
 
 int main(int argc, char** argv) {
     zs::paths::UseExistingTemporaryFolder();

@@ -23,10 +23,10 @@
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "editing/DocumentSave.h"
-#include "platform/MsgBox.h"
-#include "platform/NamedControl.h"
-#include "platform/Paths.h"
-#include "platform/SafeFile.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/files/SafeFile.h"
+#include "platform/windows/NamedControl.h"
 #include "runs/RunChecks.h"
 
 namespace zs {

@@ -7,9 +7,9 @@
 #include <QString>
 #include <vector>
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
-#include "platform/Shell.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/processes/Shell.h"
+#include "platform/windows/Form.h"
 
 class QCheckBox;
 class QGridLayout;

@@ -15,7 +15,7 @@
 #include "analysis/FormLPAnal.h"
 #include "analysis/FormPVAnal.h"
 #include "analysis/FormSNDInfo.h"
-#include "platform/NamedControl.h"
+#include "platform/windows/NamedControl.h"
 #include "runs/RunChecks.h"
 
 namespace zs {

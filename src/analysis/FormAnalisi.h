@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 class QGroupBox;
 class QLabel;

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "analysis/UtilityCommandLines.h"
-#include "platform/NamedControl.h"
-#include "platform/Twips.h"
+#include "platform/windows/NamedControl.h"
+#include "platform/windows/Twips.h"
 
 namespace zs {
 namespace {

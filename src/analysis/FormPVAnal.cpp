@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/UtilityCommandLines.h"
-#include "platform/NamedControl.h"
+#include "platform/windows/NamedControl.h"
 
 namespace zs {
 namespace {

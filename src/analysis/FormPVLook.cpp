@@ -18,11 +18,11 @@
 #include "analysis/UtilityCommandLines.h"
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
-#include "platform/SafeFile.h"
-#include "platform/Twips.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/files/SafeFile.h"
+#include "platform/windows/RichTextBox.h"
+#include "platform/windows/Twips.h"
 #include "runs/RunAndWait.h"
 
 namespace zs {

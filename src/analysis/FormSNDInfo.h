@@ -1,8 +1,8 @@
 // The sound-file information dialog: a WAV file's format, sizes and duration from its header.
 #pragma once
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
 
 class QLabel;
 class QPushButton;

@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QtEndian>
 
-#include "platform/SafeFile.h"
-#include "platform/WavReader.h"
+#include "platform/files/SafeFile.h"
+#include "platform/sound/WavReader.h"
 
 namespace zs {
 namespace {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <array>
 
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
 
 namespace zs {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
 
 class QPlainTextEdit;
 class QPushButton;

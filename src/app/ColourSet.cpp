@@ -1,7 +1,7 @@
 // The colour table shared by the start-up and the settings dialog.
 #include "app/ColourSet.h"
 
-#include "platform/TextRules.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -5,10 +5,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "platform/NamedControl.h"
-#include "platform/RichTextBox.h"
-#include "platform/ScreenFonts.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/ScreenFonts.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/NamedControl.h"
+#include "platform/windows/RichTextBox.h"
 
 namespace zs {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 class QLabel;
 class QListWidget;

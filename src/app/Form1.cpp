@@ -17,10 +17,10 @@
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/RecentFiles.h"
-#include "platform/LeditControl.h"
-#include "platform/Paths.h"
-#include "platform/TextRules.h"
-#include "platform/Twips.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/Twips.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/PictureButtonForm.h"
-#include "platform/CommonDialog.h"
+#include "platform/desktop/CommonDialog.h"
 
 namespace zs {
 

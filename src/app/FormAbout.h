@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 namespace zs {
 

@@ -7,7 +7,7 @@
 #include "app/Artwork.h"
 #include "app/modAssociate.h"
 #include "app/modRegistry.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
 
 namespace zs {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 namespace zs {
 

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "app/Module1.h"
-#include "platform/RichTextBox.h"
-#include "platform/ScreenFonts.h"
+#include "platform/desktop/ScreenFonts.h"
+#include "platform/windows/RichTextBox.h"
 
 namespace zs {
 

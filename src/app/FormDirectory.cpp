@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/FolderLists.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/FolderLists.h"
 
 namespace zs {
 

@@ -1,7 +1,7 @@
 // The working-directory chooser: every folder moved to becomes DefaultDirectory at once.
 #pragma once
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 class QLabel;
 class QLineEdit;

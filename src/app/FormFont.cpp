@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/NamedControl.h"
-#include "platform/RichTextBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/windows/NamedControl.h"
+#include "platform/windows/RichTextBox.h"
 
 namespace zs {
 

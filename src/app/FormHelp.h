@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/Form.h"
-#include "platform/RichTextBox.h"
+#include "platform/windows/Form.h"
+#include "platform/windows/RichTextBox.h"
 
 namespace zs {
 

@@ -20,10 +20,10 @@
 #include "app/modAssociate.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/EditorPanes.h"
-#include "platform/MsgBox.h"
-#include "platform/NamedControl.h"
-#include "platform/Registry.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/settings/Registry.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/NamedControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

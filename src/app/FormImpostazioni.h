@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
 
 class QCheckBox;
 class QComboBox;

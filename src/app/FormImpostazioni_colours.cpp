@@ -10,8 +10,8 @@
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "editing/EditorPanes.h"
-#include "platform/NamedControl.h"
-#include "platform/TextRules.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/NamedControl.h"
 
 namespace zs {
 

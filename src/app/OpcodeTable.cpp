@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "app/Module1.h"
-#include "platform/FixedRecordFile.h"
-#include "platform/ItemReader.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/files/FixedRecordFile.h"
+#include "platform/files/ItemReader.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Artwork.h"
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 class QTimer;
 

@@ -3,9 +3,9 @@
 
 #include <QDir>
 
-#include "platform/FileProperties.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
+#include "platform/desktop/FileProperties.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
 
 namespace zs {
 

@@ -3,10 +3,10 @@
 
 #include "app/ColourSet.h"
 #include "app/modRegistry.h"
-#include "platform/CsoundInstallation.h"
-#include "platform/Registry.h"
-#include "platform/RegistryStore.h"
-#include "platform/TextRules.h"
+#include "platform/processes/CsoundInstallation.h"
+#include "platform/settings/Registry.h"
+#include "platform/settings/RegistryStore.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 
-#include "platform/DesktopAssociation.h"
-#include "platform/Paths.h"
-#include "platform/Registry.h"
+#include "platform/desktop/DesktopAssociation.h"
+#include "platform/files/Paths.h"
+#include "platform/settings/Registry.h"
 
 namespace zs {
 

@@ -1,7 +1,7 @@
 // The settings store procedures over the registry stand-in.
 #include "app/modRegistry.h"
 
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 namespace zs {
 

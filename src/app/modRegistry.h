@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 namespace zs {
 

@@ -36,9 +36,9 @@
 #include "editing/DocumentFileState.h"
 #include "editing/TagCounts.h"
 #include "editing/WindowMenus.h"
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
-#include "platform/RichTextBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
+#include "platform/windows/RichTextBox.h"
 
 class QFrame;
 class QLabel;

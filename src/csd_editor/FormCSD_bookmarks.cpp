@@ -4,7 +4,7 @@
 
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace zs {
 

@@ -5,7 +5,7 @@
 #include "csd_editor/FormCSD.h"
 #include "editing/OpcodeHint.h"
 #include "editing/SyntaxColouring.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace zs {
 

@@ -8,10 +8,10 @@
 #include "editing/Bookmarks.h"
 #include "editing/CsdSections.h"
 #include "editing/DocumentSave.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
 
 namespace zs {
 

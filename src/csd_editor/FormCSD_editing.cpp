@@ -11,7 +11,7 @@
 #include "editing/EditorPanes.h"
 #include "editing/InstrumentNavigation.h"
 #include "editing/PanelControls.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "text_tools/SearchLaunch.h"
 
 namespace zs {

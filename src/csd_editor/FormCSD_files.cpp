@@ -25,9 +25,9 @@
 #include "editing/OpcodeHint.h"
 #include "editing/PanelValues.h"
 #include "editing/RecentFiles.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 #include "project_editor/FormORCSCO.h"
 #include "runs/RunJobs.h"
 

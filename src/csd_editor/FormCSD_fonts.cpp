@@ -7,7 +7,7 @@
 #include "csd_editor/FormCSD.h"
 #include "editing/EditorPanes.h"
 #include "editing/LineNumberGutter.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace zs {
 

@@ -6,7 +6,7 @@
 #include "csd_editor/FormCSD.h"
 #include "editing/CsoundHelp.h"
 #include "editing/EditorKeys.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
 
 namespace zs {
 

@@ -14,8 +14,8 @@
 #include "editing/EditorPlacement.h"
 #include "editing/LineNumberGutter.h"
 #include "editing/PanelControls.h"
-#include "platform/LeditControl.h"
-#include "platform/Twips.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/windows/Twips.h"
 
 namespace zs {
 

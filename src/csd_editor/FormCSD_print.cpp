@@ -1,7 +1,7 @@
 // The unified-file editor window's print commands: the document, and the print margins.
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "text_tools/EditorPrinting.h"
 #include "text_tools/FormImpostaMargini.h"
 

@@ -2,9 +2,9 @@
 // which check the saved document and the program path before a run, and the command prompt.
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SystemPrograms.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/processes/SystemPrograms.h"
 #include "runs/FormCSoundAV.h"
 #include "runs/FormCSoundCSD.h"
 #include "runs/RunChecks.h"

@@ -6,8 +6,8 @@
 #include "csd_editor/FormCSD.h"
 #include "editing/InstrumentNavigation.h"
 #include "editing/PanelControls.h"
-#include "platform/LeditControl.h"
-#include "platform/SystemPrograms.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/processes/SystemPrograms.h"
 
 namespace zs {
 

@@ -6,13 +6,13 @@
 
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
-#include "platform/FixedRecordFile.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/FixedRecordFile.h"
+#include "platform/files/Paths.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/TextRules.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

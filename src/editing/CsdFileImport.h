@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "editing/CsdSections.h"
-#include "platform/LeditControl.h"
-#include "platform/SafeFile.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
 
 namespace zs {
 

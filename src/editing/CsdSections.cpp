@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/Module1.h"
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
+#include "platform/files/Paths.h"
+#include "platform/windows/RichTextBox.h"
 
 namespace zs {
 

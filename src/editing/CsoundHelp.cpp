@@ -4,8 +4,8 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "editing/DefinitionSearch.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
 
 namespace zs {
 

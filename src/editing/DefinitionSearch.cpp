@@ -3,7 +3,7 @@
 
 #include "app/Module1.h"
 #include "editing/CsoundHelp.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace zs {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/SafeFile.h"
 
 namespace zs {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/FileIdentity.h"
+#include "platform/files/FileIdentity.h"
 
 namespace zs {
 

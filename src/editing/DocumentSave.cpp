@@ -11,12 +11,12 @@
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
 #include "editing/CsdSections.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "editing/DocumentFileState.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 class QWidget;
 

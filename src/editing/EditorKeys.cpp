@@ -3,8 +3,8 @@
 
 #include "app/Module1.h"
 #include "editing/CsoundHelp.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 
 namespace zs {
 

@@ -2,8 +2,8 @@
 #include "editing/EditorPanes.h"
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/Twips.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/windows/Twips.h"
 
 namespace zs {
 

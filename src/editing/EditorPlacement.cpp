@@ -3,7 +3,7 @@
 
 #include <QScreen>
 
-#include "platform/Twips.h"
+#include "platform/windows/Twips.h"
 
 namespace zs {
 

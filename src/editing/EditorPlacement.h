@@ -5,7 +5,7 @@
 
 #include "app/Module1.h"
 #include "editing/TwipsLayout.h"
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 namespace zs {
 

@@ -1,8 +1,8 @@
 // Instrument navigation over the pane's searches for the whole word "instr".
 #include "editing/InstrumentNavigation.h"
 
-#include "platform/LeditControl.h"
-#include "platform/TextRules.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 namespace {

@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/TextRules.h"
-#include "platform/Twips.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/Twips.h"
 
 namespace zs {
 namespace {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/WheelNotches.h"
+#include "platform/windows/WheelNotches.h"
 
 namespace zs {
 

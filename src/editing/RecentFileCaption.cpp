@@ -1,8 +1,8 @@
 // Menu caption of a recent-file entry.
 #include "editing/RecentFileCaption.h"
 
-#include "platform/Paths.h"
-#include "platform/TextRules.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

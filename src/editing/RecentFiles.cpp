@@ -2,8 +2,8 @@
 #include "editing/RecentFiles.h"
 
 #include "app/modRegistry.h"
-#include "platform/RegistryStore.h"
-#include "platform/TextRules.h"
+#include "platform/settings/RegistryStore.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/TextRules.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

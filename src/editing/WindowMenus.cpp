@@ -14,7 +14,7 @@
 #include "editing/RecentFileCaption.h"
 #include "editing/RecentFiles.h"
 #include "editing/ToolbarIcons.h"
-#include "platform/TextRules.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 

@@ -15,8 +15,8 @@
 #include "editing/EditorPlacement.h"
 #include "editing/LineNumberGutter.h"
 #include "editing/PanelValues.h"
-#include "platform/LeditControl.h"
-#include "platform/TextRules.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 #include "project_editor/ProjectControls.h"
 
 namespace zs {

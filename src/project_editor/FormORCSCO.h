@@ -39,9 +39,9 @@
 #include "editing/DocumentFileState.h"
 #include "editing/PanelControls.h"
 #include "editing/WindowMenus.h"
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
-#include "platform/RichTextBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
+#include "platform/windows/RichTextBox.h"
 #include "project_editor/ProjectLayout.h"
 
 class QFrame;

@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

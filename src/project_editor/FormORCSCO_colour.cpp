@@ -4,7 +4,7 @@
 
 #include "editing/OpcodeHint.h"
 #include "editing/SyntaxColouring.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

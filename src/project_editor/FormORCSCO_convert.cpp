@@ -8,11 +8,11 @@
 #include "editing/CsdFileImport.h"
 #include "editing/CsdSections.h"
 #include "editing/DocumentSave.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

@@ -8,7 +8,7 @@
 #include "editing/EditorPanes.h"
 #include "editing/InstrumentNavigation.h"
 #include "editing/PanelControls.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/SearchLaunch.h"
 

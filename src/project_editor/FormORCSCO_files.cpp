@@ -20,9 +20,9 @@
 #include "editing/OpcodeHint.h"
 #include "editing/PanelValues.h"
 #include "editing/RecentFiles.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/Paths.h"
 #include "project_editor/FormORCSCO.h"
 #include "runs/RunJobs.h"
 

@@ -5,7 +5,7 @@
 #include "app/Module1.h"
 #include "editing/EditorPanes.h"
 #include "editing/LineNumberGutter.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

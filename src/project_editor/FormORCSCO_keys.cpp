@@ -9,8 +9,8 @@
 #include "editing/EditorKeys.h"
 #include "editing/EditorPanes.h"
 #include "editing/LineNumberGutter.h"
-#include "platform/LeditControl.h"
-#include "platform/Twips.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/windows/Twips.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/SearchLaunch.h"
 

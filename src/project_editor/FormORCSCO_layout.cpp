@@ -14,9 +14,9 @@
 #include "editing/EditorPlacement.h"
 #include "editing/LineNumberGutter.h"
 #include "editing/PanelControls.h"
-#include "platform/LeditControl.h"
-#include "platform/TextRules.h"
-#include "platform/Twips.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/Twips.h"
 #include "project_editor/FormORCSCO.h"
 #include "project_editor/ProjectControls.h"
 

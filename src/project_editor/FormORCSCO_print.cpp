@@ -1,8 +1,8 @@
 // The project window's print commands: the project (orchestra, then score) or one text, and the
 // print margins.
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/EditorPrinting.h"
 #include "text_tools/FormImpostaMargini.h"

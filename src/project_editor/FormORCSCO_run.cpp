@@ -2,8 +2,8 @@
 // command prompt.
 #include "analysis/AnalysisWindows.h"
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/SystemPrograms.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/processes/SystemPrograms.h"
 #include "project_editor/FormORCSCO.h"
 #include "runs/FormCSound.h"
 #include "runs/FormCSoundAV.h"

@@ -8,8 +8,8 @@
 #include "editing/CsoundHelp.h"
 #include "editing/InstrumentNavigation.h"
 #include "editing/PanelControls.h"
-#include "platform/LeditControl.h"
-#include "platform/SystemPrograms.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/processes/SystemPrograms.h"
 #include "project_editor/FormORCSCO.h"
 #include "text_tools/SearchLaunch.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/Module1.h"
-#include "platform/Paths.h"
+#include "platform/files/Paths.h"
 
 namespace zs {
 

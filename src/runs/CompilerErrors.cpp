@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <optional>
 
-#include "platform/Paths.h"
-#include "platform/TextRules.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 namespace {

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/CommonDialog.h"
-#include "platform/FixedRecordFile.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/FixedRecordFile.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 namespace {

@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/RichTextBox.h"
-#include "platform/TextRules.h"
-#include "platform/Twips.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/RichTextBox.h"
+#include "platform/windows/Twips.h"
 #include "project_editor/FormORCSCO.h"
 #include "runs/RunJobs.h"
 #include "runs/WavePlayerPanel.h"

@@ -12,9 +12,9 @@
 
 #include "app/Module1.h"
 #include "app/SharedProcedures.h"
-#include "platform/MsgBox.h"
-#include "platform/NamedControl.h"
-#include "platform/Paths.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/windows/NamedControl.h"
 #include "runs/FlagLists.h"
 #include "runs/RunChecks.h"
 #include "runs/RunJobs.h"

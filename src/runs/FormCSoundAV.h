@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
 #include "runs/RunWindowRows.h"
 
 class QComboBox;

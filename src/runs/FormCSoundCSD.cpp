@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/RichTextBox.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/RunJobs.h"
 
 namespace zs {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 #include "runs/RunAndWait.h"
 
 class QPushButton;

@@ -2,8 +2,8 @@
 // the wave editor.
 #pragma once
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
 
 class QLabel;
 class QPushButton;

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/Twips.h"
+#include "platform/windows/Twips.h"
 #include "runs/PlayerRules.h"
 
 namespace zs {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/WavReader.h"
+#include "platform/sound/WavReader.h"
 
 namespace zs {
 

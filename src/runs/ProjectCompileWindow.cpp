@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/NamedControl.h"
-#include "platform/Paths.h"
-#include "platform/TextRules.h"
-#include "platform/Twips.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/NamedControl.h"
+#include "platform/windows/Twips.h"
 #include "runs/FlagLists.h"
 #include "runs/MySlider.h"
 #include "runs/RunJobs.h"

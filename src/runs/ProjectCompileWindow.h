@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/windows/Form.h"
 #include "runs/RunAndWait.h"
 
 class QCheckBox;

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "platform/RichTextBox.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/RunChecks.h"
 
 namespace zs {

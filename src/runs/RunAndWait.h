@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
 
 namespace zs {
 

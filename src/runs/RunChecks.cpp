@@ -2,7 +2,7 @@
 #include "runs/RunChecks.h"
 
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
 #include "runs/RunJobs.h"
 
 namespace zs {

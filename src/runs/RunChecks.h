@@ -7,8 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/Form.h"
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
+#include "platform/windows/Form.h"
 
 namespace zs {
 

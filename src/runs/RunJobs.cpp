@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "platform/Paths.h"
-#include "platform/TextRules.h"
+#include "platform/files/Paths.h"
+#include "platform/text/TextRules.h"
 
 namespace zs {
 namespace {

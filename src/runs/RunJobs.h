@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
 
 namespace zs {
 

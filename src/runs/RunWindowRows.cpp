@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/NamedControl.h"
+#include "platform/windows/NamedControl.h"
 
 namespace zs {
 

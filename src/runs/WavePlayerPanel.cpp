@@ -10,8 +10,8 @@
 #include <QToolButton>
 
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/Shell.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/processes/Shell.h"
 #include "runs/MySlider.h"
 #include "runs/PlayerRules.h"
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "platform/WaveDevice.h"
+#include "platform/sound/WaveDevice.h"
 
 class QLabel;
 class QLineEdit;

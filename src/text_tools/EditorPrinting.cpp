@@ -6,12 +6,12 @@
 #include <QProgressDialog>
 
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/ModalReturn.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/Paths.h"
+#include "platform/windows/ModalReturn.h"
+#include "platform/windows/RichTextBox.h"
 #include "text_tools/PrintModule.h"
 
 namespace zs {

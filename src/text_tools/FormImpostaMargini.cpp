@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/NamedControl.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/NamedControl.h"
 
 namespace zs {
 

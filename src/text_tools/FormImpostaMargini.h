@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 class QGroupBox;
 class QLabel;

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 #include "text_tools/SearchTarget.h"
 
 namespace zs {

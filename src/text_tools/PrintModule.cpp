@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
-#include "platform/SafeFile.h"
+#include "platform/files/Paths.h"
+#include "platform/files/SafeFile.h"
+#include "platform/windows/RichTextBox.h"
 
 namespace zs {
 

@@ -2,8 +2,8 @@
 #include "text_tools/SearchLaunch.h"
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 #include "text_tools/FormSostituisci.h"
 #include "text_tools/FormTrovaRiga.h"
 #include "text_tools/formTrova.h"

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "csd_editor/FormCSD.h"
-#include "platform/Form.h"
-#include "platform/LeditControl.h"
-#include "platform/TextRules.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/Form.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs {

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 class QPushButton;
 

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/Module1.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 #include "text_tools/SearchTarget.h"
 
 namespace zs {

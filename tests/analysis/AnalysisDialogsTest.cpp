@@ -27,10 +27,10 @@
 #include "analysis/FormPVLook.h"
 #include "analysis/UtilityOutputWindow.h"
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/windows/RichTextBox.h"
 
 using namespace zs;
 

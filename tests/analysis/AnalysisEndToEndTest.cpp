@@ -30,10 +30,10 @@
 #include "analysis/UtilityOutputWindow.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/RunAndWait.h"
 
 using namespace zs;

@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "analysis/UtilityOutputWindow.h"
-#include "platform/Form.h"
+#include "platform/windows/Form.h"
 
 namespace zs::test {
 

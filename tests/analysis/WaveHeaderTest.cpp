@@ -15,7 +15,7 @@
 #include "WaveFixtures.h"
 #include "analysis/FormSNDInfo.h"
 #include "analysis/ModuleWaveFormat.h"
-#include "platform/CommonDialog.h"
+#include "platform/desktop/CommonDialog.h"
 
 using namespace zs;
 using namespace zs::test;

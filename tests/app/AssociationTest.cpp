@@ -10,8 +10,8 @@
 
 #include "TestSupport.h"
 #include "app/modAssociate.h"
-#include "platform/DesktopAssociation.h"
-#include "platform/Registry.h"
+#include "platform/desktop/DesktopAssociation.h"
+#include "platform/settings/Registry.h"
 
 using namespace zs;
 

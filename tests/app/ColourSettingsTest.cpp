@@ -12,11 +12,11 @@
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Registry.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/settings/Registry.h"
+#include "platform/text/TextRules.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;

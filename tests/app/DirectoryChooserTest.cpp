@@ -14,7 +14,7 @@
 #include "app/FormDirectory.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
-#include "platform/FolderLists.h"
+#include "platform/windows/FolderLists.h"
 
 using namespace zs;
 

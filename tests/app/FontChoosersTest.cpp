@@ -15,10 +15,10 @@
 #include "app/FormFont.h"
 #include "app/FormImpostazioni.h"
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/Registry.h"
-#include "platform/RichTextBox.h"
-#include "platform/ScreenFonts.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/desktop/ScreenFonts.h"
+#include "platform/settings/Registry.h"
+#include "platform/windows/RichTextBox.h"
 
 using namespace zs;
 

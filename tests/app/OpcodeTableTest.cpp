@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "platform/FixedRecordFile.h"
+#include "platform/files/FixedRecordFile.h"
 
 using namespace zs;
 

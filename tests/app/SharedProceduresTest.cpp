@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "app/SharedProcedures.h"
 #include "app/modRegistry.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 using namespace zs;
 

@@ -18,10 +18,10 @@
 #include "app/PictureButtonForm.h"
 #include "app/modRegistry.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Registry.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/settings/Registry.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;

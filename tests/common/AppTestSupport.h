@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "app/FormImpostazioni.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/Form.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/windows/Form.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs::test {

@@ -22,10 +22,10 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 #include "text_tools/PrintModule.h"
 
 namespace zs::test {

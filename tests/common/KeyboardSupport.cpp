@@ -14,8 +14,8 @@
 
 #include "TestSupport.h"
 #include "Waits.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
 
 namespace zs::test {
 

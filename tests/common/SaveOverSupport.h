@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
 
 namespace zs::test {
 

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 namespace zs::test {
 

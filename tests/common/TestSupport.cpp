@@ -36,9 +36,9 @@
 #include <limits>
 #include <optional>
 
-#include "platform/FileIdentity.h"
-#include "platform/SafeFile.h"
-#include "platform/Shell.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/SafeFile.h"
+#include "platform/processes/Shell.h"
 
 namespace zs::test {
 

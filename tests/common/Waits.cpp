@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "platform/Form.h"
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
+#include "platform/windows/Form.h"
 
 namespace zs::test {
 

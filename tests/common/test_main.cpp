@@ -12,13 +12,13 @@
 #include "analysis/FormPVLook.h"
 #include "app/Form1.h"
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/FileProperties.h"
-#include "platform/Form.h"
-#include "platform/MsgBox.h"
-#include "platform/ScreenFonts.h"
-#include "platform/Shell.h"
-#include "platform/WaveDevice.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/FileProperties.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/desktop/ScreenFonts.h"
+#include "platform/processes/Shell.h"
+#include "platform/sound/WaveDevice.h"
+#include "platform/windows/Form.h"
 
 namespace {
 // What the program keeps between calls, and what a test may have set or scripted, back to how

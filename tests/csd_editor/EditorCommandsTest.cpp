@@ -29,11 +29,11 @@
 #include "editing/CsdSnippets.h"
 #include "editing/LineNumberGutter.h"
 #include "editing/RecentFiles.h"
-#include "platform/CommonDialog.h"
-#include "platform/FileProperties.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/Shell.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/FileProperties.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/processes/Shell.h"
 
 using namespace zs;
 

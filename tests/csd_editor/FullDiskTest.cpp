@@ -13,9 +13,9 @@
 #include "TestSupport.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 
 using namespace zs;
 

@@ -13,8 +13,8 @@
 #include "app/FormNew.h"
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;

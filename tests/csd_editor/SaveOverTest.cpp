@@ -21,10 +21,10 @@
 #include "app/Module1.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/RecentFiles.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
 
 using namespace zs;
 

@@ -23,10 +23,10 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/CsdSections.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SafeFile.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/SafeFile.h"
 
 using namespace zs;
 using namespace zs::test_texts;

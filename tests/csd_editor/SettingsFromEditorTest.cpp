@@ -21,11 +21,11 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/LineNumberGutter.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/ScreenFonts.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/desktop/ScreenFonts.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 
 using namespace zs;
 

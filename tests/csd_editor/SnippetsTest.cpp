@@ -13,9 +13,9 @@
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
 #include "editing/CsdSnippets.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextRules.h"
 
 using namespace zs;
 

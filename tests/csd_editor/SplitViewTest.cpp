@@ -19,9 +19,9 @@
 #include "csd_editor/PaneMerge.h"
 #include "editing/CsdSections.h"
 #include "editing/LineNumberGutter.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';

@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "editing/Bookmarks.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 using namespace zs;
 

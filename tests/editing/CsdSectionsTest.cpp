@@ -12,7 +12,7 @@
 #include "app/Module1.h"
 #include "editing/CsdFileImport.h"
 #include "editing/CsdSections.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 using namespace zs;
 using namespace zs::test_texts;

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/windows/Form.h"
 
 namespace zs::fuzz {
 

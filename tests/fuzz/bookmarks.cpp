@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 
 #include "FuzzSupport.h"
-#include "platform/LeditControl.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 
 namespace {
 

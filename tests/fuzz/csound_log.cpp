@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "platform/RichTextBox.h"
-#include "platform/Shell.h"
+#include "platform/processes/Shell.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/CompilerErrors.h"
 #include "runs/RunAndWait.h"
 

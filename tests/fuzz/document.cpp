@@ -13,11 +13,11 @@
 #include "FuzzSupport.h"
 #include "app/OpcodeTable.h"
 #include "editing/SyntaxColouring.h"
-#include "platform/DocumentLimits.h"
-#include "platform/LeditControl.h"
-#include "platform/LeditLexer.h"
-#include "platform/SafeFile.h"
-#include "platform/TextCodec.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/editor/LeditLexer.h"
+#include "platform/files/DocumentLimits.h"
+#include "platform/files/SafeFile.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 

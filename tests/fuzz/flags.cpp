@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 #include "runs/FlagLists.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "editing/SyntaxColouring.h"
-#include "platform/ItemReader.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/files/ItemReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zs::fuzz::Init();

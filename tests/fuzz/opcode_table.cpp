@@ -7,7 +7,7 @@
 #include "app/OpcodeTable.h"
 #include "editing/OpcodeHint.h"
 #include "editing/SyntaxColouring.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 
 namespace {
 

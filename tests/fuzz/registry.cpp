@@ -2,7 +2,7 @@
 // written adds its own line and leaves every other line as it was, in order; writing it again
 // changes that line alone, and deleting it again gives back what was there; and the store as
 // the program reads it from its file answers look-ups and takes a change.
-#include "platform/Registry.h"
+#include "platform/settings/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/RegistryStore.h"
+#include "platform/settings/RegistryStore.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "editing/CsdFileImport.h"
 #include "editing/CsdSections.h"
 #include "editing/DocumentSave.h"
-#include "platform/LeditControl.h"
-#include "platform/TextCodec.h"
-#include "platform/TextRules.h"
+#include "platform/editor/LeditControl.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/TextRules.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/WavReader.h"
-#include "platform/WaveStream.h"
+#include "platform/sound/WavReader.h"
+#include "platform/sound/WaveStream.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "KeyboardSupport.h"
 #include "ProjectTestSupport.h"
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/FileProperties.h"
-#include "platform/LeditControl.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/FileProperties.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;

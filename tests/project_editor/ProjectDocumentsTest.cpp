@@ -25,10 +25,10 @@
 #include "csd_editor/FormCSD.h"
 #include "editing/RecentFileCaption.h"
 #include "editing/RecentFiles.h"
-#include "platform/CommonDialog.h"
-#include "platform/FileProperties.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/FileProperties.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;

@@ -18,9 +18,9 @@
 #include "SaveOverSupport.h"
 #include "UnprivilegedChild.h"
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/LeditControl.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 using namespace zs;

@@ -9,7 +9,7 @@
 #include "app/Module1.h"
 #include "app/OpcodeTable.h"
 #include "csd_editor/FormCSD.h"
-#include "platform/LeditControl.h"
+#include "platform/editor/LeditControl.h"
 #include "project_editor/FormORCSCO.h"
 
 namespace zs::test {

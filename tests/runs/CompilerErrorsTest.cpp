@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "TestSupport.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 #include "runs/CompilerErrors.h"
 
 using namespace zs;

@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "TestSupport.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
 #include "runs/FlagLists.h"
 
 using namespace zs;

@@ -12,9 +12,9 @@
 
 #include "RunSupport.h"
 #include "app/Module1.h"
-#include "platform/CommonDialog.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
+#include "platform/desktop/CommonDialog.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
 #include "runs/FlagLists.h"
 #include "runs/FormCSoundAV.h"
 

@@ -23,11 +23,11 @@
 
 #include "RunSupport.h"
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
-#include "platform/Paths.h"
-#include "platform/RichTextBox.h"
-#include "platform/TerminationSignals.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/files/Paths.h"
+#include "platform/processes/TerminationSignals.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/FormCSoundCSD.h"
 #include "runs/RunAndWait.h"
 

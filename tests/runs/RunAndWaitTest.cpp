@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "RunSupport.h"
-#include "platform/MsgBox.h"
-#include "platform/RichTextBox.h"
-#include "platform/TextRules.h"
+#include "platform/desktop/MsgBox.h"
+#include "platform/text/TextRules.h"
+#include "platform/windows/RichTextBox.h"
 #include "runs/RunAndWait.h"
 
 using namespace zs;

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/Module1.h"
-#include "platform/MsgBox.h"
+#include "platform/desktop/MsgBox.h"
 #include "text_tools/FormImpostaMargini.h"
 
 using namespace zs;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/RichTextBox.h"
+#include "platform/windows/RichTextBox.h"
 #include "text_tools/PrintModule.h"
 
 using namespace zs;
