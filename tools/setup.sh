@@ -3,7 +3,7 @@
 set -euo pipefail
 ROOT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZS_BUILD_DIR:-$ROOT_DIR/build}"
-PACKAGES=(cmake g++ make qt6-base-dev qt6-multimedia-dev libqscintilla2-qt6-dev libgl-dev
+PACKAGES=(cmake g++ make qt6-base-dev libpulse-dev libqscintilla2-qt6-dev libgl-dev
           libgtest-dev fonts-dejavu-core csound csound-utils csound-doc poppler-utils
           xdg-utils xvfb)
 

@@ -46,6 +46,8 @@ void FormPlayer::Form_Load() {
     wave_->setText(QString());
     panel_->MySlider1()->SetMax(1);
     panel_->MySlider1()->SetValue(0);
+    // What one does first here is choose a file; a caret in the time box would blink for ever.
+    command2_->setFocus();
 }
 
 void FormPlayer::Command2_Click() {

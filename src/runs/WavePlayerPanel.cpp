@@ -170,8 +170,11 @@ void WavePlayerPanel::MMControl1_PrevButton() {
 
 void WavePlayerPanel::MMControl1_StatusUpdate() {
     if (device_->Mode() != WaveDevice::kModePlaying) return;
-    textTime_->setText(PlayTimeText(device_->Position()));
-    slider_->SetValue(device_->Position());
+    const int position = device_->Position();
+    // The time changes once a second; a box given its own text again is drawn again.
+    const QString time = PlayTimeText(position);
+    if (textTime_->text() != time) textTime_->setText(time);
+    slider_->SetValue(position);
 }
 
 void WavePlayerPanel::MySlider1_MouseDown() {

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -31,9 +32,9 @@ namespace zs::test {
 namespace {
 const QString kPackages = QStringLiteral("pulseaudio");
 const QString kSink = QStringLiteral("zs_sink");
-// What the sink's pipe is asked to hold: the most an ordinary user may give a pipe by default,
-// about twelve seconds of the recording, however long the reader is kept waiting.
-constexpr int kPipeBytes = 1 << 20;
+// What the sink's pipe is asked to hold: about twelve seconds of the recording, however long
+// the reader is kept waiting; as much of it as the system lets this user give a pipe.
+constexpr int kPipeBytes = 1 << 22;
 
 // True when a server listens on the unix socket at path.
 bool Listening(const QString& path) {
@@ -73,6 +74,10 @@ SoundServer::SoundServer() {
         why_ = QStringLiteral("no sound server in a part of a test run as another user");
         return;
     }
+    if (qEnvironmentVariableIsSet(kParentsServer)) {
+        why_ = QStringLiteral("this part of a test plays on its parent's sound server");
+        return;
+    }
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) {
         why_ = QStringLiteral("no sound server here: install the packages ") + kPackages;
         return;
@@ -101,14 +106,17 @@ SoundServer::SoundServer() {
     }
     // No default script: one pipe sink, made the default, and one socket of our own that takes
     // any client of this machine. Timed by the system clock, the sink plays in real time, not as
-    // fast as its pipe is read.
+    // fast as its pipe is read. It mixes ahead of its clock at most a pipe's atomic write
+    // (PIPE_BUF, 4 KiB), which it cannot take back when a stream goes: in wide frames that is
+    // 11.6 ms, within which the recording tells what was heard.
     WriteFile(dir_->file(QStringLiteral("server.pa")),
-              QStringLiteral("load-module module-pipe-sink sink_name=%1 file=%2 format=s16le "
-                             "rate=%3 channels=1 use_system_clock_for_timing=yes\n"
+              QStringLiteral("load-module module-pipe-sink sink_name=%1 file=%2 format=s32le "
+                             "rate=%3 channels=%5 use_system_clock_for_timing=yes\n"
                              "set-default-sink %1\n"
                              "load-module module-native-protocol-unix auth-anonymous=1 "
                              "socket=%4\n")
-                  .arg(kSink, Quoted(pipe), QString::number(kRecordRate), Quoted(socket_))
+                  .arg(kSink, Quoted(pipe), QString::number(kRecordRate), Quoted(socket_),
+                       QString::number(kSinkChannels))
                   .toUtf8());
     if (Start()) qputenv("PULSE_SERVER", ("unix:" + socket_).toLocal8Bit());
 }
@@ -229,6 +237,14 @@ void SoundServer::Kill() {
     daemon_->waitForFinished(10000);
 }
 
+void SoundServer::Pause() {
+    if (Running()) ::kill(static_cast<pid_t>(daemon_->processId()), SIGSTOP);
+}
+
+void SoundServer::Resume() {
+    if (Running()) ::kill(static_cast<pid_t>(daemon_->processId()), SIGCONT);
+}
+
 bool SoundServer::Restart() {
     if (!dir_) return false;
     Kill();
@@ -238,6 +254,7 @@ bool SoundServer::Restart() {
 void SoundServer::EndDaemon() {
     if (!daemon_) return;
     if (daemon_->state() != QProcess::NotRunning) {
+        Resume();
         daemon_->terminate();
         if (!daemon_->waitForFinished(5000)) {
             daemon_->kill();
@@ -266,7 +283,7 @@ SinkRecording::SinkRecording() {
     while (waited.elapsed() < 20000) {
         const qint64 now = server.WrittenBytes();
         if (now > before) {
-            from_ = now & ~qint64(1);
+            from_ = now - now % SoundServer::kFrameBytes;
             started_ = true;
             return;
         }
@@ -274,11 +291,15 @@ SinkRecording::SinkRecording() {
     }
 }
 
+int64_t SinkRecording::SamplesSoFar() const {
+    return started_ ? (SoundServer::Get().WrittenBytes() - from_) / SoundServer::kFrameBytes : 0;
+}
+
 std::vector<int16_t> SinkRecording::Samples() const {
     // The sink mixes a stream a little after it was given, and plays it a little ahead of its
     // clock: once it has written half a second more than it had at the call, all that it was
     // given before the call is in the recording, however long the copy of the pipe waited.
-    constexpr qint64 kTailBytes = SoundServer::kRecordRate / 2 * 2;  // half a second
+    constexpr qint64 kTailBytes = SoundServer::kRecordRate / 2 * SoundServer::kFrameBytes;
     const SoundServer& server = SoundServer::Get();
     const qint64 end = server.WrittenBytes() + kTailBytes;
     QElapsedTimer waited;
@@ -289,9 +310,13 @@ std::vector<int16_t> SinkRecording::Samples() const {
     if (bytes.size() < end - from_) {
         ADD_FAILURE() << "the sink's recording stopped growing: its pipe is not copied";
     }
-    std::vector<int16_t> samples(static_cast<size_t>(bytes.size() / 2));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = qFromLittleEndian<int16_t>(bytes.constData() + 2 * i);
+    // The first channel's 16 high bits.
+    std::vector<int16_t> samples(static_cast<size_t>(bytes.size() / SoundServer::kFrameBytes));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int32_t wide =
+            qFromLittleEndian<int32_t>(bytes.constData() + SoundServer::kFrameBytes * i);
+        samples[i] = static_cast<int16_t>(wide >> 16);
+    }
     return samples;
 }
 

@@ -1,7 +1,6 @@
 // Fuzz target of the wave player's WAV reader: any bytes give a header that is refused or whose
 // frames all lie inside the file; those frames decode to finite samples in -1..1 and stream to
-// the sound output's formats (mono and stereo, resampled) without reading past the data.
-#include <QAudioFormat>
+// the sound output (mono and stereo, resampled) without reading past the data.
 #include <QFile>
 #include <cmath>
 #include <vector>
@@ -13,25 +12,15 @@
 namespace {
 
 // Reads the stream out, at most a bounded amount: a one-hertz file lasts long at any output rate.
-void Stream(const QString& path, const zs::WavInfo& info, QAudioFormat::SampleFormat sample,
-            int rate, int channels) {
-    QAudioFormat format;
-    format.setSampleFormat(sample);
-    format.setSampleRate(rate);
-    format.setChannelCount(channels);
-    zs::WaveStream stream(path, info, format, 0);
-    char buffer[4096];
+void Stream(const QString& path, const zs::WavInfo& info, int rate, int channels) {
+    zs::WaveStream stream(path, info, rate, channels, 0);
+    std::vector<float> buffer(static_cast<size_t>(512 * channels));
     for (int i = 0; i < 16 && !stream.Exhausted(); ++i) {
-        const qint64 got = stream.read(buffer, sizeof buffer);
-        ZS_FUZZ_CHECK(got >= 0 && got % format.bytesPerFrame() == 0);
+        const int64_t got = stream.Read(buffer.data(), 512);
+        ZS_FUZZ_CHECK(got >= 0 && got <= 512);
         if (got == 0) break;
-        if (sample == QAudioFormat::Float) {
-            for (qint64 k = 0; k + 4 <= got; k += 4) {
-                float v;
-                std::memcpy(&v, buffer + k, 4);
-                ZS_FUZZ_CHECK(std::isfinite(v) && v >= -1.0f && v <= 1.0f);
-            }
-        }
+        for (int64_t k = 0; k < got * channels; ++k)
+            ZS_FUZZ_CHECK(std::isfinite(buffer[k]) && buffer[k] >= -1.0f && buffer[k] <= 1.0f);
     }
 }
 
@@ -61,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zs::DecodeWavFrames(info, bytes.constData() + info.dataOffset, info.frames, samples.data());
     for (float v : samples) ZS_FUZZ_CHECK(std::isfinite(v) && v >= -1.0f && v <= 1.0f);
 
-    Stream(path, info, QAudioFormat::Float, 48000, 2);
-    Stream(path, info, QAudioFormat::Int16, 44100, 1);
-    Stream(path, info, QAudioFormat::UInt8, 8000, 2);
+    Stream(path, info, 48000, 2);
+    Stream(path, info, 44100, 1);
+    Stream(path, info, 8000, 2);
     return 0;
 }

@@ -7,23 +7,13 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 #include "platform/sound/WavReader.h"
 
 namespace zs {
 
 class SoundOutput;
-
-// The lowest sample rate the sound output is opened at. The output's own rate conversion keeps
-// back the last few frames of a stream, which below this rate is time one hears missing; below
-// 50 Hz the output's pull path even divides by the frames of its 20 ms period, of which there
-// are none.
-constexpr int kLowestOutputRate = 1000;
-
-// The sample rate the sound output is opened at for a file: the file's own from
-// kLowestOutputRate up to the output's highest, else the output's preferred rate, which the
-// stream converts to.
-int OutputSampleRate(int fileRate, int preferredRate, int highestRate);
 
 class WaveDevice : public QObject {
     Q_OBJECT
@@ -36,8 +26,9 @@ class WaveDevice : public QObject {
     // than Stop (Close, or Open of another file).
     static constexpr int kNotifySuccessful = 1;
     static constexpr int kNotifyAborted = 4;
-    // Milliseconds between status updates while playing.
-    static constexpr int kStatusInterval = 50;
+    // Milliseconds between status updates while playing, at most: an update also comes when the
+    // position reaches a whole second (a time display changes then) and at the end of the file.
+    static constexpr int kStatusInterval = 100;
 
     explicit WaveDevice(QObject* parent = nullptr);
     ~WaveDevice() override;
@@ -78,7 +69,8 @@ class WaveDevice : public QObject {
 
     // Test hook: plays on the silent clock even where a sound output exists.
     static void ForceSilentOutput(bool on);
-    // True while (or after) a play that runs on the silent clock.
+    // True while (or after) a play that runs on the silent clock: no sound server took it, or
+    // the server went away during it.
     bool SilentClock() const { return silent_; }
 
   signals:
@@ -98,11 +90,11 @@ class WaveDevice : public QObject {
     void Close();
     bool StartPlay(int fromMs);
     void StartOutput(int fromMs);
-    void ReleaseOutput();
     void StopOutput();
     void SwitchToSilentClock();
     void SetMode(int mode);
     void Tick();
+    void ScheduleTick();
     bool OutputFinished() const;
     int OutputPosition() const;
 
@@ -113,12 +105,12 @@ class WaveDevice : public QObject {
     WavInfo info_;
 
     // The play in progress: its start and the clock or the sound output that carries it. The
-    // output lives on the sound thread, which feeds it; this device only reads what it reports
-    // and hands it back to that thread to be let go.
+    // output is fed on a thread of its own; this device only reads what it reports and lets it
+    // go.
     int startMs_ = 0;
     bool silent_ = false;
     QElapsedTimer clock_;
-    SoundOutput* output_ = nullptr;
+    std::shared_ptr<SoundOutput> output_;
     QTimer tick_;
     unsigned playSerial_ = 0;
 };

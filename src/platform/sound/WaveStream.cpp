@@ -2,8 +2,6 @@
 #include "platform/sound/WaveStream.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "platform/files/SafeFile.h"
 
@@ -12,22 +10,14 @@ namespace {
 constexpr int64_t kCacheFrames = 4096;
 }
 
-WaveStream::WaveStream(const QString& path, const WavInfo& info, const QAudioFormat& output,
-                       int64_t startFrame, QObject* parent)
-    : QIODevice(parent), info_(info), output_(output), frames_(info.frames) {
-    if (output_.sampleRate() > 0 && info_.sampleRate > 0)
-        step_ = static_cast<double>(info_.sampleRate) / output_.sampleRate();
+WaveStream::WaveStream(const QString& path, const WavInfo& info, int outputRate, int outputChannels,
+                       int64_t startFrame)
+    : info_(info), channels_(outputChannels), frames_(info.frames) {
+    if (outputRate > 0 && info_.sampleRate > 0)
+        step_ = static_cast<double>(info_.sampleRate) / outputRate;
     position_ = static_cast<double>(std::clamp<int64_t>(startFrame, 0, frames_));
-    if (!info_.valid || !OpenRegularFile(file_, path) || output_.bytesPerFrame() <= 0) frames_ = 0;
+    if (!info_.valid || !OpenRegularFile(file_, path) || channels_ <= 0) frames_ = 0;
     exhausted_ = position_ >= frames_;
-    open(QIODevice::ReadOnly);
-}
-
-qint64 WaveStream::bytesAvailable() const {
-    if (exhausted_) return QIODevice::bytesAvailable();
-    const double left = (frames_ - position_) / step_;
-    return QIODevice::bytesAvailable() +
-           static_cast<qint64>(std::ceil(left)) * output_.bytesPerFrame();
 }
 
 bool WaveStream::Cache(int64_t frame) {
@@ -53,9 +43,8 @@ bool WaveStream::Cache(int64_t frame) {
 float WaveStream::Sample(int64_t frame, int outChannel) const {
     const float* f = cache_.data() + (frame - cacheStart_) * info_.channels;
     const int in = info_.channels;
-    const int out = output_.channelCount();
-    if (out == in) return f[outChannel];
-    if (out == 1) {
+    if (channels_ == in) return f[outChannel];
+    if (channels_ == 1) {
         float sum = 0;
         for (int c = 0; c < in; ++c) sum += f[c];
         return sum / in;
@@ -64,60 +53,28 @@ float WaveStream::Sample(int64_t frame, int outChannel) const {
     return outChannel < in ? f[outChannel] : 0.0f;
 }
 
-void WaveStream::Put(char* out, float v) const {
-    v = std::clamp(v, -1.0f, 1.0f);
-    switch (output_.sampleFormat()) {
-        case QAudioFormat::UInt8: {
-            const uint8_t s = static_cast<uint8_t>(std::lround(v * 127.0f) + 128);
-            std::memcpy(out, &s, 1);
-            break;
-        }
-        case QAudioFormat::Int16: {
-            const int16_t s = static_cast<int16_t>(std::lround(v * 32767.0f));
-            std::memcpy(out, &s, 2);
-            break;
-        }
-        case QAudioFormat::Int32: {
-            const int32_t s = static_cast<int32_t>(std::llround(v * 2147483647.0));
-            std::memcpy(out, &s, 4);
-            break;
-        }
-        case QAudioFormat::Float:
-            std::memcpy(out, &v, 4);
-            break;
-        default:
-            break;
-    }
-}
-
-qint64 WaveStream::readData(char* data, qint64 maxSize) {
-    const int frameBytes = output_.bytesPerFrame();
-    const int sampleBytes = output_.bytesPerSample();
-    const int channels = output_.channelCount();
-    if (frameBytes <= 0 || exhausted_) return 0;
-    const qint64 wanted = maxSize / frameBytes;
-    qint64 done = 0;
-    while (done < wanted) {
+int64_t WaveStream::Read(float* out, int64_t frames) {
+    if (exhausted_) return 0;
+    int64_t done = 0;
+    while (done < frames) {
         const auto frame = static_cast<int64_t>(position_);
         if (!Cache(frame)) {
             exhausted_ = true;
             break;
         }
         const double frac = position_ - frame;
-        char* out = data + done * frameBytes;
+        float* o = out + done * channels_;
         if (frac == 0.0) {
-            for (int c = 0; c < channels; ++c) Put(out + c * sampleBytes, Sample(frame, c));
+            for (int c = 0; c < channels_; ++c) o[c] = Sample(frame, c);
         } else {
-            float a[64];
-            const int n = std::min(channels, 64);
-            for (int c = 0; c < n; ++c) a[c] = Sample(frame, c);
-            const bool haveNext = Cache(frame + 1);
-            for (int c = 0; c < n; ++c) {
-                const float b = haveNext ? Sample(frame + 1, c) : a[c];
-                Put(out + c * sampleBytes, a[c] + static_cast<float>(frac) * (b - a[c]));
+            // The next frame may lie in the next cache load: this frame's samples first.
+            for (int c = 0; c < channels_; ++c) o[c] = Sample(frame, c);
+            if (Cache(frame + 1)) {
+                for (int c = 0; c < channels_; ++c)
+                    o[c] += static_cast<float>(frac) * (Sample(frame + 1, c) - o[c]);
             }
-            for (int c = n; c < channels; ++c) Put(out + c * sampleBytes, 0.0f);
         }
+        for (int c = 0; c < channels_; ++c) o[c] = std::clamp(o[c], -1.0f, 1.0f);
         ++done;
         position_ += step_;
         if (position_ >= frames_) {
@@ -125,7 +82,7 @@ qint64 WaveStream::readData(char* data, qint64 maxSize) {
             break;
         }
     }
-    return done * frameBytes;
+    return done;
 }
 
 }  // namespace zs

@@ -1,9 +1,7 @@
-// The samples of a WAV file converted on the fly to what the sound output accepts.
+// The samples of a WAV file converted on the fly to what the sound output plays.
 #pragma once
 
-#include <QAudioFormat>
 #include <QFile>
-#include <QIODevice>
 #include <cstdint>
 #include <vector>
 
@@ -11,33 +9,27 @@
 
 namespace zs {
 
-// A read-only stream of the file's frames from a start frame on, in the output's sample
-// format, channel count (extra channels dropped, mono spread, several mixed down to one) and
+// A stream of the file's frames from a start frame on, as interleaved 32-bit float samples at
+// the output's channel count (extra channels dropped, mono spread, several mixed down to one) and
 // sample rate (linear interpolation).
-class WaveStream : public QIODevice {
+class WaveStream {
   public:
-    WaveStream(const QString& path, const WavInfo& info, const QAudioFormat& output,
-               int64_t startFrame, QObject* parent = nullptr);
+    WaveStream(const QString& path, const WavInfo& info, int outputRate, int outputChannels,
+               int64_t startFrame);
 
+    // Fills out with up to frames output frames; the count filled, 0 once the file is played out.
+    int64_t Read(float* out, int64_t frames);
     // True once every frame of the file has been handed out.
     bool Exhausted() const { return exhausted_; }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override;
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
 
   private:
     // Makes frame available in the cache; false past the end of the data.
     bool Cache(int64_t frame);
     float Sample(int64_t frame, int outChannel) const;
-    void Put(char* out, float value) const;
 
     QFile file_;
     WavInfo info_;
-    QAudioFormat output_;
+    int channels_ = 0;
     double step_ = 1.0;      // source frames per output frame
     double position_ = 0.0;  // next source frame, fractional when resampling
     int64_t frames_ = 0;

@@ -2,19 +2,23 @@
 // through a real sound output.
 #include <gtest/gtest.h>
 
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "SoundServer.h"
 #include "TestSupport.h"
 #include "WaveFixtures.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/sound/WavReader.h"
 #include "platform/sound/WaveDevice.h"
 #include "platform/sound/WaveStream.h"
@@ -376,7 +380,7 @@ TEST_F(WaveDeviceTest, EveryTruncationOfAFileIsHandled) {
     EXPECT_EQ(r.done, std::vector<int>{1});
 }
 
-TEST_F(WaveDeviceTest, StreamConvertsChannelsRateAndSampleFormat) {
+TEST_F(WaveDeviceTest, StreamConvertsChannelsAndRate) {
     test::TempDir dir;
     // Stereo 16-bit at 8 kHz: left 0.5, right -0.5, then left 0, right 0.25.
     const QString stereo = dir.file("stereo.wav");
@@ -385,63 +389,37 @@ TEST_F(WaveDeviceTest, StreamConvertsChannelsRateAndSampleFormat) {
     const WavInfo info = ReadWavInfo(stereo);
     ASSERT_TRUE(info.valid);
 
-    auto readAll = [&](const QAudioFormat& format, int64_t start) {
-        WaveStream stream(stereo, info, format, start);
-        QByteArray all;
+    // Reads the stream out a few frames at a time.
+    auto readAll = [&](const QString& path, int rate, int channels, int64_t start) {
+        WaveStream stream(path, ReadWavInfo(path), rate, channels, start);
+        std::vector<float> all;
+        float part[3 * 2];
         while (!stream.Exhausted()) {
-            const QByteArray part = stream.read(6 * format.bytesPerFrame());
-            if (part.isEmpty()) break;
-            all += part;
+            const int64_t got = stream.Read(part, 3);
+            if (got == 0) break;
+            all.insert(all.end(), part, part + got * channels);
         }
         EXPECT_TRUE(stream.Exhausted());
         return all;
     };
-    auto floats = [](const QByteArray& b) {
-        std::vector<float> v(b.size() / 4);
-        std::memcpy(v.data(), b.constData(), v.size() * 4);
-        return v;
-    };
-    QAudioFormat f;
-    f.setSampleFormat(QAudioFormat::Float);
-    f.setSampleRate(8000);
-    f.setChannelCount(2);
-    EXPECT_EQ(floats(readAll(f, 0)), (std::vector<float>{0.5f, -0.5f, 0.0f, 0.25f}));
-    EXPECT_EQ(floats(readAll(f, 1)), (std::vector<float>{0.0f, 0.25f}));
-
-    f.setChannelCount(1);  // mixed down
-    EXPECT_EQ(floats(readAll(f, 0)), (std::vector<float>{0.0f, 0.125f}));
-
-    f.setChannelCount(2);
-    f.setSampleRate(16000);  // twice the frames, the new ones between their neighbours
-    EXPECT_EQ(floats(readAll(f, 0)),
+    EXPECT_EQ(readAll(stereo, 8000, 2, 0), (std::vector<float>{0.5f, -0.5f, 0.0f, 0.25f}));
+    EXPECT_EQ(readAll(stereo, 8000, 2, 1), (std::vector<float>{0.0f, 0.25f}));
+    // Mixed down.
+    EXPECT_EQ(readAll(stereo, 8000, 1, 0), (std::vector<float>{0.0f, 0.125f}));
+    // Twice the frames, the new ones between their neighbours.
+    EXPECT_EQ(readAll(stereo, 16000, 2, 0),
               (std::vector<float>{0.5f, -0.5f, 0.25f, -0.125f, 0.0f, 0.25f, 0.0f, 0.25f}));
-
-    f.setSampleRate(8000);
-    f.setSampleFormat(QAudioFormat::Int16);
-    const QByteArray i16 = readAll(f, 0);
-    ASSERT_EQ(i16.size(), 8);
-    EXPECT_EQ(qFromLittleEndian<int16_t>(i16.constData()), 16384);
-    EXPECT_EQ(qFromLittleEndian<int16_t>(i16.constData() + 2), -16384);
 
     // Mono 8-bit spread to both channels.
     const QString mono = dir.file("mono.wav");
     test::WriteFile(mono, Riff({Chunk("fmt ", FmtBody(1, 1, 8000, 8)), Chunk("data", "\xc0")}));
-    WaveStream spread(
-        mono, ReadWavInfo(mono),
-        [] {
-            QAudioFormat m;
-            m.setSampleFormat(QAudioFormat::Float);
-            m.setSampleRate(8000);
-            m.setChannelCount(2);
-            return m;
-        }(),
-        0);
-    EXPECT_EQ(floats(spread.read(64)), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(readAll(mono, 8000, 2, 0), (std::vector<float>{0.5f, 0.5f}));
 
     // The file shrinks while it plays: the stream ends where the bytes end.
-    WaveStream shrinking(stereo, info, f, 0);
+    WaveStream shrinking(stereo, info, 8000, 2, 0);
     test::WriteFile(stereo, "RIFF");
-    EXPECT_TRUE(shrinking.read(64).isEmpty());
+    float out[8];
+    EXPECT_EQ(shrinking.Read(out, 4), 0);
     EXPECT_TRUE(shrinking.Exhausted());
 }
 
@@ -464,7 +442,8 @@ constexpr int SoundServerRate() {
 class WaveDeviceSoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!test::SoundServer::Get().Running())
+        if (!test::SoundServer::Get().Running() &&
+            !qEnvironmentVariableIsSet(test::SoundServer::kParentsServer))
             GTEST_SKIP() << test::SoundServer::Get().Why().toStdString();
         WaveDevice::ForceSilentOutput(false);
     }
@@ -558,19 +537,10 @@ void KeepBusy(int ms) {
     }
 }
 
-// True once a new output can be opened on the sound server.
-bool OutputOpens() {
-    QAudioFormat format;
-    format.setSampleRate(44100);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    QAudioSink probe(QMediaDevices::defaultAudioOutput(), format);
-    const bool opened = probe.start() != nullptr;
-    probe.stop();
-    return opened;
-}
 }  // namespace
 
+// Every file is heard to its last frame, and its end (the last status, Done) comes once that
+// frame has been heard, not before and not long after.
 TEST_F(WaveDeviceSoundTest, EveryFileIsHeardToItsLastFrame) {
     struct Case {
         const char* name;
@@ -582,6 +552,7 @@ TEST_F(WaveDeviceSoundTest, EveryFileIsHeardToItsLastFrame) {
         {"8-bit mono", 1, 1, 8000, 8, 2400},
         {"24-bit, 6 channels", 1, 6, 96000, 24, 28800},
         {"float, shorter than the output's buffer", 3, 1, 48000, 32, 2400},
+        {"32-bit, 22,050 Hz", 1, 2, 22050, 32, 8820},
         {"9 Hz", 1, 1, 9, 16, 3},
         {"49 Hz", 1, 1, 49, 16, 15},
     };
@@ -596,12 +567,25 @@ TEST_F(WaveDeviceSoundTest, EveryFileIsHeardToItsLastFrame) {
         Recorder r(d);
         test::SinkRecording heard;
         ASSERT_TRUE(heard.Started());
+        int64_t doneAt = -1;  // in the recording
+        QObject::connect(&d, &WaveDevice::Done, &d, [&] { doneAt = heard.SamplesSoFar(); });
         ASSERT_TRUE(d.Command("Play"));
-        EXPECT_FALSE(d.SilentClock()) << c.name;
         ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << c.name;
+        EXPECT_FALSE(d.SilentClock()) << c.name;
         EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << c.name;
         EXPECT_EQ(r.statusPositions.back(), d.Length()) << c.name;
+        const std::vector<int16_t> samples = heard.Samples();
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t s) {
+            return std::abs(s) > test::SinkRecording::kSilence;
+        });
+        ASSERT_NE(last, samples.rend()) << c.name << ": nothing heard";
+        const int64_t lastHeard = samples.rend() - last;  // the sample after the last frame
         EXPECT_NEAR(heard.SoundMs(), d.Length(), 30) << c.name;
+        // Done comes when the last frame has been heard (the sink writes a few milliseconds
+        // ahead of what it plays), and soon after.
+        const double lateMs = StepsHeard::Ms(doneAt - lastHeard);
+        EXPECT_GE(lateMs, -10) << c.name << ": Done before the last frame was heard";
+        EXPECT_LE(lateMs, 100) << c.name << ": Done long after the last frame was heard";
     }
 }
 
@@ -664,7 +648,6 @@ TEST_F(WaveDeviceSoundTest, LosingTheSoundServerCarriesOnFromThePositionLastPlay
     // The server comes back for the tests after this one; the program's sound output finds it
     // again on its own.
     ASSERT_TRUE(test::SoundServer::Get().Restart()) << test::SoundServer::Get().Why().toStdString();
-    ASSERT_TRUE(WaitUntil(OutputOpens, 30000));
 
     ASSERT_TRUE(switched);
     EXPECT_GE(carriedOn, played);
@@ -842,4 +825,246 @@ TEST_F(WaveDeviceSoundTest, CommandsThatEndAPlayAreHeardAtOnce) {
             EXPECT_NEAR(StepsHeard::Ms(start->frames), kStepMs, 1) << heard.Describe();
         }
     }
+}
+
+namespace {
+// A file that names each of its milliseconds: 44.1 kHz mono 16-bit, the frames of millisecond m
+// at level kMsBase + kMsStep * m, so that a recording of the sink says which millisecond of the
+// file each of its frames is.
+constexpr int kMsBase = 2000;
+constexpr int kMsStep = 6;
+constexpr int kMsFileMs = 4000;
+
+QByteArray MillisecondsWav() {
+    QByteArray data;
+    const int64_t frames = int64_t{SoundServerRate()} * kMsFileMs / 1000;
+    for (int64_t f = 0; f < frames; ++f)
+        data += Le16(kMsBase + kMsStep * static_cast<int>(f * 1000 / SoundServerRate()));
+    return Riff({Chunk("fmt ", FmtBody(1, 1, SoundServerRate(), 16)), Chunk("data", data)});
+}
+
+// Where a recording of a MillisecondsWav file went silent and sounded again: the millisecond of
+// the file heard last before each silence and first after it.
+struct Resumption {
+    int lastBefore;
+    int firstAfter;
+};
+std::vector<Resumption> Resumptions(const std::vector<int16_t>& samples, int* lastHeard) {
+    std::vector<Resumption> found;
+    int last = -1;
+    bool silent = false;
+    for (int16_t s : samples) {
+        if (std::abs(s) <= test::SinkRecording::kSilence) {
+            silent = last >= 0;
+            continue;
+        }
+        const int ms = (s - kMsBase + kMsStep / 2) / kMsStep;
+        if (silent) found.push_back({last, ms});
+        silent = false;
+        last = ms;
+    }
+    *lastHeard = last;
+    return found;
+}
+
+// Resumes a paused sound server after a deadline, in case a command waits on it for ever.
+class HungServerWatch {
+  public:
+    HungServerWatch()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(20), [this] { return over_; })) {
+                  fired_ = true;
+                  test::SoundServer::Get().Resume();
+              }
+          }) {}
+    // True when the server had to be resumed for the test to go on.
+    bool End() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+        test::SoundServer::Get().Resume();
+        return fired_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::atomic<bool> fired_ = false;
+    std::thread thread_;
+};
+}  // namespace
+
+// A play stopped and played again goes on from where its sound stopped, and the position shown
+// at the stop is what had been heard: no part heard twice, none skipped.
+TEST_F(WaveDeviceSoundTest, StopThenPlayGoesOnWhereTheSoundStopped) {
+    test::TempDir dir;
+    const QString path = dir.file("named milliseconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, MillisecondsWav()));
+    WaveDevice d;
+    d.FileName = path;
+    ASSERT_TRUE(d.Command("Open"));
+    Recorder r(d);
+    test::SinkRecording recording;
+    ASSERT_TRUE(recording.Started());
+    ASSERT_TRUE(d.Command("Play"));
+    std::vector<int> shown;
+    for (int stopAt : {700, 1650, 2600}) {
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() >= stopAt; })) << stopAt;
+        ASSERT_TRUE(d.Command("Stop"));
+        shown.push_back(d.Position());
+        test::Pump(150);
+        ASSERT_TRUE(d.Command("Play"));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); }));
+    EXPECT_FALSE(d.SilentClock());
+    int lastHeard = -1;
+    const std::vector<Resumption> resumed = Resumptions(recording.Samples(), &lastHeard);
+    ASSERT_EQ(resumed.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_NEAR(shown[i], resumed[i].lastBefore, 30) << "stop " << i;
+        // Positive: milliseconds skipped; negative: heard twice.
+        EXPECT_NEAR(resumed[i].firstAfter - resumed[i].lastBefore - 1, 0, 30)
+            << "stop " << i << ": " << resumed[i].lastBefore << " ms heard last, then "
+            << resumed[i].firstAfter << " ms";
+    }
+    EXPECT_EQ(lastHeard, kMsFileMs - 1);
+}
+
+// The sound server goes away during a play and comes back a moment or seconds later: the play
+// went on silently, a play while no server runs does too, and the next play once it is back is
+// heard.
+TEST_F(WaveDeviceSoundTest, SoundComesBackWhenTheServerDoes) {
+    test::TempDir dir;
+    const QString longer = dir.file("ten seconds.wav");
+    ASSERT_TRUE(test::WriteFile(longer, HalfScaleWav(1, 1, 8000, 16, 80000)));
+    const QString shorter = dir.file("300 ms.wav");
+    ASSERT_TRUE(test::WriteFile(shorter, HalfScaleWav(1, 2, 44100, 16, 13230)));
+    test::SoundServer& server = test::SoundServer::Get();
+    for (int awayMs : {500, 5000}) {
+        WaveDevice d;
+        d.FileName = longer;
+        ASSERT_TRUE(d.Command("Open"));
+        Recorder r(d);
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() >= 300; })) << awayMs;
+        QElapsedTimer away;
+        away.start();
+        server.Kill();
+        ASSERT_TRUE(WaitUntil([&] { return d.SilentClock(); })) << awayMs;
+        const int lostAt = d.Position();
+        ASSERT_TRUE(WaitUntil([&] { return d.Position() > lostAt; })) << awayMs;
+
+        // With no server, a play goes on the silent clock to its end.
+        ASSERT_TRUE(d.Command("Stop"));
+        d.FileName = shorter;
+        ASSERT_TRUE(d.Command("Open"));
+        r.done.clear();
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << awayMs;
+        EXPECT_TRUE(d.SilentClock()) << awayMs;
+        EXPECT_EQ(r.done, std::vector<int>{WaveDevice::kNotifySuccessful}) << awayMs;
+
+        test::Pump(static_cast<int>(std::max<qint64>(awayMs - away.elapsed(), 0)));
+        ASSERT_TRUE(server.Restart()) << server.Why().toStdString();
+        r.done.clear();
+        test::SinkRecording heard;
+        ASSERT_TRUE(heard.Started());
+        d.SetFrom(0);
+        ASSERT_TRUE(d.Command("Play"));
+        ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); })) << awayMs;
+        EXPECT_FALSE(d.SilentClock()) << awayMs << " ms away: the server was not found again";
+        EXPECT_NEAR(heard.SoundMs(), 300, 30) << awayMs;
+    }
+}
+
+// A sound server that stops answering holds up no command: each returns while it hangs, a play
+// it does not take goes on silently, and the server takes plays again once it answers.
+TEST_F(WaveDeviceSoundTest, AHungServerHoldsUpNoCommand) {
+    test::TempDir dir;
+    const QString path = dir.file("two seconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, HalfScaleWav(1, 2, 44100, 16, 88200)));
+    test::SoundServer& server = test::SoundServer::Get();
+    bool held = false;
+    {
+        auto d = std::make_unique<WaveDevice>();
+        d->FileName = path;
+        ASSERT_TRUE(d->Command("Open"));
+        ASSERT_TRUE(d->Command("Play"));
+        ASSERT_TRUE(WaitUntil([&] { return d->Position() >= 200; }));
+        server.Pause();
+        HungServerWatch watch;
+        for (const char* command : {"Stop", "Play", "Prev", "Close", "Open", "Play", "Stop"})
+            d->Command(command);
+        // A new play the hung server never takes goes on the silent clock to its end.
+        Recorder r(*d);
+        d->SetFrom(1500);
+        ASSERT_TRUE(d->Command("Play"));
+        const bool ended = WaitUntil([&] { return !r.done.empty(); });
+        const bool silent = d->SilentClock();
+        d->Command("Play");
+        d.reset();
+        held = watch.End();
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(silent);
+    }
+    EXPECT_FALSE(held) << "a command waited for the hung sound server";
+
+    WaveDevice d;
+    d.FileName = path;
+    ASSERT_TRUE(d.Command("Open"));
+    Recorder r(d);
+    test::SinkRecording heard;
+    ASSERT_TRUE(heard.Started());
+    d.SetFrom(1700);
+    ASSERT_TRUE(d.Command("Play"));
+    ASSERT_TRUE(WaitUntil([&] { return !r.done.empty(); }));
+    EXPECT_FALSE(d.SilentClock());
+    EXPECT_NEAR(heard.SoundMs(), 300, 30);
+}
+
+// The program ends while it plays on a sound server that hangs: its end does not wait for the
+// server. The test runs again as a program of its own that plays, says so, and ends when told.
+TEST_F(WaveDeviceSoundTest, TheProgramEndsWhileTheServerHangs) {
+    const QString childPlays = qEnvironmentVariable("ZS_TEST_PLAY");
+    if (!childPlays.isEmpty()) {
+        // Still playing when the program ends: the application deletes it last.
+        auto* d = new WaveDevice(QCoreApplication::instance());
+        d->FileName = childPlays;
+        ASSERT_TRUE(d->Command("Open"));
+        ASSERT_TRUE(d->Command("Play"));
+        ASSERT_TRUE(WaitUntil([d] { return d->Position() >= 100; }));
+        ASSERT_FALSE(d->SilentClock());
+        std::printf("playing\n");
+        std::fflush(stdout);
+        char line[16];
+        ASSERT_TRUE(std::fgets(line, sizeof line, stdin));
+        return;
+    }
+    test::TempDir dir;
+    const QString path = dir.file("two seconds.wav");
+    ASSERT_TRUE(test::WriteFile(path, HalfScaleWav(1, 2, 44100, 16, 88200)));
+    test::ChildProcess child;
+    test::StartThisTestAgain(
+        child, {{test::SoundServer::kParentsServer, "1"}, {QStringLiteral("ZS_TEST_PLAY"), path}});
+    QByteArray said;
+    const bool playing = WaitUntil([&] {
+        said += child.readAll();
+        return said.contains("playing") || child.state() == QProcess::NotRunning;
+    });
+    test::SoundServer::Get().Pause();
+    HungServerWatch watch;
+    child.write("end\n");
+    const bool ended = child.waitForFinished(test::kWaitMs);
+    const bool held = watch.End();
+    said += child.readAll();
+    ASSERT_TRUE(playing && said.contains("playing"))
+        << "the child did not play: " << said.toStdString();
+    ASSERT_TRUE(ended) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(held) << "the program's end waited for the hung sound server";
 }
