@@ -26,6 +26,32 @@ QByteArray Record(const QString& name, const QString& description = {},
            FixedRecordFile::Field(syntax, kOpcodeSyntaxWidth);
 }
 
+// How long the table's maker may take: half a second on an idle machine, and more than the
+// tests' usual wait on a loaded one (it runs Csound twice and reads the whole manual); still
+// well under the time the test program is given.
+constexpr int kMakerWaitMs = 5 * 60 * 1000;
+
+// Runs the table's maker, its output going to the test program's, and waits for its end: its
+// exit code, or -1 and a failure when it did not start or end in time. A maker given up on is
+// killed, and the Csound it ran with it (its guard ends its group).
+int RunMaker(const QStringList& arguments) {
+    const QString maker = QCoreApplication::applicationDirPath() + "/make_opcode_table";
+    test::ChildProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(maker, arguments);
+    if (!process.waitForStarted(test::kWaitMs)) {
+        ADD_FAILURE() << "make_opcode_table did not start: " << process.errorString().toStdString();
+        return -1;
+    }
+    if (!process.waitForFinished(kMakerWaitMs)) {
+        ADD_FAILURE() << "Gave up after " << kMakerWaitMs / 60000
+                      << " minutes waiting for make_opcode_table "
+                      << arguments.join(' ').toStdString();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 class OpcodeTable : public ::testing::Test {
   protected:
     void SetUp() override { ResetModule1(); }
@@ -224,7 +250,7 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     QStringList args{"--out", dir.file("made.txt")};
     const bool withManual = QFile::exists(manual + "/oscil.html");
     if (withManual) args << "--manual" << manual;
-    EXPECT_EQ(test::RunProgram(maker, args), 0);
+    EXPECT_EQ(RunMaker(args), 0);
 
     const QByteArray bytes = test::ReadFile(dir.file("made.txt"));
     EXPECT_EQ(bytes.size() % kOpcodeRecordLength, 0);
@@ -238,9 +264,7 @@ TEST_F(OpcodeTable, MakerWritesATableFromTheInstalledCsound) {
     EXPECT_TRUE(Module1().OpcodeHelpVersion.startsWith("Csound 6"));
 
     // A failure is reported by the exit status and leaves no table behind.
-    EXPECT_NE(
-        test::RunProgram(maker, {"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}),
-        0);
+    EXPECT_NE(RunMaker({"--manual", dir.file("nothing"), "--out", dir.file("failed.txt")}), 0);
     EXPECT_FALSE(QFile::exists(dir.file("failed.txt")));
 }
 

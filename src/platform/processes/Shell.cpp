@@ -142,10 +142,80 @@ void CloseAllBut(int a, int b) {
         if (fd != a && fd != b) ::close(fd);
 }
 
-// The guard of a run: a process of the run's group that outlives no one. It waits, asleep,
-// for the run to end (then it only goes) or for the program to end first (then it ends the
-// run as Terminate does: SIGTERM to the group, a second's grace, SIGKILL to what is left and
-// to itself). Only calls that are safe in a child of a threaded program are made here.
+// Whether a process of the group other than the calling one is alive: a zombie, which only
+// waits to be reaped, does not count (the run's main process stays one until this program reaps
+// it). True when /proc cannot be read, so that a doubt never counts as an empty group. Reads
+// /proc with system calls alone, on buffers of the stack: it runs in the guard, a child of a
+// threaded program, where nothing may allocate.
+bool OthersAliveInGroup(pid_t group) {
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0) return true;
+    const pid_t self = ::getpid();
+    bool alive = false;
+    alignas(8) char entries[4096];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, proc, entries, sizeof entries);
+        if (got < 0) alive = true;
+        if (got <= 0 || alive) break;
+        // Each entry: inode (8 bytes), offset (8), its length (2), type (1), a terminated name.
+        for (long at = 0; at < got && !alive;) {
+            unsigned short length = 0;
+            ::memcpy(&length, entries + at + 16, sizeof length);
+            const char* name = entries + at + 19;
+            at += length;
+            if (length == 0) break;
+            long pid = 0;
+            int digits = 0;
+            for (; name[digits] >= '0' && name[digits] <= '9' && digits < 10; ++digits)
+                pid = pid * 10 + (name[digits] - '0');
+            if (digits == 0 || name[digits] != '\0' || pid == self) continue;
+            char path[24];
+            ::memcpy(path, name, static_cast<size_t>(digits));
+            ::memcpy(path + digits, "/stat", 6);
+            const int statFd = ::openat(proc, path, O_RDONLY | O_CLOEXEC);
+            if (statFd < 0) continue;  // gone meanwhile
+            // "pid (name) state parent group ...": the name may hold anything, blanks and
+            // parentheses too, but is at most 15 bytes; the fields after it are all numbers.
+            char text[160];
+            const ssize_t size = ::read(statFd, text, sizeof text - 1);
+            ::close(statFd);
+            if (size <= 0) continue;
+            const char* nameEnd = nullptr;
+            for (ssize_t i = 0; i < size; ++i)
+                if (text[i] == ')') nameEnd = text + i;
+            text[size] = '\0';
+            if (!nameEnd || nameEnd[1] != ' ' || nameEnd[2] == '\0') continue;
+            const char state = nameEnd[2];
+            const char* field = nameEnd + 3;
+            for (int skip = 0; skip < 2 && *field != '\0'; ++field)
+                if (*field == ' ') ++skip;  // past the state and the parent
+            long pgrp = 0;
+            for (; *field >= '0' && *field <= '9'; ++field) pgrp = pgrp * 10 + (*field - '0');
+            if (pgrp == group && state != 'Z' && state != 'X') alive = true;
+        }
+    }
+    ::close(proc);
+    return alive;
+}
+
+bool RunEnded(int runFd) {
+    struct pollfd end = {runFd, POLLIN, 0};
+    return ::poll(&end, 1, 0) > 0;
+}
+
+int64_t MonotonicMs() {
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The guard of a run: a process of the run's group that outlives neither the run's main process
+// nor this program. It waits, asleep, for the first of them to end. Then it ends the group as
+// Terminate does: SIGTERM, up to a second's grace, SIGKILL to what is left, itself included.
+// A group that holds nothing alive but the guard (a run that ended by itself, the usual end) it
+// leaves at once. Staying in the group until its last signal keeps the group's id from going to
+// another group meanwhile, whoever reaps the main process and when. Only calls that are safe in
+// a child of a threaded program are made here.
 [[noreturn]] void GuardRun(pid_t group, int runFd, int lifeLine) {
     sigset_t all;
     ::sigfillset(&all);
@@ -153,26 +223,29 @@ void CloseAllBut(int a, int b) {
     ::prctl(PR_SET_NAME, "zs-run-guard", 0, 0, 0);
     CloseAllBut(runFd, lifeLine);
     struct pollfd waits[2] = {{lifeLine, POLLIN, 0}, {runFd, POLLIN, 0}};
-    for (;;) {
-        const int ready = ::poll(waits, 2, -1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) ::_exit(0);
-        if (waits[0].revents != 0) break;       // the program is gone
-        if (waits[1].revents != 0) ::_exit(0);  // the run ended while the program lives
+    // A wait that fails (short of memory, say) is tried again: a live run is never ended
+    // for the guard's own trouble.
+    while (::poll(waits, 2, -1) <= 0)
+        if (errno != EINTR) ::poll(nullptr, 0, 100);
+    const auto leftOver = [&] { return !RunEnded(runFd) || OthersAliveInGroup(group); };
+    if (leftOver()) {
+        // The main process too, should it have left the group.
+        SignalProcess(runFd, SIGTERM);
+        ::kill(-group, SIGTERM);
+        const int64_t deadline = MonotonicMs() + kGraceMs;
+        while (leftOver() && MonotonicMs() < deadline) ::poll(nullptr, 0, 10);
+        SignalProcess(runFd, SIGKILL);
     }
-    SignalProcess(runFd, SIGTERM);
-    ::kill(-group, SIGTERM);
-    struct pollfd runEnd = {runFd, POLLIN, 0};
-    ::poll(&runEnd, 1, kGraceMs);
-    SignalProcess(runFd, SIGKILL);
+    // Whatever a member started while the group was looked through goes too, and so does the
+    // guard.
     ::kill(-group, SIGKILL);
     ::_exit(0);
 }
 
 // In the child, before its program starts: its own process group, so that a stop reaches
-// everything it starts, and a guard that ends the group when this program dies. The guard is
-// not the run's child (a program that waits for all its children would wait for it too):
-// it is left to the system by a middle process that ends at once.
+// everything it starts, and a guard that ends the group when this program or the child ends.
+// The guard is not the run's child (a program that waits for all its children would wait for
+// it too): it is left to the system by a middle process that ends at once.
 void PrepareRunInChild(int lifeLine) {
     ::setpgid(0, 0);
     if (lifeLine < 0) return;

@@ -64,14 +64,16 @@ class Shell {
     };
     // Starts a run to wait on; null when the program could not be started. When this program
     // ends, however it ends (even killed), the run and its process group are ended as Terminate
-    // ends them: a guard process of the group watches for it (Linux 5.3 and later; on an older
-    // system the run is left going).
+    // ends them; so is what is left of the group when the run's own process ends, however that
+    // ends: nothing it started outlives it. A guard process of the group watches for both
+    // (Linux 5.3 and later; on an older system the run and what it starts are left going).
     static std::unique_ptr<Run> StartRun(const ShellJob& job);
     static std::unique_ptr<Run> StartRun(const ShellJob& job, StartError* error);
 
     // Makes process, when it starts, run as StartRun's runs do: in a process group of its own
-    // that a guard ends when this program ends, however it ends. alsoInChild, when given, runs
-    // in the child too, before its program (only calls that are safe between fork and exec).
+    // that a guard ends when this program or the process ends, however it ends. alsoInChild,
+    // when given, runs in the child too, before its program (only calls that are safe between
+    // fork and exec).
     static void EndWithThisProgram(QProcess& process, std::function<void()> alsoInChild = {});
 
     // Ends every run still going the way Terminate does, without the event loop: safe to call

@@ -1,5 +1,6 @@
-// Program starts: arguments reach the program unchanged, process groups die together,
-// documents go to the desktop's handler, failed starts are told apart, flag texts split.
+// Program starts: arguments reach the program unchanged, process groups die together (with
+// the program that started them and with their own main process), documents go to the desktop's
+// handler, failed starts are told apart, flag texts split.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <functional>
+#include <memory>
 
 #include "RunSupport.h"
 #include "TestSupport.h"
@@ -54,7 +57,129 @@ QList<pid_t> ProcessesInGroup(pid_t group) {
     return found;
 }
 
+// What a group holds, for a failure's message: "pid command line" per process.
+std::string Holding(pid_t group) {
+    std::string text;
+    for (const test::LiveProcess& p : test::LiveProcesses())
+        if (p.group == group)
+            text += "\n  " + std::to_string(p.pid) + " " + p.commandLine.toStdString();
+    return text;
+}
+
+// The guard of a run's group: the member that names itself so.
+bool HasGuard(pid_t group) {
+    for (const pid_t pid : ProcessesInGroup(group))
+        if (test::ReadFile(QStringLiteral("/proc/%1/comm").arg(pid)) == "zs-run-guard\n")
+            return true;
+    return false;
+}
+
+// How long the processes a run left may take to go once its main process has ended: the
+// guard's second of grace, and room for a loaded machine; well under the life of a stand-in
+// child left alone (StandInWait's kWaitMs).
+constexpr int kGroupEndMs = 10000;
+
+// A process started as the test programs start theirs (QProcess, Shell::EndWithThisProgram),
+// seen as a run.
+class EndingProcess final : public Shell::Run {
+  public:
+    EndingProcess(const QString& program, const QStringList& arguments) {
+        Shell::EndWithThisProgram(process_);
+        process_.setStandardInputFile(QProcess::nullDevice());
+        process_.start(program, arguments);
+        process_.waitForStarted(test::kWaitMs);
+    }
+    bool WaitFor(int ms) override {
+        if (!Finished()) process_.waitForFinished(ms);
+        return Finished();
+    }
+    bool Finished() const override { return process_.state() == QProcess::NotRunning; }
+    int ExitCode() const override {
+        return Finished() && process_.exitStatus() == QProcess::NormalExit ? process_.exitCode()
+                                                                           : -1;
+    }
+    int ExitSignal() const override {
+        return Finished() && process_.exitStatus() == QProcess::CrashExit ? process_.exitCode() : 0;
+    }
+    void Terminate() override {
+        process_.kill();
+        process_.waitForFinished(test::kWaitMs);
+    }
+
+  private:
+    QProcess process_;
+};
+
+// The two ways a process is made to end with this program.
+struct Starter {
+    const char* name;
+    std::function<std::unique_ptr<Shell::Run>(const QString& script, const QStringList& args)>
+        start;
+};
+const Starter kStarters[] = {
+    {"Shell::StartRun",
+     [](const QString& script, const QStringList& args) {
+         return Shell::StartRun(ShellJob{script, args, {}, true, {}});
+     }},
+    {"Shell::EndWithThisProgram",
+     [](const QString& script, const QStringList& args) -> std::unique_ptr<Shell::Run> {
+         return std::make_unique<EndingProcess>(script, args);
+     }},
+};
+
 }  // namespace
+
+// The main process of a run ends, however it ends, with a child of its own still going: what
+// its group holds goes with it, the guard last, even a child that ignores SIGTERM.
+TEST(Shell, WhatARunStartedGoesWhenItsMainProcessEnds) {
+    test::TempDir dir;
+    // Exits when sent SIGUSR1; with "stubborn", its child ignores SIGTERM.
+    const QString script =
+        WriteScript(dir.file("parent"),
+                    "trap 'exit 0' USR1\n[ \"$1\" = stubborn ] && trap '' TERM\n( " +
+                        test::StandInWait() + " ) &\necho $$ $! > '" + dir.file("pids.new") +
+                        "'\nmv '" + dir.file("pids.new") + "' '" + dir.file("pids") + "'\nwait");
+    struct Case {
+        const char* how;
+        int signo;  // sent to the main process alone
+        bool stubbornChild;
+        int exitCode;
+        int exitSignal;
+    };
+    const Case cases[] = {
+        {"exits", SIGUSR1, false, 0, 0},
+        {"is terminated", SIGTERM, false, -1, SIGTERM},
+        {"is killed", SIGKILL, false, -1, SIGKILL},
+        {"is killed, its child ignoring SIGTERM", SIGKILL, true, -1, SIGKILL},
+    };
+    for (const Starter& starter : kStarters) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(starter.name) + ": the main process " + c.how);
+            QFile::remove(dir.file("pids"));
+            auto run =
+                starter.start(script, c.stubbornChild ? QStringList{"stubborn"} : QStringList{});
+            ASSERT_TRUE(run);
+            const QList<QByteArray> started = WaitForFile(dir.file("pids")).trimmed().split(' ');
+            ASSERT_EQ(started.size(), 2);
+            const pid_t main = started[0].toInt();
+            const pid_t child = started[1].toInt();
+            ASSERT_GT(main, 0);
+            ASSERT_GT(child, 0);
+            EXPECT_TRUE(ProcessesInGroup(main).contains(child));
+            EXPECT_TRUE(HasGuard(main));
+
+            ::kill(main, c.signo);
+            ASSERT_TRUE(WaitEnded(*run));
+            EXPECT_EQ(run->ExitCode(), c.exitCode);
+            EXPECT_EQ(run->ExitSignal(), c.exitSignal);
+            EXPECT_TRUE(
+                test::WaitUntil([&] { return ProcessesInGroup(main).isEmpty(); }, kGroupEndMs))
+                << "left in the group " << kGroupEndMs / 1000
+                << " s after its main process ended:" << Holding(main);
+            for (const pid_t left : ProcessesInGroup(main)) ::kill(left, SIGKILL);
+        }
+    }
+}
 
 TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
     if (qEnvironmentVariableIsSet("ZS_GUARD_PIDS")) {
@@ -99,16 +224,31 @@ TEST(Shell, ARunEndsWhenTheProgramThatStartedItIsKilled) {
     for (const pid_t left : ProcessesInGroup(run)) ::kill(left, SIGKILL);
 }
 
+// A run that ends by itself, having nothing of its own left, leaves its guard alone in its
+// group: the guard goes too, without waiting out a grace for no one.
 TEST(Shell, ARunThatEndsLeavesNothingOfItsOwnBehind) {
     test::TempDir dir;
-    const QString pidFile = dir.file("pid.txt");
-    auto run =
-        Shell::StartRun(ShellJob{"/bin/sh", {"-c", "echo $$ > '" + pidFile + "'"}, {}, true, {}});
-    ASSERT_TRUE(run);
-    ASSERT_TRUE(WaitEnded(*run));
-    const pid_t pid = WaitForFile(pidFile).trimmed().toInt();
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(pid).isEmpty(); }));
+    const QString script =
+        WriteScript(dir.file("run"), "echo $$ > '" + dir.file("pid.new") + "'\nmv '" +
+                                         dir.file("pid.new") + "' '" + dir.file("pid") + "'\n" +
+                                         test::StandInWait("[ -e '" + dir.file("go") + "' ]"));
+    for (const Starter& starter : kStarters) {
+        SCOPED_TRACE(starter.name);
+        QFile::remove(dir.file("pid"));
+        QFile::remove(dir.file("go"));
+        auto run = starter.start(script, {});
+        ASSERT_TRUE(run);
+        const pid_t pid = WaitForFile(dir.file("pid")).trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(HasGuard(pid));
+        ASSERT_TRUE(test::WriteFile(dir.file("go"), ""));
+        ASSERT_TRUE(WaitEnded(*run));
+        EXPECT_EQ(run->ExitCode(), 0);
+        EXPECT_TRUE(test::WaitUntil([&] { return ProcessesInGroup(pid).isEmpty(); }, kGroupEndMs))
+            << "left in the group " << kGroupEndMs / 1000
+            << " s after its run ended:" << Holding(pid);
+        for (const pid_t left : ProcessesInGroup(pid)) ::kill(left, SIGKILL);
+    }
 }
 
 TEST(Shell, ArgumentsReachTheProgramOneByOneInItsWorkingFolder) {
