@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -188,17 +187,6 @@ int main(int argc, char** argv) {
     const double ours = (zs::bench::ProcessCpuMs() - before) / (played.elapsed() / 1000.0);
     std::printf("  the dialog: %.2f ms processor time a second%s\n", ours,
                 ended ? "" : " (did not end)");
-    for (const QString& task :
-         QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile st("/proc/self/task/" + task + "/stat");
-        st.open(QIODevice::ReadOnly);
-        const QByteArray line = st.readAll();
-        const int close = line.lastIndexOf(')');
-        const QList<QByteArray> f = line.mid(close + 2).split(' ');
-        std::printf("    thread %s: %s utime %s stime %s\n", qPrintable(task),
-                    line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1).constData(),
-                    f.value(11).constData(), f.value(12).constData());
-    }
     rusage childrenBefore{};
     getrusage(RUSAGE_CHILDREN, &childrenBefore);
     QProcess paplay;
@@ -214,7 +202,7 @@ int main(int argc, char** argv) {
     if (peer > 0) std::printf("  ratio: %.1f times paplay's\n", ours / peer);
 
     std::printf("\nMemory over 500 plays of a 50 ms file, the dialog opened anew every 25:\n");
-    long after20 = 0;
+    long after100 = 0;
     for (int play = 1; play <= 500; ++play) {
         if (play % 25 == 1) {
             f->Unload();
@@ -226,11 +214,11 @@ int main(int argc, char** argv) {
             std::printf("  play %d did not end\n", play);
             return 1;
         }
-        if (play == 20) after20 = RssKb();
+        if (play == 100) after100 = RssKb();
     }
     const long after500 = RssKb();
-    std::printf("  resident after 20 plays: %ld KB, after 500: %ld KB (%.2f KB a play)\n", after20,
-                after500, double(after500 - after20) / 480);
+    std::printf("  resident after 100 plays: %ld KB, after 500: %ld KB (%.2f KB a play)\n",
+                after100, after500, double(after500 - after100) / 400);
     f->Unload();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+#include <map>
 
 #include "app/Module1.h"
 #include "platform/desktop/MsgBox.h"
@@ -19,6 +20,16 @@ namespace zs {
 namespace {
 const QString kCaptionReady = QStringLiteral("Wave Player - Ready");
 const QString kCaptionPlaying = QStringLiteral("Wave Player - Playing");
+
+// The transport buttons' icons, made once for the program: the style's pixmap cache keeps the
+// disabled look it draws of an icon's pixmaps, so icons made anew for each player would fill it
+// with a new copy at each showing of the dialog.
+const QIcon& TransportIcon(const QStyle& style, QStyle::StandardPixmap which) {
+    static auto* icons = new std::map<QStyle::StandardPixmap, QIcon>;
+    const auto found = icons->find(which);
+    if (found != icons->end()) return found->second;
+    return icons->emplace(which, style.standardIcon(which)).first->second;
+}
 }  // namespace
 
 WavePlayerPanel::WavePlayerPanel(QWidget* parent)
@@ -45,7 +56,7 @@ WavePlayerPanel::WavePlayerPanel(QWidget* parent)
     for (const auto& t : transport) {
         auto* b = new QToolButton(transport_);
         b->setObjectName(QLatin1String(t.name));
-        b->setIcon(style()->standardIcon(t.icon));
+        b->setIcon(TransportIcon(*style(), t.icon));
         b->setAutoRaise(false);
         const WaveDevice::Button which = t.which;
         connect(b, &QToolButton::clicked, this, [this, which] { device_->PressButton(which); });
