@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/files/DocumentLimits.h"
 #include "platform/files/FileIdentity.h"
@@ -167,12 +169,14 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 
 // A save of one file: the new content goes to a fresh temporary file in the target's folder,
 // every write is checked, and the old file is replaced by a rename only after the temporary
-// file has been flushed and synced without an error. There is no direct-write fallback: when
-// the folder cannot take a temporary file, the save fails and the old file stays as it was. A
-// symbolic link is handled as links says; the old file's permissions are kept (a replaced
-// link's target gives none). An existing file that the user may not write is never replaced,
-// though the folder would allow the rename: Open fails with the system's reason. A writer that
-// is destroyed before Replace removes its temporary file.
+// file has been flushed and synced without an error. The new file carries what the old one
+// did, as far as the system lets this user give it: its permissions, its owner and group, and
+// its extended attributes (access lists, the user's own attributes, security labels), an
+// attribute the system refuses left out; an access list the new file took from its folder's
+// default, where the old file had none, is dropped. A symbolic link is handled as links says (a
+// replaced link's target gives nothing). An existing file that the user may not write is never
+// replaced, though the folder would allow the rename: Open fails with the system's reason. A
+// writer that is destroyed before Replace removes its temporary file.
 //
 // The temporary file has no name (O_TMPFILE) where the file system allows that: it gets one,
 // hidden beside the target, only in Replace, once it is whole, right before the rename. A save
@@ -207,8 +211,8 @@ class AtomicFileWriter {
     bool Write(const QByteArray& bytes) {
         return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    // Writes what the buffer holds and syncs the temporary file (closing a named one): true when
-    // all bytes are on disk.
+    // Writes what the buffer holds, gives the temporary file what the old file carries and
+    // syncs it (closing a named one): true when all bytes are on disk.
     bool Finish();
     // The finished file's identity, which the replaced file has from the rename on.
     FileIdentity Written() const { return written_; }
@@ -239,17 +243,36 @@ class AtomicFileWriter {
     QString TemporaryPath() const;
 
   private:
+    // What the replaced file carries over to the new one.
+    struct Carried {
+        quint32 owner = 0;
+        quint32 group = 0;
+        quint32 mode = 0;
+        // The old file had no access list, as far as it could be told: one the new file took
+        // from its folder's default goes.
+        bool dropAccessList = false;
+        std::vector<std::pair<QByteArray, QByteArray>> attributes;  // name, value
+    };
+
     bool Fail(int errorNumber);
-    // Opens a temporary file without a name; false where the file system has none (or it
-    // cannot be named later), and on a failure (failed_ then says so).
-    bool OpenUnnamed();
-    // Opens a temporary file of a hidden name.
-    bool OpenNamed();
+    // Opens a temporary file without a name: 0 when it did, -1 where the file system has none
+    // (or it cannot be named later), else the system's reason for the failure.
+    int OpenUnnamed(unsigned mode);
+    // Opens a temporary file of a hidden name: 0 or the system's reason.
+    int OpenNamed(unsigned mode);
     // Gives the temporary file a hidden name beside the target: make makes the file of the name
-    // it is given, true when it did, false with errno set when it did not.
-    bool TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // it is given, true when it did, false with errno set when it did not. 0 or the system's
+    // reason.
+    int TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // Gives the new file the owner, group, attributes and permissions of the old one.
+    void CarryOver();
     // Names the unnamed temporary file, then closes it.
     bool NameUnnamed();
+    // Whether the folder Open found is still at its path; Fail when it is not.
+    bool FolderStillThere();
+    // Whether the target as it is now (nullptr: none there) may be replaced; when not, drops
+    // the save as refused for a changed target.
+    bool MayReplace(const struct stat* now);
     // Writes what the buffer holds.
     bool Flush();
     bool Close();
@@ -264,6 +287,7 @@ class AtomicFileWriter {
     quint64 folderDevice_ = 0;
     quint64 folderInode_ = 0;
     int fd_ = -1;
+    std::optional<Carried> carried_;
     std::unique_ptr<char[]> buffer_;
     std::size_t buffered_ = 0;
     bool failed_ = false;
@@ -289,7 +313,8 @@ using FileWrittenListener = std::function<void(const QString& file, const FileId
 FileWrittenListener SetFileWrittenListener(FileWrittenListener listener);
 
 // For tests: called with the target's path by every Replace, once the new file is finished and
-// before the target is looked at again, so that a test can change the target at that moment.
+// before the target is looked at again (the unnamed file then has its hidden name), so that a
+// test can change the target or its folder at that moment.
 void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook);
 
 // For tests: called with the bytes of every write an AtomicFileWriter makes to its temporary

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -143,8 +144,8 @@ TEST(SafeFile, SaveKeepsPermissionsAndLinksAndRefusesWhatIsNoRegularFile) {
 }
 
 // The writer's last look before its rename: a target changed while the new file was written
-// (here between the finished write and the rename) is left as it is and the new file goes; one
-// deleted meanwhile is written, and so is one that no check was asked for.
+// (here between the finished write, named by then, and the rename) is left as it is and the new
+// file goes; one deleted meanwhile is written, and so is one that no check was asked for.
 TEST(SafeFile, AWriterLeavesATargetChangedWhileItWrote) {
     test::TempDir dir;
     const QString path = dir.file("song.csd");
@@ -172,12 +173,18 @@ TEST(SafeFile, AWriterLeavesATargetChangedWhileItWrote) {
             ASSERT_TRUE(test::WriteFile(path, "old\n"));
         }
         const std::optional<FileIdentity> found = CurrentFileIdentity(path);
-        SetBeforeReplaceHookForTest([&](const QString&) { c.meanwhile(); });
+        // The look comes last: the new file already has the name it is renamed from.
+        bool named = false;
+        SetBeforeReplaceHookForTest([&](const QString&) {
+            named = test::FolderEntries(dir.path()).find(".zs-song.csd.") != std::string::npos;
+            c.meanwhile();
+        });
         AtomicFileWriter writer(path);
         writer.ReplaceOnlyIfUnchanged(found);
         ASSERT_TRUE(writer.Open() && writer.Write(QByteArray("new")) && writer.Finish());
         EXPECT_EQ(writer.Replace(), c.replaced);
         SetBeforeReplaceHookForTest({});
+        EXPECT_TRUE(named);
         EXPECT_EQ(writer.TargetChanged(), !c.replaced);
         EXPECT_EQ(test::ReadFile(path), c.after);
         EXPECT_EQ(test::FolderEntries(dir.path()), "song.csd");
@@ -346,23 +353,132 @@ TEST(SafeFile, AFileTheUserMayNotWriteIsNeverReplacedNorRemoved) {
     EXPECT_EQ(test::StatOf(path).st_uid, 0u);
 }
 
-// Root saving over another user's file, every way: the new file keeps that user as owner and
-// group, and the file's mode.
-TEST(SafeFile, ARootSaveKeepsTheOwnerAndModeOfAnotherUsersFile) {
+// Root saving over a file, every way and whatever its temporary file: the new file keeps the
+// file's owner, group and mode, also where a new file there would get others (another user's
+// file; root's own in a folder whose set-group-id bit gives its files the folder's group).
+TEST(SafeFile, ARootSaveKeepsTheFilesOwnerGroupAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may save over another user's file";
     test::TempDir dir;
-    const QString path = dir.file("theirs.csd");
-    for (const auto& [name, save] : WholeFileSaves(path, "root's")) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(test::WriteFile(path, "theirs"));
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-        EXPECT_TRUE(save());
-        EXPECT_EQ(test::ReadFile(path), "root's");
-        const struct stat st = test::StatOf(path);
-        EXPECT_EQ(st.st_uid, 65534u);
-        EXPECT_EQ(st.st_gid, 65534u);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const QString shared = dir.file("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, 100), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+    const struct {
+        const char* what;
+        QString path;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } files[] = {
+        {"another user's file", dir.file("theirs.csd"), 65534, 65534, 0640},
+        {"root's file in a set-group-id folder", shared + "/root.csd", 0, 0, 0644},
+    };
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const auto& file : files) {
+            for (const auto& [name, save] : WholeFileSaves(file.path, "root's")) {
+                SCOPED_TRACE(std::string(file.what) + ", " + name + (named ? ", named" : ""));
+                const QByteArray path = QFile::encodeName(file.path);
+                ASSERT_TRUE(test::WriteFile(file.path, "theirs"));
+                ASSERT_EQ(::chown(path.constData(), file.owner, file.group), 0);
+                ASSERT_EQ(::chmod(path.constData(), file.mode), 0);
+                EXPECT_TRUE(save());
+                EXPECT_EQ(test::ReadFile(file.path), "root's");
+                const struct stat st = test::StatOf(file.path);
+                EXPECT_EQ(st.st_uid, file.owner);
+                EXPECT_EQ(st.st_gid, file.group);
+                EXPECT_EQ(st.st_mode & 07777, file.mode);
+            }
+        }
+    }
+}
+
+namespace {
+
+// An access list in the system's form (system.posix_acl_access, or the default of a folder's,
+// system.posix_acl_default): the owner, the user user and the mask get permission, the owning
+// group and others other, as `setfacl -m u:<user>:<permission>` leaves it.
+QByteArray AccessList(quint32 user, quint16 permission, quint16 other) {
+    QByteArray list;
+    const auto add = [&list](const void* value, std::size_t size) {
+        list.append(static_cast<const char*>(value), static_cast<qsizetype>(size));
+    };
+    const quint32 version = 2;
+    add(&version, sizeof version);
+    const quint32 none = 0xffffffff;
+    const struct {
+        quint16 tag;
+        quint16 permission;
+        quint32 id;
+    } entries[] = {
+        {0x01, permission, none}, {0x02, permission, user}, {0x04, other, none},
+        {0x10, permission, none}, {0x20, other, none},
+    };
+    for (const auto& e : entries) {
+        add(&e.tag, sizeof e.tag);
+        add(&e.permission, sizeof e.permission);
+        add(&e.id, sizeof e.id);
+    }
+    return list;
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+std::optional<QByteArray> Attribute(const QString& path, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    if (size < 0) return std::nullopt;
+    return QByteArray(value, size);
+}
+
+bool SetAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                      static_cast<std::size_t>(value.size()), 0) == 0;
+}
+
+}  // namespace
+
+// A save keeps what the file carries besides its bytes, every way and whatever its temporary
+// file: an access list (another user may write it) and an attribute of the user's. An access
+// list the new file takes from its folder's default, where the file had none, goes: the file
+// gives no one more than it did.
+TEST(SafeFile, ASaveKeepsTheFilesAccessListAndAttributes) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString listed = folder + "/listed.csd";
+    const QString plain = folder + "/plain.csd";
+    ASSERT_TRUE(test::WriteFile(listed, "old"));
+    ASSERT_TRUE(test::WriteFile(plain, "old"));
+    for (const QString& path : {listed, plain})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    if (!SetAttribute(listed, "user.zs.take", "3"))
+        GTEST_SKIP() << "the test folder's file system takes no attribute of a user's: "
+                     << std::strerror(errno);
+    if (!SetAttribute(listed, kAccessList, AccessList(65534, 6, 4)) ||
+        !SetAttribute(folder, "system.posix_acl_default", AccessList(65534, 7, 5)))
+        GTEST_SKIP() << "the test folder's file system takes no access list: "
+                     << std::strerror(errno);
+    const QByteArray list = Attribute(listed, kAccessList).value_or("none");
+    ASSERT_EQ(test::StatOf(listed).st_mode & 07777, 0664u);
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const QString& path : {listed, plain}) {
+            for (const auto& [name, save] : WholeFileSaves(path, "new")) {
+                SCOPED_TRACE(QFileInfo(path).fileName().toStdString() + ", " + name +
+                             (named ? ", named" : ""));
+                ASSERT_TRUE(test::WriteFile(path, "old"));
+                EXPECT_TRUE(save());
+                EXPECT_EQ(test::ReadFile(path), "new");
+                if (path == listed) {
+                    EXPECT_EQ(Attribute(path, kAccessList).value_or("none"), list);
+                    EXPECT_EQ(Attribute(path, "user.zs.take").value_or("none"), "3");
+                    EXPECT_EQ(test::StatOf(path).st_mode & 07777, 0664u);
+                } else {
+                    EXPECT_FALSE(Attribute(path, kAccessList).has_value());
+                    EXPECT_EQ(test::StatOf(path).st_mode & 07777, 0644u);
+                }
+            }
+        }
     }
 }
 
