@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -455,6 +456,7 @@ bool AtomicFileWriter::Fail(int errorNumber) {
 bool AtomicFileWriter::Open() {
     if (failed_ || fd_ >= 0 || dir_ >= 0) return Fail(EINVAL);
     if (target_.isEmpty()) return Fail(ENOENT);
+    inPlace_ = false;
     carried_.reset();
     const QByteArray target = QFile::encodeName(target_);
     const qsizetype slash = target.lastIndexOf('/');
@@ -494,6 +496,13 @@ bool AtomicFileWriter::Open() {
     const unsigned mode = carries ? 0600 : 0666;
     int error = OpenUnnamed(mode);
     if (error < 0) error = OpenNamed(mode);
+    // A folder where no file can be made (another user's, an immutable one) may hold a file the
+    // user may write all the same: that file is written in place. A read-only file system has
+    // refused the file itself already.
+    if ((error == EACCES || error == EPERM) && carries) {
+        inPlace_ = true;
+        return OpenWaiting();
+    }
     if (error != 0) return Fail(error);
     if (carries) {
         Carried carried{old.st_uid, old.st_gid, old.st_mode & 07777, false, {}};
@@ -531,6 +540,21 @@ int AtomicFileWriter::OpenNamed(unsigned mode) {
         fd_ = ::openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         return fd_ >= 0;
     });
+}
+
+bool AtomicFileWriter::OpenWaiting() {
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    if (UnnamedFilesAllowed()) {
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+    }
+    // A name for as long as it takes to open the file.
+    QByteArray name = folder + "/.zs-waiting.XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return Fail(errno);
+    ::unlink(name.constData());
+    return true;
 }
 
 int AtomicFileWriter::TakeHiddenName(const std::function<bool(const char* name)>& make) {
@@ -581,6 +605,13 @@ bool AtomicFileWriter::Finish() {
     if (failed_ || fd_ < 0 || finished_) return false;
     if (!Flush()) return false;
     struct stat st {};
+    if (inPlace_) {
+        // What waits to be written in place needs no sync: the written file gets one.
+        if (::fstat(fd_, &st) != 0) return Fail(errno);
+        waiting_ = st.st_size;
+        finished_ = true;
+        return true;
+    }
     CarryOver();
     if (::fsync(fd_) != 0) return Fail(errno);
     if (::fstat(fd_, &st) != 0) return Fail(errno);
@@ -652,6 +683,7 @@ bool AtomicFileWriter::MayReplace(const struct stat* now) {
 
 bool AtomicFileWriter::Replace() {
     if (failed_ || !finished_) return false;
+    if (inPlace_) return ReplaceInPlace();
     if (tempName_.isEmpty() && !NameUnnamed()) return false;
     if (const auto& hook = BeforeReplaceHook()) hook(target_);
     if (!FolderStillThere()) return false;
@@ -665,6 +697,54 @@ bool AtomicFileWriter::Replace() {
     finished_ = false;
     // The rename itself reaches the disk with the folder.
     if (dirSyncable_) ::fsync(dir_);
+    Cancel();
+    lastSaveError.clear();
+    if (const auto& listener = WrittenListener())
+        listener(ResolvedSavePath(target_, LinkSave::ReplaceLink), written_);
+    return true;
+}
+
+bool AtomicFileWriter::ReplaceInPlace() {
+    if (const auto& hook = BeforeReplaceHook()) hook(target_);
+    if (!FolderStillThere()) return false;
+    const int follow = links_ == LinkSave::Through ? 0 : O_NOFOLLOW;
+    // Whatever is there now must not keep the save waiting: a FIFO is refused at once.
+    HeldFd target(
+        ::openat(dir_, name_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow));
+    if (target.get() < 0) return Fail(errno);
+    struct stat now {};
+    if (::fstat(target.get(), &now) != 0) return Fail(errno);
+    if (!S_ISREG(now.st_mode)) return Fail(EINVAL);
+    // The last look at the target, right before the write, at the file to be written itself.
+    if (!MayReplace(&now)) return false;
+    // Room for the whole content first, where the file system can promise it: a disk too full
+    // for it fails the save before a byte of the old content is lost.
+    if (waiting_ > 0 && ::fallocate(target.get(), FALLOC_FL_KEEP_SIZE, 0, waiting_) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return Fail(errno);
+    if (!buffer_) buffer_.reset(new char[kWriteBuffer]);
+    for (qint64 at = 0; at < waiting_;) {
+        const auto piece = static_cast<std::size_t>(std::min<qint64>(kFilePiece, waiting_ - at));
+        const ssize_t n = ::pread(fd_, buffer_.get(), piece, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(errno);
+        if (n == 0) return Fail(EIO);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(target.get(), buffer_.get() + done,
+                                       static_cast<std::size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return Fail(errno);
+            if (w == 0) return Fail(EIO);
+            done += w;
+        }
+        at += n;
+    }
+    if (::ftruncate(target.get(), waiting_) != 0 || ::fsync(target.get()) != 0 ||
+        ::fstat(target.get(), &now) != 0)
+        return Fail(errno);
+    written_ = IdentityOf(now);
+    if (::close(target.release()) != 0 && errno != EINTR) return Fail(errno);
+    finished_ = false;
     Cancel();
     lastSaveError.clear();
     if (const auto& listener = WrittenListener())

@@ -178,6 +178,15 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 // replaced, though the folder would allow the rename: Open fails with the system's reason. A
 // writer that is destroyed before Replace removes its temporary file.
 //
+// An existing file the user may write, in a folder where the user may make no file (another
+// user's folder, an immutable one), is written in place: the only save that is not all or
+// nothing. Its new content waits until Replace in an unnamed file of the temporary folder
+// (TMPDIR), so a save that fails or is dropped before leaves the file as it was; Replace then
+// writes it over the old content, cuts the file to its length and syncs it, every failure
+// reported. The file keeps its owner, permissions and attributes, and its other names. Nothing
+// is written in place of a link to be replaced (LinkSave::ReplaceLink), nor made where there
+// was no file.
+//
 // The temporary file has no name (O_TMPFILE) where the file system allows that: it gets one,
 // hidden beside the target, only in Replace, once it is whole, right before the rename. A save
 // that fails or is dropped then leaves nothing behind whatever became of the folder meanwhile,
@@ -203,7 +212,8 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the temporary file. False when the target is not a regular file (a folder, a
-    // FIFO), is one the user may not write, or no temporary file can be made beside it.
+    // FIFO), is one the user may not write, or no temporary file can be made beside it (nor, for
+    // a file to be written in place, in the temporary folder).
     bool Open();
     // Appends bytes; false (and every later step false) once a write fails. Bytes still in
     // the writer's buffer are written at the latest by Finish.
@@ -212,19 +222,23 @@ class AtomicFileWriter {
         return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
     // Writes what the buffer holds, gives the temporary file what the old file carries and
-    // syncs it (closing a named one): true when all bytes are on disk.
+    // syncs it (closing a named one): true when all bytes are on disk. A file written in place
+    // reaches the disk only in Replace.
     bool Finish();
-    // The finished file's identity, which the replaced file has from the rename on.
+    // The written file's identity: that of the finished temporary file, which the replaced file
+    // has from the rename on, or of a file written in place once Replace wrote it.
     FileIdentity Written() const { return written_; }
     // Replace puts the new file in place only while the target is as a check found it: found
     // is the file then there, nullopt when there was none. A target found otherwise just
-    // before the rename (other content, another file, a file where there was none) is left
-    // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
-    // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
+    // before the rename, or before a write in place (other content, another file, a file where
+    // there was none), is left as it was: Replace fails, the temporary file is removed and
+    // TargetChanged() holds. A target deleted since counts as unchanged: nothing of anyone's is
+    // lost by writing it (a file to be written in place fails to be found, with the reason).
     void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
     // Names the finished temporary file where it has no name yet, renames it over the target
     // while the target's folder is still the one Open found at its path, syncs the folder, and
-    // tells the written-file listener (SetFileWrittenListener).
+    // tells the written-file listener (SetFileWrittenListener). A file written in place is
+    // written and synced now, in the folder Open found at its path.
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
@@ -260,6 +274,8 @@ class AtomicFileWriter {
     int OpenUnnamed(unsigned mode);
     // Opens a temporary file of a hidden name: 0 or the system's reason.
     int OpenNamed(unsigned mode);
+    // Opens the unnamed file of the temporary folder a file written in place waits in.
+    bool OpenWaiting();
     // Gives the temporary file a hidden name beside the target: make makes the file of the name
     // it is given, true when it did, false with errno set when it did not. 0 or the system's
     // reason.
@@ -273,6 +289,8 @@ class AtomicFileWriter {
     // Whether the target as it is now (nullptr: none there) may be replaced; when not, drops
     // the save as refused for a changed target.
     bool MayReplace(const struct stat* now);
+    // Replace for a file written in place.
+    bool ReplaceInPlace();
     // Writes what the buffer holds.
     bool Flush();
     bool Close();
@@ -287,6 +305,8 @@ class AtomicFileWriter {
     quint64 folderDevice_ = 0;
     quint64 folderInode_ = 0;
     int fd_ = -1;
+    bool inPlace_ = false;  // the target is written in place in Replace
+    qint64 waiting_ = 0;    // the bytes waiting to be written in place
     std::optional<Carried> carried_;
     std::unique_ptr<char[]> buffer_;
     std::size_t buffered_ = 0;

@@ -711,6 +711,129 @@ TEST(SafeFile, AFolderMadeImmutableDuringASaveGetsNoFile) {
         EPERM);
 }
 
+namespace {
+
+// Every way of saving over song.csd in folder, where no file can be made but the file may be
+// written: each writes the file itself, whole, larger and smaller than it was, and leaves
+// nothing else there nor in the temporary folder where the new content waits. A save that finds
+// the file changed, and one dropped before its replace, leave the file as it was.
+void ExpectSavesInPlace(const QString& folder) {
+    const QString path = folder + "/song.csd";
+    const std::string entries = test::FolderEntries(folder);
+    const std::string waiting = test::FolderEntries(QDir::tempPath());
+    const struct stat file = test::StatOf(path);
+    const auto expectWhole = [&](const QByteArray& text) {
+        EXPECT_EQ(test::ReadFile(path), text);
+        const struct stat now = test::StatOf(path);
+        EXPECT_EQ(now.st_ino, file.st_ino);
+        EXPECT_EQ(now.st_dev, file.st_dev);
+        EXPECT_EQ(test::FolderEntries(folder), entries);
+        EXPECT_EQ(test::FolderEntries(QDir::tempPath()), waiting);
+    };
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const QByteArray& text : {Text((3 << 20) + 5), QByteArray("short\n")}) {
+            LeditControl pane;
+            pane.SetText(QString::fromLatin1(text));
+            RichTextBuffer buffer;
+            buffer.SetText(QString::fromLatin1(text));
+            const std::vector<std::pair<const char*, std::function<bool()>>> saves = {
+                {"atomic write", [&] { return WriteFileAtomically(path, text); }},
+                {"made name",
+                 [&] { return WriteFileAtomically(path, text, LinkSave::ReplaceLink); }},
+                {"editor pane", [&] { return pane.SaveToFile(path); }},
+                {"text buffer", [&] { return buffer.SaveFile(path); }},
+                {"written by its name",
+                 [&] {
+                     AtomicFileWriter writer(path);
+                     if (!writer.Open()) return false;
+                     QFile byName(writer.TemporaryPath());
+                     if (!byName.open(QIODevice::WriteOnly) || byName.write(text) != text.size())
+                         return false;
+                     byName.close();
+                     const bool saved = writer.Commit();
+                     EXPECT_EQ(CurrentFileIdentity(path), writer.Written());
+                     return saved;
+                 }},
+            };
+            for (const auto& [name, save] : saves) {
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(text.size()) + " bytes" +
+                             (named ? ", named" : ""));
+                EXPECT_TRUE(save()) << LastSaveError().toStdString();
+                EXPECT_EQ(LastSaveError(), "");
+                expectWhole(text);
+            }
+        }
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        ASSERT_TRUE(test::WriteFile(path, "old\n"));
+        {
+            AtomicFileWriter dropped(path);
+            ASSERT_TRUE(dropped.Open());
+            ASSERT_TRUE(dropped.Write(QByteArray("dropped")));
+            ASSERT_TRUE(dropped.Finish());
+        }
+        expectWhole("old\n");
+        AtomicFileWriter checked(path);
+        checked.ReplaceOnlyIfUnchanged(CurrentFileIdentity(path));
+        ASSERT_TRUE(checked.Open() && checked.Write(QByteArray("new")) && checked.Finish());
+        SetBeforeReplaceHookForTest([&](const QString&) { test::AppendFromOutside(path, "x\n"); });
+        EXPECT_FALSE(checked.Replace());
+        SetBeforeReplaceHookForTest({});
+        EXPECT_TRUE(checked.TargetChanged());
+        expectWhole("old\nx\n");
+    }
+}
+
+}  // namespace
+
+// A file the user may write, in a folder where the user may make no file (root's, the file
+// another user's that everyone may write), is saved in place, every way. As root, the saves
+// run as "nobody"; as an ordinary user, the folder is the user's own, made read-only.
+TEST(SafeFile, AFileTheUserMayWriteInAFolderOfAnothersIsSavedInPlace) {
+    if (const test::UnprivilegedPart part; part) {
+        ExpectSavesInPlace(part.Folder() + "/locked");
+        return;
+    }
+    test::TempDir dir;
+    const QString folder = dir.file("locked");
+    const QString path = folder + "/song.csd";
+    ASSERT_TRUE(test::WriteFile(path, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const QByteArray name = QFile::encodeName(folder);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(name.constData(), 0555), 0);
+        // Whatever the test does, the folder can be removed at its end.
+        struct Writable {
+            QByteArray name;
+            ~Writable() { ::chmod(name.constData(), 0755); }
+        } writableAtEnd{name};
+        ExpectSavesInPlace(folder);
+        return;
+    }
+    ASSERT_EQ(::chmod(name.constData(), 0755), 0);
+    const test::UnprivilegedRun run = test::RunThisTestUnprivileged(dir.path());
+    if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
+    EXPECT_TRUE(run.Passed()) << run.output.toStdString();
+    const struct stat st = test::StatOf(path);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(test::FolderEntries(folder), "song.csd");
+}
+
+// The same in a folder made immutable (chattr +i), which binds root too.
+TEST(SafeFile, AFileInAnImmutableFolderIsSavedInPlace) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    ASSERT_TRUE(test::WriteFile(folder + "/song.csd", "old"));
+    if (!SetImmutable(folder, true))
+        GTEST_SKIP() << "a folder cannot be made immutable here: " << std::strerror(errno);
+    struct Mutable {
+        QString folder;
+        ~Mutable() { SetImmutable(folder, false); }
+    } mutableAtEnd{folder};
+    ExpectSavesInPlace(folder);
+}
+
 // Every save writes its bytes to the file through one buffer of the writer's own, reused, at
 // most a megabyte at a time, however large the pieces it is handed: some kernels reach a large
 // range of memory slowly. The file gets every byte, in order.
