@@ -2,10 +2,12 @@
 // seen.
 #include "platform/files/SafeFile.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -305,6 +307,18 @@ QByteArray HiddenNameBase(const QByteArray& name) {
     return ".zs-" + name.left(100) + ".";
 }
 
+// Whether entry is a hidden name that RandomSuffix completes from base.
+bool IsHiddenName(const char* entry, const QByteArray& base) {
+    const auto length = static_cast<qsizetype>(std::strlen(entry));
+    if (length != base.size() + kSuffixLength ||
+        std::memcmp(entry, base.constData(), static_cast<std::size_t>(base.size())) != 0)
+        return false;
+    for (const char* c = entry + base.size(); *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -324,6 +338,46 @@ class HeldFd {
   private:
     int fd_;
 };
+
+// Removes the file name in the folder dir when it is what a save that died left there: a
+// regular file of this user's that no one holds locked. A save writing it holds its lock from
+// the moment the name leads to its file until the name is gone; the name is looked at again
+// under the lock here, as a save looks at it once it has the lock, so a file is never taken from
+// a save that just made it.
+void RemoveIfDead(int dir, const char* name) {
+    struct stat named {};
+    if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid())
+        return;
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dir, name, O_RDONLY | kFlags);
+    // The file of a document the user may write but not read.
+    if (fd < 0 && errno == EACCES) fd = ::openat(dir, name, O_WRONLY | kFlags);
+    const HeldFd file(fd);
+    struct stat held {};
+    struct stat again {};
+    if (file.get() >= 0 && ::fstat(file.get(), &held) == 0 && SameFile(held, named) &&
+        ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dir, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(again, held))
+        ::unlinkat(dir, name, 0);
+}
+
+// Removes what saves that died left in the folder dir of a document whose hidden names begin
+// with base (HiddenNameBase). A folder that cannot be listed keeps them.
+void RemoveDeadSaves(int dir, const QByteArray& base) {
+    const int listFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* listing = ::fdopendir(listFd);
+    if (!listing) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<QByteArray> found;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsHiddenName(entry->d_name, base)) found.emplace_back(entry->d_name);
+    ::closedir(listing);
+    for (const QByteArray& name : found) RemoveIfDead(dir, name.constData());
+}
 
 // What read gives, where read(nullptr, 0) tells the size to give it room for (as listxattr and
 // getxattr do); nullopt with errno set when it fails.
@@ -513,6 +567,7 @@ bool AtomicFileWriter::Open() {
         ReadAttributes(path, carried.attributes, carried.dropAccessList);
         carried_ = std::move(carried);
     }
+    if (dirSyncable_) RemoveDeadSaves(dir_, HiddenNameBase(name_));
     return true;
 }
 
@@ -532,14 +587,56 @@ int AtomicFileWriter::OpenUnnamed(unsigned mode) {
         ::close(std::exchange(fd_, -1));
         return -1;
     }
+    // No one else reaches the file before it has a name; its lock then holds from the name on.
+    // A file system without locks gives another save no lock to take either: none removes it.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (lock_ < 0) {
+            const int error = errno;
+            ::close(std::exchange(fd_, -1));
+            return error;
+        }
+    }
     return 0;
 }
 
 int AtomicFileWriter::OpenNamed(unsigned mode) {
     return TakeHiddenName([this, mode](const char* name) {
         fd_ = ::openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        return fd_ >= 0;
+        if (fd_ < 0) return false;
+        if (LockAsNamed(name)) return true;
+        // Taken for a dead save's by another save (which removes it) before the lock was
+        // taken, or no lock to hold it with: another name.
+        const int error = errno;
+        ::close(std::exchange(fd_, -1));
+        errno = error;
+        return false;
     });
+}
+
+bool AtomicFileWriter::LockAsNamed(const char* name) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK || errno == EINTR) {
+            errno = EEXIST;
+            return false;
+        }
+        // A file system without locks gives another save no lock to take either.
+        return true;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd_, &held) != 0 || ::fstatat(dir_, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(held, named)) {
+        errno = EEXIST;
+        return false;
+    }
+    // A named file is closed before its rename; the lock stays with a copy of its descriptor.
+    lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (lock_ >= 0) return true;
+    const int error = errno;
+    ::unlinkat(dir_, name, 0);
+    errno = error;
+    return false;
 }
 
 bool AtomicFileWriter::OpenWaiting() {
@@ -773,6 +870,11 @@ void AtomicFileWriter::Cancel() {
         if (!tempName_.isEmpty()) ::unlinkat(dir_, tempName_.constData(), 0);
         ::close(dir_);
         dir_ = -1;
+    }
+    // Only once the name is gone: until then the lock tells other saves the file is no dead one.
+    if (lock_ >= 0) {
+        ::close(lock_);
+        lock_ = -1;
     }
     tempName_.clear();
     buffered_ = 0;

@@ -193,6 +193,11 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 // even one made read-only or immutable while the file was written. Elsewhere the temporary
 // file has that hidden name from the start.
 //
+// A temporary file with a hidden name is held locked (flock) by its writer while it has that
+// name. A save that died while its file had one (killed, its machine stopped) leaves the file:
+// Open removes such files of the same document in its folder, those of exactly the hidden name
+// a save gives it that are regular files of this user's and that no one holds locked.
+//
 // The writer holds the target's folder open from Open on and makes, renames and removes its
 // temporary file in that folder, not by its path: a save that fails, is declined or is dropped
 // leaves nothing behind, wherever the folder was moved meanwhile. The new file lands only at
@@ -280,6 +285,9 @@ class AtomicFileWriter {
     // it is given, true when it did, false with errno set when it did not. 0 or the system's
     // reason.
     int TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // Takes the lock that keeps the temporary file from being taken for a dead save's, now
+    // that it has the name in the folder: false when that name no longer leads to it.
+    bool LockAsNamed(const char* name);
     // Gives the new file the owner, group, attributes and permissions of the old one.
     void CarryOver();
     // Names the unnamed temporary file, then closes it.
@@ -305,6 +313,7 @@ class AtomicFileWriter {
     quint64 folderDevice_ = 0;
     quint64 folderInode_ = 0;
     int fd_ = -1;
+    int lock_ = -1;         // holds the lock on a temporary file with a name until it is gone
     bool inPlace_ = false;  // the target is written in place in Replace
     qint64 waiting_ = 0;    // the bytes waiting to be written in place
     std::optional<Carried> carried_;

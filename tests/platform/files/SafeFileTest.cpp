@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -832,6 +833,82 @@ TEST(SafeFile, AFileInAnImmutableFolderIsSavedInPlace) {
         ~Mutable() { SetImmutable(folder, false); }
     } mutableAtEnd{folder};
     ExpectSavesInPlace(folder);
+}
+
+// A save removes the hidden files that saves of its document which died (killed between naming
+// their file and the rename) left in its folder, and nothing else: neither a file a running
+// save holds (a writer of this program's, whose file has its name, and a file held locked as
+// another program's save holds it) nor another document's, nor a name a save does not give, nor
+// what is no regular file of the user's. Every way of saving, whatever its temporary file.
+TEST(SafeFile, ASaveRemovesWhatDeadSavesOfItsDocumentLeftThere) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString path = folder + "/song.csd";
+    const auto at = [&](const char* name) { return folder + '/' + QString::fromLatin1(name); };
+    // There, a link as well.
+    const auto present = [&](const char* name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(at(name)).constData(), &st) == 0;
+    };
+    const char* const dead[] = {".zs-song.csd.Ab3dE5gh", ".zs-song.csd.zZ09Yy8x"};
+    const char* const locked = ".zs-song.csd.L0ckedBy";
+    std::vector<const char*> kept = {".zs-other.csd.Ab3dE5gh", ".zs-song.csd.Ab3dE5g",
+                                     ".zs-song.csd.Ab3dE5g-",  ".zs-song.csd.Ab3dE5ghi",
+                                     "zs-song.csd.Ab3dE5gh",   ".zs-song.csd.F0lder00",
+                                     ".zs-song.csd.L1nk0000"};
+    if (::geteuid() == 0) kept.push_back(".zs-song.csd.N0b0dy00");
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const auto& [name, save] : WholeFileSaves(path, "saved")) {
+            SCOPED_TRACE(std::string(name) + (named ? ", named" : ""));
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            ASSERT_TRUE(test::WriteFile(path, "old"));
+            for (const char* file : dead) ASSERT_TRUE(test::WriteFile(at(file), "dead"));
+            for (const char* file : kept) ASSERT_TRUE(test::WriteFile(at(file), "kept"));
+            ASSERT_TRUE(QFile::remove(at(".zs-song.csd.F0lder00")));
+            ASSERT_TRUE(QDir().mkpath(at(".zs-song.csd.F0lder00")));
+            ASSERT_TRUE(QFile::remove(at(".zs-song.csd.L1nk0000")));
+            ASSERT_TRUE(QFile::link(at(dead[0]), at(".zs-song.csd.L1nk0000")));
+            if (::geteuid() == 0)
+                ASSERT_EQ(::chown(QFile::encodeName(at(".zs-song.csd.N0b0dy00")).constData(), 65534,
+                                  65534),
+                          0);
+            ASSERT_TRUE(test::WriteFile(at(locked), "running"));
+            const int lock =
+                ::open(QFile::encodeName(at(locked)).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(lock, 0);
+            ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+            // The save runs while a writer of this program has its file named and is about to
+            // put it in place.
+            AtomicFileWriter running(path);
+            ASSERT_TRUE(running.Open() && running.Write(QByteArray("running")) && running.Finish());
+            QString runningName;
+            bool saved = false;
+            bool runningKept = false;
+            SetBeforeReplaceHookForTest([&](const QString&) {
+                if (!runningName.isEmpty()) return;
+                runningName = QFileInfo(running.TemporaryPath()).fileName();
+                saved = save();
+                runningKept = present(runningName.toLatin1().constData());
+            });
+            const bool replaced = running.Replace();
+            SetBeforeReplaceHookForTest({});
+            EXPECT_TRUE(runningName.startsWith(".zs-song.csd.")) << runningName.toStdString();
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(runningKept);
+            EXPECT_TRUE(replaced);
+            EXPECT_EQ(test::ReadFile(path), "running");
+            for (const char* file : dead) EXPECT_FALSE(present(file)) << file;
+            for (const char* file : kept) EXPECT_TRUE(present(file)) << file;
+            EXPECT_TRUE(present(locked));
+            // Once the save that held it is gone, the next save removes its file too.
+            ::close(lock);
+            EXPECT_TRUE(WriteFileAtomically(path, QByteArray("next")));
+            EXPECT_FALSE(present(locked));
+            for (const char* file : kept) EXPECT_TRUE(present(file)) << file;
+        }
+    }
 }
 
 // Every save writes its bytes to the file through one buffer of the writer's own, reused, at
