@@ -149,29 +149,26 @@ TEST_F(Documents, YesThenCancelledSaveAsKeepsTheTextEverywhere) {
     }
 }
 
-// Makes a folder refuse new files: its mode for a plain user, the immutable attribute for
-// root (which ignores modes); undone when it goes out of scope.
-class UnwritableFolder {
+// Makes a file refuse to be written, and so to be saved over: its mode for a plain user, the
+// immutable attribute for root (which ignores modes); undone when it goes out of scope.
+class UnwritableFile {
   public:
-    explicit UnwritableFolder(const QString& folder) : folder_(folder) {
-        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    explicit UnwritableFile(const QString& path) : path_(path) {
+        QFile::setPermissions(path_, QFileDevice::ReadOwner);
         if (Refuses()) return;
-        immutable_ = test::RunProgram("chattr", {"+i", folder_}) == 0;
+        immutable_ = test::RunProgram("chattr", {"+i", path_}) == 0;
     }
-    ~UnwritableFolder() {
-        if (immutable_) test::RunProgram("chattr", {"-i", folder_});
-        QFile::setPermissions(
-            folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ~UnwritableFile() {
+        if (immutable_) test::RunProgram("chattr", {"-i", path_});
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     bool Refuses() const {
-        QFile probe(folder_ + "/probe");
-        if (!probe.open(QIODevice::WriteOnly)) return true;
-        probe.remove();
-        return false;
+        QFile probe(path_);
+        return !probe.open(QIODevice::ReadWrite | QIODevice::Append);
     }
 
   private:
-    QString folder_;
+    QString path_;
     bool immutable_ = false;
 };
 
@@ -195,9 +192,9 @@ TEST_F(Documents, FailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
     EXPECT_EQ(f.windowTitle(), marked);
 
     {
-        // Save in place into a folder that cannot be written.
-        UnwritableFolder readOnly(dir.file("work"));
-        if (!readOnly.Refuses()) GTEST_SKIP() << "no way to make a folder unwritable here";
+        // Save over a file that cannot be written.
+        UnwritableFile readOnly(path);
+        if (!readOnly.Refuses()) GTEST_SKIP() << "no way to make a file unwritable here";
         MsgBoxScript::Clear();
         EXPECT_FALSE(f.menuFileSalvaOrchestra_Click());
         ASSERT_EQ(MsgBoxScript::Shown().size(), 1u);

@@ -2,11 +2,15 @@
 // seen.
 #include "platform/files/SafeFile.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/text/TextCodec.h"
 
@@ -287,11 +292,134 @@ QString SaveTarget(const QString& path) {
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+constexpr int kSuffixLength = 8;
+
 QByteArray RandomSuffix() {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray out(8, 'x');
+    QByteArray out(kSuffixLength, 'x');
     for (char& c : out) c = kChars[QRandomGenerator::global()->bounded(62)];
     return out;
+}
+
+// What every hidden name a save of the file name gives its temporary file begins with: short
+// enough for any file name the target has, where a file system allows less than 255 bytes.
+QByteArray HiddenNameBase(const QByteArray& name) {
+    return ".zs-" + name.left(100) + ".";
+}
+
+// Whether entry is a hidden name that RandomSuffix completes from base.
+bool IsHiddenName(const char* entry, const QByteArray& base) {
+    const auto length = static_cast<qsizetype>(std::strlen(entry));
+    if (length != base.size() + kSuffixLength ||
+        std::memcmp(entry, base.constData(), static_cast<std::size_t>(base.size())) != 0)
+        return false;
+    for (const char* c = entry + base.size(); *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file descriptor closed when it goes.
+class HeldFd {
+  public:
+    explicit HeldFd(int fd) : fd_(fd) {}
+    ~HeldFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldFd(const HeldFd&) = delete;
+    HeldFd& operator=(const HeldFd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+// Removes the file name in the folder dir when it is what a save that died left there: a
+// regular file of this user's that no one holds locked. A save writing it holds its lock from
+// the moment the name leads to its file until the name is gone; the name is looked at again
+// under the lock here, as a save looks at it once it has the lock, so a file is never taken from
+// a save that just made it.
+void RemoveIfDead(int dir, const char* name) {
+    struct stat named {};
+    if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid())
+        return;
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dir, name, O_RDONLY | kFlags);
+    // The file of a document the user may write but not read.
+    if (fd < 0 && errno == EACCES) fd = ::openat(dir, name, O_WRONLY | kFlags);
+    const HeldFd file(fd);
+    struct stat held {};
+    struct stat again {};
+    if (file.get() >= 0 && ::fstat(file.get(), &held) == 0 && SameFile(held, named) &&
+        ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dir, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(again, held))
+        ::unlinkat(dir, name, 0);
+}
+
+// Removes what saves that died left in the folder dir of a document whose hidden names begin
+// with base (HiddenNameBase). A folder that cannot be listed keeps them.
+void RemoveDeadSaves(int dir, const QByteArray& base) {
+    const int listFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* listing = ::fdopendir(listFd);
+    if (!listing) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<QByteArray> found;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsHiddenName(entry->d_name, base)) found.emplace_back(entry->d_name);
+    ::closedir(listing);
+    for (const QByteArray& name : found) RemoveIfDead(dir, name.constData());
+}
+
+// What read gives, where read(nullptr, 0) tells the size to give it room for (as listxattr and
+// getxattr do); nullopt with errno set when it fails.
+std::optional<QByteArray> ReadSized(const std::function<ssize_t(char*, std::size_t)>& read) {
+    // The size may grow between the two calls; a few tries are enough for any real change.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        if (size == 0) return QByteArray();
+        QByteArray out(size, Qt::Uninitialized);
+        const ssize_t got = read(out.data(), static_cast<std::size_t>(out.size()));
+        if (got >= 0) {
+            out.resize(got);
+            return out;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+    errno = ERANGE;
+    return std::nullopt;
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// Adds the extended attributes of the file path leads to, each that the system lets this user
+// read, to into; noAccessList tells whether the file has no access list, as far as that can be
+// told. Left out: the kernel's measures of the old content (integrity), which would tell against
+// the new one.
+void ReadAttributes(const QByteArray& path, std::vector<std::pair<QByteArray, QByteArray>>& into,
+                    bool& noAccessList) {
+    const std::optional<QByteArray> names = ReadSized(
+        [&](char* list, std::size_t size) { return ::listxattr(path.constData(), list, size); });
+    // A file system without attributes has no access list either.
+    noAccessList = names || errno == ENOTSUP;
+    if (!names) return;
+    for (const QByteArray& name : names->split('\0')) {
+        if (name.isEmpty() || name == "security.ima" || name == "security.evm") continue;
+        if (name == kAccessList) noAccessList = false;
+        const std::optional<QByteArray> value = ReadSized([&](char* bytes, std::size_t size) {
+            return ::getxattr(path.constData(), name.constData(), bytes, size);
+        });
+        if (value) into.emplace_back(name, *value);
+    }
 }
 
 // The name this process has for a file it holds open: it leads to the file itself, wherever the
@@ -382,6 +510,8 @@ bool AtomicFileWriter::Fail(int errorNumber) {
 bool AtomicFileWriter::Open() {
     if (failed_ || fd_ >= 0 || dir_ >= 0) return Fail(EINVAL);
     if (target_.isEmpty()) return Fail(ENOENT);
+    inPlace_ = false;
+    carried_.reset();
     const QByteArray target = QFile::encodeName(target_);
     const qsizetype slash = target.lastIndexOf('/');
     folder_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
@@ -399,9 +529,11 @@ bool AtomicFileWriter::Open() {
     folderInode_ = folder.st_ino;
     if (name_.isEmpty()) return Fail(EISDIR);
 
+    // The old file itself, held so that what it carries is read from the file looked at.
     struct stat old {};
-    const int follow = links_ == LinkSave::Through ? 0 : AT_SYMLINK_NOFOLLOW;
-    const bool exists = ::fstatat(dir_, name_.constData(), &old, follow) == 0;
+    const int follow = links_ == LinkSave::Through ? 0 : O_NOFOLLOW;
+    const HeldFd oldFile(::openat(dir_, name_.constData(), O_PATH | O_CLOEXEC | follow));
+    const bool exists = oldFile.get() >= 0 && ::fstat(oldFile.get(), &old) == 0;
     // A link to be replaced counts as no file: its target is neither written nor asked.
     const bool link = exists && S_ISLNK(old.st_mode);
     if (exists && S_ISDIR(old.st_mode)) return Fail(EISDIR);
@@ -412,55 +544,127 @@ bool AtomicFileWriter::Open() {
 
     // The new content goes into a file without a name, which gets one only once it is whole, so
     // a save that fails leaves nothing behind, whatever became of the folder meanwhile (moved,
-    // made read-only or immutable). A file system without such files takes a hidden name.
-    if (!OpenUnnamed() && (failed_ || !OpenNamed())) return false;
-    if (exists && !link) {
-        // The replaced file keeps its permissions (and its owner, where that is allowed).
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)!::fchown(fd_, old.st_uid, old.st_gid);
-        ::fchmod(fd_, old.st_mode & 07777);
+    // made read-only or immutable). A file system without such files takes a hidden name. A new
+    // file that is to carry what an old one does is private until it does.
+    const bool carries = exists && !link;
+    const unsigned mode = carries ? 0600 : 0666;
+    int error = OpenUnnamed(mode);
+    if (error < 0) error = OpenNamed(mode);
+    // A folder where no file can be made (another user's, an immutable one) may hold a file the
+    // user may write all the same: that file is written in place. A read-only file system has
+    // refused the file itself already.
+    if ((error == EACCES || error == EPERM) && carries) {
+        inPlace_ = true;
+        return OpenWaiting();
     }
+    if (error != 0) return Fail(error);
+    if (carries) {
+        Carried carried{old.st_uid, old.st_gid, old.st_mode & 07777, false, {}};
+        // Without the process's names of its files, the old file is read by its path.
+        QByteArray path = OwnNameOf(oldFile.get());
+        if (::access(path.constData(), F_OK) != 0)
+            path = folder_ + (folder_.endsWith('/') ? "" : "/") + name_;
+        ReadAttributes(path, carried.attributes, carried.dropAccessList);
+        carried_ = std::move(carried);
+    }
+    if (dirSyncable_) RemoveDeadSaves(dir_, HiddenNameBase(name_));
     return true;
 }
 
-bool AtomicFileWriter::OpenUnnamed() {
-    if (!UnnamedFilesAllowed()) return false;
-    fd_ = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+int AtomicFileWriter::OpenUnnamed(unsigned mode) {
+    if (!UnnamedFilesAllowed()) return -1;
+    fd_ = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd_ < 0) {
         // A file system (or kernel) without unnamed files says so in one of these ways; any
         // other refusal (no room, no permission) is the save's failure.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
-        return false;
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : errno;
     }
     // The file gets its name through the process's own name of it, so that name must lead to it.
     struct stat st {};
     struct stat byName {};
-    if (::fstat(fd_, &st) == 0 && ::stat(OwnNameOf(fd_).constData(), &byName) == 0 &&
-        st.st_dev == byName.st_dev && st.st_ino == byName.st_ino)
-        return true;
-    ::close(std::exchange(fd_, -1));
-    return false;
+    if (::fstat(fd_, &st) != 0 || ::stat(OwnNameOf(fd_).constData(), &byName) != 0 ||
+        !SameFile(st, byName)) {
+        ::close(std::exchange(fd_, -1));
+        return -1;
+    }
+    // No one else reaches the file before it has a name; its lock then holds from the name on.
+    // A file system without locks gives another save no lock to take either: none removes it.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (lock_ < 0) {
+            const int error = errno;
+            ::close(std::exchange(fd_, -1));
+            return error;
+        }
+    }
+    return 0;
 }
 
-bool AtomicFileWriter::OpenNamed() {
-    return TakeHiddenName([this](const char* name) {
-        fd_ = ::openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return fd_ >= 0;
+int AtomicFileWriter::OpenNamed(unsigned mode) {
+    return TakeHiddenName([this, mode](const char* name) {
+        fd_ = ::openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ < 0) return false;
+        if (LockAsNamed(name)) return true;
+        // Taken for a dead save's by another save (which removes it) before the lock was
+        // taken, or no lock to hold it with: another name.
+        const int error = errno;
+        ::close(std::exchange(fd_, -1));
+        errno = error;
+        return false;
     });
 }
 
-bool AtomicFileWriter::TakeHiddenName(const std::function<bool(const char* name)>& make) {
-    // Beside the target, short enough for any file name the target has.
-    const QByteArray base = ".zs-" + name_.left(100) + ".";
+bool AtomicFileWriter::LockAsNamed(const char* name) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK || errno == EINTR) {
+            errno = EEXIST;
+            return false;
+        }
+        // A file system without locks gives another save no lock to take either.
+        return true;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd_, &held) != 0 || ::fstatat(dir_, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(held, named)) {
+        errno = EEXIST;
+        return false;
+    }
+    // A named file is closed before its rename; the lock stays with a copy of its descriptor.
+    lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (lock_ >= 0) return true;
+    const int error = errno;
+    ::unlinkat(dir_, name, 0);
+    errno = error;
+    return false;
+}
+
+bool AtomicFileWriter::OpenWaiting() {
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    if (UnnamedFilesAllowed()) {
+        fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+    }
+    // A name for as long as it takes to open the file.
+    QByteArray name = folder + "/.zs-waiting.XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return Fail(errno);
+    ::unlink(name.constData());
+    return true;
+}
+
+int AtomicFileWriter::TakeHiddenName(const std::function<bool(const char* name)>& make) {
+    const QByteArray base = HiddenNameBase(name_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = base + RandomSuffix();
         if (make(candidate.constData())) {
             tempName_ = candidate;
-            return true;
+            return 0;
         }
-        if (errno != EEXIST) return Fail(errno);
+        if (errno != EEXIST) return errno;
     }
-    return Fail(EEXIST);
+    return EEXIST;
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
@@ -497,13 +701,38 @@ bool AtomicFileWriter::Flush() {
 bool AtomicFileWriter::Finish() {
     if (failed_ || fd_ < 0 || finished_) return false;
     if (!Flush()) return false;
-    if (::fsync(fd_) != 0) return Fail(errno);
     struct stat st {};
+    if (inPlace_) {
+        // What waits to be written in place needs no sync: the written file gets one.
+        if (::fstat(fd_, &st) != 0) return Fail(errno);
+        waiting_ = st.st_size;
+        finished_ = true;
+        return true;
+    }
+    CarryOver();
+    if (::fsync(fd_) != 0) return Fail(errno);
     if (::fstat(fd_, &st) != 0) return Fail(errno);
     written_ = IdentityOf(st);
     finished_ = true;
     // A file without a name lives only while it is open: it is closed once it has one.
     return tempName_.isEmpty() || Close();
+}
+
+void AtomicFileWriter::CarryOver() {
+    if (!carried_) return;
+    const Carried& old = *carried_;
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) return;
+    // Each as far as the system lets this user: an ordinary user may give the file a group of
+    // the user's own, never another owner. Hence the group on its own, first.
+    if (now.st_gid != old.group) (void)!::fchown(fd_, static_cast<uid_t>(-1), old.group);
+    if (now.st_uid != old.owner) (void)!::fchown(fd_, old.owner, static_cast<gid_t>(-1));
+    if (old.dropAccessList) ::fremovexattr(fd_, kAccessList);
+    for (const auto& [name, value] : old.attributes)
+        ::fsetxattr(fd_, name.constData(), value.constData(), static_cast<size_t>(value.size()), 0);
+    // Last: a change of owner clears the set-id bits, and the permissions set the access list's
+    // mask as the old file's did.
+    ::fchmod(fd_, old.mode);
 }
 
 bool AtomicFileWriter::Close() {
@@ -516,15 +745,11 @@ bool AtomicFileWriter::Close() {
 bool AtomicFileWriter::NameUnnamed() {
     // The rename that puts the file in place needs a name to move: a hidden one, given only now,
     // right before the rename, and taken away again should that fail.
-    return TakeHiddenName([this](const char* name) {
-               if (::linkat(AT_FDCWD, OwnNameOf(fd_).constData(), dir_, name, AT_SYMLINK_FOLLOW) ==
-                   0)
-                   return true;
-               // Without the process's names of its files, the file itself is named, where the
-               // system allows that.
-               return errno == ENOENT && ::linkat(fd_, "", dir_, name, AT_EMPTY_PATH) == 0;
-           }) &&
-           Close();
+    const int error = TakeHiddenName([this](const char* name) {
+        return ::linkat(AT_FDCWD, OwnNameOf(fd_).constData(), dir_, name, AT_SYMLINK_FOLLOW) == 0;
+    });
+    if (error != 0) return Fail(error);
+    return Close();
 }
 
 void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found) {
@@ -532,9 +757,7 @@ void AtomicFileWriter::ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>&
     found_ = found;
 }
 
-bool AtomicFileWriter::Replace() {
-    if (failed_ || !finished_) return false;
-    if (const auto& hook = BeforeReplaceHook()) hook(target_);
+bool AtomicFileWriter::FolderStillThere() {
     // The new file lands only at the path the caller named: the folder held since Open must
     // still be the one there. Nothing there is the folder gone; something else there, a file
     // or another folder, means the folder written into no longer has that name.
@@ -542,28 +765,84 @@ bool AtomicFileWriter::Replace() {
     if (::stat(folder_.constData(), &folder) != 0) return Fail(errno);
     if (!S_ISDIR(folder.st_mode)) return Fail(ENOTDIR);
     if (folder.st_dev != folderDevice_ || folder.st_ino != folderInode_) return Fail(ESTALE);
-    if (checkTarget_) {
-        // The last look before the rename: what another program wrote while the new file was
-        // being written must not be lost.
-        struct stat now {};
-        const int follow = links_ == LinkSave::Through ? 0 : AT_SYMLINK_NOFOLLOW;
-        if (::fstatat(dir_, name_.constData(), &now, follow) == 0 &&
-            (!found_ || IdentityOf(now) != *found_)) {
-            targetChanged_ = true;
-            failed_ = true;
-            lastSaveError.clear();
-            Cancel();
-            return false;
-        }
-    }
+    return true;
+}
+
+bool AtomicFileWriter::MayReplace(const struct stat* now) {
+    // What another program wrote while the new file was being written must not be lost.
+    if (!checkTarget_ || !now || (found_ && IdentityOf(*now) == *found_)) return true;
+    targetChanged_ = true;
+    failed_ = true;
+    lastSaveError.clear();
+    Cancel();
+    return false;
+}
+
+bool AtomicFileWriter::Replace() {
+    if (failed_ || !finished_) return false;
+    if (inPlace_) return ReplaceInPlace();
     if (tempName_.isEmpty() && !NameUnnamed()) return false;
+    if (const auto& hook = BeforeReplaceHook()) hook(target_);
+    if (!FolderStillThere()) return false;
+    // The last look at the target, right before the rename.
+    struct stat now {};
+    const int follow = links_ == LinkSave::Through ? 0 : AT_SYMLINK_NOFOLLOW;
+    const bool there = ::fstatat(dir_, name_.constData(), &now, follow) == 0;
+    if (!MayReplace(there ? &now : nullptr)) return false;
     if (::renameat(dir_, tempName_.constData(), dir_, name_.constData()) != 0) return Fail(errno);
     tempName_.clear();
     finished_ = false;
     // The rename itself reaches the disk with the folder.
     if (dirSyncable_) ::fsync(dir_);
-    ::close(dir_);
-    dir_ = -1;
+    Cancel();
+    lastSaveError.clear();
+    if (const auto& listener = WrittenListener())
+        listener(ResolvedSavePath(target_, LinkSave::ReplaceLink), written_);
+    return true;
+}
+
+bool AtomicFileWriter::ReplaceInPlace() {
+    if (const auto& hook = BeforeReplaceHook()) hook(target_);
+    if (!FolderStillThere()) return false;
+    const int follow = links_ == LinkSave::Through ? 0 : O_NOFOLLOW;
+    // Whatever is there now must not keep the save waiting: a FIFO is refused at once.
+    HeldFd target(
+        ::openat(dir_, name_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow));
+    if (target.get() < 0) return Fail(errno);
+    struct stat now {};
+    if (::fstat(target.get(), &now) != 0) return Fail(errno);
+    if (!S_ISREG(now.st_mode)) return Fail(EINVAL);
+    // The last look at the target, right before the write, at the file to be written itself.
+    if (!MayReplace(&now)) return false;
+    // Room for the whole content first, where the file system can promise it: a disk too full
+    // for it fails the save before a byte of the old content is lost.
+    if (waiting_ > 0 && ::fallocate(target.get(), FALLOC_FL_KEEP_SIZE, 0, waiting_) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return Fail(errno);
+    if (!buffer_) buffer_.reset(new char[kWriteBuffer]);
+    for (qint64 at = 0; at < waiting_;) {
+        const auto piece = static_cast<std::size_t>(std::min<qint64>(kFilePiece, waiting_ - at));
+        const ssize_t n = ::pread(fd_, buffer_.get(), piece, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(errno);
+        if (n == 0) return Fail(EIO);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(target.get(), buffer_.get() + done,
+                                       static_cast<std::size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return Fail(errno);
+            if (w == 0) return Fail(EIO);
+            done += w;
+        }
+        at += n;
+    }
+    if (::ftruncate(target.get(), waiting_) != 0 || ::fsync(target.get()) != 0 ||
+        ::fstat(target.get(), &now) != 0)
+        return Fail(errno);
+    written_ = IdentityOf(now);
+    if (::close(target.release()) != 0 && errno != EINTR) return Fail(errno);
+    finished_ = false;
+    Cancel();
     lastSaveError.clear();
     if (const auto& listener = WrittenListener())
         listener(ResolvedSavePath(target_, LinkSave::ReplaceLink), written_);
@@ -591,6 +870,11 @@ void AtomicFileWriter::Cancel() {
         if (!tempName_.isEmpty()) ::unlinkat(dir_, tempName_.constData(), 0);
         ::close(dir_);
         dir_ = -1;
+    }
+    // Only once the name is gone: until then the lock tells other saves the file is no dead one.
+    if (lock_ >= 0) {
+        ::close(lock_);
+        lock_ = -1;
     }
     tempName_.clear();
     buffered_ = 0;

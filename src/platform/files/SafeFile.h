@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/files/DocumentLimits.h"
 #include "platform/files/FileIdentity.h"
@@ -167,18 +169,34 @@ QString ResolvedSavePath(const QString& path, LinkSave links = LinkSave::Through
 
 // A save of one file: the new content goes to a fresh temporary file in the target's folder,
 // every write is checked, and the old file is replaced by a rename only after the temporary
-// file has been flushed and synced without an error. There is no direct-write fallback: when
-// the folder cannot take a temporary file, the save fails and the old file stays as it was. A
-// symbolic link is handled as links says; the old file's permissions are kept (a replaced
-// link's target gives none). An existing file that the user may not write is never replaced,
-// though the folder would allow the rename: Open fails with the system's reason. A writer that
-// is destroyed before Replace removes its temporary file.
+// file has been flushed and synced without an error. The new file carries what the old one
+// did, as far as the system lets this user give it: its permissions, its owner and group, and
+// its extended attributes (access lists, the user's own attributes, security labels), an
+// attribute the system refuses left out; an access list the new file took from its folder's
+// default, where the old file had none, is dropped. A symbolic link is handled as links says (a
+// replaced link's target gives nothing). An existing file that the user may not write is never
+// replaced, though the folder would allow the rename: Open fails with the system's reason. A
+// writer that is destroyed before Replace removes its temporary file.
+//
+// An existing file the user may write, in a folder where the user may make no file (another
+// user's folder, an immutable one), is written in place: the only save that is not all or
+// nothing. Its new content waits until Replace in an unnamed file of the temporary folder
+// (TMPDIR), so a save that fails or is dropped before leaves the file as it was; Replace then
+// writes it over the old content, cuts the file to its length and syncs it, every failure
+// reported. The file keeps its owner, permissions and attributes, and its other names. Nothing
+// is written in place of a link to be replaced (LinkSave::ReplaceLink), nor made where there
+// was no file.
 //
 // The temporary file has no name (O_TMPFILE) where the file system allows that: it gets one,
 // hidden beside the target, only in Replace, once it is whole, right before the rename. A save
 // that fails or is dropped then leaves nothing behind whatever became of the folder meanwhile,
 // even one made read-only or immutable while the file was written. Elsewhere the temporary
 // file has that hidden name from the start.
+//
+// A temporary file with a hidden name is held locked (flock) by its writer while it has that
+// name. A save that died while its file had one (killed, its machine stopped) leaves the file:
+// Open removes such files of the same document in its folder, those of exactly the hidden name
+// a save gives it that are regular files of this user's and that no one holds locked.
 //
 // The writer holds the target's folder open from Open on and makes, renames and removes its
 // temporary file in that folder, not by its path: a save that fails, is declined or is dropped
@@ -199,7 +217,8 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the temporary file. False when the target is not a regular file (a folder, a
-    // FIFO), is one the user may not write, or no temporary file can be made beside it.
+    // FIFO), is one the user may not write, or no temporary file can be made beside it (nor, for
+    // a file to be written in place, in the temporary folder).
     bool Open();
     // Appends bytes; false (and every later step false) once a write fails. Bytes still in
     // the writer's buffer are written at the latest by Finish.
@@ -207,20 +226,24 @@ class AtomicFileWriter {
     bool Write(const QByteArray& bytes) {
         return Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    // Writes what the buffer holds and syncs the temporary file (closing a named one): true when
-    // all bytes are on disk.
+    // Writes what the buffer holds, gives the temporary file what the old file carries and
+    // syncs it (closing a named one): true when all bytes are on disk. A file written in place
+    // reaches the disk only in Replace.
     bool Finish();
-    // The finished file's identity, which the replaced file has from the rename on.
+    // The written file's identity: that of the finished temporary file, which the replaced file
+    // has from the rename on, or of a file written in place once Replace wrote it.
     FileIdentity Written() const { return written_; }
     // Replace puts the new file in place only while the target is as a check found it: found
     // is the file then there, nullopt when there was none. A target found otherwise just
-    // before the rename (other content, another file, a file where there was none) is left
-    // as it was: Replace fails, the temporary file is removed and TargetChanged() holds. A
-    // target deleted since counts as unchanged: nothing of anyone's is lost by writing it.
+    // before the rename, or before a write in place (other content, another file, a file where
+    // there was none), is left as it was: Replace fails, the temporary file is removed and
+    // TargetChanged() holds. A target deleted since counts as unchanged: nothing of anyone's is
+    // lost by writing it (a file to be written in place fails to be found, with the reason).
     void ReplaceOnlyIfUnchanged(const std::optional<FileIdentity>& found);
     // Names the finished temporary file where it has no name yet, renames it over the target
     // while the target's folder is still the one Open found at its path, syncs the folder, and
-    // tells the written-file listener (SetFileWrittenListener).
+    // tells the written-file listener (SetFileWrittenListener). A file written in place is
+    // written and synced now, in the folder Open found at its path.
     bool Replace();
     // Finish then Replace.
     bool Commit() { return Finish() && Replace(); }
@@ -239,17 +262,43 @@ class AtomicFileWriter {
     QString TemporaryPath() const;
 
   private:
+    // What the replaced file carries over to the new one.
+    struct Carried {
+        quint32 owner = 0;
+        quint32 group = 0;
+        quint32 mode = 0;
+        // The old file had no access list, as far as it could be told: one the new file took
+        // from its folder's default goes.
+        bool dropAccessList = false;
+        std::vector<std::pair<QByteArray, QByteArray>> attributes;  // name, value
+    };
+
     bool Fail(int errorNumber);
-    // Opens a temporary file without a name; false where the file system has none (or it
-    // cannot be named later), and on a failure (failed_ then says so).
-    bool OpenUnnamed();
-    // Opens a temporary file of a hidden name.
-    bool OpenNamed();
+    // Opens a temporary file without a name: 0 when it did, -1 where the file system has none
+    // (or it cannot be named later), else the system's reason for the failure.
+    int OpenUnnamed(unsigned mode);
+    // Opens a temporary file of a hidden name: 0 or the system's reason.
+    int OpenNamed(unsigned mode);
+    // Opens the unnamed file of the temporary folder a file written in place waits in.
+    bool OpenWaiting();
     // Gives the temporary file a hidden name beside the target: make makes the file of the name
-    // it is given, true when it did, false with errno set when it did not.
-    bool TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // it is given, true when it did, false with errno set when it did not. 0 or the system's
+    // reason.
+    int TakeHiddenName(const std::function<bool(const char* name)>& make);
+    // Takes the lock that keeps the temporary file from being taken for a dead save's, now
+    // that it has the name in the folder: false when that name no longer leads to it.
+    bool LockAsNamed(const char* name);
+    // Gives the new file the owner, group, attributes and permissions of the old one.
+    void CarryOver();
     // Names the unnamed temporary file, then closes it.
     bool NameUnnamed();
+    // Whether the folder Open found is still at its path; Fail when it is not.
+    bool FolderStillThere();
+    // Whether the target as it is now (nullptr: none there) may be replaced; when not, drops
+    // the save as refused for a changed target.
+    bool MayReplace(const struct stat* now);
+    // Replace for a file written in place.
+    bool ReplaceInPlace();
     // Writes what the buffer holds.
     bool Flush();
     bool Close();
@@ -264,6 +313,10 @@ class AtomicFileWriter {
     quint64 folderDevice_ = 0;
     quint64 folderInode_ = 0;
     int fd_ = -1;
+    int lock_ = -1;         // holds the lock on a temporary file with a name until it is gone
+    bool inPlace_ = false;  // the target is written in place in Replace
+    qint64 waiting_ = 0;    // the bytes waiting to be written in place
+    std::optional<Carried> carried_;
     std::unique_ptr<char[]> buffer_;
     std::size_t buffered_ = 0;
     bool failed_ = false;
@@ -289,7 +342,8 @@ using FileWrittenListener = std::function<void(const QString& file, const FileId
 FileWrittenListener SetFileWrittenListener(FileWrittenListener listener);
 
 // For tests: called with the target's path by every Replace, once the new file is finished and
-// before the target is looked at again, so that a test can change the target at that moment.
+// before the target is looked at again (the unnamed file then has its hidden name), so that a
+// test can change the target or its folder at that moment.
 void SetBeforeReplaceHookForTest(std::function<void(const QString& target)> hook);
 
 // For tests: called with the bytes of every write an AtomicFileWriter makes to its temporary

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -143,8 +145,8 @@ TEST(SafeFile, SaveKeepsPermissionsAndLinksAndRefusesWhatIsNoRegularFile) {
 }
 
 // The writer's last look before its rename: a target changed while the new file was written
-// (here between the finished write and the rename) is left as it is and the new file goes; one
-// deleted meanwhile is written, and so is one that no check was asked for.
+// (here between the finished write, named by then, and the rename) is left as it is and the new
+// file goes; one deleted meanwhile is written, and so is one that no check was asked for.
 TEST(SafeFile, AWriterLeavesATargetChangedWhileItWrote) {
     test::TempDir dir;
     const QString path = dir.file("song.csd");
@@ -172,12 +174,18 @@ TEST(SafeFile, AWriterLeavesATargetChangedWhileItWrote) {
             ASSERT_TRUE(test::WriteFile(path, "old\n"));
         }
         const std::optional<FileIdentity> found = CurrentFileIdentity(path);
-        SetBeforeReplaceHookForTest([&](const QString&) { c.meanwhile(); });
+        // The look comes last: the new file already has the name it is renamed from.
+        bool named = false;
+        SetBeforeReplaceHookForTest([&](const QString&) {
+            named = test::FolderEntries(dir.path()).find(".zs-song.csd.") != std::string::npos;
+            c.meanwhile();
+        });
         AtomicFileWriter writer(path);
         writer.ReplaceOnlyIfUnchanged(found);
         ASSERT_TRUE(writer.Open() && writer.Write(QByteArray("new")) && writer.Finish());
         EXPECT_EQ(writer.Replace(), c.replaced);
         SetBeforeReplaceHookForTest({});
+        EXPECT_TRUE(named);
         EXPECT_EQ(writer.TargetChanged(), !c.replaced);
         EXPECT_EQ(test::ReadFile(path), c.after);
         EXPECT_EQ(test::FolderEntries(dir.path()), "song.csd");
@@ -346,23 +354,132 @@ TEST(SafeFile, AFileTheUserMayNotWriteIsNeverReplacedNorRemoved) {
     EXPECT_EQ(test::StatOf(path).st_uid, 0u);
 }
 
-// Root saving over another user's file, every way: the new file keeps that user as owner and
-// group, and the file's mode.
-TEST(SafeFile, ARootSaveKeepsTheOwnerAndModeOfAnotherUsersFile) {
+// Root saving over a file, every way and whatever its temporary file: the new file keeps the
+// file's owner, group and mode, also where a new file there would get others (another user's
+// file; root's own in a folder whose set-group-id bit gives its files the folder's group).
+TEST(SafeFile, ARootSaveKeepsTheFilesOwnerGroupAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may save over another user's file";
     test::TempDir dir;
-    const QString path = dir.file("theirs.csd");
-    for (const auto& [name, save] : WholeFileSaves(path, "root's")) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(test::WriteFile(path, "theirs"));
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-        EXPECT_TRUE(save());
-        EXPECT_EQ(test::ReadFile(path), "root's");
-        const struct stat st = test::StatOf(path);
-        EXPECT_EQ(st.st_uid, 65534u);
-        EXPECT_EQ(st.st_gid, 65534u);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    const QString shared = dir.file("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, 100), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+    const struct {
+        const char* what;
+        QString path;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } files[] = {
+        {"another user's file", dir.file("theirs.csd"), 65534, 65534, 0640},
+        {"root's file in a set-group-id folder", shared + "/root.csd", 0, 0, 0644},
+    };
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const auto& file : files) {
+            for (const auto& [name, save] : WholeFileSaves(file.path, "root's")) {
+                SCOPED_TRACE(std::string(file.what) + ", " + name + (named ? ", named" : ""));
+                const QByteArray path = QFile::encodeName(file.path);
+                ASSERT_TRUE(test::WriteFile(file.path, "theirs"));
+                ASSERT_EQ(::chown(path.constData(), file.owner, file.group), 0);
+                ASSERT_EQ(::chmod(path.constData(), file.mode), 0);
+                EXPECT_TRUE(save());
+                EXPECT_EQ(test::ReadFile(file.path), "root's");
+                const struct stat st = test::StatOf(file.path);
+                EXPECT_EQ(st.st_uid, file.owner);
+                EXPECT_EQ(st.st_gid, file.group);
+                EXPECT_EQ(st.st_mode & 07777, file.mode);
+            }
+        }
+    }
+}
+
+namespace {
+
+// An access list in the system's form (system.posix_acl_access, or the default of a folder's,
+// system.posix_acl_default): the owner, the user user and the mask get permission, the owning
+// group and others other, as `setfacl -m u:<user>:<permission>` leaves it.
+QByteArray AccessList(quint32 user, quint16 permission, quint16 other) {
+    QByteArray list;
+    const auto add = [&list](const void* value, std::size_t size) {
+        list.append(static_cast<const char*>(value), static_cast<qsizetype>(size));
+    };
+    const quint32 version = 2;
+    add(&version, sizeof version);
+    const quint32 none = 0xffffffff;
+    const struct {
+        quint16 tag;
+        quint16 permission;
+        quint32 id;
+    } entries[] = {
+        {0x01, permission, none}, {0x02, permission, user}, {0x04, other, none},
+        {0x10, permission, none}, {0x20, other, none},
+    };
+    for (const auto& e : entries) {
+        add(&e.tag, sizeof e.tag);
+        add(&e.permission, sizeof e.permission);
+        add(&e.id, sizeof e.id);
+    }
+    return list;
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+std::optional<QByteArray> Attribute(const QString& path, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    if (size < 0) return std::nullopt;
+    return QByteArray(value, size);
+}
+
+bool SetAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                      static_cast<std::size_t>(value.size()), 0) == 0;
+}
+
+}  // namespace
+
+// A save keeps what the file carries besides its bytes, every way and whatever its temporary
+// file: an access list (another user may write it) and an attribute of the user's. An access
+// list the new file takes from its folder's default, where the file had none, goes: the file
+// gives no one more than it did.
+TEST(SafeFile, ASaveKeepsTheFilesAccessListAndAttributes) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString listed = folder + "/listed.csd";
+    const QString plain = folder + "/plain.csd";
+    ASSERT_TRUE(test::WriteFile(listed, "old"));
+    ASSERT_TRUE(test::WriteFile(plain, "old"));
+    for (const QString& path : {listed, plain})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    if (!SetAttribute(listed, "user.zs.take", "3"))
+        GTEST_SKIP() << "the test folder's file system takes no attribute of a user's: "
+                     << std::strerror(errno);
+    if (!SetAttribute(listed, kAccessList, AccessList(65534, 6, 4)) ||
+        !SetAttribute(folder, "system.posix_acl_default", AccessList(65534, 7, 5)))
+        GTEST_SKIP() << "the test folder's file system takes no access list: "
+                     << std::strerror(errno);
+    const QByteArray list = Attribute(listed, kAccessList).value_or("none");
+    ASSERT_EQ(test::StatOf(listed).st_mode & 07777, 0664u);
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const QString& path : {listed, plain}) {
+            for (const auto& [name, save] : WholeFileSaves(path, "new")) {
+                SCOPED_TRACE(QFileInfo(path).fileName().toStdString() + ", " + name +
+                             (named ? ", named" : ""));
+                ASSERT_TRUE(test::WriteFile(path, "old"));
+                EXPECT_TRUE(save());
+                EXPECT_EQ(test::ReadFile(path), "new");
+                if (path == listed) {
+                    EXPECT_EQ(Attribute(path, kAccessList).value_or("none"), list);
+                    EXPECT_EQ(Attribute(path, "user.zs.take").value_or("none"), "3");
+                    EXPECT_EQ(test::StatOf(path).st_mode & 07777, 0664u);
+                } else {
+                    EXPECT_FALSE(Attribute(path, kAccessList).has_value());
+                    EXPECT_EQ(test::StatOf(path).st_mode & 07777, 0644u);
+                }
+            }
+        }
     }
 }
 
@@ -593,6 +710,206 @@ TEST(SafeFile, AFolderMadeImmutableDuringASaveGetsNoFile) {
     ExpectAFolderChangedDuringTheWriteGetsNoFile(
         folder, [&] { return SetImmutable(folder, true); }, [&] { SetImmutable(folder, false); },
         EPERM);
+}
+
+namespace {
+
+// Every way of saving over song.csd in folder, where no file can be made but the file may be
+// written: each writes the file itself, whole, larger and smaller than it was, and leaves
+// nothing else there nor in the temporary folder where the new content waits. A save that finds
+// the file changed, and one dropped before its replace, leave the file as it was.
+void ExpectSavesInPlace(const QString& folder) {
+    const QString path = folder + "/song.csd";
+    const std::string entries = test::FolderEntries(folder);
+    const std::string waiting = test::FolderEntries(QDir::tempPath());
+    const struct stat file = test::StatOf(path);
+    const auto expectWhole = [&](const QByteArray& text) {
+        EXPECT_EQ(test::ReadFile(path), text);
+        const struct stat now = test::StatOf(path);
+        EXPECT_EQ(now.st_ino, file.st_ino);
+        EXPECT_EQ(now.st_dev, file.st_dev);
+        EXPECT_EQ(test::FolderEntries(folder), entries);
+        EXPECT_EQ(test::FolderEntries(QDir::tempPath()), waiting);
+    };
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const QByteArray& text : {Text((3 << 20) + 5), QByteArray("short\n")}) {
+            LeditControl pane;
+            pane.SetText(QString::fromLatin1(text));
+            RichTextBuffer buffer;
+            buffer.SetText(QString::fromLatin1(text));
+            const std::vector<std::pair<const char*, std::function<bool()>>> saves = {
+                {"atomic write", [&] { return WriteFileAtomically(path, text); }},
+                {"made name",
+                 [&] { return WriteFileAtomically(path, text, LinkSave::ReplaceLink); }},
+                {"editor pane", [&] { return pane.SaveToFile(path); }},
+                {"text buffer", [&] { return buffer.SaveFile(path); }},
+                {"written by its name",
+                 [&] {
+                     AtomicFileWriter writer(path);
+                     if (!writer.Open()) return false;
+                     QFile byName(writer.TemporaryPath());
+                     if (!byName.open(QIODevice::WriteOnly) || byName.write(text) != text.size())
+                         return false;
+                     byName.close();
+                     const bool saved = writer.Commit();
+                     EXPECT_EQ(CurrentFileIdentity(path), writer.Written());
+                     return saved;
+                 }},
+            };
+            for (const auto& [name, save] : saves) {
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(text.size()) + " bytes" +
+                             (named ? ", named" : ""));
+                EXPECT_TRUE(save()) << LastSaveError().toStdString();
+                EXPECT_EQ(LastSaveError(), "");
+                expectWhole(text);
+            }
+        }
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        ASSERT_TRUE(test::WriteFile(path, "old\n"));
+        {
+            AtomicFileWriter dropped(path);
+            ASSERT_TRUE(dropped.Open());
+            ASSERT_TRUE(dropped.Write(QByteArray("dropped")));
+            ASSERT_TRUE(dropped.Finish());
+        }
+        expectWhole("old\n");
+        AtomicFileWriter checked(path);
+        checked.ReplaceOnlyIfUnchanged(CurrentFileIdentity(path));
+        ASSERT_TRUE(checked.Open() && checked.Write(QByteArray("new")) && checked.Finish());
+        SetBeforeReplaceHookForTest([&](const QString&) { test::AppendFromOutside(path, "x\n"); });
+        EXPECT_FALSE(checked.Replace());
+        SetBeforeReplaceHookForTest({});
+        EXPECT_TRUE(checked.TargetChanged());
+        expectWhole("old\nx\n");
+    }
+}
+
+}  // namespace
+
+// A file the user may write, in a folder where the user may make no file (root's, the file
+// another user's that everyone may write), is saved in place, every way. As root, the saves
+// run as "nobody"; as an ordinary user, the folder is the user's own, made read-only.
+TEST(SafeFile, AFileTheUserMayWriteInAFolderOfAnothersIsSavedInPlace) {
+    if (const test::UnprivilegedPart part; part) {
+        ExpectSavesInPlace(part.Folder() + "/locked");
+        return;
+    }
+    test::TempDir dir;
+    const QString folder = dir.file("locked");
+    const QString path = folder + "/song.csd";
+    ASSERT_TRUE(test::WriteFile(path, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const QByteArray name = QFile::encodeName(folder);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(name.constData(), 0555), 0);
+        // Whatever the test does, the folder can be removed at its end.
+        struct Writable {
+            QByteArray name;
+            ~Writable() { ::chmod(name.constData(), 0755); }
+        } writableAtEnd{name};
+        ExpectSavesInPlace(folder);
+        return;
+    }
+    ASSERT_EQ(::chmod(name.constData(), 0755), 0);
+    const test::UnprivilegedRun run = test::RunThisTestUnprivileged(dir.path());
+    if (!run.skipped.isEmpty()) GTEST_SKIP() << run.skipped.toStdString();
+    EXPECT_TRUE(run.Passed()) << run.output.toStdString();
+    const struct stat st = test::StatOf(path);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(test::FolderEntries(folder), "song.csd");
+}
+
+// The same in a folder made immutable (chattr +i), which binds root too.
+TEST(SafeFile, AFileInAnImmutableFolderIsSavedInPlace) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    ASSERT_TRUE(test::WriteFile(folder + "/song.csd", "old"));
+    if (!SetImmutable(folder, true))
+        GTEST_SKIP() << "a folder cannot be made immutable here: " << std::strerror(errno);
+    struct Mutable {
+        QString folder;
+        ~Mutable() { SetImmutable(folder, false); }
+    } mutableAtEnd{folder};
+    ExpectSavesInPlace(folder);
+}
+
+// A save removes the hidden files that saves of its document which died (killed between naming
+// their file and the rename) left in its folder, and nothing else: neither a file a running
+// save holds (a writer of this program's, whose file has its name, and a file held locked as
+// another program's save holds it) nor another document's, nor a name a save does not give, nor
+// what is no regular file of the user's. Every way of saving, whatever its temporary file.
+TEST(SafeFile, ASaveRemovesWhatDeadSavesOfItsDocumentLeftThere) {
+    test::TempDir dir;
+    const QString folder = dir.file("songs");
+    const QString path = folder + "/song.csd";
+    const auto at = [&](const char* name) { return folder + '/' + QString::fromLatin1(name); };
+    // There, a link as well.
+    const auto present = [&](const char* name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(at(name)).constData(), &st) == 0;
+    };
+    const char* const dead[] = {".zs-song.csd.Ab3dE5gh", ".zs-song.csd.zZ09Yy8x"};
+    const char* const locked = ".zs-song.csd.L0ckedBy";
+    std::vector<const char*> kept = {".zs-other.csd.Ab3dE5gh", ".zs-song.csd.Ab3dE5g",
+                                     ".zs-song.csd.Ab3dE5g-",  ".zs-song.csd.Ab3dE5ghi",
+                                     "zs-song.csd.Ab3dE5gh",   ".zs-song.csd.F0lder00",
+                                     ".zs-song.csd.L1nk0000"};
+    if (::geteuid() == 0) kept.push_back(".zs-song.csd.N0b0dy00");
+    for (const bool named : {false, true}) {
+        const TemporaryFiles temporary(named);
+        for (const auto& [name, save] : WholeFileSaves(path, "saved")) {
+            SCOPED_TRACE(std::string(name) + (named ? ", named" : ""));
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            ASSERT_TRUE(test::WriteFile(path, "old"));
+            for (const char* file : dead) ASSERT_TRUE(test::WriteFile(at(file), "dead"));
+            for (const char* file : kept) ASSERT_TRUE(test::WriteFile(at(file), "kept"));
+            ASSERT_TRUE(QFile::remove(at(".zs-song.csd.F0lder00")));
+            ASSERT_TRUE(QDir().mkpath(at(".zs-song.csd.F0lder00")));
+            ASSERT_TRUE(QFile::remove(at(".zs-song.csd.L1nk0000")));
+            ASSERT_TRUE(QFile::link(at(dead[0]), at(".zs-song.csd.L1nk0000")));
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(at(".zs-song.csd.N0b0dy00")).constData(), 65534,
+                                  65534),
+                          0);
+            }
+            ASSERT_TRUE(test::WriteFile(at(locked), "running"));
+            const int lock =
+                ::open(QFile::encodeName(at(locked)).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(lock, 0);
+            ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+            // The save runs while a writer of this program has its file named and is about to
+            // put it in place.
+            AtomicFileWriter running(path);
+            ASSERT_TRUE(running.Open() && running.Write(QByteArray("running")) && running.Finish());
+            QString runningName;
+            bool saved = false;
+            bool runningKept = false;
+            SetBeforeReplaceHookForTest([&](const QString&) {
+                if (!runningName.isEmpty()) return;
+                runningName = QFileInfo(running.TemporaryPath()).fileName();
+                saved = save();
+                runningKept = present(runningName.toLatin1().constData());
+            });
+            const bool replaced = running.Replace();
+            SetBeforeReplaceHookForTest({});
+            EXPECT_TRUE(runningName.startsWith(".zs-song.csd.")) << runningName.toStdString();
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(runningKept);
+            EXPECT_TRUE(replaced);
+            EXPECT_EQ(test::ReadFile(path), "running");
+            for (const char* file : dead) EXPECT_FALSE(present(file)) << file;
+            for (const char* file : kept) EXPECT_TRUE(present(file)) << file;
+            EXPECT_TRUE(present(locked));
+            // Once the save that held it is gone, the next save removes its file too.
+            ::close(lock);
+            EXPECT_TRUE(WriteFileAtomically(path, QByteArray("next")));
+            EXPECT_FALSE(present(locked));
+            for (const char* file : kept) EXPECT_TRUE(present(file)) << file;
+        }
+    }
 }
 
 // Every save writes its bytes to the file through one buffer of the writer's own, reused, at
