@@ -859,7 +859,9 @@ TEST(SafeFile, ASaveRemovesWhatDeadSavesOfItsDocumentLeftThere) {
     if (::geteuid() == 0) kept.push_back(".zs-song.csd.N0b0dy00");
     for (const bool named : {false, true}) {
         const TemporaryFiles temporary(named);
-        for (const auto& [name, save] : WholeFileSaves(path, "saved")) {
+        for (const auto& [name, oneSave] : WholeFileSaves(path, "saved")) {
+            // A copy the hook below can capture (clang 14 captures no structured binding).
+            const std::function<bool()> save = oneSave;
             SCOPED_TRACE(std::string(name) + (named ? ", named" : ""));
             ASSERT_TRUE(QDir(folder).removeRecursively());
             ASSERT_TRUE(test::WriteFile(path, "old"));
