@@ -623,7 +623,15 @@ qint32 RegistryStore::Find(const QString& path) const {
 }
 
 void RegistryStore::Gain(qint32 key) {
-    for (qint32 k = key; !Live(k); k = keys_[k].parent) ++keys_[keys_[k].parent].children;
+    if (Live(key)) return;
+    // Each parent that was no key becomes one, and counts a child in its own parent in turn.
+    for (qint32 k = key; k != 0;) {
+        const qint32 parent = keys_[k].parent;
+        const bool wasKey = Live(parent);
+        ++keys_[parent].children;
+        if (wasKey) return;
+        k = parent;
+    }
 }
 
 void RegistryStore::Lose(qint32 key) {
@@ -741,7 +749,7 @@ qint32 RegistryStore::MakeKey(const QString& path) {
 }
 
 void RegistryStore::CreateKey(const QString& path) {
-    MakeKey(path);
+    if (Find(path) < 0) MakeKey(path);
 }
 
 void RegistryStore::SetValue(const QString& path, const QString& name, const RegValue& value) {

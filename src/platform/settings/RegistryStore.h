@@ -31,16 +31,19 @@ struct RegValueLine {
 // back in UTF-16LE. A value is decoded only when it is asked for.
 //
 // A section line that is damaged, names another root or a key deeper than the registry holds
-// names no key, and the lines under it belong to none. A key may have several section lines:
-// its values are those under each, and a name given twice reads as its later line. A hex value
-// goes on over the lines that follow a line ending with a backslash, as long as they hold hex
-// bytes and commas alone, so a damaged line never takes the next setting with it.
+// names no key, and the lines under it belong to none. A key exists while it has a section
+// line or a subkey at any depth, so every parent of a key is one. A key may have several
+// section lines: its values are those under each, and a name given twice reads as its later
+// line. A hex value goes on over the lines that follow a line ending with a backslash, as long
+// as they hold hex bytes and commas alone, so a damaged line never takes the next setting with
+// it.
 //
 // Writing copies every line no change touched, byte for byte (junk, comments, other tools'
 // keys, their line ends and encodings): a changed value replaces its own line, a new value
 // goes after its key's last line, a new key goes in a new section at the end, after one for
-// each parent that is no key yet, as exports list every key. New lines take the line end of
-// the line they follow. So Serialise(Parse(bytes)) gives back bytes.
+// each parent that is no key yet (one a deeper key implies is a key, and gets none), as
+// exports list every key. New lines take the line end of the line they follow. So
+// Serialise(Parse(bytes)) gives back bytes.
 class RegistryStore {
   public:
     explicit RegistryStore(RegRoot root = RegRoot::CurrentUser);
@@ -71,12 +74,15 @@ class RegistryStore {
     // key's value lines, so it costs the size of the key, not of the store.
     // The value; nullopt when the key or value is missing or of a type not handled here.
     std::optional<RegValue> Value(const QString& path, const QString& name) const;
-    // True also for a key only implied as the parent of a stored key; the root always exists.
+    // True also for a key only implied as a parent, at any depth, of a stored key; the root
+    // always exists.
     bool KeyExists(const QString& path) const;
-    // Creates the key, with a section for it and for each parent that is no key yet; parts of
-    // existing keys keep the case they were first written with.
+    // Creates the key when it does not exist, with a section for it and for each parent that is
+    // no key yet (a parent a deeper key implies is one, and gets none); parts of existing keys
+    // keep the case they were first written with.
     void CreateKey(const QString& path);
-    // The value, in its key made as CreateKey makes it; an existing value keeps its name's case.
+    // The value, in its key; a key without a section of its own (missing, or only implied) gets
+    // one as CreateKey makes it. An existing value keeps its name's case.
     void SetValue(const QString& path, const QString& name, const RegValue& value);
     // Removes the key's section lines and every line under them. False while the key has
     // subkeys, when it has no section (missing, or only implied as a parent), and for the root.
