@@ -2,7 +2,9 @@
 // file's bytes, one decoder of a value line, and the writer of the lines a change touches.
 #include "platform/settings/RegistryStore.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -21,9 +23,13 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
+std::string_view RootBytes(RegRoot root) {
+    return root == RegRoot::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
+}
+
 QString RootName(RegRoot root) {
-    return root == RegRoot::ClassesRoot ? QStringLiteral("HKEY_CLASSES_ROOT")
-                                        : QStringLiteral("HKEY_CURRENT_USER");
+    const std::string_view name = RootBytes(root);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 bool HasLineBreakOrNul(const QString& s) {
@@ -42,6 +48,26 @@ QString Fold(QString s) {
 
 bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+// Calls f with each part of a key path in UTF-8, empty ones skipped, until f returns false.
+template <typename F>
+void ForEachPart(std::string_view path, F f) {
+    for (size_t i = 0; i < path.size();) {
+        const size_t end = std::min(path.find('\\', i), path.size());
+        if (end > i && !f(path.substr(i, end - i))) return;
+        i = end + 1;
+    }
 }
 
 void Append(QByteArray& out, std::string_view bytes) {
@@ -395,6 +421,47 @@ std::optional<QString> SectionPath(QString line, const QString& rootName) {
     return RegistryStore::NormalisePath(line);
 }
 
+// The key path a section line names for this root, as SectionPath reads it from the line's
+// text (its content, from its '['), case-folded and in UTF-8, into folded, where it may keep
+// empty parts; false when it names none. A line of printable ASCII alone, as nearly every one
+// is, is read from its bytes without decoding it.
+bool FoldedSectionPath(std::string_view line, RegRoot root, std::string& folded) {
+    const char* from = line.data();
+    const char* to = from + line.size();
+    const auto printable = [](char c) { return quint8(c) - 0x20u < 0x5Fu; };
+    if (!std::all_of(from, to, printable)) {
+        QString text = LineText(line.data(), qsizetype(line.size())).trimmed();
+        const auto path = SectionPath(std::move(text), RootName(root));
+        if (!path) return false;
+        const QByteArray utf8 = Fold(*path).toUtf8();
+        folded.assign(utf8.constData(), size_t(utf8.size()));
+        return true;
+    }
+    while (to > from && to[-1] == ' ') --to;
+    if (to - from < 2 || *from != '[' || to[-1] != ']') return false;
+    ++from;
+    --to;
+    if (from < to && *from == '-') return false;
+    const auto* slash = static_cast<const char*>(std::memchr(from, '\\', size_t(to - from)));
+    const std::string_view first(from, size_t((slash ? slash : to) - from));
+    const std::string_view rootName = RootBytes(root);
+    if (first == rootName || SameAscii(first, rootName)) {
+        from = slash ? slash + 1 : to;
+    } else if (SameAscii(first.substr(0, 5), "HKEY_")) {
+        return false;
+    }
+    // The path lowercased, empty parts and all: a walk of its parts passes over them. Only a
+    // path long enough to have more parts than the deepest key has them counted.
+    folded.resize(size_t(to - from));
+    std::transform(from, to, folded.begin(), LowerAscii);
+    if (folded.size() < 2 * size_t(RegistryStore::kMaxDepth) ||
+        std::count(folded.begin(), folded.end(), '\\') < RegistryStore::kMaxDepth)
+        return true;
+    qsizetype parts = 0;
+    ForEachPart(folded, [&parts](std::string_view) { return ++parts <= RegistryStore::kMaxDepth; });
+    return parts <= RegistryStore::kMaxDepth;
+}
+
 // ---- UTF-16 exports ------------------------------------------------------------------------
 
 // UTF-16LE units as UTF-8; a unit that is half of no pair takes the three bytes a character of
@@ -508,7 +575,7 @@ class Output {
 // ---- RegistryStore ---------------------------------------------------------------------
 
 RegistryStore::RegistryStore(RegRoot root) : root_(root), eol_("\n"), keys_(1) {
-    keyOf_.insert(QString(), 0);
+    Grow(1);
 }
 
 bool RegistryStore::UsableName(const QString& name) {
@@ -557,7 +624,6 @@ RegistryStore RegistryStore::Parse(const QByteArray& bytes, RegRoot root) {
 void RegistryStore::Index() {
     const char* d = text_.constData();
     const qsizetype n = text_.size();
-    const QString rootName = RootName(root_);
     // Room for a line an LF and a key a line that starts with a bracket, made once: a large
     // store is not copied over as the arrays grow.
     qsizetype lines = 1;
@@ -569,9 +635,41 @@ void RegistryStore::Index() {
     }
     lines_.reserve(size_t(lines));
     keys_.reserve(size_t(sections + sections / 4 + 64));
-    keyOf_.reserve(sections + sections / 4 + 64);
+    Grow(size_t(sections + 64));
     bool eolFound = false;
     qint32 key = -1;  // the key of the section line the lines are under
+    // The parents of the section lines read so far, each by the hash of its path as the lines
+    // spell it, and the last one: a subkey's section then costs its path's bytes and its own
+    // name, however deep its parent and in whatever order the sections come. An open table of
+    // hash and key, a power of two in size, at most half full.
+    std::vector<std::pair<quint32, qint32>> parents(64, {0, -1});
+    size_t parentCount = 0;
+    std::string lastPath;
+    qint32 lastParent = -1;
+    const auto parentOf = [&](std::string_view parentPath, qint32 line) {
+        if (lastParent >= 0 && parentPath == lastPath) return lastParent;
+        lastPath = parentPath;
+        const quint32 hash = NameHash(0, parentPath);
+        size_t mask = parents.size() - 1;
+        size_t i = hash & mask;
+        for (; parents[i].second >= 0; i = (i + 1) & mask)
+            if (parents[i].first == hash && IsPath(parents[i].second, parentPath))
+                return lastParent = parents[i].second;
+        const qint32 parent = lastParent = KeyFor(parentPath, line);
+        parents[i] = {hash, parent};
+        if (++parentCount * 2 > parents.size()) {
+            std::vector<std::pair<quint32, qint32>> grown(parents.size() * 2, {0, -1});
+            mask = grown.size() - 1;
+            for (const auto& entry : parents) {
+                if (entry.second < 0) continue;
+                size_t j = entry.first & mask;
+                while (grown[j].second >= 0) j = (j + 1) & mask;
+                grown[j] = entry;
+            }
+            parents.swap(grown);
+        }
+        return parent;
+    };
     for (qsizetype pos = text_.startsWith(kUtf8Bom.data()) ? 3 : 0; pos < n;) {
         qsizetype p = pos;
         while (p < n && IsBlank(d[p])) ++p;
@@ -581,12 +679,20 @@ void RegistryStore::Index() {
             eolFound = true;
         }
         if (p < l.end && d[p] == '[') {
-            // The path is cut out of the line's own text, no longer shared with another.
-            QString text = LineText(d + p, l.end - p).trimmed();
-            auto path = SectionPath(std::move(text), rootName);
             const auto line = static_cast<qint32>(lines_.size());
             lines_.push_back({pos, -1, true});
-            key = path ? KeyFor(Fold(std::move(*path)), line) : -1;
+            key = -1;
+            if (FoldedSectionPath(Bytes(p, l.end), root_, folded_)) {
+                const std::string_view path = folded_;
+                // The part after its last backslash names the key itself when it is not empty.
+                const size_t slash = path.rfind('\\');
+                if (slash != path.npos && slash + 1 < path.size()) {
+                    key =
+                        Child(parentOf(path.substr(0, slash), line), path.substr(slash + 1), line);
+                } else {
+                    key = KeyFor(path, line);
+                }
+            }
             if (key >= 0) {
                 Key& k = keys_[key];
                 if (k.last >= 0) {
@@ -604,22 +710,93 @@ void RegistryStore::Index() {
     }
 }
 
-qint32 RegistryStore::KeyFor(const QString& folded, qint32 from) {
-    if (const auto it = keyOf_.constFind(folded); it != keyOf_.cend()) return *it;
-    const qsizetype slash = folded.lastIndexOf(u'\\');
-    const qint32 parent = slash < 0 ? 0 : KeyFor(folded.left(slash), from);
-    const auto key = static_cast<qint32>(keys_.size());
+quint32 RegistryStore::NameHash(qint32 parent, std::string_view name) {
+    // Seeded anew in each process, as Qt's own tables are, so that no file can be made whose
+    // names all take the same slot.
+    static const size_t seed = QHashSeed::globalSeed();
+    return quint32(qHash(QByteArrayView(name.data(), qsizetype(name.size())),
+                         seed ^ (size_t(parent) * 0x9E3779B97F4A7C15ULL)));
+}
+
+size_t RegistryStore::Slot(qint32 parent, std::string_view name, quint32 hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const qint32 k = slots_[i];
+        if (k < 0) return i;
+        const Key& key = keys_[size_t(k)];
+        if (key.hash == hash && key.parent == parent && NameOf(key) == name) return i;
+    }
+}
+
+void RegistryStore::Grow(size_t keys) {
+    size_t size = 64;
+    while (size < keys * 2) size *= 2;
+    if (size <= slots_.size()) return;
+    slots_.assign(size, -1);
+    const size_t mask = size - 1;
+    for (size_t k = 1; k < keys_.size(); ++k) {
+        size_t i = keys_[k].hash & mask;
+        while (slots_[i] >= 0) i = (i + 1) & mask;
+        slots_[i] = qint32(k);
+    }
+}
+
+qint32 RegistryStore::Child(qint32 parent, std::string_view name, qint32 from) {
+    const quint32 hash = NameHash(parent, name);
+    size_t slot = Slot(parent, name, hash);
+    if (slots_[slot] >= 0) return slots_[slot];
+    if ((keys_.size() + 1) * 2 > slots_.size()) {
+        Grow(keys_.size() + 1);
+        slot = Slot(parent, name, hash);
+    }
     Key k;
     k.parent = parent;
     k.from = from;
+    k.hash = hash;
+    k.name = qsizetype(names_.size());
+    k.nameSize = qint32(name.size());
+    names_.append(name);
+    slots_[slot] = qint32(keys_.size());
     keys_.push_back(k);
-    keyOf_.insert(folded, key);
+    return slots_[slot];
+}
+
+qint32 RegistryStore::KeyFor(std::string_view folded, qint32 from) {
+    qint32 key = 0;
+    ForEachPart(folded, [&](std::string_view name) {
+        key = Child(key, name, from);
+        return true;
+    });
     return key;
 }
 
+bool RegistryStore::IsPath(qint32 key, std::string_view folded) const {
+    // Its names from the last, each a whole part of the path, with nothing but empty parts
+    // left when the root is reached.
+    const char* begin = folded.data();
+    const char* end = begin + folded.size();
+    for (;;) {
+        while (end > begin && end[-1] == '\\') --end;
+        if (key == 0) return end == begin;
+        const Key& k = keys_[size_t(key)];
+        if (end - begin < k.nameSize) return false;
+        end -= k.nameSize;
+        const char* name = names_.data() + k.name;
+        for (qint32 i = 0; i < k.nameSize; ++i)
+            if (end[i] != name[i]) return false;
+        if (end > begin && end[-1] != '\\') return false;
+        key = k.parent;
+    }
+}
+
 qint32 RegistryStore::Find(const QString& path) const {
-    const auto it = keyOf_.constFind(Fold(path));
-    return it != keyOf_.cend() && Live(*it) ? *it : -1;
+    const QByteArray folded = Fold(path).toUtf8();
+    qint32 key = 0;
+    ForEachPart({folded.constData(), size_t(folded.size())}, [&](std::string_view name) {
+        key = slots_[Slot(key, name, NameHash(key, name))];
+        return key >= 0;
+    });
+    return key >= 0 && Live(key) ? key : -1;
 }
 
 void RegistryStore::Gain(qint32 key) {
@@ -721,7 +898,8 @@ bool RegistryStore::KeyExists(const QString& path) const {
 }
 
 qint32 RegistryStore::MakeKey(const QString& path) {
-    const qint32 key = KeyFor(Fold(path), -1);
+    const QByteArray folded = Fold(path).toUtf8();
+    const qint32 key = KeyFor({folded.constData(), size_t(folded.size())}, -1);
     if (HasSection(key)) return key;
     // The key and each parent, root side first (the root only when it is the key itself).
     std::vector<qint32> chain;

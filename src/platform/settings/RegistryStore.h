@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +26,11 @@ struct RegValueLine {
 
 // One root's file in the layout of a registry export. One pass over the bytes finds each
 // section line (first character '[') and each value line of a key (first character '"' or
-// '@'); a hash from each key's case-folded path finds its section lines. A line ends with LF,
-// CR LF or CR alone. A line that is valid UTF-8 is read as UTF-8, any other line alone as
+// '@'); keys are a tree, each found by its parent and its case-folded name in one table, and
+// the parents the section lines name are remembered by their path, so a section line costs
+// the bytes of its path and one look-up of its own name (one of printable ASCII, nearly every
+// one, is folded from its bytes, with no allocation of its own). A line ends with LF, CR LF or
+// CR alone. A line that is valid UTF-8 is read as UTF-8, any other line alone as
 // Windows-1252; a UTF-16 export with its byte-order mark is read through its UTF-8 and written
 // back in UTF-16LE. A value is decoded only when it is asked for.
 //
@@ -104,6 +108,9 @@ class RegistryStore {
         qint32 last = -1;
         qint32 from = -1;   // a section line whose path begins with this key's (its spelling)
         bool made = false;  // it has a section the program made, at the end of the file
+        quint32 hash = 0;   // of its parent and name: where the table holds it
+        qint32 nameSize = 0;
+        qsizetype name = 0;  // its last part, case-folded, in UTF-8: where it is in names_
     };
     // A value line of a key: in the file (line), or added by the program (added).
     struct Found {
@@ -116,10 +123,23 @@ class RegistryStore {
     void Index();
     // The key of a path, made as CreateKey makes it.
     qint32 MakeKey(const QString& path);
-    // The key of a folded path, added with its parents where missing; from as in Key.
-    qint32 KeyFor(const QString& folded, qint32 from);
+    // The key of a case-folded path in UTF-8 (parts between backslashes, empty ones skipped),
+    // added with its parents where missing; from as in Key.
+    qint32 KeyFor(std::string_view folded, qint32 from);
+    // The child of parent of that case-folded name, added when missing; from as in Key.
+    qint32 Child(qint32 parent, std::string_view name, qint32 from);
     // The key of a path when it exists; -1 otherwise.
     qint32 Find(const QString& path) const;
+    // Whether the key's path is the case-folded path in UTF-8 (empty parts skipped).
+    bool IsPath(qint32 key, std::string_view folded) const;
+    // The child of parent of that case-folded name, or the table's empty slot it would take.
+    size_t Slot(qint32 parent, std::string_view name, quint32 hash) const;
+    static quint32 NameHash(qint32 parent, std::string_view name);
+    std::string_view NameOf(const Key& k) const {
+        return {names_.data() + k.name, size_t(k.nameSize)};
+    }
+    // The table made room for at least keys keys.
+    void Grow(size_t keys);
     bool HasSection(qint32 key) const { return keys_[key].first >= 0 || keys_[key].made; }
     bool Live(qint32 key) const { return key == 0 || HasSection(key) || keys_[key].children > 0; }
     // Called before a key gains a section, and after it lost its last: its parents count it
@@ -155,8 +175,12 @@ class RegistryStore {
     QByteArray oddByte_;    // a UTF-16 export's last byte, when their count is odd
     std::string_view eol_;  // the first line end of the file: new lines' where none is near
     std::vector<Line> lines_;
-    std::vector<Key> keys_;         // the root first
-    QHash<QString, qint32> keyOf_;  // folded path -> key
+    std::vector<Key> keys_;  // the root first
+    // Every key but the root by parent and name: an index in keys_, -1 for an empty slot; open
+    // addressing, a power of two in size, at most half full.
+    std::vector<qint32> slots_;
+    std::string names_;             // the keys' names
+    std::string folded_;            // a section line's path, case-folded, as the parse reads it
     QHash<qint32, QString> spelt_;  // a key's path as the program gave it
     QHash<qint32, std::optional<RegValueLine>>
         changed_;                                     // a value line's new value; nullopt: removed

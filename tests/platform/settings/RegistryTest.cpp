@@ -342,6 +342,37 @@ TEST(Registry, DeeperKeysImplyTheirParentsAtEveryLevel) {
          "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\a]\n\n"
          "[HKEY_CURRENT_USER\\a\\b]\n\n"
          "[HKEY_CURRENT_USER\\a\\b\\c]\n\n[HKEY_CURRENT_USER\\a\\b\\c\\d]\n\"v\"=\"1\"\n\n"},
+        {"sections in a row, their paths spelt with empty parts",
+         "[HKEY_CURRENT_USER\\A\\B\\]\n[HKEY_CURRENT_USER\\A\\B\\C]\n"
+         "[HKEY_CURRENT_USER\\a\\\\b\\D]\n[HKEY_CURRENT_USER\\A\\B\\\\E]\n",
+         {{Exists, "A\\B\\C", true},
+          {Exists, "A\\B\\D", true},
+          {Exists, "A\\B\\E", true},
+          {Exists, "A\\C", false},
+          {Exists, "A\\D", false},
+          {Delete, "A\\B", false},
+          {Delete, "A\\B\\C", true}},
+         "[HKEY_CURRENT_USER\\A\\B\\]\n[HKEY_CURRENT_USER\\a\\\\b\\D]\n"
+         "[HKEY_CURRENT_USER\\A\\B\\\\E]\n"},
+        {"sections under two deep parents in turn",
+         "[HKEY_CURRENT_USER\\A\\B\\C\\X]\n[HKEY_CURRENT_USER\\D\\E\\F\\Y]\n"
+         "[HKEY_CURRENT_USER\\a\\b\\c\\Z]\n[HKEY_CURRENT_USER\\D\\E\\F\\W]\n"
+         "[HKEY_CURRENT_USER\\A\\\\B\\C\\V]\n[HKEY_CURRENT_USER\\D\\E\\F]\n",
+         {{Exists, "A\\B\\C\\Z", true},
+          {Exists, "D\\E\\F\\W", true},
+          {Exists, "A\\B\\C\\W", false},
+          {Exists, "D\\E\\F\\Z", false},
+          {Delete, "A\\B\\C\\X", true},
+          {Delete, "A\\B\\C\\Z", true},
+          {Exists, "A", true},
+          {Delete, "A\\B\\C\\V", true},
+          {Exists, "A", false},
+          {Delete, "D\\E\\F", false},
+          {Delete, "D\\E\\F\\W", true},
+          {Delete, "D\\E\\F\\Y", true},
+          {Delete, "D\\E\\F", true},
+          {Exists, "D", false}},
+         ""},
         {"parents implied by the program's own key get no sections",
          "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n",
          {{Create, "Software", false},
