@@ -464,66 +464,69 @@ bool FoldedSectionPath(std::string_view line, RegRoot root, std::string& folded)
 
 // ---- UTF-16 exports ------------------------------------------------------------------------
 
-// UTF-16LE units as UTF-8; a unit that is half of no pair takes the three bytes a character of
-// its number would, so Utf16Of gives every unit back.
-QByteArray Utf8Of(const char* bytes, qsizetype units) {
-    const auto unit = [bytes](qsizetype i) { return char32_t(Utf16Unit(bytes, i)); };
-    QByteArray out;
-    out.reserve(units + units / 2);
-    for (qsizetype i = 0; i < units; ++i) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | c >> 18);
-            out += char(0x80 | (c >> 12 & 0x3F));
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+// Whether the four UTF-16LE units from i are ASCII, as nearly all of an export is; their bytes in
+// four.
+bool FourAscii(const char* bytes, qsizetype i, quint64& four) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    std::memcpy(&four, bytes + 2 * i, 8);
+    return (four & 0xFF80FF80FF80FF80ULL) == 0;
 }
 
-// The UTF-16LE units of what Utf8Of made, or of UTF-8 (a byte of neither is U+FFFD).
-QByteArray Utf16Of(std::string_view utf8) {
-    QByteArray out;
-    out.reserve(qsizetype(utf8.size()) * 2);
-    const auto put = [&out](char32_t u) {
-        out += char(u & 0xFF);
-        out += char(u >> 8);
-    };
-    const auto* d = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = d[i];
-        const int length = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
-        bool whole = length > 0 && i + length <= n;
-        for (int k = 1; whole && k < length; ++k) whole = d[i + k] >> 6 == 2;
-        if (!whole) {
-            put(0xFFFD);
-            ++i;
-            continue;
+// Calls ascii with each run of four ASCII units (their bytes), and put with each other
+// character of UTF-16LE units; a unit that is half of no pair as the character of its number.
+template <typename Ascii, typename Put>
+void ForEachUtf16Char(const char* bytes, qsizetype units, Ascii ascii, Put put) {
+    for (qsizetype i = 0; i < units; ++i) {
+        quint64 four = 0;
+        while (i + 4 <= units && FourAscii(bytes, i, four)) {
+            ascii(four);
+            i += 4;
         }
-        char32_t c = length == 1 ? b : b & (0x7F >> length);
-        for (int k = 1; k < length; ++k) c = c << 6 | (d[i + k] & 0x3F);
-        i += size_t(length);
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
+        if (i == units) return;
+        char32_t c = Utf16Unit(bytes, i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+            const char32_t low = Utf16Unit(bytes, i + 1);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
         }
+        put(c);
     }
+}
+
+// UTF-16LE units as UTF-8; a unit that is half of no pair takes the three bytes a character of
+// its number would, so Utf16Writer gives every unit back. Measured first, so that a large
+// export is converted into one array of its size.
+QByteArray Utf8Of(const char* bytes, qsizetype units) {
+    qsizetype size = 0;
+    ForEachUtf16Char(
+        bytes, units, [&size](quint64) { size += 4; },
+        [&size](char32_t c) {
+            size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        });
+    QByteArray out(size, Qt::Uninitialized);
+    char* o = out.data();
+    const auto ascii = [&o](quint64 four) {
+        for (int k = 0; k < 4; ++k) *o++ = char(four >> (16 * k));
+    };
+    ForEachUtf16Char(bytes, units, ascii, [&o](char32_t c) {
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | c >> 6);
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *o++ = char(0xE0 | c >> 12);
+            *o++ = char(0x80 | (c >> 6 & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = char(0xF0 | c >> 18);
+            *o++ = char(0x80 | (c >> 12 & 0x3F));
+            *o++ = char(0x80 | (c >> 6 & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    });
     return out;
 }
 
@@ -568,6 +571,75 @@ class Output {
     qsizetype written_ = 0;
     std::string end_;  // the last bytes
     bool ok_ = true;
+};
+
+// What Utf8Of made, or UTF-8 (a byte of neither is U+FFFD), as UTF-16LE units handed to out
+// block by block as the text comes, so that a large export is written back without a copy of
+// it whole. A character cut between two blocks waits for the rest of its bytes.
+class Utf16Writer {
+  public:
+    explicit Utf16Writer(Output& out) : out_(out) {}
+    void Put(std::string_view utf8) {
+        std::string joined;
+        if (!held_.empty()) {
+            joined = held_;
+            joined.append(utf8);
+            utf8 = joined;
+        }
+        held_.assign(utf8.substr(Convert(utf8, false)));
+    }
+    // The bytes still held, the end of the text being known.
+    void Finish() {
+        Convert(held_, true);
+        held_.clear();
+    }
+
+  private:
+    // Converts utf8 as far as its last character that ends within it (to its end when it is
+    // the last); where it stopped.
+    size_t Convert(std::string_view utf8, bool last) {
+        units_.resize(utf8.size() * 2);
+        char* o = units_.data();
+        const auto put = [&o](char32_t u) {
+            *o++ = char(u & 0xFF);
+            *o++ = char(u >> 8);
+        };
+        const auto* d = reinterpret_cast<const unsigned char*>(utf8.data());
+        const size_t n = utf8.size();
+        size_t i = 0;
+        while (i < n) {
+            const unsigned char b = d[i];
+            if (b < 0x80) {
+                put(b);
+                ++i;
+                continue;
+            }
+            const size_t length = b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
+            if (length > 0 && i + length > n && !last) break;
+            bool whole = length > 0 && i + length <= n;
+            for (size_t k = 1; whole && k < length; ++k) whole = d[i + k] >> 6 == 2;
+            if (!whole) {
+                put(0xFFFD);
+                ++i;
+                continue;
+            }
+            char32_t c = b & (0x7F >> length);
+            for (size_t k = 1; k < length; ++k) c = c << 6 | (d[i + k] & 0x3F);
+            i += length;
+            if (c >= 0x10000) {
+                put(0xD800 + ((c - 0x10000) >> 10));
+                put(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                put(c);
+            }
+        }
+        out_.Put(std::string_view(units_.data(), size_t(o - units_.data())));
+        return i;
+    }
+
+    Output& out_;
+    std::string held_;   // the start of a character cut at the end of the last block
+    std::string units_;  // a block's units
 };
 
 }  // namespace
@@ -634,6 +706,7 @@ void RegistryStore::Index() {
         if (++p < d + n && *p == '[') ++sections;
     }
     lines_.reserve(size_t(lines));
+    sections_.reserve(size_t(lines));
     keys_.reserve(size_t(sections + sections / 4 + 64));
     Grow(size_t(sections + 64));
     bool eolFound = false;
@@ -680,7 +753,8 @@ void RegistryStore::Index() {
         }
         if (p < l.end && d[p] == '[') {
             const auto line = static_cast<qint32>(lines_.size());
-            lines_.push_back({pos, -1, true});
+            lines_.push_back(pos);
+            sections_.push_back(true);
             key = -1;
             if (FoldedSectionPath(Bytes(p, l.end), root_, folded_)) {
                 const std::string_view path = folded_;
@@ -696,7 +770,7 @@ void RegistryStore::Index() {
             if (key >= 0) {
                 Key& k = keys_[key];
                 if (k.last >= 0) {
-                    lines_[k.last].next = line;
+                    nextOfKey_.insert(k.last, line);
                 } else {
                     Gain(key);
                     k.first = line;
@@ -704,7 +778,8 @@ void RegistryStore::Index() {
                 k.last = line;
             }
         } else if (p < l.end && (d[p] == '"' || d[p] == '@') && key >= 0) {
-            lines_.push_back({pos, -1, false});
+            lines_.push_back(pos);
+            sections_.push_back(false);
         }
         pos = l.next;
     }
@@ -818,7 +893,7 @@ void RegistryStore::Lose(qint32 key) {
 QString RegistryStore::Spelling(qint32 key) const {
     if (key == 0) return {};
     if (const auto it = spelt_.constFind(key); it != spelt_.cend()) return *it;
-    const qsizetype at = lines_[keys_[key].from].at;
+    const qsizetype at = lines_[keys_[key].from];
     const QString line = LineText(text_.constData() + at, LineAt(text_, at).end - at).trimmed();
     qsizetype depth = 0;
     for (qint32 k = key; k != 0; k = keys_[k].parent) ++depth;
@@ -867,7 +942,7 @@ void RegistryStore::Visit(qint32 key, const QString& name,
                 return;
     }
     std::vector<qint32> sections;
-    for (qint32 s = keys_[key].first; s >= 0; s = lines_[s].next) sections.push_back(s);
+    for (qint32 s = keys_[key].first; s >= 0; s = NextOfKey(key, s)) sections.push_back(s);
     for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
         for (qint32 i = NextSection(*s) - 1; i > *s; --i) {
             std::optional<RegValueLine> v;
@@ -875,7 +950,7 @@ void RegistryStore::Visit(qint32 key, const QString& name,
                 if (!*c || !SameName((*c)->name, name)) continue;
                 v = **c;
             } else {
-                v = ReadLine(lines_[i].at, name);
+                v = ReadLine(lines_[i], name);
             }
             if (v && !visit({i, -1, *v})) return;
         }
@@ -953,7 +1028,7 @@ bool RegistryStore::DeleteKey(const QString& path) {
     const qint32 key = path.isEmpty() ? -1 : Find(path);
     if (key <= 0 || !HasSection(key) || keys_[key].children > 0) return false;
     Key& k = keys_[key];
-    for (qint32 s = k.first; s >= 0; s = lines_[s].next) dropped_.push_back(s);
+    for (qint32 s = k.first; s >= 0; s = NextOfKey(key, s)) dropped_.push_back(s);
     k.first = k.last = -1;
     if (k.made) made_.erase(std::find(made_.begin(), made_.end(), key));
     k.made = false;
@@ -989,7 +1064,7 @@ bool RegistryStore::DeleteValue(const QString& path, const QString& name) {
 
 qint32 RegistryStore::NextSection(qint32 line) const {
     const auto count = static_cast<qint32>(lines_.size());
-    while (++line < count && !lines_[line].section) {
+    while (++line < count && !sections_[size_t(line)]) {
     }
     return line;
 }
@@ -997,14 +1072,14 @@ qint32 RegistryStore::NextSection(qint32 line) const {
 qsizetype RegistryStore::KeyEnd(qint32 key) const {
     const qint32 section = keys_[key].last;
     const qint32 last = NextSection(section) - 1;
-    const qsizetype at = lines_[last].at;
+    const qsizetype at = lines_[last];
     return last == section ? LineAt(text_, at).end : ValueEnd(at);
 }
 
 std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
     std::vector<Edit> edits;
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it) {
-        const qsizetype at = lines_[it.key()].at;
+        const qsizetype at = lines_[it.key()];
         const qsizetype end = ValueEnd(at);
         const std::string_view eol = LineEndAt(text_, end);
         if (*it) {
@@ -1017,7 +1092,7 @@ std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
     for (const qint32 s : dropped_) {
         const qint32 next = NextSection(s);
         edits.push_back(
-            {lines_[s].at, next < qint32(lines_.size()) ? lines_[next].at : text_.size(), {}});
+            {lines_[s], next < qint32(lines_.size()) ? lines_[next] : text_.size(), {}});
     }
     for (auto it = added_.cbegin(); it != added_.cend(); ++it) {
         if (keys_[it.key()].first < 0) continue;  // a made key's go with its section
@@ -1041,15 +1116,14 @@ std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
 bool RegistryStore::Write(const std::function<bool(std::string_view)>& sink) const {
     if (!utf16_) return WriteText(sink);
     // A UTF-16 export goes back as one: its lines nobody changed as the units they were.
-    QByteArray utf8;
-    utf8.reserve(text_.size() + 4096);
-    WriteText([&utf8](std::string_view piece) {
-        utf8.append(piece.data(), qsizetype(piece.size()));
-        return true;
-    });
     Output out(sink);
     out.Put(std::string_view("\xFF\xFE"));
-    out.Put(Utf16Of({utf8.constData(), size_t(utf8.size())}));
+    Utf16Writer units(out);
+    WriteText([&](std::string_view bytes) {
+        units.Put(bytes);
+        return out.Ok();
+    });
+    units.Finish();
     out.Put(oddByte_);
     return out.Ok();
 }

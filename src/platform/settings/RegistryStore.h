@@ -95,12 +95,6 @@ class RegistryStore {
     bool DeleteValue(const QString& path, const QString& name);
 
   private:
-    // A section line, or a value line under a section line of a key, where it begins in text_.
-    struct Line {
-        qsizetype at = 0;
-        qint32 next = -1;  // a section line: the key's next one
-        bool section = false;
-    };
     struct Key {
         qint32 parent = -1;
         qint32 children = 0;  // child keys that exist
@@ -159,6 +153,10 @@ class RegistryStore {
     qsizetype ValueEnd(qsizetype at) const;
     // The section line after line; the count of lines when there is none.
     qint32 NextSection(qint32 line) const;
+    // The key's section line after section, of a key of several; -1 after its last.
+    qint32 NextOfKey(qint32 key, qint32 section) const {
+        return section == keys_[key].last ? -1 : nextOfKey_.value(section, -1);
+    }
     // Where the content of the key's last line ends: of its last value line, or of its last
     // section line when none follows it.
     qsizetype KeyEnd(qint32 key) const;
@@ -174,8 +172,13 @@ class RegistryStore {
     bool utf16_ = false;    // a UTF-16LE export, written back as one
     QByteArray oddByte_;    // a UTF-16 export's last byte, when their count is odd
     std::string_view eol_;  // the first line end of the file: new lines' where none is near
-    std::vector<Line> lines_;
-    std::vector<Key> keys_;  // the root first
+    // Where each section line, and each value line under a section line of a key, begins in
+    // text_, and which of them are section lines: a bit each, so that the lines of a key of
+    // many values are passed over without reading them.
+    std::vector<qsizetype> lines_;
+    std::vector<bool> sections_;
+    QHash<qint32, qint32> nextOfKey_;  // a section line -> its key's next one
+    std::vector<Key> keys_;            // the root first
     // Every key but the root by parent and name: an index in keys_, -1 for an empty slot; open
     // addressing, a power of two in size, at most half full.
     std::vector<qint32> slots_;

@@ -742,6 +742,22 @@ TEST(Registry, AUtf16ExportIsWrittenBackInUtf16KeepingItsUnits) {
     EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
               "\xff\xfe" + utf16(head + "\"B\"=\"\u00fc\"\r\n" + tail) + QByteArray(1, 'x'));
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "\u00fc");
+
+    // An export larger than the blocks it is written in: characters of two, three and four
+    // bytes in UTF-8 and half a pair, shifted so that a block ends within each of their bytes
+    // in turn.
+    QString run;
+    for (int i = 0; i < 200000; ++i) run += QString("\u00e9\u20ac\U0001F3B5") + QChar(0xDC00);
+    for (int shift = 0; shift < 12; ++shift) {
+        const QString text = QString("; ") + QString(shift, 'x') + run + "\r\n" + head;
+        const QByteArray file = "\xff\xfe" + utf16(text);
+        RegistryStore store = RegistryStore::Parse(file, HKCU);
+        ASSERT_GT(store.Serialise().size(), RegistryStore::kWritePiece);
+        EXPECT_TRUE(store.Serialise() == file) << shift;
+        store.SetValue("K", "B", Typed(RegType::String, "\u00fc"));
+        EXPECT_TRUE(store.Serialise() == "\xff\xfe" + utf16(text + "\"B\"=\"\u00fc\"\r\n"))
+            << shift;
+    }
 }
 
 TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow) {
