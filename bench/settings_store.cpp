@@ -1,11 +1,13 @@
 // Start-up and the settings dialog with a large settings store, each case in a process of its
 // own as a start is: the time from the start of the program's start-up until its first window
-// is loaded, and the processor time it took (user and kernel), for stores of many keys, and of
-// 50 MB of many small sections, of one section of a million values, of long values and of
-// random bytes, and of a very deep key path; each against reading the same store file raw (as
-// any text file is read), and against a start on a store of the program's own settings alone;
+// is loaded, and the processor time it took (user and kernel), for stores of many keys, of
+// 50 MB of keys of a few values, of 50 MiB of keys of one value each (936k sections), of a
+// 50 MB UTF-16 export, of one section of a million values, of long values and of random bytes,
+// and of a very deep key path; each against reading the same store file raw (as any text file
+// is read), and against a start on a store of the program's own settings alone;
 // the size of the store once the start has written it, and whether that write kept every other
-// line byte for byte; and the time of the dialog's Save and Exit on a large store. Then the same
+// line byte for byte; the time of the dialog's Save and Exit on a large store; and the peak
+// memory of the start and of the Save and Exit (not of making the store). Then the same
 // start-up, with a document on the command line too, and the time of Save and Exit to report
 // its refusal, while another holder keeps the store's lock.
 #include <fcntl.h>
@@ -45,28 +47,36 @@ struct Case {
     qint64 randomBytes;     // bytes of no store at all, before the keys
     qint64 sectionBytes;    // the colours' key with 50-byte value lines, as many as fill this
     qint64 longValueBytes;  // one key of values of a megabyte, as many as fill this many bytes
+    qint64 smallBytes;      // keys of another tool of one value each, as many as fill this
     int deepParts;          // one key this deep
+    bool utf16;             // the store as a UTF-16 export
     bool save;              // also the settings dialog's Save and Exit with one setting changed
 };
 
+// 50 MiB of keys of one value each: 936,226 of them, beside the program's own two.
+constexpr qint64 k50MiB = 50 * 1024 * 1024;
+
 const Case kCases[] = {
-    {"own settings", 0, 0, 0, 0, 0, 0, false},
-    {"1,000 keys", 1000, 0, 0, 0, 0, 0, false},
-    {"16,000 keys", 16000, 0, 0, 0, 0, 0, false},
-    {"150,000 keys", 150000, 0, 0, 0, 0, 0, true},
-    {"50 MB of keys", 0, k50MB, 0, 0, 0, 0, true},
-    {"50 MB one key", 0, 0, 0, k50MB, 0, 0, true},
-    {"50 MB long values", 0, 0, 0, 0, k50MB, 0, false},
-    {"50 MB random", 0, 0, k50MB, 0, 0, 0, true},
-    {"3,000-part key", 0, 0, 0, 0, 0, 3000, false},
-    {"100,000-part key", 0, 0, 0, 0, 0, 100000, true},
+    {"own settings", 0, 0, 0, 0, 0, 0, 0, false, false},
+    {"1,000 keys", 1000, 0, 0, 0, 0, 0, 0, false, false},
+    {"16,000 keys", 16000, 0, 0, 0, 0, 0, 0, false, false},
+    {"150,000 keys", 150000, 0, 0, 0, 0, 0, 0, false, true},
+    {"50 MB of keys", 0, k50MB, 0, 0, 0, 0, 0, false, true},
+    {"936k small keys", 0, 0, 0, 0, 0, k50MiB, 0, false, true},
+    {"50 MB UTF-16", 0, k50MB / 2, 0, 0, 0, 0, 0, true, true},
+    {"50 MB one key", 0, 0, 0, k50MB, 0, 0, 0, false, true},
+    {"50 MB long values", 0, 0, 0, 0, k50MB, 0, 0, false, false},
+    {"50 MB random", 0, 0, k50MB, 0, 0, 0, 0, false, true},
+    {"3,000-part key", 0, 0, 0, 0, 0, 0, 3000, false, false},
+    {"100,000-part key", 0, 0, 0, 0, 0, 0, 100000, false, true},
 };
 
 // A store as another tool, or a broken disk, might leave it: bytes of no store at all, then
 // the program's own settings, optionally one key whose path has deepParts parts, then many keys
-// of a few values each, one key of many short values, or one of long values. The many short
-// values are in the key of the program's colours, so that each colour the start reads is looked
-// for among them all.
+// of a few values each, many keys of one value each, one key of many short values, or one of
+// long values. The many short values are in the key of the program's colours, so that each
+// colour the start reads is looked for among them all. A UTF-16 export holds the same lines in
+// UTF-16LE after a byte-order mark; the sizes count the lines in UTF-8.
 QByteArray StoreFile(const Case& c) {
     QByteArray out;
     if (c.randomBytes > 0) {
@@ -92,6 +102,9 @@ QByteArray StoreFile(const Case& c) {
         out += "\"Count\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + "\r\n";
         out += "\"Path\"=\"/home/composer/pieces/piece" + QByteArray::number(i) + ".csd\"\r\n\r\n";
     }
+    for (int i = 1; out.size() < c.smallBytes; ++i)
+        out += "[HKEY_CURRENT_USER\\Software\\Other\\K" +
+               QByteArray::number(i).rightJustified(7, '0') + "]\r\n\"v\"=\"x\"\r\n\r\n";
     if (c.sectionBytes > 0) out += "[HKEY_CURRENT_USER\\Software\\Zolvane\\Colors]\r\n";
     for (int i = 1; out.size() < c.sectionBytes; ++i)
         out += "\"Value" + QByteArray::number(i).rightJustified(7, '0') +
@@ -99,30 +112,48 @@ QByteArray StoreFile(const Case& c) {
     if (c.longValueBytes > 0) out += "[HKEY_CURRENT_USER\\Software\\Vendor\\Long]\r\n";
     for (int i = 1; out.size() < c.longValueBytes; ++i)
         out += "\"Long" + QByteArray::number(i) + "\"=\"" + QByteArray(1000 * 1000, 'v') + "\"\r\n";
-    return out;
+    if (!c.utf16) return out;
+    const QString text = QString::fromUtf8(out);
+    return "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The store's text, as UTF-8 whatever the file's encoding.
+QByteArray AsUtf8(const QByteArray& bytes) {
+    if (!bytes.startsWith("\xFF\xFE")) return bytes;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2)
+        .toUtf8();
 }
 
 QString StorePath() {
     return zs::Registry::FilePath(zs::RegRoot::CurrentUser);
 }
 
-// The case's store, written; its bytes, none when it could not be written.
-QByteArray WriteStore(const Case& c) {
+// The case's store, written; false when it could not be.
+bool WriteStore(const Case& c) {
     QDir().mkpath(QFileInfo(StorePath()).absolutePath());
     const QByteArray bytes = StoreFile(c);
     QFile file(StorePath());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? bytes
-                                                                                : QByteArray();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// This process's peak of memory set back to what it holds now, so that OwnPeakRssKb tells the
+// peak of what follows, not of making the store; where the system cannot, it stays as it was.
+void ResetPeakRss() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 // Whether the store the start wrote is the one it found with lines of the program's own
 // settings added (the installed Csound, recorded), every other byte as it was.
 bool KeptTheRest(const QByteArray& found, QByteArray written) {
+    if (found.startsWith("\xFF\xFE") != written.startsWith("\xFF\xFE")) return false;
+    written = AsUtf8(written);
     for (const char* name : {"\r\n\"FileCsound\"=", "\r\n\"FileGuida\"="}) {
         const qsizetype at = written.indexOf(name);
         if (at >= 0) written.remove(at + 2, written.indexOf("\r\n", at + 2) - at);
     }
-    return written == found;
+    return written == AsUtf8(found);
 }
 
 // Processor time of this process so far: user and kernel, in ms.
@@ -182,7 +213,7 @@ void UnloadAll() {
 // the program's data files.
 bool WarmUp(const QString& root) {
     zs::bench::PointXdgFoldersAt(root + "/warm-up");
-    if (WriteStore(kCases[0]).isEmpty()) return false;
+    if (!WriteStore(kCases[0])) return false;
     zs::ResetModule1();
     zs::FormInstance<zs::Form1>::Get();
     UnloadAll();
@@ -193,12 +224,12 @@ bool WarmUp(const QString& root) {
 int RunCase(const Case& c, const QString& root) {
     if (!WarmUp(root)) return 1;
     zs::bench::PointXdgFoldersAt(root + "/case");
-    const QByteArray found = WriteStore(c);
-    if (found.isEmpty()) return 1;
+    if (!WriteStore(c)) return 1;
     const double fileMb = QFileInfo(StorePath()).size() / 1e6;
     const double rawMs = std::max(RawReadCpuMs(), 0.001);
 
     zs::ResetModule1();
+    ResetPeakRss();
     QElapsedTimer start;
     start.start();
     const Cpu before = CpuNow();
@@ -207,12 +238,16 @@ int RunCase(const Case& c, const QString& root) {
     const double startMs = start.nsecsElapsed() / 1e6;
     const double userMs = after.user - before.user;
     const double kernelMs = after.kernel - before.kernel;
+    long peakKb = zs::bench::OwnPeakRssKb();
     const double writtenMb = QFileInfo(StorePath()).size() / 1e6;
     QFile written(StorePath());
-    const bool kept = written.open(QIODevice::ReadOnly) && KeptTheRest(found, written.readAll());
+    const bool kept =
+        written.open(QIODevice::ReadOnly) && KeptTheRest(StoreFile(c), written.readAll());
+    written.close();
 
     double saveMs = -1;
     if (c.save) {
+        ResetPeakRss();
         zs::FormImpostazioni& dialog = zs::FormInstance<zs::FormImpostazioni>::Get();
         dialog.Show();
         QCoreApplication::processEvents();
@@ -221,6 +256,7 @@ int RunCase(const Case& c, const QString& root) {
         save.start();
         dialog.Command1_Click();
         saveMs = save.nsecsElapsed() / 1e6;
+        peakKb = std::max(peakKb, zs::bench::OwnPeakRssKb());
         if (zs::FormInstance<zs::FormImpostazioni>::Exists()) {
             std::fprintf(stderr, "%s: the settings were not saved\n", c.name);
             return 1;
@@ -235,7 +271,7 @@ int RunCase(const Case& c, const QString& root) {
     } else {
         std::printf(" %8s", "-");
     }
-    std::printf(" %7.0f", zs::bench::OwnPeakRssKb() / 1024.0);
+    std::printf(" %7.0f", peakKb / 1024.0);
     // For the run that started it: the start's wall and processor time.
     std::printf("\t%.1f %.1f", startMs, userMs + kernelMs);
     return 0;
@@ -256,7 +292,7 @@ int RunWithLockHeld(bool document, const QString& root) {
         return 1;
     song.close();
     zs::MsgBoxScript::Enable(true);
-    if (WriteStore(kCases[0]).isEmpty()) return 1;
+    if (!WriteStore(kCases[0])) return 1;
     HeldLock lock;
     if (!lock.Held()) return 1;
     zs::ResetModule1();
@@ -307,7 +343,8 @@ int main(int argc, char** argv) {
     std::printf(
         "start on each store in a process of its own; processor time of the start, against "
         "reading the store raw; whether the start's write kept every line but its own; the "
-        "start's wall and processor time over a start on the program's own settings alone\n");
+        "start's wall and processor time over a start on the program's own settings alone; the "
+        "peak memory of the start and the save\n");
     std::printf("%-17s %7s %9s %8s %8s %9s %6s %8s %5s %8s %7s %9s %9s", "store", "file MB",
                 "start ms", "user ms", "kernel", "raw read", "ratio", "after MB", "kept", "save ms",
                 "peak MB", "+start ms", "+cpu ms");

@@ -2,7 +2,9 @@
 // file's bytes, one decoder of a value line, and the writer of the lines a change touches.
 #include "platform/settings/RegistryStore.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -21,9 +23,13 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
+std::string_view RootBytes(RegRoot root) {
+    return root == RegRoot::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
+}
+
 QString RootName(RegRoot root) {
-    return root == RegRoot::ClassesRoot ? QStringLiteral("HKEY_CLASSES_ROOT")
-                                        : QStringLiteral("HKEY_CURRENT_USER");
+    const std::string_view name = RootBytes(root);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 bool HasLineBreakOrNul(const QString& s) {
@@ -42,6 +48,26 @@ QString Fold(QString s) {
 
 bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+// Calls f with each part of a key path in UTF-8, empty ones skipped, until f returns false.
+template <typename F>
+void ForEachPart(std::string_view path, F f) {
+    for (size_t i = 0; i < path.size();) {
+        const size_t end = std::min(path.find('\\', i), path.size());
+        if (end > i && !f(path.substr(i, end - i))) return;
+        i = end + 1;
+    }
 }
 
 void Append(QByteArray& out, std::string_view bytes) {
@@ -395,68 +421,112 @@ std::optional<QString> SectionPath(QString line, const QString& rootName) {
     return RegistryStore::NormalisePath(line);
 }
 
-// ---- UTF-16 exports ------------------------------------------------------------------------
-
-// UTF-16LE units as UTF-8; a unit that is half of no pair takes the three bytes a character of
-// its number would, so Utf16Of gives every unit back.
-QByteArray Utf8Of(const char* bytes, qsizetype units) {
-    const auto unit = [bytes](qsizetype i) { return char32_t(Utf16Unit(bytes, i)); };
-    QByteArray out;
-    out.reserve(units + units / 2);
-    for (qsizetype i = 0; i < units; ++i) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | c >> 18);
-            out += char(0x80 | (c >> 12 & 0x3F));
-            out += char(0x80 | (c >> 6 & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+// The key path a section line names for this root, as SectionPath reads it from the line's
+// text (its content, from its '['), case-folded and in UTF-8, into folded, where it may keep
+// empty parts; false when it names none. A line of printable ASCII alone, as nearly every one
+// is, is read from its bytes without decoding it.
+bool FoldedSectionPath(std::string_view line, RegRoot root, std::string& folded) {
+    const char* from = line.data();
+    const char* to = from + line.size();
+    const auto printable = [](char c) { return quint8(c) - 0x20u < 0x5Fu; };
+    if (!std::all_of(from, to, printable)) {
+        QString text = LineText(line.data(), qsizetype(line.size())).trimmed();
+        const auto path = SectionPath(std::move(text), RootName(root));
+        if (!path) return false;
+        const QByteArray utf8 = Fold(*path).toUtf8();
+        folded.assign(utf8.constData(), size_t(utf8.size()));
+        return true;
     }
-    return out;
+    while (to > from && to[-1] == ' ') --to;
+    if (to - from < 2 || *from != '[' || to[-1] != ']') return false;
+    ++from;
+    --to;
+    if (from < to && *from == '-') return false;
+    const auto* slash = static_cast<const char*>(std::memchr(from, '\\', size_t(to - from)));
+    const std::string_view first(from, size_t((slash ? slash : to) - from));
+    const std::string_view rootName = RootBytes(root);
+    if (first == rootName || SameAscii(first, rootName)) {
+        from = slash ? slash + 1 : to;
+    } else if (SameAscii(first.substr(0, 5), "HKEY_")) {
+        return false;
+    }
+    // The path lowercased, empty parts and all: a walk of its parts passes over them. Only a
+    // path long enough to have more parts than the deepest key has them counted.
+    folded.resize(size_t(to - from));
+    std::transform(from, to, folded.begin(), LowerAscii);
+    if (folded.size() < 2 * size_t(RegistryStore::kMaxDepth) ||
+        std::count(folded.begin(), folded.end(), '\\') < RegistryStore::kMaxDepth)
+        return true;
+    qsizetype parts = 0;
+    ForEachPart(folded, [&parts](std::string_view) { return ++parts <= RegistryStore::kMaxDepth; });
+    return parts <= RegistryStore::kMaxDepth;
 }
 
-// The UTF-16LE units of what Utf8Of made, or of UTF-8 (a byte of neither is U+FFFD).
-QByteArray Utf16Of(std::string_view utf8) {
-    QByteArray out;
-    out.reserve(qsizetype(utf8.size()) * 2);
-    const auto put = [&out](char32_t u) {
-        out += char(u & 0xFF);
-        out += char(u >> 8);
-    };
-    const auto* d = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = d[i];
-        const int length = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
-        bool whole = length > 0 && i + length <= n;
-        for (int k = 1; whole && k < length; ++k) whole = d[i + k] >> 6 == 2;
-        if (!whole) {
-            put(0xFFFD);
-            ++i;
-            continue;
+// ---- UTF-16 exports ------------------------------------------------------------------------
+
+// Whether the four UTF-16LE units from i are ASCII, as nearly all of an export is; their bytes in
+// four.
+bool FourAscii(const char* bytes, qsizetype i, quint64& four) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    std::memcpy(&four, bytes + 2 * i, 8);
+    return (four & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
+// Calls ascii with each run of four ASCII units (their bytes), and put with each other
+// character of UTF-16LE units; a unit that is half of no pair as the character of its number.
+template <typename Ascii, typename Put>
+void ForEachUtf16Char(const char* bytes, qsizetype units, Ascii ascii, Put put) {
+    for (qsizetype i = 0; i < units; ++i) {
+        quint64 four = 0;
+        while (i + 4 <= units && FourAscii(bytes, i, four)) {
+            ascii(four);
+            i += 4;
         }
-        char32_t c = length == 1 ? b : b & (0x7F >> length);
-        for (int k = 1; k < length; ++k) c = c << 6 | (d[i + k] & 0x3F);
-        i += size_t(length);
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
+        if (i == units) return;
+        char32_t c = Utf16Unit(bytes, i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+            const char32_t low = Utf16Unit(bytes, i + 1);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
         }
+        put(c);
     }
+}
+
+// UTF-16LE units as UTF-8; a unit that is half of no pair takes the three bytes a character of
+// its number would, so Utf16Writer gives every unit back. Measured first, so that a large
+// export is converted into one array of its size.
+QByteArray Utf8Of(const char* bytes, qsizetype units) {
+    qsizetype size = 0;
+    ForEachUtf16Char(
+        bytes, units, [&size](quint64) { size += 4; },
+        [&size](char32_t c) {
+            size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        });
+    QByteArray out(size, Qt::Uninitialized);
+    char* o = out.data();
+    const auto ascii = [&o](quint64 four) {
+        for (int k = 0; k < 4; ++k) *o++ = char(four >> (16 * k));
+    };
+    ForEachUtf16Char(bytes, units, ascii, [&o](char32_t c) {
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | c >> 6);
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *o++ = char(0xE0 | c >> 12);
+            *o++ = char(0x80 | (c >> 6 & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = char(0xF0 | c >> 18);
+            *o++ = char(0x80 | (c >> 12 & 0x3F));
+            *o++ = char(0x80 | (c >> 6 & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    });
     return out;
 }
 
@@ -503,12 +573,81 @@ class Output {
     bool ok_ = true;
 };
 
+// What Utf8Of made, or UTF-8 (a byte of neither is U+FFFD), as UTF-16LE units handed to out
+// block by block as the text comes, so that a large export is written back without a copy of
+// it whole. A character cut between two blocks waits for the rest of its bytes.
+class Utf16Writer {
+  public:
+    explicit Utf16Writer(Output& out) : out_(out) {}
+    void Put(std::string_view utf8) {
+        std::string joined;
+        if (!held_.empty()) {
+            joined = held_;
+            joined.append(utf8);
+            utf8 = joined;
+        }
+        held_.assign(utf8.substr(Convert(utf8, false)));
+    }
+    // The bytes still held, the end of the text being known.
+    void Finish() {
+        Convert(held_, true);
+        held_.clear();
+    }
+
+  private:
+    // Converts utf8 as far as its last character that ends within it (to its end when it is
+    // the last); where it stopped.
+    size_t Convert(std::string_view utf8, bool last) {
+        units_.resize(utf8.size() * 2);
+        char* o = units_.data();
+        const auto put = [&o](char32_t u) {
+            *o++ = char(u & 0xFF);
+            *o++ = char(u >> 8);
+        };
+        const auto* d = reinterpret_cast<const unsigned char*>(utf8.data());
+        const size_t n = utf8.size();
+        size_t i = 0;
+        while (i < n) {
+            const unsigned char b = d[i];
+            if (b < 0x80) {
+                put(b);
+                ++i;
+                continue;
+            }
+            const size_t length = b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
+            if (length > 0 && i + length > n && !last) break;
+            bool whole = length > 0 && i + length <= n;
+            for (size_t k = 1; whole && k < length; ++k) whole = d[i + k] >> 6 == 2;
+            if (!whole) {
+                put(0xFFFD);
+                ++i;
+                continue;
+            }
+            char32_t c = b & (0x7F >> length);
+            for (size_t k = 1; k < length; ++k) c = c << 6 | (d[i + k] & 0x3F);
+            i += length;
+            if (c >= 0x10000) {
+                put(0xD800 + ((c - 0x10000) >> 10));
+                put(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                put(c);
+            }
+        }
+        out_.Put(std::string_view(units_.data(), size_t(o - units_.data())));
+        return i;
+    }
+
+    Output& out_;
+    std::string held_;   // the start of a character cut at the end of the last block
+    std::string units_;  // a block's units
+};
+
 }  // namespace
 
 // ---- RegistryStore ---------------------------------------------------------------------
 
 RegistryStore::RegistryStore(RegRoot root) : root_(root), eol_("\n"), keys_(1) {
-    keyOf_.insert(QString(), 0);
+    Grow(1);
 }
 
 bool RegistryStore::UsableName(const QString& name) {
@@ -557,7 +696,6 @@ RegistryStore RegistryStore::Parse(const QByteArray& bytes, RegRoot root) {
 void RegistryStore::Index() {
     const char* d = text_.constData();
     const qsizetype n = text_.size();
-    const QString rootName = RootName(root_);
     // Room for a line an LF and a key a line that starts with a bracket, made once: a large
     // store is not copied over as the arrays grow.
     qsizetype lines = 1;
@@ -568,10 +706,43 @@ void RegistryStore::Index() {
         if (++p < d + n && *p == '[') ++sections;
     }
     lines_.reserve(size_t(lines));
+    sections_.reserve(size_t(lines));
     keys_.reserve(size_t(sections + sections / 4 + 64));
-    keyOf_.reserve(sections + sections / 4 + 64);
+    Grow(size_t(sections + 64));
     bool eolFound = false;
     qint32 key = -1;  // the key of the section line the lines are under
+    // The parents of the section lines read so far, each by the hash of its path as the lines
+    // spell it, and the last one: a subkey's section then costs its path's bytes and its own
+    // name, however deep its parent and in whatever order the sections come. An open table of
+    // hash and key, a power of two in size, at most half full.
+    std::vector<std::pair<quint32, qint32>> parents(64, {0, -1});
+    size_t parentCount = 0;
+    std::string lastPath;
+    qint32 lastParent = -1;
+    const auto parentOf = [&](std::string_view parentPath, qint32 line) {
+        if (lastParent >= 0 && parentPath == lastPath) return lastParent;
+        lastPath = parentPath;
+        const quint32 hash = NameHash(0, parentPath);
+        size_t mask = parents.size() - 1;
+        size_t i = hash & mask;
+        for (; parents[i].second >= 0; i = (i + 1) & mask)
+            if (parents[i].first == hash && IsPath(parents[i].second, parentPath))
+                return lastParent = parents[i].second;
+        const qint32 parent = lastParent = KeyFor(parentPath, line);
+        parents[i] = {hash, parent};
+        if (++parentCount * 2 > parents.size()) {
+            std::vector<std::pair<quint32, qint32>> grown(parents.size() * 2, {0, -1});
+            mask = grown.size() - 1;
+            for (const auto& entry : parents) {
+                if (entry.second < 0) continue;
+                size_t j = entry.first & mask;
+                while (grown[j].second >= 0) j = (j + 1) & mask;
+                grown[j] = entry;
+            }
+            parents.swap(grown);
+        }
+        return parent;
+    };
     for (qsizetype pos = text_.startsWith(kUtf8Bom.data()) ? 3 : 0; pos < n;) {
         qsizetype p = pos;
         while (p < n && IsBlank(d[p])) ++p;
@@ -581,16 +752,25 @@ void RegistryStore::Index() {
             eolFound = true;
         }
         if (p < l.end && d[p] == '[') {
-            // The path is cut out of the line's own text, no longer shared with another.
-            QString text = LineText(d + p, l.end - p).trimmed();
-            auto path = SectionPath(std::move(text), rootName);
             const auto line = static_cast<qint32>(lines_.size());
-            lines_.push_back({pos, -1, true});
-            key = path ? KeyFor(Fold(std::move(*path)), line) : -1;
+            lines_.push_back(pos);
+            sections_.push_back(true);
+            key = -1;
+            if (FoldedSectionPath(Bytes(p, l.end), root_, folded_)) {
+                const std::string_view path = folded_;
+                // The part after its last backslash names the key itself when it is not empty.
+                const size_t slash = path.rfind('\\');
+                if (slash != path.npos && slash + 1 < path.size()) {
+                    key =
+                        Child(parentOf(path.substr(0, slash), line), path.substr(slash + 1), line);
+                } else {
+                    key = KeyFor(path, line);
+                }
+            }
             if (key >= 0) {
                 Key& k = keys_[key];
                 if (k.last >= 0) {
-                    lines_[k.last].next = line;
+                    nextOfKey_.insert(k.last, line);
                 } else {
                     Gain(key);
                     k.first = line;
@@ -598,32 +778,112 @@ void RegistryStore::Index() {
                 k.last = line;
             }
         } else if (p < l.end && (d[p] == '"' || d[p] == '@') && key >= 0) {
-            lines_.push_back({pos, -1, false});
+            lines_.push_back(pos);
+            sections_.push_back(false);
         }
         pos = l.next;
     }
 }
 
-qint32 RegistryStore::KeyFor(const QString& folded, qint32 from) {
-    if (const auto it = keyOf_.constFind(folded); it != keyOf_.cend()) return *it;
-    const qsizetype slash = folded.lastIndexOf(u'\\');
-    const qint32 parent = slash < 0 ? 0 : KeyFor(folded.left(slash), from);
-    const auto key = static_cast<qint32>(keys_.size());
+quint32 RegistryStore::NameHash(qint32 parent, std::string_view name) {
+    // Seeded anew in each process, as Qt's own tables are, so that no file can be made whose
+    // names all take the same slot.
+    static const size_t seed = QHashSeed::globalSeed();
+    return quint32(qHash(QByteArrayView(name.data(), qsizetype(name.size())),
+                         seed ^ (size_t(parent) * 0x9E3779B97F4A7C15ULL)));
+}
+
+size_t RegistryStore::Slot(qint32 parent, std::string_view name, quint32 hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const qint32 k = slots_[i];
+        if (k < 0) return i;
+        const Key& key = keys_[size_t(k)];
+        if (key.hash == hash && key.parent == parent && NameOf(key) == name) return i;
+    }
+}
+
+void RegistryStore::Grow(size_t keys) {
+    size_t size = 64;
+    while (size < keys * 2) size *= 2;
+    if (size <= slots_.size()) return;
+    slots_.assign(size, -1);
+    const size_t mask = size - 1;
+    for (size_t k = 1; k < keys_.size(); ++k) {
+        size_t i = keys_[k].hash & mask;
+        while (slots_[i] >= 0) i = (i + 1) & mask;
+        slots_[i] = qint32(k);
+    }
+}
+
+qint32 RegistryStore::Child(qint32 parent, std::string_view name, qint32 from) {
+    const quint32 hash = NameHash(parent, name);
+    size_t slot = Slot(parent, name, hash);
+    if (slots_[slot] >= 0) return slots_[slot];
+    if ((keys_.size() + 1) * 2 > slots_.size()) {
+        Grow(keys_.size() + 1);
+        slot = Slot(parent, name, hash);
+    }
     Key k;
     k.parent = parent;
     k.from = from;
+    k.hash = hash;
+    k.name = qsizetype(names_.size());
+    k.nameSize = qint32(name.size());
+    names_.append(name);
+    slots_[slot] = qint32(keys_.size());
     keys_.push_back(k);
-    keyOf_.insert(folded, key);
+    return slots_[slot];
+}
+
+qint32 RegistryStore::KeyFor(std::string_view folded, qint32 from) {
+    qint32 key = 0;
+    ForEachPart(folded, [&](std::string_view name) {
+        key = Child(key, name, from);
+        return true;
+    });
     return key;
 }
 
+bool RegistryStore::IsPath(qint32 key, std::string_view folded) const {
+    // Its names from the last, each a whole part of the path, with nothing but empty parts
+    // left when the root is reached.
+    const char* begin = folded.data();
+    const char* end = begin + folded.size();
+    for (;;) {
+        while (end > begin && end[-1] == '\\') --end;
+        if (key == 0) return end == begin;
+        const Key& k = keys_[size_t(key)];
+        if (end - begin < k.nameSize) return false;
+        end -= k.nameSize;
+        const char* name = names_.data() + k.name;
+        for (qint32 i = 0; i < k.nameSize; ++i)
+            if (end[i] != name[i]) return false;
+        if (end > begin && end[-1] != '\\') return false;
+        key = k.parent;
+    }
+}
+
 qint32 RegistryStore::Find(const QString& path) const {
-    const auto it = keyOf_.constFind(Fold(path));
-    return it != keyOf_.cend() && Live(*it) ? *it : -1;
+    const QByteArray folded = Fold(path).toUtf8();
+    qint32 key = 0;
+    ForEachPart({folded.constData(), size_t(folded.size())}, [&](std::string_view name) {
+        key = slots_[Slot(key, name, NameHash(key, name))];
+        return key >= 0;
+    });
+    return key >= 0 && Live(key) ? key : -1;
 }
 
 void RegistryStore::Gain(qint32 key) {
-    for (qint32 k = key; !Live(k); k = keys_[k].parent) ++keys_[keys_[k].parent].children;
+    if (Live(key)) return;
+    // Each parent that was no key becomes one, and counts a child in its own parent in turn.
+    for (qint32 k = key; k != 0;) {
+        const qint32 parent = keys_[k].parent;
+        const bool wasKey = Live(parent);
+        ++keys_[parent].children;
+        if (wasKey) return;
+        k = parent;
+    }
 }
 
 void RegistryStore::Lose(qint32 key) {
@@ -633,7 +893,7 @@ void RegistryStore::Lose(qint32 key) {
 QString RegistryStore::Spelling(qint32 key) const {
     if (key == 0) return {};
     if (const auto it = spelt_.constFind(key); it != spelt_.cend()) return *it;
-    const qsizetype at = lines_[keys_[key].from].at;
+    const qsizetype at = lines_[keys_[key].from];
     const QString line = LineText(text_.constData() + at, LineAt(text_, at).end - at).trimmed();
     qsizetype depth = 0;
     for (qint32 k = key; k != 0; k = keys_[k].parent) ++depth;
@@ -682,7 +942,7 @@ void RegistryStore::Visit(qint32 key, const QString& name,
                 return;
     }
     std::vector<qint32> sections;
-    for (qint32 s = keys_[key].first; s >= 0; s = lines_[s].next) sections.push_back(s);
+    for (qint32 s = keys_[key].first; s >= 0; s = NextOfKey(key, s)) sections.push_back(s);
     for (auto s = sections.rbegin(); s != sections.rend(); ++s) {
         for (qint32 i = NextSection(*s) - 1; i > *s; --i) {
             std::optional<RegValueLine> v;
@@ -690,7 +950,7 @@ void RegistryStore::Visit(qint32 key, const QString& name,
                 if (!*c || !SameName((*c)->name, name)) continue;
                 v = **c;
             } else {
-                v = ReadLine(lines_[i].at, name);
+                v = ReadLine(lines_[i], name);
             }
             if (v && !visit({i, -1, *v})) return;
         }
@@ -713,7 +973,8 @@ bool RegistryStore::KeyExists(const QString& path) const {
 }
 
 qint32 RegistryStore::MakeKey(const QString& path) {
-    const qint32 key = KeyFor(Fold(path), -1);
+    const QByteArray folded = Fold(path).toUtf8();
+    const qint32 key = KeyFor({folded.constData(), size_t(folded.size())}, -1);
     if (HasSection(key)) return key;
     // The key and each parent, root side first (the root only when it is the key itself).
     std::vector<qint32> chain;
@@ -741,7 +1002,7 @@ qint32 RegistryStore::MakeKey(const QString& path) {
 }
 
 void RegistryStore::CreateKey(const QString& path) {
-    MakeKey(path);
+    if (Find(path) < 0) MakeKey(path);
 }
 
 void RegistryStore::SetValue(const QString& path, const QString& name, const RegValue& value) {
@@ -767,7 +1028,7 @@ bool RegistryStore::DeleteKey(const QString& path) {
     const qint32 key = path.isEmpty() ? -1 : Find(path);
     if (key <= 0 || !HasSection(key) || keys_[key].children > 0) return false;
     Key& k = keys_[key];
-    for (qint32 s = k.first; s >= 0; s = lines_[s].next) dropped_.push_back(s);
+    for (qint32 s = k.first; s >= 0; s = NextOfKey(key, s)) dropped_.push_back(s);
     k.first = k.last = -1;
     if (k.made) made_.erase(std::find(made_.begin(), made_.end(), key));
     k.made = false;
@@ -803,7 +1064,7 @@ bool RegistryStore::DeleteValue(const QString& path, const QString& name) {
 
 qint32 RegistryStore::NextSection(qint32 line) const {
     const auto count = static_cast<qint32>(lines_.size());
-    while (++line < count && !lines_[line].section) {
+    while (++line < count && !sections_[size_t(line)]) {
     }
     return line;
 }
@@ -811,14 +1072,14 @@ qint32 RegistryStore::NextSection(qint32 line) const {
 qsizetype RegistryStore::KeyEnd(qint32 key) const {
     const qint32 section = keys_[key].last;
     const qint32 last = NextSection(section) - 1;
-    const qsizetype at = lines_[last].at;
+    const qsizetype at = lines_[last];
     return last == section ? LineAt(text_, at).end : ValueEnd(at);
 }
 
 std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
     std::vector<Edit> edits;
     for (auto it = changed_.cbegin(); it != changed_.cend(); ++it) {
-        const qsizetype at = lines_[it.key()].at;
+        const qsizetype at = lines_[it.key()];
         const qsizetype end = ValueEnd(at);
         const std::string_view eol = LineEndAt(text_, end);
         if (*it) {
@@ -831,7 +1092,7 @@ std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
     for (const qint32 s : dropped_) {
         const qint32 next = NextSection(s);
         edits.push_back(
-            {lines_[s].at, next < qint32(lines_.size()) ? lines_[next].at : text_.size(), {}});
+            {lines_[s], next < qint32(lines_.size()) ? lines_[next] : text_.size(), {}});
     }
     for (auto it = added_.cbegin(); it != added_.cend(); ++it) {
         if (keys_[it.key()].first < 0) continue;  // a made key's go with its section
@@ -855,15 +1116,14 @@ std::vector<RegistryStore::Edit> RegistryStore::Edits() const {
 bool RegistryStore::Write(const std::function<bool(std::string_view)>& sink) const {
     if (!utf16_) return WriteText(sink);
     // A UTF-16 export goes back as one: its lines nobody changed as the units they were.
-    QByteArray utf8;
-    utf8.reserve(text_.size() + 4096);
-    WriteText([&utf8](std::string_view piece) {
-        utf8.append(piece.data(), qsizetype(piece.size()));
-        return true;
-    });
     Output out(sink);
     out.Put(std::string_view("\xFF\xFE"));
-    out.Put(Utf16Of({utf8.constData(), size_t(utf8.size())}));
+    Utf16Writer units(out);
+    WriteText([&](std::string_view bytes) {
+        units.Put(bytes);
+        return out.Ok();
+    });
+    units.Finish();
     out.Put(oddByte_);
     return out.Ok();
 }

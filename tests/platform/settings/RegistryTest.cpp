@@ -280,6 +280,142 @@ TEST(Registry, KeysAreCreatedWithParentsAndDeletedLeafFirst) {
     EXPECT_TRUE(Registry::KeyExists(HKCU, "K"));
 }
 
+// A key exists while it has a section or any subkey, however deep: a section line implies
+// every parent of its key, a key with a subkey is not deleted, and the parents a deleted key
+// alone implied go with it. A new key gets sections only for the parents that are no keys yet:
+// a parent a deeper key implies is a key, and gets none.
+TEST(Registry, DeeperKeysImplyTheirParentsAtEveryLevel) {
+    enum Op { Exists, Delete, Set, Create };
+    struct Step {
+        Op op;
+        const char* path;
+        bool expected;  // Exists and Delete: their answer; Set and Create: whether it changed
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::vector<Step> steps;
+        QByteArray written;  // the store's bytes after the steps
+    } cases[] = {
+        {"parents implied two and three levels up",
+         "[HKEY_CURRENT_USER\\A\\B\\C\\D]\n\"v\"=\"1\"\n",
+         {{Exists, "A", true},
+          {Exists, "a\\b", true},
+          {Exists, "A\\B\\C", true},
+          {Exists, "A\\B\\C\\D\\E", false},
+          {Exists, "B", false},
+          {Delete, "A", false},
+          {Delete, "A\\B\\C", false},
+          {Create, "a\\B", false},
+          {Delete, "A\\B\\C\\D", true},
+          {Exists, "A", false},
+          {Exists, "A\\B\\C", false}},
+         ""},
+        {"a key with a subkey two levels down is not deleted",
+         "[HKEY_CURRENT_USER\\A]\n\"v\"=\"0\"\n[HKEY_CURRENT_USER\\A\\B\\C]\n",
+         {{Delete, "A", false},
+          {Delete, "A\\B", false},
+          {Exists, "A", true},
+          {Delete, "A\\B\\C", true},
+          {Exists, "A\\B", false},
+          {Exists, "A", true},
+          {Set, "A", true},
+          {Set, "A\\X", true},
+          {Delete, "A", false},
+          {Exists, "A\\X", true},
+          {Delete, "A\\X", true},
+          {Delete, "A", true},
+          {Exists, "A", false}},
+         ""},
+        {"implied parents last as long as any of their subkeys",
+         "[HKEY_CURRENT_USER\\A\\B\\C]\n[HKEY_CURRENT_USER\\A\\B\\D\\E]\n",
+         {{Delete, "A\\B\\C", true},
+          {Exists, "A\\B", true},
+          {Exists, "A\\B\\D", true},
+          {Delete, "A\\B\\D\\E", true},
+          {Exists, "A\\B", false},
+          {Exists, "A", false}},
+         ""},
+        {"a key added again below deleted ones gets a section for each",
+         "[HKEY_CURRENT_USER\\A\\B\\C]\n\"v\"=\"1\"\n",
+         {{Delete, "A\\B\\C", true}, {Set, "a\\b\\c\\d", true}, {Exists, "A\\B", true}},
+         "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\a]\n\n"
+         "[HKEY_CURRENT_USER\\a\\b]\n\n"
+         "[HKEY_CURRENT_USER\\a\\b\\c]\n\n[HKEY_CURRENT_USER\\a\\b\\c\\d]\n\"v\"=\"1\"\n\n"},
+        {"sections in a row, their paths spelt with empty parts",
+         "[HKEY_CURRENT_USER\\A\\B\\]\n[HKEY_CURRENT_USER\\A\\B\\C]\n"
+         "[HKEY_CURRENT_USER\\a\\\\b\\D]\n[HKEY_CURRENT_USER\\A\\B\\\\E]\n",
+         {{Exists, "A\\B\\C", true},
+          {Exists, "A\\B\\D", true},
+          {Exists, "A\\B\\E", true},
+          {Exists, "A\\C", false},
+          {Exists, "A\\D", false},
+          {Delete, "A\\B", false},
+          {Delete, "A\\B\\C", true}},
+         "[HKEY_CURRENT_USER\\A\\B\\]\n[HKEY_CURRENT_USER\\a\\\\b\\D]\n"
+         "[HKEY_CURRENT_USER\\A\\B\\\\E]\n"},
+        {"sections under two deep parents in turn",
+         "[HKEY_CURRENT_USER\\A\\B\\C\\X]\n[HKEY_CURRENT_USER\\D\\E\\F\\Y]\n"
+         "[HKEY_CURRENT_USER\\a\\b\\c\\Z]\n[HKEY_CURRENT_USER\\D\\E\\F\\W]\n"
+         "[HKEY_CURRENT_USER\\A\\\\B\\C\\V]\n[HKEY_CURRENT_USER\\D\\E\\F]\n",
+         {{Exists, "A\\B\\C\\Z", true},
+          {Exists, "D\\E\\F\\W", true},
+          {Exists, "A\\B\\C\\W", false},
+          {Exists, "D\\E\\F\\Z", false},
+          {Delete, "A\\B\\C\\X", true},
+          {Delete, "A\\B\\C\\Z", true},
+          {Exists, "A", true},
+          {Delete, "A\\B\\C\\V", true},
+          {Exists, "A", false},
+          {Delete, "D\\E\\F", false},
+          {Delete, "D\\E\\F\\W", true},
+          {Delete, "D\\E\\F\\Y", true},
+          {Delete, "D\\E\\F", true},
+          {Exists, "D", false}},
+         ""},
+        {"parents implied by the program's own key get no sections",
+         "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n",
+         {{Create, "Software", false},
+          {Create, "SOFTWARE\\zolvane", false},
+          {Set, "software\\zolvane\\Colors", true},
+          {Create, "Software\\Zolvane\\Window", true},
+          {Delete, "Software\\Zolvane", false},
+          {Exists, "Software", true}},
+         "[HKEY_CURRENT_USER\\Software\\Zolvane\\Settings]\r\n\"TabSize\"=\"4\"\r\n"
+         "\r\n[HKEY_CURRENT_USER\\Software\\Zolvane\\Colors]\r\n\"v\"=\"1\"\r\n\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Zolvane\\Window]\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        RegistryStore store = RegistryStore::Parse(c.file, HKCU);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::string(c.what) + ": " + step.path);
+            const quint64 changes = store.Changes();
+            switch (step.op) {
+                case Exists:
+                    EXPECT_EQ(store.KeyExists(step.path), step.expected);
+                    break;
+                case Delete:
+                    EXPECT_EQ(store.DeleteKey(step.path), step.expected);
+                    break;
+                case Set:
+                    store.SetValue(step.path, "v", Typed(RegType::String, "1"));
+                    break;
+                case Create:
+                    store.CreateKey(step.path);
+                    break;
+            }
+            if (step.op == Set || step.op == Create) {
+                EXPECT_EQ(store.Changes() != changes, step.expected);
+            } else if (step.op == Exists) {
+                // The answer holds in the store as written and read again.
+                EXPECT_EQ(RegistryStore::Parse(store.Serialise(), HKCU).KeyExists(step.path),
+                          step.expected);
+            }
+        }
+        EXPECT_EQ(store.Serialise().toStdString(), c.written.toStdString()) << c.what;
+    }
+}
+
 TEST(Registry, DamagedLinesAreSkipped) {
     const QByteArray file =
         "Windows Registry Editor Version 5.00\r\n"
@@ -606,6 +742,22 @@ TEST(Registry, AUtf16ExportIsWrittenBackInUtf16KeepingItsUnits) {
     EXPECT_EQ(test::ReadFile(Registry::FilePath(HKCU)),
               "\xff\xfe" + utf16(head + "\"B\"=\"\u00fc\"\r\n" + tail) + QByteArray(1, 'x'));
     EXPECT_EQ(Registry::ReadString(HKCU, "K", "B"), "\u00fc");
+
+    // An export larger than the blocks it is written in: characters of two, three and four
+    // bytes in UTF-8 and half a pair, shifted so that a block ends within each of their bytes
+    // in turn.
+    QString run;
+    for (int i = 0; i < 200000; ++i) run += QString("\u00e9\u20ac\U0001F3B5") + QChar(0xDC00);
+    for (int shift = 0; shift < 12; ++shift) {
+        const QString text = QString("; ") + QString(shift, 'x') + run + "\r\n" + head;
+        const QByteArray file = "\xff\xfe" + utf16(text);
+        RegistryStore store = RegistryStore::Parse(file, HKCU);
+        ASSERT_GT(store.Serialise().size(), RegistryStore::kWritePiece);
+        EXPECT_TRUE(store.Serialise() == file) << shift;
+        store.SetValue("K", "B", Typed(RegType::String, "\u00fc"));
+        EXPECT_TRUE(store.Serialise() == "\xff\xfe" + utf16(text + "\"B\"=\"\u00fc\"\r\n"))
+            << shift;
+    }
 }
 
 TEST(Registry, AKeyDeeperThanTheRegistryHoldsIsKeptAsTextAndARewriteDoesNotGrow) {
