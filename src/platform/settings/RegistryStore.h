@@ -14,15 +14,9 @@
 
 #include "platform/files/SafeFile.h"
 #include "platform/settings/Registry.h"
+#include "platform/settings/RegistryLines.h"
 
 namespace zs {
-
-// A value line as read or as the program sets it: the value under the name the line gives it.
-struct RegValueLine {
-    QString name;
-    RegValue value;
-    bool known = true;  // false: a type not handled here
-};
 
 // One root's file in the layout of a registry export. One pass over the bytes finds each
 // section line (first character '[') and each value line of a key (first character '"' or
