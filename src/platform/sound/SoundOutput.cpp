@@ -109,20 +109,20 @@ class PulsePlay final : public SoundOutput {
         if (finished_ || stream_) return;
         rate_ = OutputSampleRate(info_.sampleRate, serverRate, static_cast<int>(PA_RATE_MAX));
         channels_ = std::min(info_.channels, static_cast<int>(PA_CHANNELS_MAX));
-        const pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate_),
-                                     static_cast<uint8_t>(channels_)};
+        const pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate_),
+                                       static_cast<uint8_t>(channels_)};
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+        pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX);
         const int64_t startFrame = static_cast<int64_t>(startMs_) * info_.sampleRate / 1000;
         source_ = std::make_unique<WaveStream>(path_, info_, rate_, channels_, startFrame);
         stream_ =
-            pa_stream_new(context, QFileInfo(path_).fileName().toUtf8().constData(), &spec, &map);
+            pa_stream_new(context, QFileInfo(path_).fileName().toUtf8().constData(), &format, &map);
         if (!stream_) return Fail();
         pa_stream_set_state_callback(stream_, &PulsePlay::OnState, this);
         pa_stream_set_write_callback(stream_, &PulsePlay::OnWrite, this);
         pa_buffer_attr attr;
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferUs, &spec));
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferUs, &format));
         attr.prebuf = static_cast<uint32_t>(-1);
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
